@@ -1,0 +1,157 @@
+#include "app/TivorelApp.h"
+
+#include "app/BuildIdentity.h"
+#include "app/LaunchArguments.h"
+#include "app/SingleInstance.h"
+#include "app/StorageLocation.h"
+#include "app/TivorelAppDelegate.h"
+#include "platform/DeveloperSwitch.h"
+#include "platform/UnixSignalWatcher.h"
+#include "window/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace tivorel {
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void lifecycleLog(const char* line)
+{
+    if (!developerSwitch("TIVOREL_LIFECYCLE_DEBUG"))
+        return;
+    std::fprintf(stdout, "%s\n", line);
+    std::fflush(stdout);
+}
+
+int visibleWindowCount()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow())
+            ++count;
+    return count;
+}
+
+void showAndRaise(QWidget* window)
+{
+    window->show();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+int TivorelApp::run(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "Tivorel is a desktop app and needs a graphical session, but no display was found "
+                     "(DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                     "Start it from a desktop session, or under a virtual display such as xvfb-run.\n");
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tivorel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tivorel"));
+    QApplication::setOrganizationName(QStringLiteral("Tivorel"));
+    QApplication::setDesktopFileName(QStringLiteral("tivorel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tivorel.svg")));
+    // Closing the last window never quits by itself; the quit path decides (see below).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (BuildIdentity::isWearingTheOfficialName(BuildIdentity::channel(), BuildIdentity::bundleID())) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tivorel"),
+                          QStringLiteral("这是测试包，不能直接打开"));
+        alert.setInformativeText(QStringLiteral(
+            "它和正式版用了同一个身份，打开会改到你真实的文件库。请用演示库的脚本打开它。"));
+        alert.addButton(QStringLiteral("退出"), QMessageBox::AcceptRole);
+        alert.exec();
+        return 0;
+    }
+
+    const QString storageFolder = StorageLocation::dataFolder();
+    QDir().mkpath(storageFolder);
+
+    SingleInstance instance(storageFolder);
+    const QStringList handed = absoluteLaunchArguments(application.arguments().mid(1), QDir::currentPath());
+    if (!instance.claimOrForward(handed))
+        return 0;
+
+    TivorelAppDelegate delegate;
+    UnixSignalWatcher quitSignals({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&quitSignals, &UnixSignalWatcher::received, &delegate, [&delegate](int) { delegate.requestQuit(); });
+
+    MainWindow window;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            delegate.applicationDidResignActive();
+    });
+
+    // Keep running with no window only where a tray icon can bring the window back.
+    QPointer<QSystemTrayIcon> tray;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray = new QSystemTrayIcon(QApplication::windowIcon(), &delegate);
+        auto* menu = new QMenu(&window);
+        QObject::connect(menu->addAction(QStringLiteral("Tivorel")), &QAction::triggered, &window,
+                         [&window] { showAndRaise(&window); });
+        QObject::connect(menu->addAction(QStringLiteral("Quit")), &QAction::triggered, &delegate,
+                         [&delegate] { delegate.requestQuit(); });
+        tray->setContextMenu(menu);
+        QObject::connect(tray, &QSystemTrayIcon::activated, &window, [&window](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                showAndRaise(&window);
+        });
+        tray->show();
+    } else {
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] { delegate.requestQuit(); });
+    }
+
+    auto* quitAction = new QAction(QStringLiteral("Quit"), &window);
+    quitAction->setShortcut(QKeySequence::Quit);
+    quitAction->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(quitAction, &QAction::triggered, &delegate, [&delegate] { delegate.requestQuit(); });
+    window.addAction(quitAction);
+
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
+                     [&window, &delegate](const QStringList& arguments) {
+                         if (!arguments.isEmpty())
+                             delegate.openURLs(urlsFromLaunchArguments(arguments));
+                         showAndRaise(&window);
+                     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &delegate, [&delegate] {
+        delegate.applicationWillTerminate();
+        lifecycleLog("LIFECYCLE quit");
+    });
+
+    if (!handed.isEmpty())
+        delegate.openURLs(urlsFromLaunchArguments(handed));
+    delegate.applicationDidFinishLaunching();
+    window.show();
+    QTimer::singleShot(0, &window, [] {
+        const QByteArray line = "LIFECYCLE ready windows=" + QByteArray::number(visibleWindowCount());
+        lifecycleLog(line.constData());
+    });
+
+    return application.exec();
+}
+
+}  // namespace tivorel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+namespace tivorel {
+
+// Answers launch, activation, quitting and the files and links handed to the app.
+// It never owns the store: the main window hands it over once it is shown.
+class TivorelAppDelegate final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TivorelAppDelegate(QObject* parent = nullptr);
+
+    void applicationDidFinishLaunching();
+
+    // Files and links handed to the app. Before the store arrives they wait, in order.
+    void openURLs(const QList<QUrl>& urls);
+    const QList<QUrl>& pendingDroppedURLs() const { return m_pendingDroppedURLs; }
+
+    // The one quit path for the Quit command, the tray, and SIGTERM/SIGINT/SIGHUP:
+    // pending edits are published, saves flushed, then the event loop ends with status 0.
+    void requestQuit();
+    bool isWaitingToTerminate() const { return m_isWaitingToTerminate; }
+
+    // Last words before the process ends: flush once more.
+    void applicationWillTerminate();
+
+    // Wired by the store hand-over; empty until then.
+    std::function<void()> flushPersistence;
+    std::function<void(const QList<QUrl>&)> handleURLs;
+    // Winds down live web sessions; calls its completion once, at most about 2 s later.
+    std::function<void(std::function<void()>)> windDownWebSessions;
+
+    void applicationDidResignActive();
+
+signals:
+    void panelSaveBeforeQuit();
+    void quitFinished();
+
+private:
+    void finishQuit();
+
+    bool m_isWaitingToTerminate = false;
+    QList<QUrl> m_pendingDroppedURLs;
+};
+
+}  // namespace tivorel

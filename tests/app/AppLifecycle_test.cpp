@@ -1,0 +1,57 @@
+// End-to-end: the real binary on a temporary storage folder.
+#include "tests/support/AppProcess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+using namespace tivorel;
+
+TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
+{
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        test::TempStorage storage;
+        test::AppProcess app(storage.path());
+        app.start();
+        ASSERT_TRUE(app.waitForReady()) << qPrintable(app.output());
+        EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE ready windows=1"))) << qPrintable(app.output());
+        app.sendSignal(number);
+        ASSERT_TRUE(app.waitForExit(5000)) << "signal " << number;
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.process().exitCode(), 0);
+        EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE quit"))) << qPrintable(app.output());
+    }
+}
+
+TEST(AppLifecycle, SecondStartOnTheSameFolderHandsOverAndExits)
+{
+    test::TempStorage storage;
+    test::AppProcess first(storage.path());
+    first.start();
+    ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
+
+    test::AppProcess second(storage.path());
+    second.start({QStringLiteral("tivorel://card/00000000-0000-0000-0000-000000000001")});
+    ASSERT_TRUE(second.waitForExit(10000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_FALSE(second.output().contains(QStringLiteral("LIFECYCLE ready")));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+
+    first.sendSignal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(5000));
+    EXPECT_EQ(first.process().exitCode(), 0);
+}
+
+TEST(AppLifecycle, WithoutADisplayItSaysSoInsteadOfCrashing)
+{
+    test::TempStorage storage;
+    test::AppProcess app(storage.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        app.environment().remove(QString::fromLatin1(name));
+    app.start();
+    ASSERT_TRUE(app.waitForExit(10000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 2);
+    EXPECT_TRUE(app.output().contains(QStringLiteral("no display was found"))) << qPrintable(app.output());
+}

@@ -1,0 +1,28 @@
+#include "window/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace tivorel {
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    // The title is the app's display name; closing a window with this title is what marks
+    // "the main window was closed once".
+    setWindowTitle(QStringLiteral("Tivorel"));
+    auto* placeholder = new QLabel(this);
+    placeholder->setObjectName(QStringLiteral("canvasArea"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    setCentralWidget(placeholder);
+    resize(1200, 800);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace tivorel
