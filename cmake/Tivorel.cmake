@@ -5,7 +5,9 @@ set(TIVOREL_PCH_CORE ${PROJECT_SOURCE_DIR}/cmake/pch/core.h)
 set(TIVOREL_PCH_VIEWS ${PROJECT_SOURCE_DIR}/cmake/pch/views.h)
 
 # Link targets a model-layer target must never reach: model code runs headless.
-set(TIVOREL_FORBIDDEN_IN_MODEL Qt6::Widgets Qt6::WebEngineWidgets Qt6::PdfWidgets Qt6::OpenGLWidgets)
+set(TIVOREL_FORBIDDEN_IN_MODEL
+  Qt6::Widgets Qt6::WebEngineWidgets Qt6::PdfWidgets Qt6::OpenGLWidgets
+  Qt::Widgets Qt::WebEngineWidgets Qt::PdfWidgets Qt::OpenGLWidgets)
 
 function(tivorel_apply_defaults target layer)
   target_compile_definitions(${target} PRIVATE
