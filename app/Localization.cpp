@@ -209,45 +209,55 @@ constexpr std::array<PluralRow, 24> kPlurals{{
     {QLatin1String("things"), QLatin1String("thing")},
 }};
 
-struct PluralRepair
+// All rows as one expression: a replacement only rewrites the word after a "1", so it can
+// neither create nor hide a match of another row, and one pass gives what row-by-row gives.
+const QRegularExpression& pluralPattern()
 {
-    QLatin1String plural;
-    QRegularExpression pattern;
-    QString replacement;
-};
-
-const std::array<PluralRepair, 24>& pluralRepairs()
-{
-    static const std::array<PluralRepair, 24> repairs = [] {
-        std::array<PluralRepair, 24> built;
-        for (std::size_t i = 0; i < kPlurals.size(); ++i) {
-            const PluralRow& row = kPlurals[i];
-            // The look-behind keeps 11, 21, 2.1 and 0,1 plural: only a lone 1 is singular.
-            built[i].plural = row.plural;
-            built[i].pattern = QRegularExpression(QStringLiteral("(?<![\\d.,])1( more)? ") + row.plural
-                                                  + QStringLiteral("\\b"));
-            built[i].pattern.optimize();
-            built[i].replacement = QStringLiteral("1\\1 ") + row.singular;
-        }
+    // One per thread: lookups run on any thread, and a compiled expression is only guaranteed
+    // safe to use from one thread at a time.
+    thread_local const QRegularExpression pattern = [] {
+        QStringList words;
+        for (const PluralRow& row : kPlurals)
+            words.append(QString(row.plural));
+        // The look-behind keeps 11, 21, 2.1 and 0,1 plural: only a lone 1 is singular.
+        QRegularExpression built(QStringLiteral("(?<![\\d.,])1( more)? (") + words.join(QLatin1Char('|'))
+                                 + QStringLiteral(")\\b"));
+        built.optimize();
         return built;
     }();
-    return repairs;
+    return pattern;
+}
+
+QLatin1String singularOf(QStringView plural)
+{
+    for (const PluralRow& row : kPlurals) {
+        if (plural == row.plural)
+            return row.singular;
+    }
+    return {};
 }
 
 }  // namespace
 
 QString Localized::singular(const QString& text)
 {
-    if (!text.contains(QLatin1Char('1')))
+    // Every repair needs a "1" followed by a space; most texts have none.
+    if (!text.contains(QStringView(u"1 ")))
         return text;
-    QString result = text;
-    for (const PluralRepair& repair : pluralRepairs()) {
-        // The plain search is far cheaper than the expression and rules out most rows.
-        if (result.contains(repair.plural))
-            result.replace(repair.pattern, repair.replacement);
+    QString result;
+    qsizetype copied = 0;
+    for (auto it = pluralPattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result.append(QStringView(text).mid(copied, match.capturedStart(2) - copied));
+        result.append(singularOf(match.capturedView(2)));
+        copied = match.capturedEnd(2);
     }
-    result.replace(QLatin1String("These 1 card"), QLatin1String("This card"));
-    result.replace(QLatin1String("these 1 card"), QLatin1String("this card"));
+    if (copied == 0)
+        result = text;
+    else
+        result.append(QStringView(text).mid(copied));
+    result.replace(QStringLiteral("These 1 card"), QStringLiteral("This card"));
+    result.replace(QStringLiteral("these 1 card"), QStringLiteral("this card"));
     return result;
 }
 
