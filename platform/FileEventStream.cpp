@@ -1,0 +1,280 @@
+#include "platform/FileEventStream.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace tivorel {
+
+namespace {
+
+constexpr uint32_t kTreeMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_FROM
+                               | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kFolderMask = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
+                                 | IN_MOVE_SELF | IN_ONLYDIR;
+
+QString withoutTrailingSlash(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    return clean;
+}
+
+// Reads every queued event and hands each to `handle`.
+template <typename Handle>
+void drain(int fd, Handle handle)
+{
+    alignas(struct inotify_event) char buffer[64 * 1024];
+    while (true) {
+        const ssize_t length = ::read(fd, buffer, sizeof buffer);
+        if (length <= 0) {
+            if (length < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
+            handle(*event);
+            offset += ssize_t(sizeof(struct inotify_event)) + event->len;
+        }
+    }
+}
+
+}  // namespace
+
+// --- LibraryFileEvents ---
+
+std::unique_ptr<LibraryFileEvents> LibraryFileEvents::create(const QStringList& paths, Callback onChange)
+{
+    if (paths.isEmpty())
+        return nullptr;
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    QStringList roots;
+    for (const QString& path : paths)
+        roots << withoutTrailingSlash(path);
+    return std::unique_ptr<LibraryFileEvents>(new LibraryFileEvents(fd, roots, std::move(onChange)));
+}
+
+LibraryFileEvents::LibraryFileEvents(int fd, QStringList roots, Callback onChange)
+    : m_fd(fd)
+    , m_roots(std::move(roots))
+    , m_onChange(std::move(onChange))
+    , m_notifier(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
+{
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(latencyMs);
+    m_batch.callOnTimeout([this] {
+        if (!m_pending.isEmpty()) {
+            deliver();
+            m_batch.start();  // still busy: keep batching
+        }
+    });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+    for (const QString& root : std::as_const(m_roots))
+        addTree(root);
+    m_pending.clear();  // what setting up the watches noted is not news
+}
+
+LibraryFileEvents::~LibraryFileEvents()
+{
+    cancel();
+}
+
+void LibraryFileEvents::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    m_batch.stop();
+    m_pending.clear();
+    m_notifier.reset();
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void LibraryFileEvents::noteOwnWrite(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    m_ownWrites.insert(QDir::cleanPath(filePath), OwnWrite{info.lastModified(), info.exists() ? info.size() : -1});
+}
+
+bool LibraryFileEvents::isOwnWrite(const QString& filePath)
+{
+    const auto it = m_ownWrites.find(filePath);
+    if (it == m_ownWrites.end())
+        return false;
+    const QFileInfo info(filePath);
+    if (info.exists() && info.lastModified() == it->modified && info.size() == it->size)
+        return true;
+    m_ownWrites.erase(it);  // changed since our write: from now on it is news
+    return false;
+}
+
+void LibraryFileEvents::addTree(const QString& folder)
+{
+    const bool isRoot = m_roots.contains(folder);
+    auto watch = [&](const QString& path, bool follow) {
+        const uint32_t mask = kTreeMask | (follow ? 0 : IN_DONT_FOLLOW);
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), mask);
+        if (wd < 0) {
+            // Out of watches, or the folder vanished meanwhile: let the receiver look itself.
+            note(path + QLatin1Char('/'));
+            return;
+        }
+        m_deletedWatches.remove(wd);
+        m_folders.insert(wd, path);
+    };
+    watch(folder, isRoot);
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        watch(it.next(), false);
+}
+
+void LibraryFileEvents::removeTree(const QString& folder)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        if (it.value() == folder || it.value().startsWith(prefix)) {
+            m_deletedWatches.insert(it.key());
+            ::inotify_rm_watch(m_fd, it.key());
+            it = m_folders.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void LibraryFileEvents::readEvents()
+{
+    drain(m_fd, [this](const struct inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            noteEverything();
+            return;
+        }
+        const auto folderIt = m_folders.constFind(event.wd);
+        if (event.mask & IN_IGNORED) {
+            // A watch we did not expect to lose (an unmount, a removed inode): look again.
+            if (!m_deletedWatches.remove(event.wd) && folderIt != m_folders.constEnd())
+                noteEverything();
+            m_folders.remove(event.wd);
+            return;
+        }
+        if (folderIt == m_folders.constEnd())
+            return;
+        const QString folder = folderIt.value();
+        if (event.mask & IN_UNMOUNT) {
+            noteEverything();
+            return;
+        }
+        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+            m_deletedWatches.insert(event.wd);
+            if (m_roots.contains(folder))
+                note(folder + QLatin1Char('/'));
+            return;  // a subfolder's own parent reports it
+        }
+        const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
+        if (name.isEmpty()) {
+            note(folder);
+            return;
+        }
+        const QString child = folder + QLatin1Char('/') + name;
+        if (event.mask & IN_ISDIR) {
+            if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+                addTree(child);
+                note(child + QLatin1Char('/'));  // it may have filled before we watched it
+            } else if (event.mask & (IN_MOVED_FROM | IN_DELETE)) {
+                removeTree(child);
+            }
+        } else if (isOwnWrite(child)) {
+            return;
+        }
+        note(folder);
+    });
+    if (m_cancelled || m_pending.isEmpty())
+        return;
+    if (!m_batch.isActive()) {
+        deliver();  // the first change after a quiet spell goes out at once
+        m_batch.start();
+    }
+}
+
+void LibraryFileEvents::note(const QString& path)
+{
+    m_pending.insert(path);
+}
+
+void LibraryFileEvents::noteEverything()
+{
+    for (const QString& root : std::as_const(m_roots))
+        note(root + QLatin1Char('/'));
+}
+
+void LibraryFileEvents::deliver()
+{
+    if (m_cancelled || m_pending.isEmpty())
+        return;
+    const QStringList folders(m_pending.begin(), m_pending.end());
+    m_pending.clear();
+    if (m_onChange)
+        m_onChange(folders);
+}
+
+// --- BoardFolderMonitor ---
+
+std::unique_ptr<BoardFolderMonitor> BoardFolderMonitor::create(const QString& folder, std::function<void()> onChange)
+{
+    if (!QFileInfo(folder).isDir())
+        return nullptr;
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (::inotify_add_watch(fd, QFile::encodeName(folder).constData(), kFolderMask) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<BoardFolderMonitor>(new BoardFolderMonitor(fd, folder, std::move(onChange)));
+}
+
+BoardFolderMonitor::BoardFolderMonitor(int fd, QString folder, std::function<void()> onChange)
+    : m_fd(fd)
+    , m_folder(std::move(folder))
+    , m_onChange(std::move(onChange))
+    , m_notifier(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
+{
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+}
+
+BoardFolderMonitor::~BoardFolderMonitor()
+{
+    cancel();
+}
+
+void BoardFolderMonitor::cancel()
+{
+    if (m_fd < 0)
+        return;
+    m_notifier.reset();
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void BoardFolderMonitor::readEvents()
+{
+    bool changed = false;
+    drain(m_fd, [&](const struct inotify_event& event) {
+        if (!(event.mask & IN_IGNORED) || (event.mask & IN_Q_OVERFLOW))
+            changed = true;
+    });
+    if (changed && m_fd >= 0 && m_onChange)
+        m_onChange();
+}
+
+}  // namespace tivorel

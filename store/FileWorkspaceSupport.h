@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tivorel::FileWorkspaceSupport {
+
+// Helpers that every piece of code naming, writing or recognising library files goes
+// through. Stateless; safe on any thread.
+
+// A file-name-safe stem of at most 80 characters. Path separators, colons, line breaks and
+// control characters split the text; the pieces are joined with "-". The result is never
+// ".", "..", never starts with a dot and never holds a "/": a title from outside (a web page,
+// a shared bundle, an agent) cannot name a hidden file or climb out of its folder. The
+// fallback goes through the same cleaning.
+QString safeFilename(const QString& text, const QString& fallback);
+
+// The file stem of a text card from (the first non-empty line of) its Markdown.
+QString textFileStem(const QString& line, const QString& fallback);
+
+// The text with inline Markdown removed (images and links to their words, autolinks to their
+// address, emphasis and code marks dropped), trimmed of spaces and tabs.
+QString plainWords(const QString& text);
+
+// A path in `folder` at which nothing exists yet: the name itself, else "stem 2.ext",
+// "stem 3.ext" and so on. Chooses only; creates nothing. A name that would leave the folder
+// (holding "/" or being "." or "..") is cleaned first.
+QString uniqueURL(const QString& folder, const QString& filename);
+
+// The address of a link file (XML or binary property list with a "URL" string), or none.
+std::optional<QString> readWebloc(const QString& path);
+// Writes the address as an XML property list, atomically. False (and the reason in *error)
+// when the file cannot be written.
+bool writeWebloc(const QString& address, const QString& path, QString* error = nullptr);
+// The XML property-list bytes of a link file.
+QByteArray weblocBytes(const QString& address);
+
+// Stored file references are plain absolute paths here: the path when it names an
+// existing file, else none.
+std::optional<QString> resolveBookmark(const QByteArray& data);
+
+std::optional<QDateTime> modificationDate(const QString& path);
+
+// The file's identity on its volume ("device:inode"), stable across renames and moves
+// within the volume; none when the file cannot be examined.
+std::optional<QString> resourceIdentifier(const QString& path);
+
+bool isEditableText(const QString& path);
+bool isImage(const QString& path);
+
+// The body of a card that stands for a file: its name, its kind and its size, one a line.
+QString descriptiveBody(const QString& path);
+
+// True when the file lies in a temporary place that will vanish (so it must be copied).
+bool isEphemeral(const QString& path);
+
+// True when the entry at `path` is no symbolic link, or a link whose target, links resolved,
+// lies inside the library root. A link state that cannot be read counts as outside.
+bool linkStaysInside(const QString& path, const std::optional<QString>& libraryRoot);
+
+}  // namespace tivorel::FileWorkspaceSupport
