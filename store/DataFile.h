@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+namespace tivorel {
+
+// Whole-file reading and atomic writing of the app's data files, and the rule that a file
+// that could not be read is never written over before its bytes are kept aside.
+namespace DataFile {
+
+enum class ReadStatus { missing, unreadable, ok };
+
+struct ReadResult
+{
+    ReadStatus status = ReadStatus::missing;
+    QByteArray bytes;
+    QString error;  // why an existing file could not be read
+};
+
+// Reads the whole file. A folder or a file without read permission is unreadable.
+ReadResult read(const QString& path);
+
+struct WriteResult
+{
+    enum class Failure { none, couldNotWrite, couldNotKeepUnreadable };
+
+    Failure failure = Failure::none;
+    QString error;  // the system's reason, for logs; not meant for people
+
+    bool ok() const { return failure == Failure::none; }
+    static WriteResult success() { return {}; }
+};
+
+// Writes through a temporary file in the same folder that replaces the target only once it
+// is complete and synced, so a crash or a full disk never leaves half a file behind; on
+// failure the old file stays as it was. Creates the folder when it is missing.
+WriteResult write(const QString& path, const QByteArray& bytes);
+
+// "<base>-corrupt-<stamp>.<ext>" beside the file: velm.json at 2026-03-05 14:07:09 UTC gives
+// velm-corrupt-2026-03-05T14-07-09Z.json.
+QString corruptCopyPath(const QString& path, const QDateTime& at);
+
+// Copies the file to its corrupt-copy name (with "-2", "-3", ... when that name is taken).
+// Returns the copy's path, or none when nothing could be copied.
+std::optional<QString> keepAside(const QString& path, const QDateTime& at, QString* error = nullptr);
+
+}  // namespace DataFile
+
+// One data file that its owner reads at start-up and writes many times. When the read found a
+// file that could not be used, the next write first keeps those bytes aside; when that fails,
+// the write is refused, so nothing the person had is ever lost to an overwrite. Safe to use
+// from the thread that writes while another one reads or marks.
+class GuardedDataFile final
+{
+public:
+    explicit GuardedDataFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    DataFile::ReadResult read() const { return DataFile::read(m_path); }
+
+    // The file exists but its bytes could not be read or used: keep them before any overwrite.
+    void markUnreadable();
+    bool isWaitingToBeKeptAside() const;
+
+    // Keeps the unreadable bytes aside now (for an owner that copies at once, as the cards
+    // file does at start-up). Returns the copy's path; none when there was nothing to keep
+    // or the copy failed (then the file stays protected).
+    std::optional<QString> keepAsideNow(const QDateTime& at);
+
+    // Keeps unreadable bytes aside first if needed, then writes atomically.
+    DataFile::WriteResult write(const QByteArray& bytes, const QDateTime& at);
+
+private:
+    const QString m_path;
+    mutable QMutex m_mutex;
+    bool m_waitingToBeKeptAside = false;
+};
+
+}  // namespace tivorel
