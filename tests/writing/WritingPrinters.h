@@ -1,5 +1,6 @@
 #pragma once
 
+#include "writing/MarkdownWritingSupport.h"
 #include "writing/WritingBlockKind.h"
 
 #include <QString>
@@ -25,6 +26,17 @@ namespace tivorel {
 inline void PrintTo(const WritingBlockKind& kind, std::ostream* os)
 {
     *os << debugName(kind).toStdString();
+}
+
+inline void PrintTo(const WritingTextRange& range, std::ostream* os)
+{
+    *os << '(' << range.location << ", " << range.length << ')';
+}
+
+inline void PrintTo(const WritingQuery& query, std::ostream* os)
+{
+    PrintTo(query.range, os);
+    *os << " \"" << query.query.toStdString() << '"';
 }
 }  // namespace tivorel
 
