@@ -100,11 +100,13 @@ std::optional<QString> ExternalFileChange::editor(const QString& text)
     if (lines.isEmpty() || trimmedLine(lines.first()) != QLatin1String("---"))
         return std::nullopt;
     const QLatin1String key("edited-by:");
+    // Only a header that closes counts: a lone "---" line opens no header.
+    std::optional<QString> found;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = trimmedLine(lines.at(i));
         if (line == QLatin1String("---"))
-            return std::nullopt;
-        if (!line.toLower().startsWith(key))
+            return found;
+        if (found || !line.toLower().startsWith(key))
             continue;
         QString name = line.mid(key.size());
         auto strip = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('\''); };
@@ -117,7 +119,7 @@ std::optional<QString> ExternalFileChange::editor(const QString& text)
         name = name.mid(start, end - start);
         if (name.isEmpty())
             return std::nullopt;
-        return GraphemeText::prefix(name, 40);
+        found = GraphemeText::prefix(name, 40);
     }
     return std::nullopt;
 }
