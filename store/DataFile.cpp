@@ -38,9 +38,12 @@ WriteResult write(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     // Never fall back to writing the target in place: that is what could leave half a file.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk) shows in write()'s count. Through the buffer
+    // the failure surfaces only in the flush inside commit(), which still moves the cut-off
+    // temporary file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {WriteResult::Failure::couldNotWrite, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString error = file.errorString();
         file.cancelWriting();
         return {WriteResult::Failure::couldNotWrite, error};
