@@ -10,7 +10,7 @@ std::optional<LinkVisit> LinkVisit::fromJson(const QJsonValue& value, JsonError*
 {
     JsonError local;
     json::ObjectReader reader(value, error ? *error : local);
-    LinkVisit visit;
+    LinkVisit visit{.id = QUuid(), .visitedAt = 0};
     reader.required("id"_L1, visit.id)
         .required("url"_L1, visit.url)
         .optional("title"_L1, visit.title)

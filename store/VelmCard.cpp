@@ -90,7 +90,8 @@ std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* e
 {
     JsonError local;
     json::ObjectReader reader(value, error ? *error : local);
-    VelmCard card;
+    // Every field is read below: no new identifier or clock reading is wasted on it.
+    VelmCard card{.id = QUuid(), .createdAt = 0};
     reader.required("id"_L1, card.id)
         .required("kind"_L1, card.kind)
         .required("title"_L1, card.title)

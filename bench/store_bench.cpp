@@ -1,0 +1,95 @@
+// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json.
+#include "store/CardsFile.h"
+
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using tivorel::CardKind;
+using tivorel::CardsFile;
+using tivorel::LinkVisit;
+using tivorel::VelmCard;
+
+// A library-sized card list: mostly text cards with a Markdown body, block ids, a board and a
+// file; every fourth card a link card with its page state and a short visit history.
+QList<VelmCard> makeCards(int count)
+{
+    QRandomGenerator random(42);
+    const QUuid board = QUuid::createUuidV5(QUuid(), QStringLiteral("board"));
+    const QString body = QStringLiteral("# 周末要读的\n- [ ] 城市规划的那篇长文\n- [x] Reply to Ana about the draft\n"
+                                        "Plain paragraph text that goes on for a while, as notes do.");
+    QList<VelmCard> cards;
+    cards.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        VelmCard card{.id = QUuid::createUuidV5(QUuid(), QString::number(i)),
+                      .kind = i % 4 == 0 ? CardKind::link : CardKind::text,
+                      .title = QStringLiteral("Card %1").arg(i),
+                      .body = body,
+                      .tags = {QStringLiteral("reading"), QStringLiteral("稍后")},
+                      .createdAt = 700000000.0 + random.bounded(100000000),
+                      .editedAt = 790000000.25 + i,
+                      .x = random.bounded(20000.0),
+                      .y = random.bounded(20000.0),
+                      .width = 300,
+                      .height = 280,
+                      .boardID = board,
+                      .filePath = QStringLiteral("/home/person/Tivorel/读书/Card %1.md").arg(i),
+                      .fileModifiedAt = 790000000.5 + i,
+                      .textBlockIDs = QList<QUuid>{QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid(),
+                                                   QUuid::createUuid()}};
+        if (card.kind == CardKind::link) {
+            card.body = QStringLiteral("https://example.org/articles/%1").arg(i);
+            card.previewTitle = QStringLiteral("An article worth reading later");
+            card.previewScrollY = 1234.5;
+            card.previewReadFraction = 0.42;
+            card.linkHistory = QList<LinkVisit>{
+                LinkVisit{.url = card.body, .title = card.previewTitle, .visitedAt = 790000000.0 + i},
+                LinkVisit{.url = card.body + QStringLiteral("/2"), .visitedAt = 790000100.0 + i}};
+        }
+        cards.append(std::move(card));
+    }
+    return cards;
+}
+
+void BM_CardsFileDecode(benchmark::State& state)
+{
+    const QByteArray bytes = *CardsFile::encode(makeCards(int(state.range(0))));
+    for (auto _ : state) {
+        auto cards = CardsFile::decode(bytes);
+        benchmark::DoNotOptimize(cards);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["file_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_CardsFileDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_CardsFileEncode(benchmark::State& state)
+{
+    const QList<VelmCard> cards = makeCards(int(state.range(0)));
+    qint64 size = 0;
+    for (auto _ : state) {
+        auto bytes = CardsFile::encode(cards);
+        size = bytes->size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_CardsFileEncode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What one start-up read plus one save costs the CPU, without the disk.
+void BM_CardsFileDecodeEncode(benchmark::State& state)
+{
+    const QByteArray bytes = *CardsFile::encode(makeCards(int(state.range(0))));
+    for (auto _ : state) {
+        auto again = CardsFile::encode(*CardsFile::decode(bytes));
+        benchmark::DoNotOptimize(again);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CardsFileDecodeEncode)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
