@@ -1,0 +1,222 @@
+#include "canvas/NativeCanvas.h"
+
+#include "canvas/NativeCanvasDocument.h"
+#include "canvas/NativeCanvasGeometry.h"
+#include "canvas/NativeCanvasScrollView.h"
+#include "canvas/NativeCanvasViewport.h"
+#include "canvas/NativeCardView.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tivorel {
+
+namespace geo = NativeCanvasGeometry;
+
+NativeCanvas::NativeCanvas(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("nativeCanvas"));
+    m_document = new NativeCanvasDocument(this);
+    m_scroll = new NativeCanvasScrollView(m_document, this);
+    m_scroll->setSurface(&m_document->surface());
+    m_viewport = new NativeCanvasViewport(nullptr, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+
+    connect(m_viewport, &NativeCanvasViewport::zoomPublished, this, &NativeCanvas::zoomChanged);
+
+    QPointer<NativeCanvasDocument> doc(m_document);
+    QPointer<NativeCanvasScrollView> scroll(m_scroll);
+    m_scroll->cardAt = [doc](QPointF p) { return doc && doc->cardUnder(p); };
+    m_scroll->onZoom = [this](double m) { m_viewport->publishZoom(m); };
+    m_scroll->onViewport = [this, doc, scroll](const QRectF& rect) {
+        if (!scroll)
+            return;
+        const double m = scroll->magnification();
+        if (doc)
+            doc->updateViewport(rect, m);
+        m_viewport->recordViewport(rect, m);
+        if (m_model)
+            m_model->noteViewport(geo::toCanvas(rect.topLeft()), m);
+    };
+    m_scroll->onDrop = [this](const QMimeData* mime, QPointF at) { return m_model && m_model->dropOnCanvas(mime, at); };
+    m_scroll->takesWebText = [this] { return m_model && m_model->webTextDrag(); };
+
+    NativeCanvasController& controller = m_scroll->controller();
+    controller.onEmptyPress = [doc] {
+        if (doc)
+            doc->pressOnEmptyCanvas(true);
+    };
+    controller.onEmptyPressSelection = [this](bool shift) {
+        if (!shift && m_model)
+            m_model->clearMultiSelection();
+    };
+    controller.onEmptyDoubleClick = [doc](QPointF p) {
+        if (doc)
+            doc->doubleClickOnEmptyCanvas(p);
+    };
+    controller.onMarquee = [doc](const QRectF& r, bool adding) {
+        if (doc)
+            doc->sweepMarquee(r, adding);
+    };
+    controller.onEmptyClickReleased = [doc] {
+        if (doc)
+            doc->clickReleasedOnEmptyCanvas();
+    };
+}
+
+NativeCanvas::~NativeCanvas()
+{
+    if (m_model)
+        m_model->setPasteAnchorProvider({});
+}
+
+void NativeCanvas::setModel(NativeCanvasModel* model)
+{
+    if (m_model == model)
+        return;
+    disconnect(m_modelConnection);
+    if (m_model)
+        m_model->setPasteAnchorProvider({});
+    m_model = model;
+    delete m_viewport;
+    m_viewport = new NativeCanvasViewport(model, this);
+    connect(m_viewport, &NativeCanvasViewport::zoomPublished, this, &NativeCanvas::zoomChanged);
+    if (!model)
+        return;
+    m_modelConnection = connect(model, &NativeCanvasModel::changed, this, &NativeCanvas::scheduleUpdate);
+    QPointer<NativeCanvasScrollView> scroll(m_scroll);
+    model->setPasteAnchorProvider([scroll]() -> std::optional<QPointF> {
+        return scroll ? scroll->canvasPointUnderPointer() : std::nullopt;
+    });
+
+    // The first view: the active canvas's stored zoom now, its place once the view has a size.
+    const CanvasViewState state = model->viewState(model->activeBoardID());
+    m_lastBoardID = model->activeBoardID();
+    m_scroll->setTransform(QTransform::fromScale(geo::clampMagnification(state.zoom),
+                                                 geo::clampMagnification(state.zoom)));
+    m_document->sync(model->visibleCards(), model, m_scroll);
+    QPointer<NativeCanvas> self(this);
+    QTimer::singleShot(0, this, [self, state] {
+        if (!self || !self->m_model)
+            return;
+        self->m_viewport->isRestoringViewport = true;
+        self->placeFromState(state);
+        self->m_viewport->isRestoringViewport = false;
+        self->m_placed = true;
+        self->m_scroll->publishViewport();
+        self->m_viewport->publishZoom(self->m_scroll->magnification());
+    });
+}
+
+void NativeCanvas::setChromeInsets(const QMarginsF& insets) { m_scroll->setChromeInsets(insets); }
+
+void NativeCanvas::setTopReserve(double reserve) { m_scroll->setTopReserve(reserve); }
+
+void NativeCanvas::setZoomCommand(const std::optional<CanvasZoomCommand>& command)
+{
+    m_zoomCommand = command;
+    scheduleUpdate();
+}
+
+void NativeCanvas::setReleaseTextFocus(std::function<void()> release) { m_document->releaseTextFocus = std::move(release); }
+
+void NativeCanvas::scheduleUpdate()
+{
+    // Many published changes in one turn of the event loop make one update.
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QPointer<NativeCanvas> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_updateQueued = false;
+        self->updateCanvas();
+    });
+}
+
+void NativeCanvas::placeFromState(const CanvasViewState& state)
+{
+    const double zoom = geo::clampMagnification(state.zoom);
+    m_scroll->setTransform(QTransform::fromScale(zoom, zoom));
+    QPointF centre = geo::toDocument(QPointF(state.x, state.y));
+    // Older states hold the top-left corner of the view rather than its middle.
+    if (!state.holdsTheMiddle.value_or(false)) {
+        const QRectF u = m_scroll->unobscuredDocumentRect();
+        centre += QPointF(u.width() / 2, u.height() / 2);
+    }
+    m_scroll->showCanvas(centre);
+}
+
+void NativeCanvas::updateCanvas()
+{
+    if (!m_model)
+        return;
+    m_document->sync(m_model->visibleCards(), m_model, m_scroll);
+    const NativeCanvasViewport::Focus focus = m_viewport->takePendingFocus();
+    if (m_lastBoardID != m_model->activeBoardID() || m_lastViewRestoreToken != m_model->viewRestoreToken()) {
+        restoreView();
+        if (focus.card) {
+            QPointF target = geo::documentRect(*focus.card).center();
+            if (focus.toLeftOpen)
+                target.ry() += 0.1 * m_scroll->unobscuredDocumentRect().height();
+            m_scroll->showCanvas(target);
+        }
+        m_scroll->publishViewport();
+        return;
+    }
+    if (focus.card)
+        center(*focus.card);
+    runZoomCommand();
+    m_scroll->publishViewport();
+}
+
+void NativeCanvas::restoreView()
+{
+    // The canvas being left keeps its last view, written under its own id before the new
+    // canvas's view is applied.
+    m_viewport->cancelPendingViewport();
+    m_viewport->writeViewportToTheStore();
+    m_lastViewRestoreToken = m_model->viewRestoreToken();
+    m_viewport->isRestoringViewport = true;
+    m_lastBoardID = m_model->activeBoardID();
+    const CanvasViewState state = m_model->viewState(m_lastBoardID);
+    placeFromState(state);
+    m_viewport->publishZoom(m_scroll->magnification());
+    // A canvas never opens on empty ground: with nothing in view, show its newest card.
+    const CanvasViewport visible = CanvasViewport::fromRect(geo::toCanvas(m_scroll->unobscuredDocumentRect()));
+    if (const std::optional<VelmCard> anchor = NativeCanvasViewport::offscreenAnchor(m_model->recentFirstCards(), visible))
+        m_scroll->showCanvas(geo::documentRect(*anchor).center());
+    m_viewport->isRestoringViewport = false;
+}
+
+void NativeCanvas::center(const VelmCard& card) { m_scroll->showCanvas(geo::documentRect(card).center()); }
+
+void NativeCanvas::runZoomCommand()
+{
+    if (!m_zoomCommand || m_zoomCommand->token == m_lastZoomCommandToken)
+        return;
+    m_lastZoomCommandToken = m_zoomCommand->token;
+    if (m_zoomCommand->fitsEverything) {
+        const QList<VelmCard> cards = m_model->visibleCards();
+        if (cards.isEmpty())
+            return;
+        QRectF all;
+        for (const VelmCard& c : cards)
+            all = all.isNull() ? geo::documentRect(c) : all.united(geo::documentRect(c));
+        constexpr double margin = 60;
+        const double m = geo::flooredMagnification(m_scroll->magnification());
+        m_scroll->magnifyToFit(all.adjusted(-margin / m, -margin / m, margin / m, margin / m));
+    } else {
+        const double target = geo::clampMagnification(m_zoomCommand->zoom);
+        m_scroll->setMagnificationCentred(target, m_scroll->unobscuredDocumentRect().center());
+    }
+    m_viewport->publishZoom(m_scroll->magnification());
+}
+
+}  // namespace tivorel

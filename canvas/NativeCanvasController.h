@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class QMouseEvent;
+class QNativeGestureEvent;
+class QWheelEvent;
+
+namespace tivorel {
+
+// What the pointer logic needs of the canvas view: its size, its zoom and pan, and the
+// mapping to scene (document) points. The real view is the canvas scroll view; tests give a
+// plain object, so drag, zoom and marquee logic run without a window.
+class NativeCanvasViewInterface
+{
+public:
+    virtual ~NativeCanvasViewInterface() = default;
+
+    virtual QSizeF viewSize() const = 0;
+    virtual double magnification() const = 0;
+    // Zooms so that the scene point under `viewPoint` stays under it.
+    virtual void setMagnification(double magnification, QPointF viewPoint) = 0;
+    // Moves the view's content by a distance in view points (positive x shows what lies left).
+    virtual void panBy(QPointF viewDelta) = 0;
+    virtual QPointF mapToScene(QPointF viewPoint) const = 0;
+    // Whether a card takes presses at this scene point (the card handles them itself).
+    virtual bool hasCardAt(QPointF scenePoint) const = 0;
+    // Shows or hides the selection marquee, a scene rectangle.
+    virtual void showMarquee(std::optional<QRectF> sceneRect) = 0;
+    // Reports the viewport after the view moved.
+    virtual void publishViewport() = 0;
+};
+
+// The canvas's pointer logic: the wheel pans (Ctrl-wheel zooms), pinches zoom, and presses on
+// empty canvas clear the active card, start a marquee or, on a double click, make a text card.
+// Presses on cards are left to the cards. Each handler answers true when it took the event.
+class NativeCanvasController final
+{
+public:
+    // A press that moves no more than this is still a click.
+    static constexpr double clickSlop = 3;
+    // Ctrl-wheel: one notch (120 units of angle) zooms by this factor.
+    static constexpr double wheelZoomStep = 1.1;
+
+    explicit NativeCanvasController(NativeCanvasViewInterface& view);
+
+    // What the canvas does with the outcome. Unset closures are skipped.
+    std::function<void()> onEmptyPress;                          // activate none, release text focus
+    std::function<void(bool shift)> onEmptyPressSelection;       // clear the multi-selection unless shift
+    std::function<void(QPointF scenePoint)> onEmptyDoubleClick;  // a new text card there
+    std::function<void(const QRectF& sceneRect, bool adding)> onMarquee;
+    std::function<void()> onEmptyClickReleased;                  // a click that swept nothing
+    std::function<void(double magnification)> onZoom;
+    // A card filling the canvas takes pinches for its own contents; true when it did.
+    std::function<bool(double delta)> filledCardPinch;
+
+    bool wheel(QWheelEvent* event);
+    bool nativeGesture(QNativeGestureEvent* event);
+    bool mousePress(QMouseEvent* event);
+    bool mouseDoubleClick(QMouseEvent* event);
+    bool mouseMove(QMouseEvent* event);
+    bool mouseRelease(QMouseEvent* event);
+
+    // Zooms by a factor around a view point, within the canvas's limits.
+    void zoomBy(double factor, QPointF viewPoint);
+
+    bool isMarqueePressed() const { return m_marqueeOrigin.has_value(); }
+    bool sweptSomething() const { return m_swept; }
+
+private:
+    NativeCanvasViewInterface& m_view;
+    std::optional<QPointF> m_marqueeOrigin;
+    bool m_marqueeAdds = false;
+    bool m_swept = false;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "store/CanvasViewState.h"
+#include "store/VelmCard.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+
+#include <optional>
+
+class QMimeData;
+
+namespace tivorel {
+
+// A one-shot request to bring a card into view; acted on once per new token.
+struct CanvasFocusRequest
+{
+    QUuid cardID;
+    int token = 0;
+    bool toLeftOpen = false;
+    bool flies = false;
+};
+
+// A one-shot zoom request from the window: fit every card, or zoom to a level.
+struct CanvasZoomCommand
+{
+    double zoom = 1;
+    bool fitsEverything = false;
+    int token = 0;
+};
+
+// What the canvas reads from the store and the operations it asks of it. The canvas never
+// writes the store directly: every write is one of these calls. The defaults are the neutral
+// answers the canvas takes when the store is gone, so an adapter overrides only what exists.
+// `changed()` asks the host for an update pass, as a published property change would.
+class NativeCanvasModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~NativeCanvasModel() override = default;
+
+    // Published state.
+    virtual QList<VelmCard> visibleCards() const { return {}; }
+    // Every card of the store, not only the shown canvas's.
+    virtual std::optional<VelmCard> card(const QUuid& id) const;
+    virtual QList<VelmCard> recentFirstCards() const { return {}; }
+    virtual std::optional<QUuid> activeBoardID() const { return std::nullopt; }
+    virtual std::optional<QUuid> selectedID() const { return std::nullopt; }
+    virtual QSet<QUuid> multiSelection() const { return {}; }
+    virtual std::optional<QSet<QUuid>> litCardIDs() const { return std::nullopt; }
+    virtual QSet<QUuid> freshCardIDs() const { return {}; }
+    virtual int layoutAnimationToken() const { return 0; }
+    virtual int tidyRevision() const { return 0; }
+    virtual int viewRestoreToken() const { return 0; }
+    virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
+    virtual bool isViewingRecentlyDeleted() const { return false; }
+    virtual bool webTextDrag() const { return false; }
+    virtual bool showsCanvasMinimap() const { return false; }
+    virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
+    virtual QHash<QUuid, QString> leftOpenNotes() const { return {}; }
+
+    // View states.
+    virtual CanvasViewState viewState(const std::optional<QUuid>& board) const;
+    virtual void updateViewState(const std::optional<QUuid>& board, const CanvasViewport& viewport, double zoom) {}
+    virtual void setCanvasViewport(const CanvasViewport& viewport) {}
+    virtual std::optional<CanvasViewport> canvasViewport() const { return std::nullopt; }
+    // The canvas's view moved; feeds the store's movement detection.
+    virtual void noteViewport(QPointF canvasTopLeft, double magnification) {}
+
+    // Selection and activation.
+    virtual void setSelectedID(const std::optional<QUuid>& id) {}
+    virtual void clearMultiSelection() {}
+    virtual void toggleMultiSelection(const QUuid& id) {}
+    virtual void selectCards(const QRectF& canvasRect, bool adding) {}
+    virtual void forgetLeftOpen(const QUuid& cardID) {}
+    virtual void endEditingInPlace() {}
+    virtual void beginCardDrag(const QUuid& id) {}
+
+    // Making and changing cards.
+    virtual void addText(QPointF canvasPoint) {}
+    virtual bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) { return false; }
+    virtual void moveSelection(const QUuid& anchor, QPointF canvasPoint) {}
+    virtual void duplicateCard(const QUuid& id, std::optional<QPointF> at) {}
+    virtual void updateFrame(const QUuid& id, const QRectF& canvasFrame) {}
+    virtual void deleteCard(const QUuid& id) {}
+    virtual void update(const VelmCard& card) {}
+    virtual void commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody) {}
+    virtual void renameCard(const QUuid& id, const QString& name) {}
+    virtual void setCardColor(const QUuid& id, std::optional<int> colorIndex) {}
+    virtual void tickToDo(const QUuid& id, int index, bool shownDone) {}
+    virtual void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) {}
+    virtual void setSidebarDropHighlight(const std::optional<QString>& rowKey) {}
+    virtual void setPreviewOpen(const QUuid& id, bool open) {}
+    virtual std::optional<QString> navigateLink(const QUuid& id, const QString& input) { return std::nullopt; }
+    virtual void openInSidePanel(const QString& address) {}
+    virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
+                                 const std::optional<QUuid>& from)
+    {
+    }
+    virtual void openLinkedSource(const QUuid& id) {}
+    virtual void enterCanvas(const QUuid& boardID) {}
+    // The body a text card shows: its tidied text when it has one.
+    virtual QString displayBody(const VelmCard& card) const { return card.body; }
+    virtual std::optional<QString> libraryRoot() const { return std::nullopt; }
+    virtual std::optional<QString> imageDirectory() const { return std::nullopt; }
+    virtual std::optional<QString> documentText(const QUuid&) const { return std::nullopt; }
+    virtual std::optional<QString> linkPreviewTitle(const QString&) const { return std::nullopt; }
+
+    // Hooks the canvas installs on the store.
+    virtual void setPersistenceFlushHook(std::function<void()> hook) {}
+    virtual void setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook) {}
+    virtual void setPasteAnchorProvider(std::function<std::optional<QPointF>()> provider) {}
+
+signals:
+    void changed();
+};
+
+}  // namespace tivorel
