@@ -1,0 +1,260 @@
+#pragma once
+
+#include "canvas/NativeCardView_Callbacks.h"
+#include "canvas/NativeCardView_Chrome.h"
+#include "canvas/NativeCardView_CompactText.h"
+#include "canvas/NativeCardView_FaceChoice.h"
+#include "canvas/NativeCardView_Layout.h"
+#include "store/VelmCard.h"
+
+#include <QGraphicsObject>
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsProxyWidget;
+class QPlainTextEdit;
+class QStyleOptionGraphicsItem;
+
+namespace tivorel {
+
+class NativeCardViewTextEdit;
+
+// The view of one card on the canvas. It draws its resting face itself (cached per device
+// size), and holds a real widget only while the card is live: the in-place text editor of an
+// active note, or a borrowed live page. It never writes to the store: everything the person
+// does leaves through `callbacks`.
+//
+// The item's position is the card's place in document coordinates: the card's x and y plus
+// `documentOrigin` on both axes.
+class NativeCardView final : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    // Text and link cards draw static faces while resting; the application turns it on at
+    // start-up.
+    static inline bool usesStaticFaces = false;
+    static constexpr double cornerRadius = 12;
+    static constexpr double markRow = 30;
+    static constexpr double smallestTickableBox = 14;
+    static constexpr double resizeTarget = 24;
+    static constexpr double doubleClickSlop = 8;
+    static constexpr double documentOrigin = 50000;
+
+    enum class SyncMark { notSent, onPhone };
+    enum class SearchStanding { silent, lit, dimmed };
+
+    explicit NativeCardView(const VelmCard& card, QGraphicsItem* parent = nullptr);
+    ~NativeCardView() override;
+
+    NativeCardViewCallbacks callbacks;
+    CardLiveContentProvider liveContent;
+    // The canvas magnification; 1 until the canvas sets it. Divisions floor it at 0.1.
+    std::function<double()> scaleProvider;
+    // The device pixel ratio of the canvas's screen; 2 when unknown.
+    std::function<double()> devicePixelRatioProvider;
+    // Opens an address or a file with another application. Replaced by tests.
+    static std::function<bool(const QUrl&)>& urlOpener();
+
+    const VelmCard& card() const { return m_card; }
+    QRectF frame() const;
+    double scale() const;
+
+    // Brings every part of the view in line with a new value of its card and chooses the face.
+    void sync(const VelmCard& card, bool animated = false);
+    CardFace face() const;
+    CardFaceState faceState() const;
+    CardLayoutInput layoutInput() const;
+    CardLayout currentLayout() const;
+    bool usesPhotoChrome() const;
+    bool linkFillsCard() const;
+
+    // Chrome state.
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active);
+    bool isExpanded() const { return m_isExpanded; }
+    void setExpanded(bool expanded);
+    bool isMultiSelected() const { return m_isMultiSelected; }
+    void setMultiSelected(bool selected);
+    bool isLeaving() const { return m_isLeaving; }
+    void setLeaving(bool leaving) { m_isLeaving = leaving; }
+    SearchStanding searchStanding() const { return m_searchStanding; }
+    void setSearchStanding(SearchStanding standing);
+    std::optional<SyncMark> syncMark() const { return m_syncMark; }
+    void setSyncMark(std::optional<SyncMark> mark);
+    bool showsCoverColor() const;
+    QColor coverColor() const;
+    void fillOrRestore();
+
+    // Far-zoom glance.
+    bool isGlancing() const { return m_isGlancing; }
+    bool mayGlance() const;
+    void updateGlance(double scale);
+    QString glanceTitle() const { return m_glanceTitle; }
+
+    // Header title and its slot.
+    void updateCardHeaderTitle();
+    QString headerTitle() const { return m_headerTitle; }
+    bool headerTitleShown() const { return m_headerTitleShown; }
+    bool bodySaysTheName() const { return m_bodySaysTheName; }
+    bool isRenaming() const { return m_isRenaming; }
+    void beginRenaming();
+    void commitRename(const QString& typed);
+    QString statusLine() const { return m_statusLine; }
+    QString statusToolTip() const { return m_statusToolTip; }
+
+    // Moving and resizing. Delta is the pointer's travel since the drag began, in screen
+    // points. A duplicating drag (Alt, or Ctrl since many window managers take Alt-drag)
+    // leaves the card in place and reports where the copy goes.
+    void move(QSizeF delta, bool ended, std::optional<QPointF> pointerGlobal = std::nullopt,
+              bool duplicates = false);
+    void resize(CardResizeCorner corner, QSizeF delta, bool ended);
+    bool isMoving() const { return m_moveBase.has_value(); }
+    bool isResizing() const { return m_resizeBase.has_value(); }
+    std::optional<QRectF> moveBase() const { return m_moveBase; }
+
+    // In-place editing of a note.
+    void beginEditingInPlace();
+    void endEditingInPlace();
+    bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
+    QPlainTextEdit* inPlaceEditor() const;
+    CompactNoteEditing& compactNote() { return m_compact; }
+    // Publishes the note's current body: updates the card copy and reports it.
+    void publishCompactBody();
+    // Own-echo detection: a body coming back from the store equal to the last body this view
+    // published is its own edit returning; any other body (an undo, an outside edit) is shown.
+    void rememberPublished(const QString& body) { m_lastPublishedBody = body; }
+    bool isOwnEcho(const QString& body) const { return m_lastPublishedBody && *m_lastPublishedBody == body; }
+    // A click on a to-do box of the drawn face; true when the click was used.
+    bool tickBox(QPointF pointInCard, int clickCount = 1);
+
+    // Links and files.
+    std::optional<QString> navigateLink(const QString& address);
+    void openCurrentLinkInPreview();
+    void startLivePreview();
+    void toggleWebPreview();
+    void pausePreview();
+    bool openResource();
+    QWidget* liveWidget() const { return m_webView; }
+    // The live content's place on the scene: where the host lays a borrowed widget.
+    QRectF liveContentSceneRect() const;
+    std::optional<QString> pageSite() const;
+    // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
+    // path relative to the note's folder (or the bare name in the fallback folder).
+    std::optional<QString> keepTextImage(const QByteArray& bytes, const QString& name);
+
+    // Faces.
+    void setImageForTesting(const QImage& image) { m_image = image; update(); }
+    QString failureTitle() const;
+    QString failureMessage() const;
+    void setDocumentWords(const std::optional<QString>& words);
+    std::optional<QString> documentWords() const;
+
+    // Entrance: fades and lifts a new card into place.
+    void playEntrance(double delay);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+signals:
+    // The borrowed live widget appeared or went away; the host places or removes it.
+    void liveWidgetChanged();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    friend class NativeCardViewTextEdit;
+
+    void setFrame(const QRectF& frame);
+    void applyFrameFromCard(bool animated);
+    void updateHeaderSlot();
+    void refreshStatusLine();
+    void invalidateFace();
+    void endDrag();
+    void placeInPlaceEditor();
+    void onInPlaceTextChanged();
+
+    // Painting, one function per face.
+    void paintCard(QPainter& p) const;
+    void paintGlance(QPainter& p) const;
+    void paintHeader(QPainter& p, const CardLayout& layout) const;
+    void paintTextFace(QPainter& p, const CardLayout& layout) const;
+    void paintCompactText(QPainter& p, const CardLayout& layout) const;
+    void paintWebFace(QPainter& p, const CardLayout& layout) const;
+    void paintStartPage(QPainter& p, const CardLayout& layout) const;
+    void paintAddressBar(QPainter& p, const CardLayout& layout) const;
+    void paintImage(QPainter& p) const;
+    void paintFileFace(QPainter& p, const CardLayout& layout, bool html) const;
+    void paintFailure(QPainter& p) const;
+    void paintPortal(QPainter& p) const;
+    void paintBottomRow(QPainter& p, const CardLayout& layout) const;
+    void paintCircleMarks(QPainter& p) const;
+    void paintResizeMark(QPainter& p, const CardLayout& layout) const;
+
+    VelmCard m_card;
+    QSizeF m_size;
+
+    bool m_isActive = false;
+    bool m_isExpanded = false;
+    std::optional<QRectF> m_frameBeforeExpanded;
+    bool m_isMultiSelected = false;
+    bool m_isLeaving = false;
+    bool m_isGlancing = false;
+    bool m_isRenaming = false;
+    bool m_isPointerInside = false;
+    bool m_isCapturingInline = false;
+    bool m_frozenPreviewVisible = false;
+    bool m_holdsFaceOverPage = false;
+    SearchStanding m_searchStanding = SearchStanding::silent;
+    std::optional<SyncMark> m_syncMark;
+
+    QString m_headerTitle;
+    bool m_headerTitleShown = false;
+    bool m_bodySaysTheName = false;
+    QString m_glanceTitle;
+    QString m_statusLine;
+    QString m_statusToolTip;
+    QString m_dateText;
+    std::optional<QString> m_documentWords;
+
+    // Drags.
+    std::optional<QRectF> m_moveBase;
+    bool m_moveDuplicates = false;
+    QList<QPair<QPointer<NativeCardView>, QRectF>> m_dragCompanions;
+    std::optional<CardDropRow> m_dropRowUnderPointer;
+    std::optional<QRectF> m_resizeBase;
+    enum class PressTarget { none, grip, overlay, resize };
+    PressTarget m_pressTarget = PressTarget::none;
+    CardResizeCorner m_pressCorner = CardResizeCorner::bottomRight;
+    QPointF m_pressScreenPos;
+    bool m_pressDuplicates = false;
+    bool m_pressToggles = false;
+    bool m_dragged = false;
+
+    // In-place editing.
+    CompactNoteEditing m_compact;
+    QGraphicsProxyWidget* m_inPlaceProxy = nullptr;
+    NativeCardViewTextEdit* m_inPlaceEditor = nullptr;
+    std::optional<QString> m_textEditingStartBody;
+    std::optional<QString> m_lastPublishedBody;
+    bool m_suppressTextChange = false;
+
+    // Live content and pictures.
+    QPointer<QWidget> m_webView;
+    QImage m_image;
+    QImage m_frozenPreview;
+    std::optional<QString> m_loadedImagePath;
+    std::optional<QString> m_loadedPreviewSnapshotPath;
+};
+
+}  // namespace tivorel

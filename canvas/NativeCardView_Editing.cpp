@@ -1,0 +1,186 @@
+#include "canvas/NativeCardView_Editing.h"
+
+#include "canvas/NativeCardView.h"
+
+#include <QGraphicsProxyWidget>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace tivorel {
+
+NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(card)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+}
+
+bool NativeCardViewTextEdit::offerToCard(QKeyEvent* event)
+{
+    CompactNoteEditing& note = m_card->compactNote();
+    const QTextCursor cursor = textCursor();
+    note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    note.setHasMarkedText(!cursor.block().layout()->preeditAreaText().isEmpty());
+
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return note.handleReturn();
+    case Qt::Key_Backspace:
+        return note.handleBackspace();
+    case Qt::Key_Tab:
+        return note.changeListDepth(+1);
+    case Qt::Key_Backtab:
+        return note.changeListDepth(-1);
+    case Qt::Key_Space:
+        return !cursor.hasSelection() && event->text() == u" " && note.handleSpace();
+    default:
+        return false;
+    }
+}
+
+void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_card->endEditingInPlace();
+        return;
+    }
+    if (offerToCard(event)) {
+        m_card->placeInPlaceEditor();
+        if (m_card->compactNote().takeStructureChanged())
+            m_card->publishCompactBody();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    CompactNoteEditing& note = m_card->compactNote();
+    const QTextCursor cursor = textCursor();
+    note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    if (source->hasText() && note.handlePaste(source->text())) {
+        m_card->placeInPlaceEditor();
+        if (note.takeStructureChanged())
+            m_card->publishCompactBody();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void NativeCardViewTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+// The card's side ------------------------------------------------------------------------
+
+QPlainTextEdit* NativeCardView::inPlaceEditor() const
+{
+    return m_inPlaceEditor;
+}
+
+void NativeCardView::beginEditingInPlace()
+{
+    if (m_card.kind != CardKind::text || cardFileIsMissing(m_card) || m_inPlaceProxy)
+        return;
+    if (callbacks.onActivate)
+        callbacks.onActivate(m_card.id);
+    m_textEditingStartBody = m_card.body;
+    m_compact.load(m_card.body, m_card.textBlockIDs);
+    m_inPlaceEditor = new NativeCardViewTextEdit(this);
+    m_inPlaceProxy = new QGraphicsProxyWidget(this);
+    m_inPlaceProxy->setWidget(m_inPlaceEditor);
+    QObject::connect(m_inPlaceEditor, &QPlainTextEdit::textChanged, this, [this] { onInPlaceTextChanged(); });
+    m_isCapturingInline = true;
+    placeInPlaceEditor();
+    QTextCursor cursor = m_inPlaceEditor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_inPlaceEditor->setTextCursor(cursor);
+    m_inPlaceEditor->setFocus();
+    updateCardHeaderTitle();
+    invalidateFace();
+}
+
+void NativeCardView::placeInPlaceEditor()
+{
+    if (!m_inPlaceProxy || !m_inPlaceEditor)
+        return;
+    m_inPlaceProxy->setGeometry(currentLayout().textScroll);
+    if (m_inPlaceEditor->toPlainText() != m_compact.text()) {
+        const bool suppressed = std::exchange(m_suppressTextChange, true);
+        m_inPlaceEditor->setPlainText(m_compact.text());
+        m_suppressTextChange = suppressed;
+    }
+    QTextCursor cursor = m_inPlaceEditor->textCursor();
+    cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
+    m_inPlaceEditor->setTextCursor(cursor);
+}
+
+void NativeCardView::onInPlaceTextChanged()
+{
+    if (m_suppressTextChange || !m_inPlaceEditor)
+        return;
+    m_compact.textEdited(m_inPlaceEditor->toPlainText(), m_inPlaceEditor->textCursor().position());
+    publishCompactBody();
+}
+
+void NativeCardView::publishCompactBody()
+{
+    const QString body = m_compact.body();
+    m_card.body = body;
+    m_card.textBlockIDs = m_compact.ids();
+    rememberPublished(body);
+    updateCardHeaderTitle();
+    if (callbacks.onTextChange)
+        callbacks.onTextChange(m_card);
+}
+
+void NativeCardView::endEditingInPlace()
+{
+    if (!m_inPlaceProxy)
+        return;
+    const QString start = m_textEditingStartBody.value_or(m_card.body);
+    m_textEditingStartBody.reset();
+    m_isCapturingInline = false;
+    QGraphicsProxyWidget* proxy = std::exchange(m_inPlaceProxy, nullptr);
+    m_inPlaceEditor = nullptr;
+    proxy->deleteLater();
+    proxy->hide();
+    if (callbacks.onTextEditCommit)
+        callbacks.onTextEditCommit(m_card.id, start, m_card.body);
+    if (callbacks.onEditingInPlaceEnded)
+        callbacks.onEditingInPlaceEnded(m_card.id);
+    updateCardHeaderTitle();
+    invalidateFace();
+}
+
+bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
+{
+    if (clickCount > 2 || m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) ||
+        m_isGlancing || 16 * scale() < smallestTickableBox)
+        return false;
+    // The drawn face puts one to-do row per body line from the content top down, the box at
+    // the content's left edge; the hit area grows by 5 points around each box.
+    const CardLayout layout = currentLayout();
+    const double top = layout.textFace.top() + 16 + 22;  // below the face's title line
+    int ordinal = 0;
+    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line) {
+        const WritingBlockKind kind = m_compact.kinds()[line];
+        if (!kind.is(WritingBlockKind::Type::todo))
+            continue;
+        const QRectF box(16, top + 22 * line + 3, 16, 16);
+        if (box.adjusted(-5, -5, 5, 5).contains(pointInCard)) {
+            if (callbacks.onTickToDo)
+                callbacks.onTickToDo(m_card.id, ordinal, kind.checked);
+            return true;
+        }
+        ++ordinal;
+    }
+    return false;
+}
+
+}  // namespace tivorel

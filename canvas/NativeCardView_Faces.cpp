@@ -1,0 +1,363 @@
+#include "canvas/NativeCardView.h"
+
+#include "app/Localization.h"
+#include "canvas/NativeCardView_Links.h"
+#include "canvas/NativeCardView_Theme.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+#include <QUrl>
+
+namespace tivorel {
+
+namespace {
+
+QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor inkOn(const QColor& ground)
+{
+    return CardTheme::needsLightText(ground) ? QColor(Qt::white) : CardTheme::ink();
+}
+
+QString elided(const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
+}
+
+}  // namespace
+
+void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_size.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    paintCard(*painter);
+    painter->restore();
+}
+
+void NativeCardView::paintCard(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+
+    if ((m_isMultiSelected || m_isActive) && !m_isGlancing) {
+        const double outline = selectionOutline(scale());
+        p.setPen(QPen(CardTheme::accent(), outline));
+        p.setBrush(Qt::NoBrush);
+        const double half = outline / 2;
+        p.drawRoundedRect(bounds.adjusted(-half, -half, half, half), cornerRadius + half, cornerRadius + half);
+    }
+
+    p.save();
+    p.setClipPath(shape);
+    if (m_isGlancing) {
+        paintGlance(p);
+        p.restore();
+        p.setPen(QPen(CardTheme::cardBorder(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+        return;
+    }
+    p.fillRect(bounds, coverColor());
+
+    const CardLayout layout = currentLayout();
+    const CardFace chosen = face();
+    switch (chosen) {
+    case CardFace::failure: paintFailure(p); break;
+    case CardFace::textFace: paintTextFace(p, layout); break;
+    case CardFace::pageEditor:
+    case CardFace::compactText:
+    case CardFace::fileText:
+    case CardFace::documentWords: paintCompactText(p, layout); break;
+    case CardFace::startPage: paintStartPage(p, layout); break;
+    case CardFace::staticWebFace: paintWebFace(p, layout); break;
+    case CardFace::frozenPicture:
+        if (!m_frozenPreview.isNull())
+            p.drawImage(layout.contentArea, m_frozenPreview);
+        paintAddressBar(p, layout);
+        break;
+    case CardFace::livePage:
+    case CardFace::linkPreview:
+    case CardFace::addressOnly: paintAddressBar(p, layout); break;
+    case CardFace::image: paintImage(p); break;
+    case CardFace::htmlFace: paintFileFace(p, layout, true); break;
+    case CardFace::fileFace: paintFileFace(p, layout, false); break;
+    }
+    if (m_card.canvasPortalID)
+        paintPortal(p);
+    if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::failure)
+        paintHeader(p, layout);
+    if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::image)
+        paintBottomRow(p, layout);
+    if (usesStaticFaces && (m_isPointerInside || m_isActive))
+        paintCircleMarks(p);
+    if (m_isPointerInside && !layout.handlesHidden)
+        paintResizeMark(p, layout);
+    p.restore();
+
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+}
+
+void NativeCardView::paintGlance(QPainter& p) const
+{
+    // Seen from far away a card is a plate with one mark and its title, large enough to read.
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::glancePlate());
+    p.fillRect(bounds, ground);
+    const double unit = 1.0 / scale();
+    const double markSide = std::min(std::min(m_size.width(), m_size.height()) * 0.35, 14 * unit);
+    const QRectF mark(bounds.left() + markSide * 0.6, bounds.top() + markSide * 0.6, markSide, markSide);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_card.kind == CardKind::link ? CardTheme::accent() : CardTheme::secondaryInk());
+    p.drawRoundedRect(mark, markSide * 0.25, markSide * 0.25);
+    QFont font = faceFont(std::max(1.0, 12 * unit), QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(inkOn(ground));
+    const QRectF textRect = bounds.adjusted(markSide * 0.6, mark.bottom() + markSide * 0.3, -markSide * 0.6, 0);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_glanceTitle);
+}
+
+void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
+{
+    if (!m_headerTitleShown)
+        return;
+    const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, usesPhotoChrome(), 14);
+    const QFont font = faceFont(11, QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(usesPhotoChrome() ? QColor(Qt::white) : CardTheme::secondaryInk());
+    p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_headerTitle, font, row.typeLabel.width()));
+}
+
+void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
+{
+    const QColor ground = coverColor();
+    const QRectF face = layout.textFace;
+    const double left = 16;
+    const double width = std::max(10.0, face.width() - 32);
+    const QFont titleFont = faceFont(14, QFont::DemiBold);
+    const QFont bodyFont = faceFont(12);
+    double y = face.top() + 16;
+    const QString shownBody = callbacks.displayBody ? callbacks.displayBody(m_card) : m_card.body;
+    const bool empty = m_card.body.trimmed().isEmpty() && m_card.title.trimmed().isEmpty();
+    const QString title = empty ? QString() : m_headerTitle;
+
+    p.setPen(inkOn(ground));
+    p.setFont(titleFont);
+    p.drawText(QRectF(left, y, width, 22), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, width));
+    y += 22;
+
+    p.setFont(bodyFont);
+    const QStringList lines = m_compact.text().split(QLatin1Char('\n'));
+    const bool sameText = shownBody == m_card.body;
+    const QStringList shownLines = sameText ? lines : shownBody.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < shownLines.size() && y + 22 <= face.bottom() - 8; ++i, y += 22) {
+        const WritingBlockKind kind = sameText ? m_compact.kindOfLine(int(i)) : WritingBlockKind::paragraph();
+        double x = left;
+        if (kind.is(WritingBlockKind::Type::todo)) {
+            const QRectF box(left, y + 3, 16, 16);
+            p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
+            p.setBrush(kind.checked ? CardTheme::accent() : QColor(Qt::transparent));
+            p.drawRoundedRect(box, 4, 4);
+            x += 16 + 8;
+        } else if (kind.is(WritingBlockKind::Type::bulletedList)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(inkOn(ground));
+            p.drawEllipse(QPointF(left + 4, y + 11), 2.2, 2.2);
+            x += 14;
+        }
+        p.setPen(inkOn(ground));
+        p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(shownLines[i], bodyFont, width - (x - left)));
+    }
+}
+
+void NativeCardView::paintCompactText(QPainter& p, const CardLayout& layout) const
+{
+    if (isEditingInPlace())
+        return;  // the live editor draws the text
+    QString text;
+    if (m_card.kind == CardKind::text)
+        text = m_compact.text();
+    else if (std::optional<QString> words = documentWords())
+        text = *words;
+    else
+        text = m_card.body;
+    p.setFont(faceFont(12));
+    p.setPen(CardTheme::ink());
+    p.drawText(layout.textScroll, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF face = layout.webFace;
+    const QColor ground = coverColor();
+    const QString address = currentAddress(m_card);
+    const QString site = CardLinks::siteOfHost(QUrl(address).host()).value_or(CardLinks::shortLinkLabel(address));
+    std::optional<QString> previewTitle =
+        callbacks.linkPreviewTitle ? callbacks.linkPreviewTitle(address) : std::nullopt;
+    const QString title = previewTitle.value_or(m_headerTitle);
+    double y = face.top() + 16;
+    const double width = std::max(10.0, face.width() - 32);
+    const QFont siteFont = faceFont(10, QFont::Medium);
+    p.setFont(siteFont);
+    p.setPen(CardTheme::accent());
+    p.drawText(QRectF(16, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, elided(site, siteFont, width));
+    y += 22;
+    p.setFont(faceFont(14, QFont::DemiBold));
+    p.setPen(inkOn(ground));
+    p.drawText(QRectF(16, y, width, face.bottom() - y - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+}
+
+void NativeCardView::paintStartPage(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF field(16, layout.linkStart.top() + 24, std::max(10.0, m_size.width() - 32), 30);
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(CardTheme::glancePlate());
+    p.drawRoundedRect(field, 8, 8);
+    p.setFont(faceFont(12));
+    p.setPen(CardTheme::tertiaryInk());
+    p.drawText(field.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, L(QStringLiteral("输入网址")));
+}
+
+void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) const
+{
+    if (layout.addressBarHidden)
+        return;
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(CardTheme::glancePlate());
+    p.drawRoundedRect(layout.addressBar, 8, 8);
+    const QFont font = faceFont(11);
+    p.setFont(font);
+    p.setPen(CardTheme::secondaryInk());
+    const QRectF text = layout.addressBar.adjusted(10, 0, -10, 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               elided(CardLinks::shortLinkLabel(currentAddress(m_card)), font, text.width()));
+}
+
+void NativeCardView::paintImage(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    if (m_image.isNull()) {
+        p.fillRect(bounds, CardTheme::glancePlate());
+        return;
+    }
+    // The picture fills the card, cropped to keep its proportions.
+    const QSizeF picture = m_image.size();
+    const double factor = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());
+    const QSizeF drawn = picture * factor;
+    const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
+                        drawn.width(), drawn.height());
+    p.drawImage(target, m_image);
+}
+
+void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const
+{
+    const QRectF area = layout.fileFace;
+    const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
+    const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
+    p.setPen(Qt::NoPen);
+    p.setBrush(html ? QColor(0xE3, 0x6A, 0x2E) : (isPDFCard(m_card) ? QColor(0xD0, 0x32, 0x2B) : CardTheme::accent()));
+    p.drawRoundedRect(badge, 6, 6);
+    const QFont badgeFont = faceFont(9, QFont::Bold);
+    p.setFont(badgeFont);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, elided(extension, badgeFont, badge.width() - 4));
+    const QFont nameFont = faceFont(12, QFont::DemiBold);
+    p.setFont(nameFont);
+    p.setPen(CardTheme::ink());
+    const QRectF name(badge.right() + 10, badge.top(), std::max(10.0, area.right() - badge.right() - 18), badge.height());
+    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, failureTitle());
+}
+
+void NativeCardView::paintFailure(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const QRectF inner = bounds.adjusted(16, 16, -16, -16);
+    const QFont titleFont = faceFont(13, QFont::DemiBold);
+    p.setFont(titleFont);
+    p.setPen(CardTheme::ink());
+    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+               elided(failureTitle(), titleFont, inner.width()));
+    p.setFont(faceFont(11));
+    p.setPen(CardTheme::failureInk());
+    p.drawText(inner.adjusted(0, 28, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, failureMessage());
+}
+
+void NativeCardView::paintPortal(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::glancePlate());
+    p.fillRect(bounds, ground);
+    // A miniature of the canvas behind the card: a few plates.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 190));
+    const double w = bounds.width();
+    const double h = bounds.height() - 44;
+    p.drawRoundedRect(QRectF(w * 0.12, h * 0.2, w * 0.3, h * 0.3), 4, 4);
+    p.drawRoundedRect(QRectF(w * 0.5, h * 0.3, w * 0.35, h * 0.4), 4, 4);
+    p.setFont(faceFont(12, QFont::DemiBold));
+    p.setPen(inkOn(ground));
+    p.drawText(QRectF(16, bounds.height() - 44, w - 100, 44), Qt::AlignLeft | Qt::AlignVCenter, m_headerTitle);
+}
+
+void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
+{
+    const bool dateHidden = m_card.kind == CardKind::image || isBlankLink(m_card) || linkFillsCard();
+    const QFont font = faceFont(10);
+    const double dateWidth = QFontMetricsF(font).horizontalAdvance(m_dateText);
+    const CardBottomRow row = placeBottomRow(m_size.width(), m_size.height(), dateHidden, dateWidth);
+    p.setFont(font);
+    p.setPen(CardTheme::secondaryInk());
+    if (!m_statusLine.isEmpty() && !m_card.linkedSourceCardID)
+        p.drawText(row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
+    if (!dateHidden) {
+        p.setPen(CardTheme::tertiaryInk());
+        p.drawText(row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
+    }
+}
+
+void NativeCardView::paintCircleMarks(QPainter& p) const
+{
+    CircleMarksInput in;
+    in.kind = m_card.kind;
+    in.isPortal = m_card.canvasPortalID.has_value();
+    in.restoring = m_isExpanded;
+    in.isBlankLink = isBlankLink(m_card);
+    in.offersColor = m_card.kind == CardKind::text;
+    in.width = m_size.width();
+    const CircleMarks marks = layoutCircleMarks(in);
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
+        if (!mark->shown)
+            continue;
+        QColor fill = CardTheme::cardSurface();
+        if (mark == &marks.third && mark->role == CircleMarkRole::colour)
+            fill = CardTheme::paletteColor(m_card.colorIndex).value_or(fill);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(mark->frame.center() - QPointF(9, 9), QSizeF(18, 18)));
+    }
+}
+
+void NativeCardView::paintResizeMark(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF corner = layout.resizeHandles[3];
+    p.setPen(QPen(CardTheme::tertiaryInk(), 1.5 / scale(), Qt::SolidLine, Qt::RoundCap));
+    const QPointF end = corner.bottomRight() - QPointF(4, 4) / scale();
+    p.drawLine(end - QPointF(corner.width() * 0.4, 0), end);
+    p.drawLine(end - QPointF(0, corner.height() * 0.4), end);
+}
+
+}  // namespace tivorel
