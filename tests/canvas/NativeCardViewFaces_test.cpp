@@ -1,0 +1,157 @@
+#include "canvas/NativeCardView.h"
+#include "canvas/NativeCardView_Theme.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+constexpr int kMargin = 8;
+
+// Draws the card's item at a zoom into a transparent picture with a margin around it.
+QImage render(NativeCardView& view, double zoom)
+{
+    view.scaleProvider = [zoom] { return zoom; };
+    view.updateGlance(zoom);
+    const QSize size(int(view.frame().width() * zoom) + 2 * kMargin, int(view.frame().height() * zoom) + 2 * kMargin);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(kMargin, kMargin);
+    painter.scale(zoom, zoom);
+    QStyleOptionGraphicsItem option;
+    view.paint(&painter, &option, nullptr);
+    return image;
+}
+
+bool regionHasInk(const QImage& image, QRect region, QColor ground)
+{
+    region &= image.rect();
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90)
+                return true;
+        }
+    return false;
+}
+
+bool marginIsEmpty(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inMargin = x < kMargin - 3 || y < kMargin - 3 || x >= image.width() - kMargin + 3 ||
+                                  y >= image.height() - kMargin + 3;
+            if (inMargin && image.pixelColor(x, y).alpha() != 0)
+                return false;
+        }
+    return true;
+}
+
+struct FaceCase {
+    const char* name;
+    VelmCard card;
+    CardFace face;
+    QColor ground;
+};
+
+VelmCard make(CardKind kind, const QString& body, auto&& tweak)
+{
+    VelmCard card{.kind = kind, .title = QStringLiteral("Card title"), .body = body, .width = 320, .height = 190};
+    tweak(card);
+    return card;
+}
+
+class NativeCardViewFaces : public ::testing::Test
+{
+protected:
+    void SetUp() override { NativeCardView::usesStaticFaces = true; }
+    void TearDown() override { NativeCardView::usesStaticFaces = false; }
+};
+
+TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
+{
+    test::TempStorage storage;
+    const QString picturePath = storage.filePath("picture.png");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(20, 120, 40));
+    ASSERT_TRUE(picture.save(picturePath));
+    const QColor white = CardTheme::cardSurface();
+    const QColor yellow = *CardTheme::paletteColor(1);
+
+    const FaceCase cases[] = {
+        {"text", make(CardKind::text, "First line\nsecond line", [](auto&) {}), CardFace::textFace, white},
+        {"coloured text", make(CardKind::text, "words", [](auto& c) { c.colorIndex = 1; }), CardFace::textFace, yellow},
+        {"to-do", make(CardKind::text, "- [ ] buy milk\n- [x] call", [](auto& c) { c.face = "todo"; }), CardFace::textFace, white},
+        {"link with preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white},
+        {"link without address", make(CardKind::link, "  ", [](auto&) {}), CardFace::startPage, white},
+        {"image", make(CardKind::image, picturePath, [](auto&) {}), CardFace::image, QColor(20, 120, 40)},
+        {"file", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/data.xlsx"; }), CardFace::fileFace, white},
+        {"pdf", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/paper.PDF"; }), CardFace::fileFace, white},
+        {"html", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/page.html"; }), CardFace::htmlFace, white},
+        {"canvas portal", make(CardKind::text, "", [](auto& c) { c.canvasPortalID = QUuid::createUuid(); }), CardFace::textFace, CardTheme::glancePlate()},
+        {"failure", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/gone.txt"; c.fileIsMissing = true; }), CardFace::failure, white},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(c.card);
+        EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
+
+        const QImage normal = render(view, 1.0);
+        EXPECT_TRUE(marginIsEmpty(normal)) << "nothing drawn outside the frame";
+        // The card's ground shows just inside a corner, past the rounded edge.
+        const QColor corner = normal.pixelColor(kMargin + 14, normal.height() - kMargin - 8);
+        EXPECT_LE(std::abs(corner.red() - c.ground.red()) + std::abs(corner.green() - c.ground.green()) +
+                      std::abs(corner.blue() - c.ground.blue()), 12)
+            << corner.name().toStdString();
+        // Something is written or drawn in the upper part of the card (title, mark or badge).
+        EXPECT_TRUE(regionHasInk(normal, QRect(kMargin + 12, kMargin + 10, 280, 70), c.ground));
+
+        if (c.card.kind == CardKind::image || c.card.canvasPortalID)
+            continue;  // pictures and portals never glance
+        const QImage far = render(view, 0.1);
+        EXPECT_TRUE(view.isGlancing());
+        EXPECT_TRUE(marginIsEmpty(far));
+        EXPECT_TRUE(regionHasInk(far, QRect(kMargin, kMargin, 32, 19), CardTheme::paletteColor(c.card.colorIndex).value_or(CardTheme::glancePlate())))
+            << "the glance shows its mark";
+    }
+}
+
+TEST_F(NativeCardViewFaces, FaceChoiceFollowsStateChanges)
+{
+    VelmCard link = make(CardKind::link, "https://example.com", [](auto&) {});
+    NativeCardView view(link);
+    EXPECT_EQ(view.face(), CardFace::staticWebFace);
+    link.body = QStringLiteral("   ");
+    view.sync(link);
+    EXPECT_EQ(view.face(), CardFace::startPage);
+
+    VelmCard cloud = make(CardKind::image, "/x.png", [](auto& c) { c.fileInCloud = true; });
+    NativeCardView cloudView(cloud);
+    EXPECT_EQ(cloudView.face(), CardFace::failure) << "a cloud-only file counts as missing here";
+
+    VelmCard missingLink = make(CardKind::link, "https://example.com", [](auto& c) { c.fileIsMissing = true; });
+    EXPECT_NE(NativeCardView(missingLink).face(), CardFace::failure) << "links never show the failure face";
+
+    VelmCard words = make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/a.docx"; });
+    NativeCardView wordsView(words);
+    wordsView.setDocumentWords(QStringLiteral("the extracted words"));
+    EXPECT_EQ(wordsView.face(), CardFace::documentWords);
+}
+
+TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)
+{
+    NativeCardView view(make(CardKind::text, "x", [](auto&) {}));
+    view.setMultiSelected(true);
+    const QImage image = render(view, 1.0);
+    EXPECT_GT(image.pixelColor(kMargin - 1, kMargin + 100).alpha(), 0) << "ring just outside the left edge";
+    EXPECT_EQ(image.pixelColor(kMargin - 4, kMargin + 100).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,331 @@
+#include "canvas/NativeCardView.h"
+#include "canvas/NativeCardView_Links.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tivorel {
+namespace {
+
+VelmCard cardOf(CardKind kind, const QString& body = {})
+{
+    return VelmCard{.kind = kind, .body = body, .x = 100, .y = 50, .width = 300, .height = 200};
+}
+
+class StaticFaces : public ::testing::Test
+{
+protected:
+    void SetUp() override { NativeCardView::usesStaticFaces = true; }
+    void TearDown() override { NativeCardView::usesStaticFaces = false; }
+};
+
+using NativeCardViewBehaviour = StaticFaces;
+
+TEST_F(NativeCardViewBehaviour, FrameIsTheCardPlusTheDocumentOrigin)
+{
+    NativeCardView view(cardOf(CardKind::text, "hello"));
+    EXPECT_EQ(view.frame(), QRectF(50100, 50050, 300, 200));
+}
+
+TEST_F(NativeCardViewBehaviour, MoveReportsOnceAtTheEndOnThePixelGrid)
+{
+    NativeCardView view(cardOf(CardKind::text, "hello"));
+    view.scaleProvider = [] { return 0.5; };
+    view.devicePixelRatioProvider = [] { return 2.0; };
+    QList<QPointF> moves;
+    QList<QPointF> hands;
+    int raised = 0;
+    view.callbacks.onMove = [&](QUuid, double x, double y) { moves.append({x, y}); };
+    view.callbacks.onHandMoved = [&](QUuid, double x, double y) { hands.append({x, y}); };
+    view.callbacks.onRaise = [&](QUuid) { ++raised; };
+
+    view.move(QSizeF(10.6, 3), false);
+    EXPECT_TRUE(moves.isEmpty()) << "nothing is reported while dragging";
+    view.move(QSizeF(21.2, 6.4), true);
+    ASSERT_EQ(moves.size(), 1);
+    // 21.2 / 0.5 = 42.4 -> 42 on a whole-point grid (k = 1).
+    EXPECT_EQ(moves[0], QPointF(142, 63));
+    EXPECT_EQ(raised, 1);
+    ASSERT_FALSE(hands.isEmpty());
+    EXPECT_EQ(hands.last().x(), std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(view.isMoving());
+}
+
+TEST_F(NativeCardViewBehaviour, DuplicatingDragLeavesTheCardAndReportsThePlace)
+{
+    NativeCardView view(cardOf(CardKind::image, "/nonexistent.png"));
+    std::optional<QPointF> copyAt;
+    bool moved = false;
+    bool askedForCompanions = false;
+    view.callbacks.onDuplicateAt = [&](QUuid, double x, double y) { copyAt = QPointF(x, y); };
+    view.callbacks.onMove = [&](QUuid, double, double) { moved = true; };
+    view.callbacks.dragCompanionsProvider = [&] { askedForCompanions = true; return QList<NativeCardView*>{}; };
+    view.move(QSizeF(40, 20), true, std::nullopt, true);
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(askedForCompanions);
+    ASSERT_TRUE(copyAt);
+    EXPECT_EQ(*copyAt, QPointF(140, 70));
+    EXPECT_EQ(view.frame().topLeft(), QPointF(50100, 50050)) << "the dragged card went back";
+}
+
+TEST_F(NativeCardViewBehaviour, CompanionsMoveAlongAndLandInReverseOrder)
+{
+    NativeCardView view(cardOf(CardKind::text, "a"));
+    NativeCardView companion(cardOf(CardKind::text, "b"));
+    view.callbacks.dragCompanionsProvider = [&] { return QList<NativeCardView*>{&companion}; };
+    QList<QUuid> landed;
+    view.callbacks.onLanded = [&](QUuid id) { landed.append(id); };
+    view.move(QSizeF(30, 0), false);
+    EXPECT_EQ(companion.frame().x(), 50130);
+    view.move(QSizeF(30, 0), true);
+    EXPECT_EQ(landed, (QList<QUuid>{companion.card().id, view.card().id}));
+}
+
+TEST_F(NativeCardViewBehaviour, DropOnASidebarRowPutsCardsBack)
+{
+    NativeCardView view(cardOf(CardKind::text, "a"));
+    const QUuid board = QUuid::createUuid();
+    view.callbacks.dropRowAt = [&](QPointF) { return std::optional(CardDropRow{"row", board, {}}); };
+    std::optional<QUuid> movedTo;
+    bool moved = false;
+    QList<std::optional<QString>> hovers;
+    view.callbacks.onMoveToBoard = [&](QUuid, std::optional<QUuid> id) { movedTo = id; };
+    view.callbacks.onMove = [&](QUuid, double, double) { moved = true; };
+    view.callbacks.onSidebarHover = [&](std::optional<QString> key) { hovers.append(key); };
+    view.move(QSizeF(500, 0), false, QPointF(5, 5));
+    view.move(QSizeF(500, 0), true, QPointF(5, 5));
+    EXPECT_EQ(movedTo, board);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(view.frame().topLeft(), QPointF(50100, 50050));
+    EXPECT_EQ(hovers, (QList<std::optional<QString>>{QStringLiteral("row"), std::nullopt}));
+}
+
+TEST_F(NativeCardViewBehaviour, ResizeStopsAtTheMinimumAndReportsOnce)
+{
+    struct Case { CardKind kind; QString body; QSizeF minimum; };
+    const Case cases[] = {{CardKind::text, "a", {180, 112}}, {CardKind::image, "/none.png", {96, 96}}};
+    for (const Case& c : cases) {
+        NativeCardView view(cardOf(c.kind, c.body));
+        QList<QRectF> reports;
+        view.callbacks.onResize = [&](QUuid, double x, double y, double w, double h) { reports.append({x, y, w, h}); };
+        view.resize(CardResizeCorner::topLeft, QSizeF(1000, 1000), false);
+        view.resize(CardResizeCorner::topLeft, QSizeF(1000, 1000), true);
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(reports[0].size(), c.minimum);
+        EXPECT_EQ(reports[0].bottomRight(), QPointF(400, 250)) << "bottom-right corner fixed";
+    }
+}
+
+TEST_F(NativeCardViewBehaviour, SyncDuringADragKeepsTheFrame)
+{
+    VelmCard card = cardOf(CardKind::text, "a");
+    NativeCardView view(card);
+    view.move(QSizeF(20, 0), false);
+    const QRectF during = view.frame();
+    card.x = 900;
+    view.sync(card);
+    EXPECT_EQ(view.frame(), during);
+    view.move(QSizeF(20, 0), true);
+    view.sync(card);
+    EXPECT_EQ(view.frame().x(), 50900);
+}
+
+TEST_F(NativeCardViewBehaviour, InPlaceEditingPublishesTheNewBody)
+{
+    VelmCard card = cardOf(CardKind::text, "Hello");
+    NativeCardView view(card);
+    QList<QString> published;
+    std::optional<std::pair<QString, QString>> committed;
+    view.callbacks.onTextChange = [&](const VelmCard& changed) { published.append(changed.body); };
+    view.callbacks.onTextEditCommit = [&](QUuid, QString start, QString now) { committed = {start, now}; };
+
+    view.beginEditingInPlace();
+    ASSERT_NE(view.inPlaceEditor(), nullptr);
+    EXPECT_EQ(view.face(), CardFace::compactText);
+    QTest::keyClicks(view.inPlaceEditor(), QStringLiteral(" world"));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last(), QStringLiteral("Hello world"));
+    EXPECT_EQ(view.card().body, QStringLiteral("Hello world"));
+
+    // Typing a list marker and a space turns the line into a list item.
+    QTest::keyClick(view.inPlaceEditor(), Qt::Key_Return);
+    QTest::keyClicks(view.inPlaceEditor(), QStringLiteral("- milk"));
+    EXPECT_EQ(published.last(), QStringLiteral("Hello world\n- milk"));
+
+    view.endEditingInPlace();
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->first, QStringLiteral("Hello"));
+    EXPECT_EQ(committed->second, QStringLiteral("Hello world\n- milk"));
+    EXPECT_EQ(view.face(), CardFace::textFace);
+}
+
+TEST_F(NativeCardViewBehaviour, OwnEchoIsOnlyTheLastPublishedBody)
+{
+    VelmCard card = cardOf(CardKind::text, "one");
+    NativeCardView view(card);
+    view.beginEditingInPlace();
+    QTest::keyClicks(view.inPlaceEditor(), QStringLiteral(" two"));
+    ASSERT_TRUE(view.isOwnEcho(QStringLiteral("one two")));
+
+    // The store echoes the view's own body: the editor is left alone.
+    card.body = QStringLiteral("one two");
+    view.sync(card);
+    EXPECT_EQ(view.inPlaceEditor()->toPlainText(), QStringLiteral("one two"));
+
+    // An undo back to an earlier body is no echo and is shown.
+    card.body = QStringLiteral("one");
+    EXPECT_FALSE(view.isOwnEcho(card.body));
+    view.sync(card);
+    EXPECT_EQ(view.inPlaceEditor()->toPlainText(), QStringLiteral("one"));
+}
+
+TEST_F(NativeCardViewBehaviour, RenameReportsOnlyARealNewName)
+{
+    VelmCard card = cardOf(CardKind::file);
+    card.title = QStringLiteral("Report");
+    NativeCardView view(card);
+    QList<QString> names;
+    view.callbacks.onRenameCard = [&](QUuid, QString name) { names.append(name); };
+    const QString cases[] = {QStringLiteral("   "), QStringLiteral("Report"), QStringLiteral("  Plan  ")};
+    for (const QString& typed : cases) {
+        view.beginRenaming();
+        view.commitRename(typed);
+        EXPECT_FALSE(view.isRenaming());
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("Plan")});
+}
+
+TEST_F(NativeCardViewBehaviour, StatusLineShowsTwoTagsAndAllInTheTooltip)
+{
+    VelmCard card = cardOf(CardKind::text, "x");
+    card.tags = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    NativeCardView view(card);
+    EXPECT_EQ(view.statusLine(), QStringLiteral("#a  #b"));
+    EXPECT_EQ(view.statusToolTip(), QStringLiteral("#a  #b  #c  #d"));
+    card.tags = {QStringLiteral("a"), QStringLiteral("b")};
+    view.sync(card);
+    EXPECT_TRUE(view.statusToolTip().isEmpty());
+}
+
+TEST_F(NativeCardViewBehaviour, GlanceOnlyForCardsThatMayGlance)
+{
+    NativeCardView text(cardOf(CardKind::text, "words"));
+    QList<bool> hover;
+    text.callbacks.onGlanceHover = [&](QUuid, bool on) { hover.append(on); };
+    text.updateGlance(0.1);
+    EXPECT_TRUE(text.isGlancing());
+    text.setActive(true);
+    EXPECT_FALSE(text.isGlancing()) << "an active card drops its glance";
+    EXPECT_EQ(hover, QList<bool>{false});
+
+    NativeCardView image(cardOf(CardKind::image, "/none.png"));
+    image.updateGlance(0.1);
+    EXPECT_FALSE(image.isGlancing());
+}
+
+TEST(NativeCardViewLinks, OnlyWebAddressesGoLiveOrOut)
+{
+    const struct { const char* address; bool live; } cases[] = {
+        {"https://example.com/a", true}, {"http://example.com", true}, {"HTTPS://EXAMPLE.COM", true},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"custom://thing", false},
+        {"example.com", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(CardLinks::livePageURL(QString::fromUtf8(c.address)).has_value(), c.live);
+    }
+}
+
+TEST(NativeCardViewLinks, FilesOpenOnlyInsideTheLibrary)
+{
+    test::TempStorage storage;
+    const QString library = storage.libraryRoot();
+    QDir().mkpath(library + "/Canvas");
+    QFile inside(library + "/Canvas/note.md");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    QFile outside(storage.filePath("secret.txt"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+
+    EXPECT_TRUE(CardLinks::mayOpenExternally(QUrl::fromLocalFile(inside.fileName()), library));
+    EXPECT_FALSE(CardLinks::mayOpenExternally(QUrl::fromLocalFile(outside.fileName()), library));
+    EXPECT_FALSE(CardLinks::mayOpenExternally(QUrl::fromLocalFile(library + "/Canvas/../../secret.txt"), library));
+    EXPECT_FALSE(CardLinks::mayOpenExternally(QUrl::fromLocalFile(inside.fileName()), std::nullopt));
+    EXPECT_FALSE(CardLinks::mayOpenExternally(QUrl(QStringLiteral("ftp://example.com/x")), library));
+
+    NativeCardView::urlOpener() = [](const QUrl&) { return true; };
+    VelmCard card = cardOf(CardKind::file);
+    card.filePath = outside.fileName();
+    NativeCardView view(card);
+    view.callbacks.libraryRootProvider = [&] { return std::optional(library); };
+    EXPECT_FALSE(view.openResource());
+    card.filePath = inside.fileName();
+    view.sync(card);
+    EXPECT_TRUE(view.openResource());
+    NativeCardView::urlOpener() = {};
+}
+
+TEST(NativeCardViewLinks, SiteAndLabels)
+{
+    EXPECT_EQ(CardLinks::siteOfHost(QStringLiteral("WWW.M.Example.COM")), QStringLiteral("example.com"));
+    EXPECT_EQ(CardLinks::siteOfHost(QString()), std::nullopt);
+    EXPECT_EQ(CardLinks::shortLinkLabel(QStringLiteral("https://example.com/")), QStringLiteral("example.com"));
+    EXPECT_EQ(CardLinks::comparisonKey(QStringLiteral("https://Example.com/")),
+              CardLinks::comparisonKey(QStringLiteral("HTTPS://example.COM")));
+}
+
+TEST(NativeCardViewLinks, LivePageIsBorrowedOnlyForWebAddresses)
+{
+    int borrowed = 0;
+    QWidget page;
+    for (const char* address : {"file:///etc/hosts", "https://example.com"}) {
+        VelmCard card = cardOf(CardKind::link, QString::fromUtf8(address));
+        NativeCardView view(card);
+        view.liveContent.activateWebPage = [&](QUuid, const QUrl&, double) { ++borrowed; return &page; };
+        view.startLivePreview();
+        view.startLivePreview();  // twice opens one page
+        view.liveContent.closeWebPage = [](QUuid) {};
+    }
+    EXPECT_EQ(borrowed, 1);
+}
+
+TEST(NativeCardViewLinks, KeptImagesStayInTheAttachmentsFolder)
+{
+    test::TempStorage storage;
+    const QString folder = storage.libraryRoot() + "/Canvas";
+    QDir().mkpath(folder);
+    VelmCard card = cardOf(CardKind::text, "note");
+    card.filePath = folder + "/note.md";
+    NativeCardView view(card);
+
+    const struct { QString name; QString expected; } cases[] = {
+        {QStringLiteral("photo.png"), QStringLiteral(".attachments/photo.png")},
+        {QStringLiteral("photo.png"), QStringLiteral(".attachments/photo 2.png")},
+        {QStringLiteral("../../escape.png"), QStringLiteral(".attachments/escape.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const std::optional<QString> kept = view.keepTextImage("png", c.name);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(*kept, c.expected);
+        EXPECT_TRUE(QFile::exists(folder + "/" + *kept));
+    }
+    const std::optional<QString> unnamed = view.keepTextImage("png", QString());
+    ASSERT_TRUE(unnamed);
+    EXPECT_TRUE(unnamed->endsWith(".png"));
+    EXPECT_FALSE(QFile::exists(storage.libraryRoot() + "/escape.png"));
+
+    NativeCardView noFolder(cardOf(CardKind::text, "x"));
+    EXPECT_FALSE(noFolder.keepTextImage("png", QStringLiteral("a.png")));
+}
+
+}  // namespace
+}  // namespace tivorel
