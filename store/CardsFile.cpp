@@ -126,7 +126,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
         const auto kind = result.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable
             ? CardsSaveFailure::Kind::couldNotKeepUnreadable
             : CardsSaveFailure::Kind::couldNotWrite;
-        return CardsSaveFailure{kind, result.error};
+        return CardsSaveFailure{kind, result.error, path};
     };
     const DataFile::WriteResult primary = m_primary.write(*bytes, at);
     if (!primary.ok())

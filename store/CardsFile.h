@@ -36,7 +36,8 @@ struct CardsSaveFailure
     };
 
     Kind kind = Kind::couldNotWrite;
-    QString description;  // the system's reason or the failing key, for logs
+    QString description{};  // the system's reason or the failing key, for logs
+    QString path{};         // the file that failed, for the write failures
 
     bool operator==(const CardsSaveFailure&) const = default;
 };

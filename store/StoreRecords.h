@@ -27,7 +27,7 @@ struct SwapBack
 struct Toast
 {
     QUuid id = QUuid::createUuid();
-    QString text{};                       // already looked up
+    QString text{};                        // already looked up
     std::optional<QString> actionTitle{};  // without it there is no action button
     std::optional<QUuid> cardID{};         // the card the action button reveals
     std::optional<QUuid> undoCardID{};     // a card just added: Undo takes it back

@@ -86,6 +86,58 @@ bool VelmCard::hasOnlyFiniteNumbers() const
         && allFinite(usedEvidence, [](const UsedEvidence& e) { return e.capturedAt; });
 }
 
+bool VelmCard::replaceNonFiniteNumbers(const VelmCard* previous)
+{
+    if (hasOnlyFiniteNumbers())
+        return false;
+    const auto fix = [&](double VelmCard::*field, double fallback) {
+        if (finite(this->*field))
+            return;
+        this->*field = previous && finite(previous->*field) ? previous->*field : fallback;
+    };
+    const auto fixOptional = [&](std::optional<double> VelmCard::*field) {
+        if (finite(this->*field))
+            return;
+        this->*field = previous && (previous->*field) && finite(previous->*field) ? previous->*field : std::nullopt;
+    };
+    fix(&VelmCard::createdAt, Clock::now());
+    fix(&VelmCard::x, 0);
+    fix(&VelmCard::y, 0);
+    fix(&VelmCard::width, 300);
+    fix(&VelmCard::height, 280);
+    for (auto field : {&VelmCard::editedAt, &VelmCard::previewScrollY, &VelmCard::previewReadFraction,
+                       &VelmCard::previewZoom, &VelmCard::fileModifiedAt, &VelmCard::pdfPointX, &VelmCard::pdfPointY,
+                       &VelmCard::pdfScaleFactor, &VelmCard::imageScale, &VelmCard::imageOffsetX,
+                       &VelmCard::imageOffsetY}) {
+        fixOptional(field);
+    }
+    if (workingWindowFrame) {
+        const QRectF& r = *workingWindowFrame;
+        if (!(finite(r.x()) && finite(r.y()) && finite(r.width()) && finite(r.height())))
+            workingWindowFrame = previous ? previous->workingWindowFrame : std::nullopt;
+    }
+    if (floatFrame && !(finite(floatFrame->x) && finite(floatFrame->y) && finite(floatFrame->width) && finite(floatFrame->height)))
+        floatFrame = previous ? previous->floatFrame : std::nullopt;
+    const auto fixTimes = [&](auto& list, auto timeOf) {
+        if (!list)
+            return;
+        for (auto& item : *list) {
+            if (!finite(timeOf(item)))
+                timeOf(item) = createdAt;
+        }
+    };
+    fixTimes(linkHistory, [](LinkVisit& v) -> Timestamp& { return v.visitedAt; });
+    fixTimes(syncClashes, [](SyncClash& c) -> Timestamp& { return c.at; });
+    fixTimes(researchVisits, [](PageVisit& v) -> Timestamp& { return v.at; });
+    fixTimes(usedEvidence, [](UsedEvidence& e) -> Timestamp& { return e.capturedAt; });
+    // A previous version may itself have held a bad frame; never hand one back.
+    if (!hasOnlyFiniteNumbers()) {
+        workingWindowFrame.reset();
+        floatFrame.reset();
+    }
+    return true;
+}
+
 std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* error)
 {
     JsonError local;

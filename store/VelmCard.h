@@ -122,6 +122,10 @@ struct VelmCard
 
     // False when any number of the card (frames, pans, zooms, times) is not finite.
     bool hasOnlyFiniteNumbers() const;
+    // Puts a finite number in place of every one that is not: the previous version's number
+    // where it has a finite one, else 0 for a position, 300 x 280 for a size, the creation
+    // time for a time, and absent for an optional number. Answers whether anything changed.
+    bool replaceNonFiniteNumbers(const VelmCard* previous);
 
     // Reads one card. Eleven keys are required (id, kind, title, body, source, tags,
     // createdAt, x, y, width, height); a missing required key, a null there, or any value of
