@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tivorel {
+
+class LibraryHost;
+class VelmStore_CanvasFolders;
+class VelmStore_FileCards;
+class VelmStore_FolderScan;
+class VelmStore_FolderWatching;
+class VelmStore_OutsideChanges;
+class VelmStore_PathRepair;
+class VelmStore_TextCardFiles;
+
+// The library folder: where it is, choosing and moving it, and the features that keep the
+// canvases and cards in step with the files inside it, reached from here.
+class VelmStore_Library final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VelmStore_Library(LibraryHost& host, QObject* parent = nullptr);
+    ~VelmStore_Library() override;
+
+    LibraryHost& host() const { return m_host; }
+    VelmStore_CanvasFolders& canvasFolders() const { return *m_canvasFolders; }
+    VelmStore_TextCardFiles& textCardFiles() const { return *m_textCardFiles; }
+    VelmStore_FileCards& fileCards() const { return *m_fileCards; }
+    VelmStore_FolderScan& folderScan() const { return *m_folderScan; }
+    VelmStore_FolderWatching& folderWatching() const { return *m_folderWatching; }
+    VelmStore_OutsideChanges& outsideChanges() const { return *m_outsideChanges; }
+    VelmStore_PathRepair& pathRepair() const { return *m_pathRepair; }
+
+    // The library folder (standardized, absolute); none while no library is chosen.
+    const std::optional<QString>& libraryRoot() const { return m_libraryRoot; }
+
+    // Start-up with an explicit folder (the storage override): made when missing and taken
+    // as it is; nothing is stored in the preferences.
+    void useExplicitRoot(const QString& folder);
+    // Start-up: the stored library path, when there is one.
+    void resolveLibraryRoot();
+    // First start: "Tivorel" inside the documents folder (or inside TIVOREL_STORAGE_DIR),
+    // made and adopted without asking. False when there is no such folder or it cannot be made.
+    bool adoptTheDefaultLibraryRoot();
+    // The default library folder inside `documents`; none without one.
+    static std::optional<QString> defaultLibraryRoot(const std::optional<QString>& documents);
+    static std::optional<QString> defaultLibraryRoot();
+    // The folder named by TIVOREL_STORAGE_DIR (a leading tilde expanded), or none.
+    static std::optional<QString> testLibraryParent();
+
+    // What a library move left behind: the top-level items that could not be copied.
+    struct MigrationReport
+    {
+        QStringList notCopied;
+    };
+    // Makes `folder` the library: copies the old library's items into it when it moves,
+    // stores the choice, then gives every canvas its folder, scans and watches. The report
+    // lists what could not be copied; stored paths are rewritten only for what arrived.
+    MigrationReport activateLibraryRoot(const QString& folder);
+    // Copies the old library's top-level items that the new folder lacks and rewrites the
+    // stored paths of those that are there now.
+    MigrationReport migrateRootContents(const QString& from, const QString& to);
+
+    // The canvas folders, the first scan and the watchers, in this order.
+    void startLibrary();
+
+    // Opens the library, or a canvas's folder (made again when missing), in the file manager.
+    void openLibraryRoot();
+    void openBoardFolder(const std::optional<QUuid>& boardID);
+
+    // The data folder for display, the home folder shown as "~".
+    QString dataFolderDisplayPath() const;
+
+signals:
+    void libraryRootChanged();
+
+private:
+    void setLibraryRoot(const QString& folder);
+    void storeChoice(const QString& folder);
+
+    LibraryHost& m_host;
+    std::optional<QString> m_libraryRoot;
+    std::unique_ptr<VelmStore_CanvasFolders> m_canvasFolders;
+    std::unique_ptr<VelmStore_TextCardFiles> m_textCardFiles;
+    std::unique_ptr<VelmStore_FileCards> m_fileCards;
+    std::unique_ptr<VelmStore_FolderScan> m_folderScan;
+    std::unique_ptr<VelmStore_FolderWatching> m_folderWatching;
+    std::unique_ptr<VelmStore_OutsideChanges> m_outsideChanges;
+    std::unique_ptr<VelmStore_PathRepair> m_pathRepair;
+};
+
+}  // namespace tivorel
