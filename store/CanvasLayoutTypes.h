@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/CanvasViewState.h"
+
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -30,5 +33,8 @@ struct LayoutUnit
 
 // Displacements keyed by a unit's index in one unit list.
 using UnitMoves = std::map<int, QPointF>;
+
+// Where cards stand (or stood), by card id: what layout operations remember and restore.
+using PositionMap = QHash<QUuid, StoredCardPosition>;
 
 }  // namespace tivorel
