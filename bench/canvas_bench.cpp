@@ -1,0 +1,163 @@
+// The canvas host: the sync pass over 1,000 and 10,000 cards, and one pan or zoom frame with
+// 5,000 cards drawn off screen.
+#include "canvas/NativeCanvasDocument.h"
+#include "canvas/NativeCanvasGeometry.h"
+#include "canvas/NativeCanvasModel.h"
+#include "canvas/NativeCanvasScrollView.h"
+#include "canvas/NativeCardView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace tivorel {
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "canvas_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* instance = qApp ? nullptr : new QApplication(argc, argv);
+    return *qobject_cast<QApplication*>(qApp);
+}
+
+class BenchModel final : public NativeCanvasModel
+{
+public:
+    QList<VelmCard> cards;
+    QList<VelmCard> visibleCards() const override { return cards; }
+    CanvasViewState viewState(const std::optional<QUuid>&) const override { return {0, 0, 1, true}; }
+};
+
+// Cards on a square grid, 260 × 170 apart, around canvas point (0, 0).
+QList<VelmCard> grid(int n)
+{
+    QList<VelmCard> cards;
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) {
+        VelmCard c;
+        c.kind = CardKind::text;
+        c.x = (i % side - side / 2) * 260.0;
+        c.y = (i / side - side / 2) * 170.0;
+        c.width = 220;
+        c.height = 140;
+        c.body = QStringLiteral("Card %1\nA short note.").arg(i);
+        cards.append(c);
+    }
+    return cards;
+}
+
+// Building: the first pass over a canvas and then the build passes until nothing waits that
+// belongs near the viewport.
+void BM_SyncBuild(benchmark::State& state)
+{
+    app();
+    BenchModel model;
+    model.cards = grid(int(state.range(0)));
+    for (auto _ : state) {
+        NativeCanvasDocument document;
+        NativeCanvasScrollView scroll(&document);
+        scroll.resize(1440, 900);
+        scroll.showCanvas(NativeCanvasGeometry::toDocument({0, 0}));
+        document.sync(model.cards, &model, &scroll);
+        // Run the lazy passes at once rather than one per frame.
+        while (!document.cardsWaitingToBeBuilt().isEmpty()) {
+            const auto batch = document.cardsToBuildNow(scroll.unobscuredDocumentRect());
+            if (batch.isEmpty())
+                break;
+            for (const VelmCard& c : batch)
+                document.buildOrBringBack(c);
+        }
+        benchmark::DoNotOptimize(document.cardViews().size());
+        state.PauseTiming();
+        state.counters["live"] = double(document.cardViews().size());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SyncBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// An update pass in which every tenth card moved.
+void BM_SyncUpdate(benchmark::State& state)
+{
+    app();
+    BenchModel model;
+    model.cards = grid(int(state.range(0)));
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll(&document);
+    scroll.resize(1440, 900);
+    scroll.showCanvas(NativeCanvasGeometry::toDocument({0, 0}));
+    document.sync(model.cards, &model, &scroll);
+    double shift = 0;
+    for (auto _ : state) {
+        shift += 1;
+        for (int i = 0; i < model.cards.size(); i += 10)
+            model.cards[i].x += (int(shift) % 2 ? 1 : -1);
+        document.sync(model.cards, &model, &scroll);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SyncUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Release: the pass that empties the canvas and puts every view away.
+void BM_SyncRelease(benchmark::State& state)
+{
+    app();
+    BenchModel model;
+    model.cards = grid(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<NativeCanvasDocument>();
+        NativeCanvasScrollView scroll(document.get());
+        scroll.resize(1440, 900);
+        document->sync(model.cards, &model, &scroll);
+        for (const VelmCard& c : document->cardsWaitingToBeBuilt().cards())
+            document->buildOrBringBack(c);
+        state.ResumeTiming();
+        document->sync({}, &model, &scroll);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One frame of a canvas with 5,000 live cards: pan a little or zoom a step, then draw the view
+// into an image, as the screen would.
+void frameBench(benchmark::State& state, bool zooms)
+{
+    app();
+    BenchModel model;
+    model.cards = grid(5000);
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll(&document);
+    scroll.resize(1440, 900);
+    for (const VelmCard& c : model.cards)
+        document.buildCardView(c);
+    // Zoomed out far enough that every card is on screen.
+    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
+    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (zooms)
+            scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
+        else
+            scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
+        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+        QPainter p(&frame);
+        scroll.render(&p);
+    }
+    state.counters["cards"] = double(document.cardViews().size());
+}
+void BM_PanFrame5000(benchmark::State& state) { frameBench(state, false); }
+void BM_ZoomFrame5000(benchmark::State& state) { frameBench(state, true); }
+BENCHMARK(BM_PanFrame5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomFrame5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tivorel
