@@ -5,7 +5,6 @@
 #include "store/DocumentTextExtractor.h"
 #include "store/ExternalFileChange.h"
 #include "store/FileWorkspaceSupport.h"
-#include "store/VelmStore_Layout.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/VelmStore_OutsideChanges.h"
@@ -90,7 +89,7 @@ VelmCard VelmStore_FileCards::makeFileCardAsFound(const QString& path, const std
     card.y = origin.y();
     card.boardID = boardID;
     if (isUnplaced)
-        card.tags = {VelmStore_Layout::waitingTag()};
+        card.tags = {waitingTag()};
     card.filePath = info.filePath();
     if (isReference)
         card.fileBookmarkData = info.absoluteFilePath().toUtf8();  // stored paths stand for bookmarks here

@@ -21,6 +21,9 @@ class VelmStore_FileCards final
 public:
     explicit VelmStore_FileCards(VelmStore_Library& library);
 
+    // The tag of a card that waits to be placed by hand.
+    static QString waitingTag() { return QStringLiteral("待摆放"); }
+
     // The card for a file (not added to the store). A reference stays where it is, outside
     // the library; an unplaced card waits to be placed and carries the waiting tag.
     VelmCard makeFileCard(const QString& path, const std::optional<QUuid>& boardID, QPointF origin, bool isReference,

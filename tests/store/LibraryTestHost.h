@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/FreeSpot.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_LibraryHost.h"
 
