@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -22,8 +23,9 @@ namespace tivorel::test {
 class LayoutTestStore final : public CanvasLayoutHost
 {
 public:
-    explicit LayoutTestStore(QString dataFolder = QDir::tempPath())
-        : m_dataFolder(std::move(dataFolder))
+    // Without a folder the store writes into a temporary one of its own.
+    explicit LayoutTestStore(QString dataFolder = {})
+        : m_dataFolder(dataFolder.isEmpty() ? m_ownFolder.path() : std::move(dataFolder))
     {
         // One registration, one step, unless a test groups them itself.
         m_undo.setGroupsByEvent(false);
@@ -187,6 +189,7 @@ public:
     VelmStore_GroupingMembership& groupingMembership() override { return m_membership; }
 
 private:
+    QTemporaryDir m_ownFolder;
     QString m_dataFolder;
     UndoManager m_undo;
     VelmStore_Selection m_selection{*this};
