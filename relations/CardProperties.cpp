@@ -1,5 +1,7 @@
 #include "relations/CardProperties.h"
 
+#include <QStringList>
+
 namespace tivorel::CardProperties {
 
 Split split(const QString& text)
@@ -19,6 +21,119 @@ Split split(const QString& text)
         lineStart = lineEnd + 1;
     }
     return {{}, text};
+}
+
+namespace {
+
+struct Header
+{
+    QStringList otherLines;  // properties this code does not write, in their order
+    std::optional<QString> status;
+    Times times;
+    bool pinned = false;
+};
+
+Header parse(const QString& header)
+{
+    Header parsed;
+    QStringList lines = header.split(u'\n');
+    // Drop the two fence lines.
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().trimmed() != u"---")
+        lines.removeLast();
+    if (!lines.isEmpty())
+        lines.removeLast();
+    bool inTimes = false;
+    for (const QString& line : lines) {
+        const bool indented = line.startsWith(u' ') || line.startsWith(u'\t');
+        if (inTimes && indented) {
+            const qsizetype colon = line.indexOf(u':');
+            if (colon > 0)
+                parsed.times.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+            continue;
+        }
+        inTimes = false;
+        const qsizetype colon = line.indexOf(u':');
+        const QString key = colon > 0 ? line.left(colon).trimmed() : QString();
+        const QString value = colon > 0 ? line.mid(colon + 1).trimmed() : QString();
+        if (key == u"status")
+            parsed.status = value;
+        else if (key == u"times" && value.isEmpty())
+            inTimes = true;
+        else if (key == u"pinned")
+            parsed.pinned = value == u"true";
+        else
+            parsed.otherLines << line;
+    }
+    return parsed;
+}
+
+QString compose(const Header& header, const QString& words)
+{
+    QStringList lines;
+    if (header.status && !header.status->isEmpty())
+        lines << QStringLiteral("status: ") + *header.status;
+    if (!header.times.isEmpty()) {
+        lines << QStringLiteral("times:");
+        for (auto it = header.times.cbegin(); it != header.times.cend(); ++it)
+            lines << QStringLiteral("  ") + it.key() + QStringLiteral(": ") + it.value();
+    }
+    if (header.pinned)
+        lines << QStringLiteral("pinned: true");
+    lines << header.otherLines;
+    if (lines.isEmpty())
+        return words;
+    return QStringLiteral("---\n") + lines.join(u'\n') + QStringLiteral("\n---\n") + words;
+}
+
+}  // namespace
+
+std::optional<QString> status(const QString& text)
+{
+    const auto value = parse(split(text).header).status;
+    if (!value)
+        return std::nullopt;
+    const QString v = value->toLower();
+    if (v == u"todo" || v == u"待办")
+        return QStringLiteral("todo");
+    if (v == u"doing" || v == u"进行中")
+        return QStringLiteral("doing");
+    if (v == u"done" || v == u"完成" || v == u"已完成")
+        return QStringLiteral("done");
+    return std::nullopt;
+}
+
+Times times(const QString& text)
+{
+    return parse(split(text).header).times;
+}
+
+bool pinned(const QString& text)
+{
+    return parse(split(text).header).pinned;
+}
+
+QString setting(const std::optional<QString>& newStatus, const std::optional<Times>& newTimes, const QString& text)
+{
+    const Split parts = split(text);
+    Header header = parse(parts.header);
+    header.status = newStatus;
+    header.times = newTimes.value_or(Times{});
+    return compose(header, parts.words);
+}
+
+QString settingPinned(bool isPinned, const QString& text)
+{
+    const Split parts = split(text);
+    Header header = parse(parts.header);
+    header.pinned = isPinned;
+    return compose(header, parts.words);
+}
+
+Times relativePins(const QString&, const QDateTime&)
+{
+    return {};
 }
 
 }  // namespace tivorel::CardProperties

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QString>
+
+#include <optional>
 
 namespace tivorel::CardProperties {
 
@@ -13,5 +17,24 @@ struct Split
     QString words;
 };
 Split split(const QString& text);
+
+// The map of a card's times: time key -> stored date string.
+using Times = QMap<QString, QString>;
+
+// The status property normalised to "todo", "doing" or "done" (the Chinese values "待办",
+// "进行中" and "完成" are accepted), or none.
+std::optional<QString> status(const QString& text);
+// The times property: indented "key: date" lines under "times:".
+Times times(const QString& text);
+// Whether the property header carries "pinned: true".
+bool pinned(const QString& text);
+// The text with status and times written into the header, or removed where absent (an
+// empty map removes the times); other properties and the words stay. A header left with
+// no property is dropped.
+QString setting(const std::optional<QString>& status, const std::optional<Times>& times, const QString& text);
+QString settingPinned(bool pinned, const QString& text);
+// The relative times the text mentions, each fixed to a date as of `now`. Reading relative
+// times is not built yet: always empty.
+Times relativePins(const QString& text, const QDateTime& now);
 
 }  // namespace tivorel::CardProperties

@@ -1,0 +1,159 @@
+#include "store/VelmStore_Duplication.h"
+
+#include "app/Localization.h"
+#include "platform/Clock.h"
+#include "relations/TodoCardMarker.h"
+#include "store/FileWorkspaceSupport.h"
+#include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_CardText.h"
+#include "store/VelmStore_CardTextHost.h"
+#include "store/VelmStore_Library.h"
+#include "store/VelmStore_LibraryPaths.h"
+
+#include <QSaveFile>
+
+namespace tivorel {
+
+namespace {
+
+const QString waitingTag = QStringLiteral("待摆放");
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+QString firstNonEmptyLine(const QString& body)
+{
+    for (const QString& line : body.split(u'\n')) {
+        if (!line.isEmpty())
+            return line;
+    }
+    return {};
+}
+
+}  // namespace
+
+VelmStore_Duplication::VelmStore_Duplication(CardContentHost& store)
+    : m_store(store)
+{
+}
+
+void VelmStore_Duplication::duplicate(const VelmCard& card, const std::optional<QPointF>& at)
+{
+    if (card.canvasPortalID)
+        return;
+    m_store.clearQuery();
+    VelmCard copy = card;
+    copy.id = QUuid::createUuid();
+    copy.boardID = m_store.activeBoardID();
+    copy.createdAt = Clock::now();
+    copy.x = at ? at->x() : card.x + 24;
+    copy.y = at ? at->y() : card.y + 24;
+    copy.isUnplacedFile = false;
+    copy.tags.removeAll(waitingTag);
+    const auto folder = m_store.library().canvasFolders().boardFolderURL(m_store.activeBoardID());
+
+    switch (card.kind) {
+    case CardKind::image:
+    case CardKind::file:
+        copy.isVisualDuplicate = true;
+        break;
+    case CardKind::link:
+        copy.previewIsOpen = false;
+        copy.lastPreviewURL = card.body;
+        copy.previewTitle.reset();
+        copy.previewScrollY.reset();
+        copy.previewSnapshotPath.reset();
+        copy.linkHistory = QList<LinkVisit>{};
+        copy.filePath.reset();
+        if (!card.body.isEmpty() && folder) {
+            const QString name = FileWorkspaceSupport::safeFilename(card.title, L("网页链接副本"))
+                                 + QStringLiteral(".webloc");
+            const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
+            if (FileWorkspaceSupport::writeWebloc(card.body, path))
+                copy.filePath = path;
+        }
+        break;
+    case CardKind::text:
+        copy.linkedSourceCardID.reset();
+        copy.linkedSourceBlockIDs.reset();
+        copy.linkedSourceBlockKinds.reset();
+        copy.linkedSourceIsMissing.reset();
+        copy.source.clear();
+        copy.textBlockIDs = VelmStore_CardText::reconciledIDs(copy.body, std::nullopt);
+        copy.filePath.reset();
+        if (folder) {
+            QString line = firstNonEmptyLine(card.body);
+            if (line.isEmpty())
+                line = L("文字副本");
+            const QString name = FileWorkspaceSupport::textFileStem(line, L("文字副本")) + QStringLiteral(".md");
+            const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
+            const QString text = TodoCardMarker::file(copy.body, copy.face == QStringLiteral("todo"));
+            if (writeAtomically(path, text.toUtf8()))
+                copy.filePath = path;
+        }
+        break;
+    }
+    m_store.appendUserCard(copy, L("制作副本"), false);
+    m_store.setSelectedID(copy.id);
+}
+
+void VelmStore_Duplication::duplicateSelectedCard()
+{
+    const auto selected = m_store.selectedID();
+    if (!selected)
+        return;
+    const qsizetype index = indexOfCard(m_store.cards(), *selected);
+    if (index < 0)
+        return;
+    duplicate(m_store.cards().at(index), std::nullopt);
+}
+
+void VelmStore_Duplication::duplicateSelectedCards()
+{
+    QList<QUuid> ids;
+    const auto board = m_store.activeBoardID();
+    for (const VelmCard& card : m_store.cards()) {
+        if (m_store.multiSelection().contains(card.id) && card.boardID == board)
+            ids << card.id;
+    }
+    if (ids.isEmpty())
+        return;
+    m_store.clearMultiSelection();
+    for (const QUuid& id : ids) {
+        const qsizetype index = indexOfCard(m_store.cards(), id);
+        if (index < 0)
+            continue;
+        duplicate(m_store.cards().at(index), std::nullopt);
+    }
+}
+
+void VelmStore_Duplication::replaceCard(const VelmCard& card, const QString& actionName,
+                                        const std::optional<QString>& managedPath, bool hideManagedPath)
+{
+    const qsizetype index = indexOfCard(m_store.cards(), card.id);
+    if (index < 0)
+        return;
+    const VelmCard stored = m_store.cards().at(index);
+    m_store.registerUndo(actionName, [this, stored, actionName, managedPath, hideManagedPath] {
+        replaceCard(stored, actionName, managedPath, !hideManagedPath);
+    });
+    if (managedPath) {
+        const QString path = LibraryPaths::standardized(*managedPath);
+        if (hideManagedPath)
+            m_store.hiddenFilePaths().insert(path);
+        else
+            m_store.hiddenFilePaths().remove(path);
+        m_store.saveHiddenFiles();
+    }
+    QList<VelmCard> cards = m_store.cards();
+    cards[index] = card;
+    m_store.setCards(cards);
+}
+
+}  // namespace tivorel

@@ -1,0 +1,61 @@
+#include "store/VelmStore_CardTextMeasures.h"
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+using namespace CardTextMeasures;
+
+TEST(CardTextMeasures, FingerprintIsFnv1a)
+{
+    EXPECT_EQ(contentFingerprint(QString()), QStringLiteral("cbf29ce484222325"));
+    EXPECT_EQ(contentFingerprint(QStringLiteral("a")), QStringLiteral("af63dc4c8601ec8c"));
+    EXPECT_NE(contentFingerprint(QStringLiteral("笔记")), contentFingerprint(QStringLiteral("笔记 ")));
+}
+
+TEST(CardTextMeasures, BlockLinesSkipFences)
+{
+    struct Case { QString body; QList<qsizetype> lines; };
+    const QList<Case> cases{
+        {QStringLiteral("a\n```\ncode\n```\nb"), {0, 2, 4}},
+        {QStringLiteral("a\n```\n```\nb"), {0, 2, 3}},
+        {QStringLiteral("  ```swift\nx\ny"), {1, 2}},
+        {QStringLiteral("~~~\nx"), {0, 1}},
+        {QString(), {0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blockLineIndices(c.body), c.lines) << c.body.toStdString();
+}
+
+TEST(CardTextMeasures, MeaningfulFileNames)
+{
+    struct Case { QString name; std::optional<QString> stem; };
+    const QList<Case> cases{
+        {QStringLiteral(".hidden"), std::nullopt},
+        {QStringLiteral("IMG_1234.jpg"), std::nullopt},
+        {QStringLiteral("screenshot 2024.png"), std::nullopt},
+        {QStringLiteral("粘贴的图片 3.png"), std::nullopt},
+        {QStringLiteral("0123456789abcdef0123456789abcdef.bin"), std::nullopt},
+        {QStringLiteral("Report 2024.pdf"), QStringLiteral("Report 2024")},
+        {QStringLiteral("Notes  .txt"), QStringLiteral("Notes")},
+        {QStringLiteral("123456789012345.txt"), QStringLiteral("123456789012345")},
+        {QStringLiteral("archive.tar.gz"), QStringLiteral("archive.tar")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meaningfulFileName(c.name), c.stem) << c.name.toStdString();
+}
+
+TEST(CardTextMeasures, CardHeights)
+{
+    EXPECT_EQ(textCardHeight(QString(), 300), 150);
+    EXPECT_EQ(textCardHeight(QStringLiteral("a\nb\nc"), 300), 158);
+    EXPECT_EQ(textCardHeight(QStringLiteral("a\n").repeated(30), 300), 420);
+    // At 156 points or less a row holds 8 characters.
+    EXPECT_EQ(textCardHeight(QStringLiteral("123456789").repeated(2) + QStringLiteral("\nx"), 100), 158);
+    EXPECT_EQ(withoutIndent(QStringLiteral("\t  - x")), QStringLiteral("- x"));
+    EXPECT_EQ(withoutIndent(QStringLiteral("   ")), QString());
+}
+
+}  // namespace
+}  // namespace tivorel

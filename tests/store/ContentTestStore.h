@@ -1,0 +1,186 @@
+#pragma once
+
+#include "store/UndoManager.h"
+#include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_CardProperties.h"
+#include "store/VelmStore_CardText.h"
+#include "store/VelmStore_CardTextHost.h"
+#include "store/VelmStore_Checklists.h"
+#include "store/VelmStore_Duplication.h"
+#include "store/VelmStore_Library.h"
+#include "store/VelmStore_LibraryHost.h"
+#include "store/VelmStore_Projections.h"
+#include "store/VelmStore_TextCardFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace tivorel::test {
+
+// A store for the card-content features on a real temporary library: the card list, a real
+// undo manager (one registration, one step) and the library's text card files, with
+// recordings of what the features asked of the rest of the app.
+class ContentTestStore final : public CardContentHost, public LibraryHost
+{
+public:
+    explicit ContentTestStore(const QString& storageFolder)
+        : m_dataFolder(storageFolder + QStringLiteral("/Data"))
+        , m_library(*this)
+        , m_text(*this)
+        , m_projections(*this)
+        , m_checklists(*this)
+        , m_properties(*this)
+        , m_duplication(*this)
+    {
+        QDir().mkpath(m_dataFolder);
+        m_undo.setGroupsByEvent(false);
+        m_undo.setRegistrationSuppressed([this] { return agentDepth > 0; });
+        m_library.useExplicitRoot(storageFolder + QStringLiteral("/Library"));
+        folder = *m_library.canvasFolders().boardFolderURL(std::nullopt);
+        QDir().mkpath(folder);
+    }
+
+    // CardContentHost and LibraryHost
+    const QList<VelmCard>& cards() const override { return m_cards; }
+    void setCards(const QList<VelmCard>& cards) override
+    {
+        m_cards = cards;
+        ++publications;
+    }
+    std::optional<QUuid> activeBoardID() const override { return activeBoard; }
+    void registerUndo(const QString& actionName, std::function<void()> handler) override
+    {
+        m_undo.registerUndo(actionName, std::move(handler));
+    }
+    UndoManager& undoManager() override { return m_undo; }
+    int agentWriteDepth() const override { return agentDepth; }
+    const std::optional<QUuid>& selectedID() const override { return selected; }
+    void setSelectedID(const std::optional<QUuid>& id) override { selected = id; }
+    const QSet<QUuid>& multiSelection() const override { return picked; }
+    void clearMultiSelection() override { picked.clear(); }
+    void clearQuery() override { query.clear(); }
+    VelmStore_Library& library() override { return m_library; }
+    QSet<QString>& hiddenFilePaths() override { return hidden; }
+    void saveHiddenFiles() override { ++hiddenSaves; }
+    void setWorkspaceNotice(const QString& message) override { notices << message; }
+    void appendUserCard(const VelmCard& card, const QString& actionName, bool) override
+    {
+        const QUuid id = card.id;
+        m_undo.registerUndo(actionName, [this, id] { removeCard(id); });
+        QList<VelmCard> cards = m_cards;
+        cards << card;
+        setCards(cards);
+    }
+    QUuid appendTextCard(const QString& body, QPointF at, const std::optional<QUuid>& boardID,
+                         const std::optional<QString>& face) override
+    {
+        VelmCard card{.kind = CardKind::text, .body = body, .x = at.x(), .y = at.y(), .width = 300, .height = 150,
+                      .boardID = boardID ? boardID : activeBoard};
+        card.face = face;
+        card.textBlockIDs = VelmStore_CardText::reconciledIDs(body, std::nullopt);
+        m_library.textCardFiles().writeTextCardFile(card, card.boardID, QStringLiteral("文字"));
+        appendUserCard(card, QStringLiteral("新文字"), true);
+        return card.id;
+    }
+    void noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid>&, const QString&, const QString&) override
+    {
+        exampleChecks << id;
+    }
+    void cardHistoryWrote(const QUuid& id, const QString&, const QString&) override { historyWrites << id; }
+    VelmStore_CardText& cardText() override { return m_text; }
+    VelmStore_Projections& projections() override { return m_projections; }
+    VelmStore_Checklists& checklists() override { return m_checklists; }
+    VelmStore_CardProperties& cardProperties() override { return m_properties; }
+    VelmStore_Duplication& duplication() override { return m_duplication; }
+
+    const QList<VelmBoard>& boards() const override { return m_boards; }
+    void setBoards(const QList<VelmBoard>& boards) override { m_boards = boards; }
+    std::optional<CanvasViewport> canvasViewport() const override { return std::nullopt; }
+    std::vector<QRectF> layoutUnitRects(const std::optional<QUuid>&) const override { return {}; }
+    QPointF freeSpot(const std::optional<QUuid>&, double, double, QPointF centeredOn) const override
+    {
+        return centeredOn;
+    }
+    QString dataFolder() const override { return m_dataFolder; }
+    QString defaultBoardName() const override { return QStringLiteral("随手放"); }
+    std::optional<QString> stringPreference(const char*) const override { return std::nullopt; }
+    void setStringPreference(const char*, const std::optional<QString>&) override {}
+    bool showHiddenFiles() const override { return false; }
+    void setDefaultLibraryAdoptedAt(std::optional<Timestamp>) override {}
+    void noteFileArrived(const VelmCard&) override {}
+    void keepEarlierVersion(const QUuid&, const QString&) override {}
+    void updateTextDocument(const QUuid& cardID, const QString& body) override
+    {
+        m_text.updateTextDocument(cardID, body, std::nullopt, true);
+    }
+    void afterFolderScan() override {}
+
+    // Helpers
+    const VelmCard& card(const QUuid& id) const { return m_cards[indexOfCard(m_cards, id)]; }
+    bool has(const QUuid& id) const { return indexOfCard(m_cards, id) >= 0; }
+    void removeCard(const QUuid& id)
+    {
+        QList<VelmCard> cards = m_cards;
+        cards.removeAt(indexOfCard(cards, id));
+        setCards(cards);
+    }
+    // A note with its file in the default canvas folder.
+    QUuid addNote(const QString& body, const QString& fileName = {})
+    {
+        VelmCard note{.kind = CardKind::text, .body = body, .width = 300, .height = 200};
+        note.textBlockIDs = VelmStore_CardText::reconciledIDs(body, std::nullopt);
+        if (!fileName.isEmpty()) {
+            note.filePath = folder + u'/' + fileName;
+            QFile file(*note.filePath);
+            file.open(QIODevice::WriteOnly);
+            file.write(body.toUtf8());
+        }
+        QList<VelmCard> cards = m_cards;
+        cards << note;
+        setCards(cards);
+        return note.id;
+    }
+    QUuid add(VelmCard card)
+    {
+        QList<VelmCard> cards = m_cards;
+        cards << card;
+        setCards(cards);
+        return card.id;
+    }
+    // The card's file as it is on disk once its pending write is done.
+    QString fileOnDisk(const QUuid& id)
+    {
+        m_library.textCardFiles().flushTextWrite(card(id));
+        QFile file(*card(id).filePath);
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    }
+
+    std::optional<QUuid> activeBoard;
+    std::optional<QUuid> selected;
+    QSet<QUuid> picked;
+    QString query = QStringLiteral("search");
+    QSet<QString> hidden;
+    int hiddenSaves = 0;
+    QStringList notices;
+    QList<QUuid> exampleChecks;
+    QList<QUuid> historyWrites;
+    int agentDepth = 0;
+    int publications = 0;
+    QString folder;
+
+private:
+    QString m_dataFolder;
+    QList<VelmCard> m_cards;
+    QList<VelmBoard> m_boards;
+    UndoManager m_undo;
+    VelmStore_Library m_library;
+    VelmStore_CardText m_text;
+    VelmStore_Projections m_projections;
+    VelmStore_Checklists m_checklists;
+    VelmStore_CardProperties m_properties;
+    VelmStore_Duplication m_duplication;
+};
+
+}  // namespace tivorel::test
