@@ -327,8 +327,19 @@ void NativeCanvasDocument::placeInCardOrder(NativeCardView* view)
 
 void NativeCanvasDocument::raiseCard(const QUuid& id)
 {
-    if (NativeCardView* v = m_cardViews.value(id))
-        v->setZValue(++m_topZ);
+    NativeCardView* view = m_cardViews.value(id);
+    if (!view)
+        return;
+    // A grouped card comes up with its whole group, keeping the members' order among
+    // themselves, so the group never ends up half under other cards.
+    const QList<QUuid> members = m_model ? m_model->groupMembers(id) : QList<QUuid>{};
+    for (const QUuid& member : members) {
+        if (member == id)
+            continue;
+        if (NativeCardView* v = m_cardViews.value(member))
+            v->setZValue(++m_topZ);
+    }
+    view->setZValue(++m_topZ);
 }
 
 // ---- Activation and hit testing -------------------------------------------------------------

@@ -64,6 +64,8 @@ public:
     virtual bool showsCanvasMinimap() const { return false; }
     virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
     virtual QHash<QUuid, QString> leftOpenNotes() const { return {}; }
+    // The members, in member order, of the first group holding the card; empty when none does.
+    virtual QList<QUuid> groupMembers(const QUuid&) const { return {}; }
 
     // View states.
     virtual CanvasViewState viewState(const std::optional<QUuid>& board) const;

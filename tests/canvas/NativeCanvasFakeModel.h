@@ -21,6 +21,7 @@ public:
     int restoreToken = 0;
     std::optional<CanvasFocusRequest> focus;
     QHash<QString, CanvasViewState> states;
+    QList<QList<QUuid>> groups;
 
     struct ViewStateWrite
     {
@@ -59,6 +60,14 @@ public:
         return v;
     }
     std::optional<QUuid> activeBoardID() const override { return board; }
+    QList<QUuid> groupMembers(const QUuid& id) const override
+    {
+        for (const QList<QUuid>& g : groups) {
+            if (g.contains(id))
+                return g;
+        }
+        return {};
+    }
     std::optional<QUuid> selectedID() const override { return selected; }
     QSet<QUuid> multiSelection() const override { return multi; }
     std::optional<QSet<QUuid>> litCardIDs() const override { return lit; }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "canvas/NativeCanvasModel.h"
+
+#include <QPointer>
+
+namespace tivorel {
+
+class VelmStore;
+
+// The canvas's view of the real store. It holds the store weakly: once the store is gone every
+// read answers the neutral value and every operation does nothing. Any change the canvas shows
+// (cards, the board on screen, selection, one-shot tokens, revisions) is passed on as one
+// `changed()`; the canvas coalesces them into a single update pass.
+//
+// Operations the store has no feature for yet keep the model's neutral defaults; moving and
+// resizing write the card frames directly until the store's layout feature is reachable.
+class NativeCanvasStoreModel final : public NativeCanvasModel
+{
+    Q_OBJECT
+
+public:
+    explicit NativeCanvasStoreModel(VelmStore* store, QObject* parent = nullptr);
+    ~NativeCanvasStoreModel() override;
+
+    VelmStore* store() const { return m_store; }
+
+    // Published state.
+    QList<VelmCard> visibleCards() const override;
+    std::optional<VelmCard> card(const QUuid& id) const override;
+    QList<VelmCard> recentFirstCards() const override;
+    std::optional<QUuid> activeBoardID() const override;
+    std::optional<QUuid> selectedID() const override;
+    QSet<QUuid> multiSelection() const override;
+    QSet<QUuid> freshCardIDs() const override;
+    int layoutAnimationToken() const override;
+    int tidyRevision() const override;
+    int viewRestoreToken() const override;
+    std::optional<CanvasFocusRequest> cardFocusRequest() const override;
+    QList<QUuid> groupMembers(const QUuid& cardID) const override;
+
+    // View states.
+    CanvasViewState viewState(const std::optional<QUuid>& board) const override;
+    void updateViewState(const std::optional<QUuid>& board, const CanvasViewport& viewport, double zoom) override;
+    void setCanvasViewport(const CanvasViewport& viewport) override;
+    std::optional<CanvasViewport> canvasViewport() const override;
+    void noteViewport(QPointF canvasTopLeft, double magnification) override;
+
+    // Selection and activation.
+    void setSelectedID(const std::optional<QUuid>& id) override;
+    void clearMultiSelection() override;
+    void toggleMultiSelection(const QUuid& id) override;
+    void selectCards(const QRectF& canvasRect, bool adding) override;
+    void endEditingInPlace() override;
+
+    // Changing cards.
+    void moveSelection(const QUuid& anchor, QPointF canvasPoint) override;
+    void updateFrame(const QUuid& id, const QRectF& canvasFrame) override;
+    void update(const VelmCard& card) override;
+    void renameCard(const QUuid& id, const QString& name) override;
+    void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;
+    void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;
+    void setPreviewOpen(const QUuid& id, bool open) override;
+    void enterCanvas(const QUuid& boardID) override;
+    std::optional<QString> libraryRoot() const override;
+    std::optional<QString> imageDirectory() const override;
+
+    // Hooks installed on the store.
+    void setPersistenceFlushHook(std::function<void()> hook) override;
+    void setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook) override;
+    void setPasteAnchorProvider(std::function<std::optional<QPointF>()> provider) override;
+
+    // The cards the canvas had open when the app quits; empty without a hook. The store has
+    // no field for this yet, so the application asks the model.
+    QList<QUuid> openCardsAtQuit() const;
+
+private:
+    void connectStore();
+    // Applies a change to one card of the store; nothing when the card is gone.
+    void editCard(const QUuid& id, const std::function<void(VelmCard&)>& edit);
+
+    QPointer<VelmStore> m_store;
+    std::function<QList<QUuid>()> m_openCardsAtQuit;
+};
+
+}  // namespace tivorel
