@@ -11,6 +11,12 @@
 #include "store/SaveQueue.h"
 #include "store/UndoManager.h"
 #include "store/VelmStore_ViewStates.h"
+#include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_Migrations.h"
+#include "store/VelmStore_PreviewHousekeeping.h"
+#include "store/VelmStore_Samples.h"
+#include "store/VelmStore_Services.h"
+#include "store/VelmStore_Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +77,10 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     }))
     , m_viewStateSave(std::make_unique<Debouncer>(debounce::layoutSave, [this] { saveViewStates(); }))
     , m_viewStateFeature(std::make_unique<VelmStore_ViewStates>(*this))
+    , m_samples(std::make_unique<VelmStore_Samples>(*this))
+    , m_migrations(std::make_unique<VelmStore_Migrations>(*this))
+    , m_activeCanvas(std::make_unique<VelmStore_ActiveCanvas>(*this))
+    , m_previewHousekeeping(std::make_unique<VelmStore_PreviewHousekeeping>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });
@@ -89,6 +99,13 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
                 else
                     m_lastSavedCardCount = savedCount;
             });
+}
+
+VelmStore::VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
+                     bool installEventMonitors, std::unique_ptr<Preferences> preferences, QObject* parent)
+    : VelmStore(VelmStore_Startup::dataFolderFor(storageBaseURL), std::move(preferences), parent)
+{
+    VelmStore_Startup::run(*this, libraryRoot, installEventMonitors, storageBaseURL.has_value());
 }
 
 VelmStore::~VelmStore()

@@ -38,6 +38,12 @@ class Preferences;
 class SaveQueue;
 class UndoManager;
 class VelmStore_ViewStates;
+class VelmStore_ActiveCanvas;
+class VelmStore_Migrations;
+class VelmStore_PreviewHousekeeping;
+class VelmStore_Samples;
+class VelmStore_Services;
+class VelmStore_Startup;
 template <typename T>
 class BoardKeyedFile;
 
@@ -94,6 +100,11 @@ public:
     // preferences may be given for tests; by default the app's own settings file is used.
     explicit VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> preferences = {},
                        QObject* parent = nullptr);
+    // The app's store: places the data folder (storageBaseURL, else the default one), makes
+    // the services, loads, seeds a new library, migrates and saves what start-up changed.
+    // installEventMonitors false builds a headless store that only reads its files (tests).
+    VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
+              bool installEventMonitors, std::unique_ptr<Preferences> preferences = {}, QObject* parent = nullptr);
     ~VelmStore() override;
 
     Preferences& preferences() { return *m_preferences; }
@@ -103,6 +114,25 @@ public:
 
     // ---- Feature classes
     VelmStore_ViewStates& viewStateFeature() { return *m_viewStateFeature; }
+    // Start-up and store lifecycle.
+    VelmStore_Samples& samples() { return *m_samples; }
+    VelmStore_Migrations& migrations() { return *m_migrations; }
+    VelmStore_ActiveCanvas& activeCanvas() { return *m_activeCanvas; }
+    VelmStore_PreviewHousekeeping& previewHousekeeping() { return *m_previewHousekeeping; }
+    // Made by start-up; absent on a store made with the bare data-folder constructor.
+    VelmStore_Services* services() { return m_services.get(); }
+    // Start-up steps other features own, set in the constructor where each feature is wired:
+    // reading their files (each feature keeps its file's guard), resolving the library folder
+    // (the argument: whether a cards file existed), connecting to the session managers, the web
+    // panel and the app's activation, starting the library (folders, scan, watching), and
+    // fetching missing link previews on the next turn of the main loop.
+    std::function<void()> onLoadLayoutStates;
+    std::function<void()> onLoadHiddenFiles;
+    std::function<void()> onLoadRelations;
+    std::function<void(bool hadCardsFile)> onResolveLibraryRoot;
+    std::function<void()> onConnectToSystem;
+    std::function<void()> onStartLibrary;
+    std::function<void()> onFetchMissingLinkPreviews;
 
     // ---- Canvas content (the persisted collections)
 
@@ -419,6 +449,8 @@ signals:
     void customPromptsRevisionChanged();
 
 private:
+    friend class VelmStore_Startup;
+
     QString dataPath(const QString& name) const;
     template <typename T>
     void assign(T& field, const T& value, void (VelmStore::*changed)());
@@ -443,6 +475,11 @@ private:
     std::unique_ptr<Debouncer> m_tensionWatch;
     std::unique_ptr<Debouncer> m_viewStateSave;
     std::unique_ptr<VelmStore_ViewStates> m_viewStateFeature;
+    std::unique_ptr<VelmStore_Samples> m_samples;
+    std::unique_ptr<VelmStore_Migrations> m_migrations;
+    std::unique_ptr<VelmStore_ActiveCanvas> m_activeCanvas;
+    std::unique_ptr<VelmStore_PreviewHousekeeping> m_previewHousekeeping;
+    std::unique_ptr<VelmStore_Services> m_services;
     QHash<int, std::function<void()>> m_flushSteps;
     std::function<void()> m_watchForTension;
     std::function<void()> m_fetchMissingLinkPreviews;

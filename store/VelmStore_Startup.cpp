@@ -1,0 +1,226 @@
+#include "store/VelmStore_Startup.h"
+
+#include "app/Localization.h"
+#include "app/StorageLocation.h"
+#include "store/DataFile.h"
+#include "store/LibrarySnapshots.h"
+#include "store/Preferences.h"
+#include "store/UndoManager.h"
+#include "store/VelmStore.h"
+#include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_Migrations.h"
+#include "store/VelmStore_PreviewHousekeeping.h"
+#include "store/VelmStore_Samples.h"
+#include "store/VelmStore_Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+namespace tivorel {
+
+Q_LOGGING_CATEGORY(lcStartup, "tivorel.store.startup")
+
+namespace {
+
+constexpr int kUndoLevels = 200;
+
+void makeFolder(const QString& path)
+{
+    // A folder that cannot be made stays missing; the first write into it reports.
+    if (!QDir().mkpath(path))
+        qCWarning(lcStartup) << "could not create" << path;
+}
+
+void keepLanguageInStep(VelmStore& store)
+{
+    Localized::setLanguage(resolved(store.preferences().language()));
+    QObject::connect(&store.preferences(), &Preferences::languageChanged, &store,
+                     [](AppLanguage language) { Localized::setLanguage(resolved(language)); });
+}
+
+// The start-up path writes the fresh first-steps state itself: the change handling of the
+// property saves nothing while restoring.
+void writeFreshFirstSteps(VelmStore& store)
+{
+    const QJsonObject object = store.firstSteps()->toJson();
+    const auto result = DataFile::write(store.firstStepsURL(), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    if (!result.ok())
+        qCWarning(lcStartup) << "could not write the first steps";
+}
+
+void readFirstSteps(VelmStore& store)
+{
+    const DataFile::ReadResult read = DataFile::read(store.firstStepsURL());
+    std::optional<FirstStepsState> state;
+    if (read.status == DataFile::ReadStatus::ok) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject())
+            state = FirstStepsState::fromJson(document.object());
+    }
+    store.setFirstSteps(state);
+}
+
+CardsFile::LargeLossSnapshot largeLossSnapshot()
+{
+    // Runs on the save thread while the files on disk still hold the longer list.
+    return [](const SavePlaces& places, int previousCount, const QDateTime& at) {
+        const auto optionalFile = [](const QString& path) {
+            return QFileInfo::exists(path) ? std::optional<QString>(path) : std::nullopt;
+        };
+        if (!LibrarySnapshots::take(LibrarySnapshots::Reason::beforeALargeLoss, previousCount, places.primary,
+                                    places.boards, optionalFile(places.insights), optionalFile(places.relations), {},
+                                    places.snapshots, at))
+            qCWarning(lcStartup) << "could not keep a snapshot before a large loss of cards";
+    };
+}
+
+}  // namespace
+
+QString VelmStore_Startup::dataFolderFor(const std::optional<QString>& storageBaseURL)
+{
+    return storageBaseURL ? *storageBaseURL : StorageLocation::defaultDataFolder();
+}
+
+bool VelmStore_Startup::simpleFirstRun(const VelmStore& store)
+{
+    const QVariant value = const_cast<VelmStore&>(store).preferences().settings().value(QStringLiteral("simpleFirstRun"));
+    // The settings file is text: only the Boolean false turns the simple first run off.
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return value.toString() != QLatin1String("false");
+}
+
+VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::optional<QString>& libraryRoot,
+                                                bool installEventMonitors, bool storageGiven)
+{
+    Facts facts;
+
+    // Data folder and service objects.
+    makeFolder(store.dataFolderPath());
+    makeFolder(store.imageDirectory());
+    makeFolder(store.undoBoardDirectory());
+    makeFolder(store.snapshotDirectory());
+    store.m_services = std::make_unique<VelmStore_Services>(store.dataFolderPath(), storageGiven);
+    // Phone inbox and hosted AI client: made here once their features exist.
+    store.setLargeLossSnapshot(largeLossSnapshot());
+
+    // Loading.
+    facts.hadCardsFile = QFileInfo::exists(store.dataURL());
+    facts.loaded = store.load();
+    store.loadBoards();
+    const QList<VelmCard> cardsAtStart = store.cards();
+    const QList<VelmBoard> boardsAtStart = store.boards();
+    store.setLastSavedCardCount(int(store.cards().size()));
+    // When the load succeeded the library feature keeps today's copy of the library here
+    // (keepACopyOfTodaysLibrary); a failed load never takes one. Then it reads the record of
+    // outside changes (loadExternalChanges).
+    store.loadViewStates();
+    // Canvas views and panel views (loadCanvasViews), echoes and the AI tidy results are read
+    // here once those features exist.
+    keepLanguageInStep(store);
+    // Layout states, hidden files and relations are read here by their features, which keep
+    // their files' guards (an unreadable file is kept aside before it is written over).
+    if (store.onLoadLayoutStates)
+        store.onLoadLayoutStates();
+    if (store.onLoadHiddenFiles)
+        store.onLoadHiddenFiles();
+    store.loadAIClusters();
+    if (store.onLoadRelations)
+        store.onLoadRelations();
+    // The library feature separates the Recently Deleted canvas from a canvas sharing its
+    // folder here (repairRecentlyDeletedSharingItsFolder).
+
+    // Library folder.
+    if (libraryRoot) {
+        makeFolder(*libraryRoot);
+        store.setLibraryRootURL(QDir::cleanPath(*libraryRoot));
+    } else if (installEventMonitors) {
+        // The library feature resolves the stored choice (resolveLibraryRoot), adopts the
+        // default folder when there is none and no cards file existed
+        // (adoptTheDefaultLibraryRoot), then mends stored paths (repairPersistedWorkspacePaths).
+        if (store.onResolveLibraryRoot)
+            store.onResolveLibraryRoot(facts.hadCardsFile);
+    }
+
+    // First run: neither a cards file nor cards from its backup.
+    facts.firstRun = !facts.hadCardsFile && !facts.loaded;
+    const ResolvedLanguage language = Localized::language();
+    if (facts.firstRun) {
+        if (simpleFirstRun(store)) {
+            store.setCards(FirstRunSamples::welcomeCards(language));
+            store.setFirstSteps(FirstStepsState{});
+            writeFreshFirstSteps(store);
+            facts.seededSimpleFirstRun = true;
+        } else {
+            store.setCards(VelmStore_Samples::sampleCards(language));
+        }
+    }
+    if (!facts.seededSimpleFirstRun)
+        readFirstSteps(store);
+
+    // Migrations and derived state.
+    store.migrations().runAll();
+    // The library feature resolves outside file references here (resolveExternalFileReferences).
+    store.undoManager().setLevelsOfUndo(kUndoLevels);
+    // AI key status and the hosted AI client's change announcements are wired here once the
+    // AI features exist.
+    store.setIsTidied(store.layoutStates().value(boardKey(std::nullopt)).isTidied);
+
+    QPointer<VelmStore> weak(&store);
+    if (installEventMonitors) {
+        // Document text of files that need it is extracted here by the library feature
+        // (extractDocumentTextIfNeeded).
+        store.finishRestoringPersistence();
+        if (facts.firstRun && !facts.seededSimpleFirstRun) {
+            QTimer::singleShot(0, &store, [weak] {
+                if (weak)
+                    weak->samples().placeSampleBoard();
+            });
+        }
+    } else {
+        store.finishRestoringPersistence();
+    }
+    // The Later feed starts here once it exists (startLaterFeed).
+    QTimer::singleShot(0, &store, [weak] {
+        if (weak && weak->onFetchMissingLinkPreviews)
+            weak->onFetchMissingLinkPreviews();
+    });
+    store.setAIClusters(store.activeCanvas().prunedClusters(store.activeBoardID()));
+    store.previewHousekeeping().migrateLegacyPreviewImages();
+
+    // Saving what start-up changed, or a missing backup.
+    if (store.cards() != cardsAtStart || !QFileInfo::exists(store.dataBackupURL())) {
+        store.saveCardsNow();
+        facts.savedCards = true;
+    }
+    if (store.boards() != boardsAtStart || !QFileInfo::exists(store.boardsBackupURL())) {
+        store.saveBoards();
+        facts.savedBoards = true;
+    }
+    // With the cards unreadable every picture would look orphaned.
+    store.previewHousekeeping().cardsWereUnreadable = facts.hadCardsFile && !facts.loaded;
+    store.previewHousekeeping().cleanupOrphanedPreviewFiles();
+
+    if (installEventMonitors) {
+        // The web-session and PDF-session managers' callbacks, the live-page limit, the web
+        // panel's hooks and the activation observer are set here by the app (see
+        // VelmStore::onConnectToSystem), then the paste monitor.
+        if (store.onConnectToSystem)
+            store.onConnectToSystem();
+        store.previewHousekeeping().installPasteMonitor();
+        // With a library folder: make every canvas folder (materializeAllBoardFoldersAndMigrate),
+        // scan them (scanBoardFolders) and watch them (rebuildFolderMonitors); the library
+        // feature's startLibrary() does all three.
+        if (store.libraryRootURL() && store.onStartLibrary)
+            store.onStartLibrary();
+    }
+    return facts;
+}
+
+}  // namespace tivorel

@@ -1,0 +1,244 @@
+#include "store/VelmStore.h"
+
+#include "app/Localization.h"
+#include "store/FirstRunSamples.h"
+#include "store/Preferences.h"
+#include "store/UndoManager.h"
+#include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_PreviewHousekeeping.h"
+#include "store/VelmStore_Samples.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray cardsJson(const QList<VelmCard>& cards)
+{
+    QJsonArray array;
+    for (const VelmCard& card : cards)
+        array.append(card.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// A fresh data folder with its own settings file; stores are started on it headless.
+struct StartupFixture
+{
+    test::TempStorage storage;
+    QString settingsPath = storage.filePath(QStringLiteral("settings.ini"));
+
+    void setSetting(const QString& key, const QVariant& value)
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    std::unique_ptr<VelmStore> start(bool installEventMonitors = false)
+    {
+        return std::make_unique<VelmStore>(storage.path(), storage.libraryRoot(), installEventMonitors,
+                                           std::make_unique<Preferences>(settingsPath));
+    }
+    QString file(const QString& name) const { return QDir(storage.path()).filePath(name); }
+};
+
+TEST(VelmStoreStartup, FirstRunOnAnEmptyFolderSeedsTheWelcomeCardAndWritesTheFiles)
+{
+    StartupFixture fixture;
+    auto store = fixture.start();
+
+    ASSERT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(store->cards().first().createdBy, CardAuthor::system);
+    EXPECT_EQ(store->cards().first().body, FirstRunSamples::welcomeBody(Localized::language()));
+    EXPECT_FALSE(store->isRestoringPersistence());
+    for (const char* name : {"velm.json", "velm.backup.json", "boards.json", "boards.backup.json", "first-steps.json"})
+        EXPECT_TRUE(QFileInfo::exists(fixture.file(QString::fromLatin1(name)))) << name;
+    for (const char* folder : {"Images", "UndoBoards", "Snapshots", "Library"})
+        EXPECT_TRUE(QFileInfo(fixture.storage.path() + u'/' + QString::fromLatin1(folder)).isDir()) << folder;
+
+    const QJsonObject firstSteps = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("first-steps.json")))).object();
+    EXPECT_EQ(firstSteps.value(QStringLiteral("collapsed")), QJsonValue(false));
+    EXPECT_EQ(firstSteps.value(QStringLiteral("skipped")), QJsonValue(QJsonArray()));
+    EXPECT_FALSE(firstSteps.contains(QStringLiteral("finishedAt")));
+
+    // The second start is not a first run and finds the same card.
+    const QUuid welcome = store->cards().first().id;
+    store.reset();
+    auto again = fixture.start();
+    ASSERT_EQ(again->cards().size(), 1);
+    EXPECT_EQ(again->cards().first().id, welcome);
+    EXPECT_TRUE(again->firstSteps().has_value());
+}
+
+TEST(VelmStoreStartup, FirstRunWithSamplesGetsTheThreeCardsAndNoFirstSteps)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("simpleFirstRun"), false);
+    fixture.setSetting(QStringLiteral("appLanguage"), QStringLiteral("english"));
+    auto store = fixture.start();
+
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::english);
+    ASSERT_EQ(store->cards().size(), 3);
+    EXPECT_TRUE(store->cards().first().body.startsWith(QStringLiteral("# Three things to try")));
+    EXPECT_EQ(store->cards().first().face, QStringLiteral("todo"));
+    EXPECT_FALSE(store->firstSteps().has_value());
+    EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("first-steps.json"))));
+    // The ids stay the same for the whole process.
+    EXPECT_EQ(VelmStore_Samples::sampleCards(ResolvedLanguage::english).first().id, store->cards().first().id);
+    Localized::setLanguage(ResolvedLanguage::chinese);
+}
+
+TEST(VelmStoreStartup, OnlyAStartWithNeitherACardsFileNorLoadableCardsIsAFirstRun)
+{
+    const VelmCard mine{.kind = CardKind::text, .body = QStringLiteral("mine"), .createdAt = 1000, .width = 200, .height = 100};
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> primary;
+        std::optional<QByteArray> backup;
+        qsizetype expectedCards;
+    };
+    const QList<Case> cases{
+        {"empty list in the cards file", QByteArray("[]"), std::nullopt, 0},
+        {"only the backup, readable", std::nullopt, cardsJson({mine}), 1},
+        {"unreadable file, good backup", QByteArray("{not json"), cardsJson({mine}), 1},
+        {"both unreadable", QByteArray("{not json"), QByteArray("[1"), 0},
+    };
+    for (const Case& c : cases) {
+        StartupFixture fixture;
+        if (c.primary)
+            put(fixture.file(QStringLiteral("velm.json")), *c.primary);
+        if (c.backup)
+            put(fixture.file(QStringLiteral("velm.backup.json")), *c.backup);
+        auto store = fixture.start();
+        EXPECT_EQ(store->cards().size(), c.expectedCards) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("first-steps.json")))) << c.name;
+    }
+}
+
+TEST(VelmStoreStartup, BothCardsFilesUnreadableKeepsThemAndWritesNothingOverThem)
+{
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), "{not json");
+    put(fixture.file(QStringLiteral("velm.backup.json")), "[1");
+    const QString orphan = fixture.file(QStringLiteral("Images/preview-kept.jpg"));
+    QDir().mkpath(fixture.file(QStringLiteral("Images")));
+    put(orphan, "jpeg");
+
+    auto store = fixture.start();
+
+    EXPECT_TRUE(store->cards().isEmpty());
+    ASSERT_TRUE(store->notice().has_value());
+    EXPECT_EQ(contents(fixture.file(QStringLiteral("velm.json"))), QByteArray("{not json"));
+    EXPECT_EQ(contents(fixture.file(QStringLiteral("velm.backup.json"))), QByteArray("[1"));
+    // With no cards to go by, no page picture counts as orphaned.
+    EXPECT_TRUE(QFileInfo::exists(orphan));
+}
+
+TEST(VelmStoreStartup, AnUnchangedStartWritesNothingAndAMissingBackupIsWritten)
+{
+    StartupFixture fixture;
+    fixture.start().reset();
+    const QString primary = fixture.file(QStringLiteral("velm.json"));
+    const QDateTime written = QFileInfo(primary).lastModified();
+    QTest::qWait(20);
+
+    fixture.start().reset();
+    EXPECT_EQ(QFileInfo(primary).lastModified(), written);
+
+    QFile::remove(fixture.file(QStringLiteral("velm.backup.json")));
+    fixture.start().reset();
+    EXPECT_TRUE(QFileInfo::exists(fixture.file(QStringLiteral("velm.backup.json"))));
+    EXPECT_EQ(contents(primary), contents(fixture.file(QStringLiteral("velm.backup.json"))));
+}
+
+TEST(VelmStoreStartup, MigrationsRunAfterLoadingAndTheirResultIsSavedOnce)
+{
+    StartupFixture fixture;
+    // An older text card kept its title beside the body.
+    const VelmCard old{.kind = CardKind::text, .title = QStringLiteral("Title"), .body = QStringLiteral("body"),
+                       .createdAt = 1000, .width = 200, .height = 100};
+    put(fixture.file(QStringLiteral("velm.json")), cardsJson({old}));
+    put(fixture.file(QStringLiteral("velm.backup.json")), cardsJson({old}));
+
+    auto store = fixture.start();
+
+    ASSERT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(store->cards().first().body, QStringLiteral("Title\nbody"));
+    EXPECT_FALSE(store->isCardsSavePending());
+    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
+}
+
+TEST(VelmStoreStartup, StartStateComesFromTheFilesAndNothingIsScheduledAfterwards)
+{
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), "[]");
+    put(fixture.file(QStringLiteral("velm.backup.json")), "[]");
+    put(fixture.file(QStringLiteral("first-steps.json")), R"({"collapsed":true,"skipped":[2]})");
+    put(fixture.file(QStringLiteral("view-states.json")), R"({"default":{"x":10,"y":20,"zoom":1.5}})");
+
+    auto store = fixture.start();
+
+    ASSERT_TRUE(store->firstSteps().has_value());
+    EXPECT_TRUE(store->firstSteps()->collapsed);
+    EXPECT_TRUE(store->viewStates().contains(QStringLiteral("default")));
+    EXPECT_EQ(store->undoManager().levelsOfUndo(), 200);
+    EXPECT_FALSE(store->isCardsSavePending());
+    EXPECT_FALSE(store->libraryRootURL() == std::nullopt);
+}
+
+TEST(VelmStoreStartup, TheLanguageFollowsThePreference)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("appLanguage"), QStringLiteral("english"));
+    auto store = fixture.start();
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::english);
+    store->preferences().setLanguage(AppLanguage::chinese);
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::chinese);
+}
+
+TEST(VelmStoreStartup, DeferredWorkRunsAfterTheInitialiserAndNotOnceTheStoreIsGone)
+{
+    StartupFixture fixture;
+    int fetches = 0;
+    {
+        auto store = fixture.start();
+        store->onFetchMissingLinkPreviews = [&fetches] { ++fetches; };
+        EXPECT_EQ(fetches, 0);
+        QTest::qWait(10);
+        EXPECT_EQ(fetches, 1);
+    }
+    {
+        auto store = fixture.start();
+        store->onFetchMissingLinkPreviews = [&fetches] { ++fetches; };
+    }
+    QTest::qWait(10);
+    EXPECT_EQ(fetches, 1);
+}
+
+}  // namespace
+}  // namespace tivorel
