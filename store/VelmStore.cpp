@@ -17,6 +17,14 @@
 #include "store/VelmStore_Samples.h"
 #include "store/VelmStore_Services.h"
 #include "store/VelmStore_Startup.h"
+#include "store/VelmStore_Library.h"
+#include "store/VelmStore_Grouping.h"
+#include "store/VelmStore_GroupingMembership.h"
+#include "store/VelmStore_GroupingMoves.h"
+#include "store/VelmStore_Layout.h"
+#include "store/VelmStore_LayoutSaves.h"
+#include "store/VelmStore_LayoutTidy.h"
+#include "store/VelmStore_Selection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +107,8 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
                 else
                     m_lastSavedCardCount = savedCount;
             });
+    wireLibrary();
+    wireLayout();
 }
 
 VelmStore::VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
@@ -217,7 +227,12 @@ void VelmStore::setBoards(const QList<VelmBoard>& boards)
 
 void VelmStore::setRelations(const QList<CardRelation>& relations)
 {
+    if (m_relations == relations)
+        return;
     assign(m_relations, relations, &VelmStore::relationsChanged);
+    // Every change of the relations reaches relations.json and the connections mirror at once
+    // (nothing is written while start-up restores them).
+    m_layoutSaves->saveRelations();
 }
 
 void VelmStore::setAIClusters(const QList<AISuggestedCluster>& clusters)
@@ -336,7 +351,10 @@ void VelmStore::setLibraryLooksEmptied(bool emptied)
 
 void VelmStore::setSelectedID(const std::optional<QUuid>& id)
 {
+    const std::optional<QUuid> previous = m_selectedID;
     assign(m_selectedID, id, &VelmStore::selectedIDChanged);
+    // Also after an assignment that keeps the value: it still ends in-place editing elsewhere.
+    m_selection->selectedIDChanged(previous, m_selectedID);
 }
 
 void VelmStore::setMultiSelection(const QSet<QUuid>& ids)
@@ -351,7 +369,9 @@ void VelmStore::setEditingInPlaceCardID(const std::optional<QUuid>& id)
 
 void VelmStore::setFilledCardID(const std::optional<QUuid>& id)
 {
+    const std::optional<QUuid> previous = m_filledCardID;
     assign(m_filledCardID, id, &VelmStore::filledCardIDChanged);
+    m_selection->filledCardIDChanged(previous, m_filledCardID);
 }
 
 void VelmStore::setCardFocusRequest(const std::optional<CardFocusRequest>& request)

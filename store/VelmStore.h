@@ -13,11 +13,14 @@
 #include "store/StoreRecords.h"
 #include "store/VelmBoard.h"
 #include "store/VelmCard.h"
+#include "store/VelmStore_LibraryHost.h"
+#include "store/CanvasLayoutHost.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QString>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tivorel {
 
@@ -44,6 +48,7 @@ class VelmStore_PreviewHousekeeping;
 class VelmStore_Samples;
 class VelmStore_Services;
 class VelmStore_Startup;
+class VelmStore_Library;
 template <typename T>
 class BoardKeyedFile;
 
@@ -69,7 +74,7 @@ class BoardKeyedFile;
 // manager; it reads nothing. The start-up sequence loads the stored state with load(),
 // loadBoards() and the other readers, then calls finishRestoringPersistence(): until then
 // changes update memory but schedule no saves.
-class VelmStore final : public QObject
+class VelmStore final : public QObject, public LibraryHost, public CanvasLayoutHost
 {
     Q_OBJECT
 
@@ -133,6 +138,17 @@ public:
     std::function<void()> onConnectToSystem;
     std::function<void()> onStartLibrary;
     std::function<void()> onFetchMissingLinkPreviews;
+    // The library folder and everything that keeps it in step with the cards.
+    VelmStore_Library& library() { return *m_library; }
+    const VelmStore_Library& library() const { return *m_library; }
+    // The canvas layout: selection, moving and framing, tidy, the layout saves and groups.
+    VelmStore_Selection& selection() override { return *m_selection; }
+    VelmStore_Layout& layout() override { return *m_layout; }
+    VelmStore_LayoutTidy& layoutTidy() override { return *m_layoutTidy; }
+    VelmStore_LayoutSaves& layoutSaves() override { return *m_layoutSaves; }
+    VelmStore_Grouping& grouping() override { return *m_grouping; }
+    VelmStore_GroupingMoves& groupingMoves() override { return *m_groupingMoves; }
+    VelmStore_GroupingMembership& groupingMembership() override { return *m_groupingMembership; }
 
     // ---- Canvas content (the persisted collections)
 
@@ -395,6 +411,37 @@ public:
     int quietCaptureCount() const { return m_quietCaptureCount; }
     void setQuietCaptureCount(int count) { m_quietCaptureCount = count; }
 
+    // ---- What the library features ask of the store (VelmStore_LibraryWiring.cpp)
+
+    std::vector<QRectF> layoutUnitRects(const std::optional<QUuid>& boardID) const override;
+    QPointF freeSpot(const std::optional<QUuid>& boardID, double width, double height,
+                     QPointF centeredOn) const override;
+    QString dataFolder() const override { return m_dataFolder; }
+    QString defaultBoardName() const override;
+    std::optional<QString> stringPreference(const char* key) const override;
+    void setStringPreference(const char* key, const std::optional<QString>& value) override;
+    bool showHiddenFiles() const override;
+    void setDefaultLibraryAdoptedAt(std::optional<Timestamp> at) override;
+    void noteFileArrived(const VelmCard& card) override;
+    void keepEarlierVersion(const QUuid& cardID, const QString& text) override;
+    void updateTextDocument(const QUuid& cardID, const QString& body) override;
+    void afterFolderScan() override;
+    void clusterStatesChanged(const std::optional<QUuid>& boardID) override;
+    void dropBoardStates(const QUuid& boardID) override;
+    int movedToBinCount() const override;
+    void publishMovedToBin(int count, Timestamp at) override;
+    bool confirmMovingCardsToTrash(const QList<VelmCard>& cards) override;
+    QString cardsFilePath() const override { return dataURL(); }
+    QString boardsFilePath() const override { return boardsURL(); }
+    QString boardInsightsFilePath() const override { return boardInsightsURL(); }
+    QString relationsFilePath() const override { return relationsURL(); }
+    bool restoreRelations(const QString& path) override;
+    // Hooks of other features the library calls: a file that became a card, an earlier text
+    // kept in a card's history, the follow-ups of a scan.
+    std::function<void(const VelmCard&)> onFileArrived;
+    std::function<void(const QUuid&, const QString&)> onKeepEarlierVersion;
+    std::function<void()> onAfterFolderScan;
+
 signals:
     void cardsChanged();
     void boardsChanged();
@@ -460,6 +507,25 @@ private:
     void reportWriteFailure(const QString& path, bool couldNotKeepUnreadable);
     void writeFirstSteps();
     QList<VelmCard> withFiniteNumbers(const QList<VelmCard>& cards) const;
+    // Makes the library features and mirrors their state into the published properties.
+    void wireLibrary();
+    // Makes the canvas layout features and gives them their start-up and flush steps.
+    void wireLayout();
+
+    // What the canvas layout asks of other features (VelmStore_LayoutHost.cpp).
+    QPointF viewCentre(const std::optional<QUuid>& boardID) const override;
+    QString nameOfBoard(const std::optional<QUuid>& boardID) const override;
+    std::optional<QString> folderToFileInto(const std::optional<QUuid>& boardID) override;
+    void update(const VelmCard& card) override;
+    // Not connected yet: they answer neutrally and change nothing.
+    void markLookedAt(const QList<QUuid>& ids, Timestamp now) override;
+    bool dropIntoCanvasCard(const QUuid& cardID) override;
+    QList<MovedCardFile> moveCardFiles(const QList<QUuid>& ids, const std::optional<QUuid>& toBoard,
+                                       const QString& folder, QPointF offset) override;
+    void putCardsBack(const QList<MovedCardFile>& moves) override;
+    void deleteCard(const QUuid& id) override;
+    void duplicate(const VelmCard& card, const std::optional<QPointF>& at) override;
+    void writeConnectionMirror() override;
 
     const QString m_dataFolder;
     std::unique_ptr<Preferences> m_preferences;
@@ -480,6 +546,14 @@ private:
     std::unique_ptr<VelmStore_ActiveCanvas> m_activeCanvas;
     std::unique_ptr<VelmStore_PreviewHousekeeping> m_previewHousekeeping;
     std::unique_ptr<VelmStore_Services> m_services;
+    std::unique_ptr<VelmStore_Library> m_library;
+    std::unique_ptr<VelmStore_Selection> m_selection;
+    std::unique_ptr<VelmStore_Layout> m_layout;
+    std::unique_ptr<VelmStore_LayoutTidy> m_layoutTidy;
+    std::unique_ptr<VelmStore_LayoutSaves> m_layoutSaves;
+    std::unique_ptr<VelmStore_Grouping> m_grouping;
+    std::unique_ptr<VelmStore_GroupingMoves> m_groupingMoves;
+    std::unique_ptr<VelmStore_GroupingMembership> m_groupingMembership;
     QHash<int, std::function<void()>> m_flushSteps;
     std::function<void()> m_watchForTension;
     std::function<void()> m_fetchMissingLinkPreviews;

@@ -7,6 +7,7 @@
 #include "store/VelmStore_FileCards.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Library.h"
+#include "store/VelmStore_Snapshots.h"
 #include "store/VelmStore_LibraryHost.h"
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/VelmStore_OutsideChanges.h"
@@ -356,6 +357,7 @@ void VelmStore_FolderScan::scanBoardFolders()
     }
     rememberFolderListings();
     host.afterFolderScan();
+    m_library.snapshots().addNotesToTodaysCopy();
 }
 
 std::optional<VelmStore_FolderScan::FolderListing> VelmStore_FolderScan::folderListing(const QString& folder)

@@ -2,6 +2,10 @@
 
 #include "platform/Clock.h"
 #include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_Deleting.h"
+#include "store/VelmStore_PuttingBack.h"
+#include "store/VelmStore_RecentlyDeleted.h"
+#include "store/VelmStore_Snapshots.h"
 #include "store/VelmStore_FileCards.h"
 #include "store/VelmStore_FolderScan.h"
 #include "store/VelmStore_FolderWatching.h"
@@ -51,6 +55,10 @@ VelmStore_Library::VelmStore_Library(LibraryHost& host, QObject* parent)
     , m_folderWatching(std::make_unique<VelmStore_FolderWatching>(*this))
     , m_outsideChanges(std::make_unique<VelmStore_OutsideChanges>(*this))
     , m_pathRepair(std::make_unique<VelmStore_PathRepair>(*this))
+    , m_recentlyDeleted(std::make_unique<VelmStore_RecentlyDeleted>(*this))
+    , m_deleting(std::make_unique<VelmStore_Deleting>(*this))
+    , m_puttingBack(std::make_unique<VelmStore_PuttingBack>(*this))
+    , m_snapshots(std::make_unique<VelmStore_Snapshots>(*this))
 {
 }
 

@@ -13,6 +13,10 @@ namespace tivorel {
 
 class LibraryHost;
 class VelmStore_CanvasFolders;
+class VelmStore_Deleting;
+class VelmStore_PuttingBack;
+class VelmStore_RecentlyDeleted;
+class VelmStore_Snapshots;
 class VelmStore_FileCards;
 class VelmStore_FolderScan;
 class VelmStore_FolderWatching;
@@ -38,6 +42,10 @@ public:
     VelmStore_FolderWatching& folderWatching() const { return *m_folderWatching; }
     VelmStore_OutsideChanges& outsideChanges() const { return *m_outsideChanges; }
     VelmStore_PathRepair& pathRepair() const { return *m_pathRepair; }
+    VelmStore_RecentlyDeleted& recentlyDeleted() const { return *m_recentlyDeleted; }
+    VelmStore_Deleting& deleting() const { return *m_deleting; }
+    VelmStore_PuttingBack& puttingBack() const { return *m_puttingBack; }
+    VelmStore_Snapshots& snapshots() const { return *m_snapshots; }
 
     // The library folder (standardized, absolute); none while no library is chosen.
     const std::optional<QString>& libraryRoot() const { return m_libraryRoot; }
@@ -95,6 +103,10 @@ private:
     std::unique_ptr<VelmStore_FolderWatching> m_folderWatching;
     std::unique_ptr<VelmStore_OutsideChanges> m_outsideChanges;
     std::unique_ptr<VelmStore_PathRepair> m_pathRepair;
+    std::unique_ptr<VelmStore_RecentlyDeleted> m_recentlyDeleted;
+    std::unique_ptr<VelmStore_Deleting> m_deleting;
+    std::unique_ptr<VelmStore_PuttingBack> m_puttingBack;
+    std::unique_ptr<VelmStore_Snapshots> m_snapshots;
 };
 
 }  // namespace tivorel

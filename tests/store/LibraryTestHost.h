@@ -35,8 +35,9 @@ public:
         m_boards = boards;
         ++boardsAssignments;
     }
-    std::optional<QUuid> activeBoardID() const override { return activeBoard; }
-    std::optional<CanvasViewport> canvasViewport() const override { return viewport; }
+    const std::optional<QUuid>& activeBoardID() const override { return activeBoard; }
+    void setActiveBoardID(const std::optional<QUuid>& id) override { activeBoard = id; }
+    const std::optional<CanvasViewport>& canvasViewport() const override { return viewport; }
     std::vector<QRectF> layoutUnitRects(const std::optional<QUuid>& boardID) const override
     {
         std::vector<QRectF> rects;
@@ -72,7 +73,56 @@ public:
     }
     bool showHiddenFiles() const override { return showHidden; }
     void setDefaultLibraryAdoptedAt(std::optional<Timestamp> at) override { adoptedAt = at; }
-    void setWorkspaceNotice(const QString& text) override { notices << text; }
+    void setWorkspaceNotice(const std::optional<QString>& text) override
+    {
+        if (text)
+            notices << *text;
+    }
+    void setNotice(const std::optional<AppNotice>& notice) override { lastNotice = notice; }
+    void registerUndo(const QString& actionName, std::function<void()> handler) override
+    {
+        if (writeDepth == 0)
+            undoSteps.append({actionName, std::move(handler)});
+    }
+    int agentWriteDepth() const override { return writeDepth; }
+    const std::optional<QUuid>& selectedID() const override { return selected; }
+    void setSelectedID(const std::optional<QUuid>& id) override { selected = id; }
+    const QSet<QUuid>& multiSelection() const override { return selection; }
+    void setMultiSelection(const QSet<QUuid>& ids) override { selection = ids; }
+    ClusterStates& aiClusterStates() override { return clusters; }
+    void clusterStatesChanged(const std::optional<QUuid>&) override { ++clusterCommits; }
+    void dropBoardStates(const QUuid& boardID) override { droppedStates << boardID; }
+    void raiseLayoutAnimationToken() override { ++layoutAnimationToken; }
+    void raiseTrashRevision() override { ++trashRevision; }
+    int movedToBinCount() const override { return movedCount; }
+    void publishMovedToBin(int count, Timestamp) override { movedCount = count; }
+    bool confirmMovingCardsToTrash(const QList<VelmCard>& asked) override
+    {
+        askedToTrash << asked.size();
+        return answerTrashQuestion;
+    }
+    QString cardsFilePath() const override { return m_dataFolder + QStringLiteral("/velm.json"); }
+    QString boardsFilePath() const override { return m_dataFolder + QStringLiteral("/boards.json"); }
+    QString boardInsightsFilePath() const override { return m_dataFolder + QStringLiteral("/board-insights.json"); }
+    QString relationsFilePath() const override { return m_dataFolder + QStringLiteral("/relations.json"); }
+    bool saveCardsNow() override { return true; }
+    void saveBoards() override {}
+    bool restoreRelations(const QString&) override { return false; }
+    void setLibrarySnapshots(const QList<LibrarySnapshots::Entry>& entries) override { snapshots = entries; }
+
+    struct UndoStep
+    {
+        QString name;
+        std::function<void()> handler;
+    };
+    // Runs the newest undo step (its handler may register the inverse).
+    void undo()
+    {
+        if (undoSteps.isEmpty())
+            return;
+        const UndoStep step = undoSteps.takeLast();
+        step.handler();
+    }
     void noteFileArrived(const VelmCard& card) override { arrivals << card.id; }
     void keepEarlierVersion(const QUuid& cardID, const QString& text) override { versions.insert(cardID, text); }
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
@@ -106,6 +156,20 @@ public:
     int cardsAssignments = 0;
     int boardsAssignments = 0;
     int scans = 0;
+    std::optional<AppNotice> lastNotice;
+    QList<UndoStep> undoSteps;
+    int writeDepth = 0;
+    std::optional<QUuid> selected;
+    QSet<QUuid> selection;
+    ClusterStates clusters;
+    int clusterCommits = 0;
+    QList<QUuid> droppedStates;
+    int layoutAnimationToken = 0;
+    int trashRevision = 0;
+    int movedCount = 0;
+    QList<int> askedToTrash;
+    bool answerTrashQuestion = true;
+    QList<LibrarySnapshots::Entry> snapshots;
 
 private:
     QString m_dataFolder;

@@ -1,0 +1,169 @@
+// VelmStore's side of the library: the store owns the library features and answers what they
+// ask of it (LibraryHost). Kept apart from VelmStore.cpp so the library's needs stay together.
+#include "store/VelmStore.h"
+
+#include "store/FreeSpot.h"
+#include "store/Preferences.h"
+#include "store/VelmStore_FolderScan.h"
+#include "store/VelmStore_FolderWatching.h"
+#include "store/VelmStore_Library.h"
+#include "store/VelmStore_OutsideChanges.h"
+#include "store/VelmStore_TextCardFiles.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace tivorel {
+
+void VelmStore::wireLibrary()
+{
+    m_library = std::make_unique<VelmStore_Library>(*this, this);
+    VelmStore_Library& library = *m_library;
+    connect(&library, &VelmStore_Library::libraryRootChanged, this,
+            [this] { setLibraryRootURL(m_library->libraryRoot()); });
+    connect(&library.folderScan(), &VelmStore_FolderScan::libraryLooksEmptiedChanged, this,
+            [this](bool emptied) { setLibraryLooksEmptied(emptied); });
+    connect(&library.folderScan(), &VelmStore_FolderScan::emptiedFoldersChanged, this,
+            [this] { setEmptiedFolders(m_library->folderScan().emptiedFolders()); });
+    connect(&library.outsideChanges(), &VelmStore_OutsideChanges::externalChangesChanged, this,
+            [this] { setExternalChanges(m_library->outsideChanges().externalChanges()); });
+    connect(m_preferences.get(), &Preferences::showHiddenFilesChanged, this,
+            [this](bool) { m_library->folderWatching().showHiddenFilesChanged(); });
+    setFlushStep(FlushStep::pendingTextWrites, [this] { m_library->textCardFiles().flushAllPendingWrites(); });
+    setFlushStep(FlushStep::hiddenFiles, [this] { m_library->folderWatching().saveHiddenFiles(); });
+}
+
+std::vector<QRectF> VelmStore::layoutUnitRects(const std::optional<QUuid>& boardID) const
+{
+    std::vector<QRectF> rects;
+    for (const VelmCard& card : m_cards) {
+        if (card.boardID == boardID)
+            rects.emplace_back(card.x, card.y, card.width, card.height);
+    }
+    return rects;
+}
+
+QPointF VelmStore::freeSpot(const std::optional<QUuid>& boardID, double width, double height, QPointF centeredOn) const
+{
+    return FreeSpot::find(layoutUnitRects(boardID), width, height, centeredOn, std::nullopt);
+}
+
+QString VelmStore::defaultBoardName() const
+{
+    const QString typed = m_preferences->typedDefaultBoardName();
+    return typed.isEmpty() ? QStringLiteral("随手放") : typed;
+}
+
+std::optional<QString> VelmStore::stringPreference(const char* key) const
+{
+    return Preferences::stringValue(m_preferences->settings().value(QString::fromLatin1(key)));
+}
+
+void VelmStore::setStringPreference(const char* key, const std::optional<QString>& value)
+{
+    QSettings& settings = m_preferences->settings();
+    if (value && !value->isEmpty())
+        settings.setValue(QString::fromLatin1(key), *value);
+    else
+        settings.remove(QString::fromLatin1(key));
+}
+
+bool VelmStore::showHiddenFiles() const
+{
+    return m_preferences->showHiddenFiles();
+}
+
+void VelmStore::setDefaultLibraryAdoptedAt(std::optional<Timestamp> at)
+{
+    m_preferences->setDefaultLibraryAdoptedAt(at);
+}
+
+void VelmStore::noteFileArrived(const VelmCard& card)
+{
+    if (onFileArrived)
+        onFileArrived(card);
+}
+
+void VelmStore::keepEarlierVersion(const QUuid& cardID, const QString& text)
+{
+    if (onKeepEarlierVersion)
+        onKeepEarlierVersion(cardID, text);
+}
+
+void VelmStore::updateTextDocument(const QUuid& cardID, const QString& body)
+{
+    for (const VelmCard& card : m_cards) {
+        if (card.id != cardID)
+            continue;
+        VelmCard changed = card;
+        changed.body = body;
+        setCard(changed);
+        m_library->textCardFiles().scheduleTextFileWrite(changed);
+        return;
+    }
+}
+
+void VelmStore::afterFolderScan()
+{
+    if (onAfterFolderScan)
+        onAfterFolderScan();
+}
+
+void VelmStore::clusterStatesChanged(const std::optional<QUuid>& boardID)
+{
+    if (boardID == m_activeBoardID)
+        setAIClusters(m_aiClusterStates.value(boardKey(boardID)));
+    saveAIClusters();
+}
+
+void VelmStore::dropBoardStates(const QUuid& boardID)
+{
+    const QString key = boardKey(boardID);
+    m_viewStates.remove(key);
+    m_layoutStates.remove(key);
+}
+
+int VelmStore::movedToBinCount() const
+{
+    return m_movedToBin ? m_movedToBin->count : 0;
+}
+
+void VelmStore::publishMovedToBin(int count, Timestamp at)
+{
+    setMovedToBinAt(at);
+    setMovedToBin(count > 0 ? std::optional(MovedToBin{count, QUuid::createUuid()}) : std::nullopt);
+}
+
+bool VelmStore::confirmMovingCardsToTrash(const QList<VelmCard>& cards)
+{
+    return !confirmMovingToTrash || confirmMovingToTrash(cards);
+}
+
+bool VelmStore::restoreRelations(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray())
+        return false;
+    QList<CardRelation> relations;
+    for (const QJsonValue& value : document.array()) {
+        const auto relation = CardRelation::fromJson(value);
+        if (!relation)
+            return false;
+        relations << *relation;
+    }
+    // The snapshot's bytes go back as they were, so the file reads exactly as it did then.
+    QSaveFile out(relationsURL());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        reportWriteFailure(relationsURL(), false);
+    setRelations(relations);
+    return true;
+}
+
+}  // namespace tivorel
