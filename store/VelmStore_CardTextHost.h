@@ -20,6 +20,7 @@ class VelmStore_CardText;
 class VelmStore_CardTitles;
 class VelmStore_Checklists;
 class VelmStore_Duplication;
+class VelmStore_ImageFraming;
 class VelmStore_Library;
 class VelmStore_Projections;
 
@@ -37,7 +38,7 @@ public:
     virtual void setCards(const QList<VelmCard>& cards) = 0;
 
     // The canvas on screen; absent for the default canvas.
-    virtual std::optional<QUuid> activeBoardID() const = 0;
+    virtual const std::optional<QUuid>& activeBoardID() const = 0;
 
     // Registers one undo step under an already looked-up name and republishes the undo state;
     // nothing while the store writes for an outside agent.
@@ -56,8 +57,8 @@ public:
     virtual VelmStore_Library& library() = 0;
     virtual QSet<QString>& hiddenFilePaths() = 0;
     virtual void saveHiddenFiles() = 0;
-    // Shows a "Files" notice with this (already looked-up) message.
-    virtual void setWorkspaceNotice(const QString& message) = 0;
+    // Shows a "Files" notice with this (already looked-up) message; none clears it.
+    virtual void setWorkspaceNotice(const std::optional<QString>& message) = 0;
 
     // Operations of other features.
     // Appends a card made by the person as one undo step that removes it again.
@@ -72,12 +73,18 @@ public:
     // Notes an edit for the card's version history.
     virtual void cardHistoryWrote(const QUuid& id, const QString& before, const QString& now) = 0;
 
+    // AI workspaces: whether the canvas is one, and making one card's page its only live page
+    // (the pages of the other cards there are released).
+    virtual bool isAIWorkspace(const std::optional<QUuid>& boardID) const = 0;
+    virtual void keepOnlyOneLiveBrowser(const QUuid& workspace, const QUuid& active) = 0;
+
     // The content features themselves, which call each other.
     virtual VelmStore_CardText& cardText() = 0;
     virtual VelmStore_Projections& projections() = 0;
     virtual VelmStore_Checklists& checklists() = 0;
     virtual VelmStore_CardProperties& cardProperties() = 0;
     virtual VelmStore_Duplication& duplication() = 0;
+    virtual VelmStore_ImageFraming& imageFraming() = 0;
 };
 
 // The index of the first card with the id, or -1.

@@ -289,10 +289,17 @@ TodoWrite VelmStore_Checklists::moveBlock(const QUuid& cardID, qsizetype b, qsiz
         return TodoWrite::cardChanged;
     const qsizetype s = starts[b];
     qsizetype d;
-    if (g < u)
+    // The block the moved one lands before; a move to the end stays above a closing empty
+    // line, and so does its id.
+    qsizetype target = g;
+    if (g < u) {
         d = g < starts.size() ? starts[g] : lines.size();
-    else
-        d = (!lines.isEmpty() && lines.last().isEmpty()) ? lines.size() - 1 : lines.size();
+    } else {
+        const bool closingEmptyLine = !lines.isEmpty() && lines.last().isEmpty();
+        d = closingEmptyLine ? lines.size() - 1 : lines.size();
+        if (closingEmptyLine)
+            target = u - 1;
+    }
     const QString taken = lines.takeAt(s);
     if (s < d)
         --d;
@@ -300,7 +307,7 @@ TodoWrite VelmStore_Checklists::moveBlock(const QUuid& cardID, qsizetype b, qsiz
     QList<QUuid> moved = ids;
     if (b < moved.size()) {
         const QUuid id = moved.takeAt(b);
-        moved.insert(std::min(b < g ? g - 1 : g, moved.size()), id);
+        moved.insert(std::min(b < target ? target - 1 : target, moved.size()), id);
     }
     restoreBody(cardID, lines.join(u'\n'), moved, L("移动内容块"));
     return TodoWrite::written;

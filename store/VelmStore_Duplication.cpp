@@ -10,6 +10,10 @@
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_LibraryPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 
 namespace tivorel {
@@ -34,6 +38,22 @@ QString firstNonEmptyLine(const QString& body)
             return line;
     }
     return {};
+}
+
+// Whether the path names a place inside the library folder, symbolic links resolved: an
+// existing file by its real path, a missing one by its cleaned absolute path.
+bool liesInsideLibrary(const QString& path, const std::optional<QString>& libraryRoot)
+{
+    if (!libraryRoot || path.isEmpty())
+        return false;
+    const QString root = QFileInfo(*libraryRoot).canonicalFilePath();
+    if (root.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isAbsolute())
+        return false;
+    const QString real = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    return !real.isEmpty() && real.startsWith(root + QLatin1Char('/'));
 }
 
 }  // namespace
@@ -131,6 +151,32 @@ void VelmStore_Duplication::duplicateSelectedCards()
             continue;
         duplicate(m_store.cards().at(index), std::nullopt);
     }
+}
+
+bool VelmStore_Duplication::pasteCopiedCard(const QByteArray& json, const std::optional<QPointF>& at)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    std::optional<VelmCard> card = VelmCard::fromJson(document.object());
+    if (!card || !card->hasOnlyFiniteNumbers())
+        return false;
+    // Bookmarks open files wherever they lie; a pasted card must reach only library files.
+    card->fileBookmarkData.reset();
+    if (card->kind == CardKind::image || card->kind == CardKind::file) {
+        const auto& root = m_store.library().libraryRoot();
+        if (card->filePath && !liesInsideLibrary(*card->filePath, root))
+            return false;
+        // A picture card without a file path shows the picture named by its body.
+        if (card->kind == CardKind::image && !card->filePath && !liesInsideLibrary(card->body, root))
+            return false;
+        if (card->kind == CardKind::file && !card->filePath)
+            return false;
+    }
+    const qsizetype before = m_store.cards().size();
+    duplicate(*card, at);
+    return m_store.cards().size() > before;
 }
 
 void VelmStore_Duplication::replaceCard(const VelmCard& card, const QString& actionName,

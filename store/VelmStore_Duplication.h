@@ -2,6 +2,7 @@
 
 #include "store/VelmCard.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 #include <QUuid>
@@ -25,6 +26,12 @@ public:
     void duplicate(const VelmCard& card, const std::optional<QPointF>& at);
     void duplicateSelectedCard();
     void duplicateSelectedCards();
+
+    // Pastes a card copied from a canvas (the JSON of the "kestrune.card" clipboard type, which
+    // any program can write) as a copy at the point. A picture or file card is taken only when
+    // its file lies inside the library; otherwise nothing is pasted. Bookmark data never comes
+    // along. Answers whether a card was pasted.
+    bool pasteCopiedCard(const QByteArray& json, const std::optional<QPointF>& at);
 
     // Stores the card in place of the stored one with its id as one undo step; undo and redo
     // alternate through here, each time flipping whether the managed library file is hidden.

@@ -52,7 +52,8 @@ TEST(CardTextMeasures, CardHeights)
     EXPECT_EQ(textCardHeight(QStringLiteral("a\nb\nc"), 300), 158);
     EXPECT_EQ(textCardHeight(QStringLiteral("a\n").repeated(30), 300), 420);
     // At 156 points or less a row holds 8 characters.
-    EXPECT_EQ(textCardHeight(QStringLiteral("123456789").repeated(2) + QStringLiteral("\nx"), 100), 158);
+    EXPECT_EQ(textCardHeight(QStringLiteral("12345678").repeated(2) + QStringLiteral("\nx"), 100), 158);
+    EXPECT_EQ(textCardHeight(QStringLiteral("123456789").repeated(2) + QStringLiteral("\nx"), 100), 180);
     EXPECT_EQ(withoutIndent(QStringLiteral("\t  - x")), QStringLiteral("- x"));
     EXPECT_EQ(withoutIndent(QStringLiteral("   ")), QString());
 }

@@ -1,4 +1,5 @@
 #include "ContentTestStore.h"
+#include "app/Localization.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST_F(CardTextTest, OneEditorSessionUndoesAndRedoesExactlyWithItsFile)
     store.cardText().commitTextEdit(id, QStringLiteral("first\nsecond"), QStringLiteral("new\nfirst\nsecond"),
                                     openedIDs);
     ASSERT_TRUE(store.undoManager().canUndo());
-    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("编辑文字"));
+    EXPECT_EQ(store.undoManager().undoActionName(), L("编辑文字"));
 
     store.undoManager().undo();
     EXPECT_EQ(store.card(id).body, QStringLiteral("first\nsecond"));
@@ -81,7 +82,7 @@ TEST_F(CardTextTest, OneEditorSessionUndoesAndRedoesExactlyWithItsFile)
     EXPECT_EQ(store.card(id).body, QStringLiteral("new\nfirst\nsecond"));
     EXPECT_EQ(*store.card(id).textBlockIDs, typed);
     EXPECT_EQ(store.fileOnDisk(id), QStringLiteral("new\nfirst\nsecond"));
-    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("编辑文字"));
+    EXPECT_EQ(store.undoManager().undoActionName(), L("编辑文字"));
 }
 
 TEST_F(CardTextTest, CommitWithoutChangeOrDuringAgentWriteLeavesNoStep)

@@ -1,4 +1,6 @@
 #include "ContentTestStore.h"
+#include "app/Localization.h"
+#include "relations/TodoCardMarker.h"
 #include "support/TestEnvironment.h"
 #include "writing/WritingDocument.h"
 
@@ -40,7 +42,7 @@ TEST_F(ChecklistsTest, TickReadsBackThroughCodecAndFileAndUndoesExactly)
     EXPECT_EQ(store.card(id).body, QStringLiteral("list\n\t- [ ] done\n- [ ] open"));
     EXPECT_EQ(store.fileOnDisk(id), store.card(id).body);
     EXPECT_FALSE(WritingDocument::decode(store.fileOnDisk(id)).blockKinds[1].checked);
-    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("取消勾选"));
+    EXPECT_EQ(store.undoManager().undoActionName(), L("取消勾选"));
 
     EXPECT_EQ(store.checklists().setTodo(id, items[1].blockID, true, QStringLiteral("stale")), TodoWrite::cardChanged);
     EXPECT_EQ(store.checklists().setTodo(id, items[1].blockID, false, QStringLiteral("open")), TodoWrite::unchanged);
@@ -51,7 +53,7 @@ TEST_F(ChecklistsTest, TickReadsBackThroughCodecAndFileAndUndoesExactly)
     store.undoManager().redo();
     EXPECT_EQ(store.fileOnDisk(id), QStringLiteral("list\n\t- [ ] done\n- [ ] open"));
     EXPECT_EQ(*store.card(id).textBlockIDs, ids);
-    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("取消勾选"));
+    EXPECT_EQ(store.undoManager().undoActionName(), L("取消勾选"));
 }
 
 TEST_F(ChecklistsTest, StatusFollowsTheItems)

@@ -7,6 +7,7 @@
 #include "store/VelmStore_CardTextHost.h"
 #include "store/VelmStore_Checklists.h"
 #include "store/VelmStore_Duplication.h"
+#include "store/VelmStore_ImageFraming.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_LibraryHost.h"
 #include "store/VelmStore_Projections.h"
@@ -32,6 +33,7 @@ public:
         , m_checklists(*this)
         , m_properties(*this)
         , m_duplication(*this)
+        , m_imageFraming(*this)
     {
         QDir().mkpath(m_dataFolder);
         m_undo.setGroupsByEvent(false);
@@ -48,7 +50,8 @@ public:
         m_cards = cards;
         ++publications;
     }
-    std::optional<QUuid> activeBoardID() const override { return activeBoard; }
+    const std::optional<QUuid>& activeBoardID() const override { return activeBoard; }
+    void setActiveBoardID(const std::optional<QUuid>& id) override { activeBoard = id; }
     void registerUndo(const QString& actionName, std::function<void()> handler) override
     {
         m_undo.registerUndo(actionName, std::move(handler));
@@ -63,7 +66,29 @@ public:
     VelmStore_Library& library() override { return m_library; }
     QSet<QString>& hiddenFilePaths() override { return hidden; }
     void saveHiddenFiles() override { ++hiddenSaves; }
-    void setWorkspaceNotice(const QString& message) override { notices << message; }
+    void setWorkspaceNotice(const std::optional<QString>& message) override
+    {
+        if (message)
+            notices << *message;
+    }
+    void setNotice(const std::optional<AppNotice>&) override {}
+    void setMultiSelection(const QSet<QUuid>& ids) override { picked = ids; }
+    ClusterStates& aiClusterStates() override { return m_clusters; }
+    void clusterStatesChanged(const std::optional<QUuid>&) override {}
+    void dropBoardStates(const QUuid&) override {}
+    void raiseLayoutAnimationToken() override {}
+    void raiseTrashRevision() override {}
+    int movedToBinCount() const override { return 0; }
+    void publishMovedToBin(int, Timestamp) override {}
+    bool confirmMovingCardsToTrash(const QList<VelmCard>&) override { return true; }
+    QString cardsFilePath() const override { return m_dataFolder + QStringLiteral("/velm.json"); }
+    QString boardsFilePath() const override { return m_dataFolder + QStringLiteral("/boards.json"); }
+    QString boardInsightsFilePath() const override { return m_dataFolder + QStringLiteral("/board-insights.json"); }
+    QString relationsFilePath() const override { return m_dataFolder + QStringLiteral("/relations.json"); }
+    bool saveCardsNow() override { return true; }
+    void saveBoards() override {}
+    bool restoreRelations(const QString&) override { return false; }
+    void setLibrarySnapshots(const QList<LibrarySnapshots::Entry>&) override {}
     void appendUserCard(const VelmCard& card, const QString& actionName, bool) override
     {
         const QUuid id = card.id;
@@ -93,10 +118,19 @@ public:
     VelmStore_Checklists& checklists() override { return m_checklists; }
     VelmStore_CardProperties& cardProperties() override { return m_properties; }
     VelmStore_Duplication& duplication() override { return m_duplication; }
+    VelmStore_ImageFraming& imageFraming() override { return m_imageFraming; }
+    bool isAIWorkspace(const std::optional<QUuid>& boardID) const override
+    {
+        return boardID && workspaces.contains(*boardID);
+    }
+    void keepOnlyOneLiveBrowser(const QUuid& workspace, const QUuid& active) override
+    {
+        liveBrowserCalls << qMakePair(workspace, active);
+    }
 
     const QList<VelmBoard>& boards() const override { return m_boards; }
     void setBoards(const QList<VelmBoard>& boards) override { m_boards = boards; }
-    std::optional<CanvasViewport> canvasViewport() const override { return std::nullopt; }
+    const std::optional<CanvasViewport>& canvasViewport() const override { return m_viewport; }
     std::vector<QRectF> layoutUnitRects(const std::optional<QUuid>&) const override { return {}; }
     QPointF freeSpot(const std::optional<QUuid>&, double, double, QPointF centeredOn) const override
     {
@@ -167,6 +201,8 @@ public:
     QList<QUuid> exampleChecks;
     QList<QUuid> historyWrites;
     int agentDepth = 0;
+    QSet<QUuid> workspaces;
+    QList<QPair<QUuid, QUuid>> liveBrowserCalls;
     int publications = 0;
     QString folder;
 
@@ -174,6 +210,8 @@ private:
     QString m_dataFolder;
     QList<VelmCard> m_cards;
     QList<VelmBoard> m_boards;
+    std::optional<CanvasViewport> m_viewport;
+    ClusterStates m_clusters;
     UndoManager m_undo;
     VelmStore_Library m_library;
     VelmStore_CardText m_text;
@@ -181,6 +219,7 @@ private:
     VelmStore_Checklists m_checklists;
     VelmStore_CardProperties m_properties;
     VelmStore_Duplication m_duplication;
+    VelmStore_ImageFraming m_imageFraming;
 };
 
 }  // namespace tivorel::test

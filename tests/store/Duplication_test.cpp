@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace tivorel {
 namespace {
 
@@ -76,6 +81,77 @@ TEST_F(DuplicationTest, ReplaceCardSwapsBackAndFlipsTheManagedFile)
     store.undoManager().redo();
     EXPECT_EQ(store.card(id).title, QStringLiteral("b"));
     EXPECT_FALSE(store.hidden.contains(managed));
+}
+
+// A card pasted from the clipboard may come from any program: it reaches only library files.
+TEST_F(DuplicationTest, PastedPictureOrFileCardMustPointInsideTheLibrary)
+{
+    QDir().mkpath(storage.path() + QStringLiteral("/Outside"));
+    const QString inside = store.folder + QStringLiteral("/p.png");
+    const QString outside = storage.path() + QStringLiteral("/Outside/secret.txt");
+    for (const QString& path : {inside, outside}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    // A link inside the library that leads out of it counts as outside.
+    const QString sneaky = store.folder + QStringLiteral("/sneaky.txt");
+    ASSERT_TRUE(QFile::link(outside, sneaky));
+
+    struct Case
+    {
+        const char* name;
+        CardKind kind;
+        QString body;
+        std::optional<QString> filePath;
+        bool pasted;
+    };
+    const std::vector<Case> cases{
+        {"picture in the library", CardKind::image, inside, inside, true},
+        {"picture named by its body only", CardKind::image, inside, std::nullopt, true},
+        {"picture outside", CardKind::image, outside, outside, false},
+        {"picture body outside", CardKind::image, outside, std::nullopt, false},
+        {"picture climbing out with ..", CardKind::image, {}, store.folder + QStringLiteral("/../../Outside/secret.txt"), false},
+        {"file through a link leading out", CardKind::file, {}, sneaky, false},
+        {"file outside", CardKind::file, {}, outside, false},
+        {"file without a path", CardKind::file, QStringLiteral("x"), std::nullopt, false},
+        {"relative file path", CardKind::file, {}, QStringLiteral("Outside/secret.txt"), false},
+        {"file in the library", CardKind::file, {}, inside, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelmCard card{.kind = c.kind, .body = c.body};
+        card.filePath = c.filePath;
+        card.fileBookmarkData = QByteArray("bookmark");
+        const QByteArray json = QJsonDocument(card.toJson()).toJson();
+        const qsizetype before = store.cards().size();
+        store.selected.reset();
+        EXPECT_EQ(store.duplication().pasteCopiedCard(json, QPointF(7, 8)), c.pasted);
+        EXPECT_EQ(store.cards().size(), before + (c.pasted ? 1 : 0));
+        if (c.pasted) {
+            const VelmCard& copy = store.card(*store.selected);
+            EXPECT_NE(copy.id, card.id);
+            EXPECT_FALSE(copy.fileBookmarkData.has_value());
+            EXPECT_EQ(copy.x, 7);
+        }
+    }
+}
+
+TEST_F(DuplicationTest, PastedTextCardGetsItsOwnFileAndBrokenDataPastesNothing)
+{
+    VelmCard note{.kind = CardKind::text, .body = QStringLiteral("Pasted words")};
+    note.filePath = QStringLiteral("/etc/passwd");
+    note.fileBookmarkData = QByteArray("bookmark");
+    ASSERT_TRUE(store.duplication().pasteCopiedCard(QJsonDocument(note.toJson()).toJson(), std::nullopt));
+    const VelmCard& copy = store.card(*store.selected);
+    ASSERT_TRUE(copy.filePath.has_value());
+    EXPECT_TRUE(copy.filePath->startsWith(store.folder + u'/'));
+    EXPECT_FALSE(copy.fileBookmarkData.has_value());
+
+    const qsizetype before = store.cards().size();
+    for (const QByteArray& broken : {QByteArray("not json"), QByteArray("[1]"), QByteArray("{\"kind\":\"text\"}")})
+        EXPECT_FALSE(store.duplication().pasteCopiedCard(broken, std::nullopt)) << broken.constData();
+    EXPECT_EQ(store.cards().size(), before);
 }
 
 }  // namespace

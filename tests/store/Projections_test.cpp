@@ -1,4 +1,5 @@
 #include "ContentTestStore.h"
+#include "app/Localization.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST_F(ProjectionsTest, ProjectionFollowsItsSourceBothWays)
     const QUuid projection = project(source, {1, 2});
     ASSERT_FALSE(projection.isNull());
     EXPECT_EQ(store.card(projection).body, QStringLiteral("- one\n- two"));
-    EXPECT_EQ(store.card(projection).source, QStringLiteral("来自：title"));
+    EXPECT_EQ(store.card(projection).source, L("来自：%@", QStringLiteral("title")));
     EXPECT_EQ(store.card(projection).width, 320);
     EXPECT_EQ(store.card(projection).height, 190);
 
@@ -50,13 +51,13 @@ TEST_F(ProjectionsTest, SourceRemovedMarksMissingAndBackAgainFollows)
     store.removeCard(source);
     store.projections().syncLinkedProjections(source);
     EXPECT_EQ(store.card(projection).linkedSourceIsMissing, true);
-    EXPECT_EQ(store.card(projection).source, QStringLiteral("原内容已删除"));
+    EXPECT_EQ(store.card(projection).source, L("原内容已删除"));
     EXPECT_EQ(store.card(projection).body, QStringLiteral("a"));
 
     store.add(kept);
     store.projections().syncLinkedProjections(source);
     EXPECT_EQ(store.card(projection).linkedSourceIsMissing, false);
-    EXPECT_EQ(store.card(projection).source, QStringLiteral("来自：a"));
+    EXPECT_EQ(store.card(projection).source, L("来自：%@", QStringLiteral("a")));
 }
 
 TEST_F(ProjectionsTest, AnEditThatCannotGoBackIsKeptInACardOfItsOwn)

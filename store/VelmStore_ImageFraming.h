@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QUuid>
+
+namespace tivorel {
+
+class CardContentHost;
+
+// What a card shows of its content: the zoom and pan of a picture inside an image card, and
+// whether a link card shows its live page and at what zoom. Numbers that are not finite never
+// reach a card, since one such number makes every later cards save fail.
+class VelmStore_ImageFraming final
+{
+public:
+    explicit VelmStore_ImageFraming(CardContentHost& store);
+
+    // Stores the zoom, held within 1 to 8, and the pan as one undo step "调整图片". A pan
+    // that is not finite keeps the stored pan. The same transform again changes nothing.
+    void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY);
+
+    // Records whether the link card shows its live page; on an AI workspace canvas the opened
+    // page becomes the only live one. No undo step.
+    void setPreviewOpen(const QUuid& cardID, bool open);
+
+    // Remembers the zoom of the link card's page when it moved by more than a thousandth. A
+    // zoom that is not a positive finite number is not stored. No undo step.
+    void savePreviewZoom(const QUuid& cardID, double zoom);
+
+    static constexpr double minimumImageScale = 1;
+    static constexpr double maximumImageScale = 8;
+
+private:
+    CardContentHost& m_store;
+};
+
+}  // namespace tivorel
