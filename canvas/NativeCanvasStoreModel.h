@@ -1,12 +1,11 @@
 #pragma once
 
 #include "canvas/NativeCanvasModel.h"
+#include "store/VelmStore.h"
 
 #include <QPointer>
 
 namespace tivorel {
-
-class VelmStore;
 
 // The canvas's view of the real store. It holds the store weakly: once the store is gone every
 // read answers the neutral value and every operation does nothing. Any change the canvas shows

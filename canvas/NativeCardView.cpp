@@ -64,7 +64,8 @@ double NativeCardView::scale() const
 QRectF NativeCardView::boundingRect() const
 {
     // The selection ring reaches outside the card by its outline.
-    const double ring = selectionOutline(scale());
+    // So does the arrival glow.
+    const double ring = std::max(selectionOutline(scale()), 3.0);
     return QRectF(QPointF(0, 0), m_size).adjusted(-ring, -ring, ring, ring);
 }
 
@@ -398,13 +399,17 @@ void NativeCardView::commitRename(const QString& typed)
 void NativeCardView::refreshStatusLine()
 {
     m_statusToolTip.clear();
+    m_statusNeedsInput = false;
     if (callbacks.instructionStatus) {
         if (const QString status = callbacks.instructionStatus(); !status.isEmpty()) {
             m_statusLine = status;
+            m_statusNeedsInput = m_card.instructionState == InstructionState::needsInput;
             return;
         }
     }
-    auto written = [](const QString& tag) {
+    // Returns a QString, not the string builder '+' makes: the builder would keep references to
+    // temporaries that are gone once the lambda returns.
+    auto written = [](const QString& tag) -> QString {
         return QStringLiteral("#") + (tag == u"待摆放" ? L(QStringLiteral("待摆放")) : tag);
     };
     QStringList shown;
@@ -435,13 +440,17 @@ QString NativeCardView::failureMessage() const
 void NativeCardView::playEntrance(double delay)
 {
     const QPointF home = pos();
+    const bool lifts = !reducesMotion;
     setOpacity(0);
-    setPos(home + QPointF(0, 6));
+    if (lifts)
+        setPos(home + QPointF(0, 6));
     QPointer<NativeCardView> self(this);
-    QTimer::singleShot(int(delay * 1000), this, [self, home] {
+    QTimer::singleShot(int(delay * 1000), this, [self, home, lifts] {
         if (!self || !self->scene())
             return;
         for (const QByteArray property : {QByteArray("opacity"), QByteArray("pos")}) {
+            if (property == "pos" && !lifts)
+                continue;
             auto* animation = new QPropertyAnimation(self, property, self);
             animation->setDuration(180);
             animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -471,6 +480,10 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
     m_pressToggles = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
     m_pressTarget = PressTarget::none;
 
+    if (pressChromeMark(p)) {
+        event->accept();
+        return;
+    }
     if (!m_isGlancing && !layout.handlesHidden) {
         static constexpr CardResizeCorner corners[] = {CardResizeCorner::topLeft, CardResizeCorner::topRight,
                                                        CardResizeCorner::bottomLeft, CardResizeCorner::bottomRight};

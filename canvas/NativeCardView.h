@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
@@ -38,12 +39,16 @@ public:
     // Text and link cards draw static faces while resting; the application turns it on at
     // start-up.
     static inline bool usesStaticFaces = false;
+    // The desktop asks for less motion: entrances only fade and pulses stay still. The
+    // application sets it from the desktop's setting.
+    static inline bool reducesMotion = false;
     static constexpr double cornerRadius = 12;
     static constexpr double markRow = 30;
     static constexpr double smallestTickableBox = 14;
     static constexpr double resizeTarget = 24;
     static constexpr double doubleClickSlop = 8;
     static constexpr double documentOrigin = 50000;
+    static constexpr double portalFooterHeight = 44;
 
     enum class SyncMark { notSent, onPhone };
     enum class SearchStanding { silent, lit, dimmed };
@@ -156,6 +161,21 @@ public:
 
     // Entrance: fades and lifts a new card into place.
     void playEntrance(double delay);
+    // Lights a glow ring around a card that arrived, after the delay in seconds.
+    void playArrivalGlow(double delay);
+    bool isGlowing() const { return m_glow > 0 || (m_glowAnimation != nullptr); }
+
+    // Marks the store-to-canvas pass sets; each returns at once when nothing changed.
+    bool isFreshFromAI() const { return m_isFreshFromAI; }
+    void setFreshFromAI(bool fresh);
+    bool isPulsingFresh() const { return m_freshPulse != nullptr; }
+    std::optional<QString> outsideEditText() const { return m_outsideEditText; }
+    void setOutsideEdit(const std::optional<QString>& text);
+    QRectF outsideEditTagRect() const;
+    // The card was left open at the last quit; its dot resumes it.
+    bool isLeftOpen() const { return m_isLeftOpen; }
+    void setLeftOpen(bool leftOpen);
+    QRectF leftOpenDotRect() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -200,6 +220,8 @@ private:
     void paintBottomRow(QPainter& p, const CardLayout& layout) const;
     void paintCircleMarks(QPainter& p) const;
     void paintResizeMark(QPainter& p, const CardLayout& layout) const;
+    void paintMarks(QPainter& p) const;
+    bool pressChromeMark(QPointF point);
 
     VelmCard m_card;
     QSizeF m_size;
@@ -224,6 +246,14 @@ private:
     QString m_glanceTitle;
     QString m_statusLine;
     QString m_statusToolTip;
+    bool m_statusNeedsInput = false;
+    bool m_isFreshFromAI = false;
+    double m_freshAlpha = 0;
+    QPointer<QVariantAnimation> m_freshPulse;
+    double m_glow = 0;
+    QPointer<QVariantAnimation> m_glowAnimation;
+    std::optional<QString> m_outsideEditText;
+    bool m_isLeftOpen = false;
     QString m_dateText;
     std::optional<QString> m_documentWords;
 

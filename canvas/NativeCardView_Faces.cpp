@@ -109,6 +109,7 @@ void NativeCardView::paintCard(QPainter& p) const
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    paintMarks(p);
 }
 
 void NativeCardView::paintGlance(QPainter& p) const
@@ -298,19 +299,34 @@ void NativeCardView::paintFailure(QPainter& p) const
 
 void NativeCardView::paintPortal(QPainter& p) const
 {
+    // A small canvas: the card's ground with a fine dot grid over the map area, and a footer
+    // band at the bottom that carries the sub-canvas's name.
     const QRectF bounds(QPointF(0, 0), m_size);
-    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::glancePlate());
-    p.fillRect(bounds, ground);
-    // A miniature of the canvas behind the card: a few plates.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 190));
     const double w = bounds.width();
-    const double h = bounds.height() - 44;
-    p.drawRoundedRect(QRectF(w * 0.12, h * 0.2, w * 0.3, h * 0.3), 4, 4);
-    p.drawRoundedRect(QRectF(w * 0.5, h * 0.3, w * 0.35, h * 0.4), 4, 4);
-    p.setFont(faceFont(12, QFont::DemiBold));
-    p.setPen(inkOn(ground));
-    p.drawText(QRectF(16, bounds.height() - 44, w - 100, 44), Qt::AlignLeft | Qt::AlignVCenter, m_headerTitle);
+    const double footerTop = bounds.height() - portalFooterHeight;
+    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::portalGround());
+    p.fillRect(bounds, ground);
+
+    QColor dot = CardTheme::tertiaryInk();
+    dot.setAlphaF(0.45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    const double mapHeight = std::max(footerTop, 0.0);
+    for (double y = 5.5; y < mapHeight; y += 11)
+        for (double x = 5.5; x < w; x += 11)
+            p.drawEllipse(QRectF(x - 0.7, y - 0.7, 1.4, 1.4));
+
+    QColor band = CardTheme::cardSurface();
+    band.setAlphaF(0.94);
+    p.fillRect(QRectF(0, footerTop, w, portalFooterHeight), band);
+    p.fillRect(QRectF(0, footerTop, w, 0.5), CardTheme::cardBorder());
+    // The title never runs under the enter button, which shows while the pointer is inside.
+    const double titleWidth = std::max(0.0, w - 24 - (m_isPointerInside ? 64 + 12 : 0));
+    const QFont font = faceFont(13, QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(CardTheme::ink());
+    p.drawText(QRectF(12, footerTop + 6, titleWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               elided(m_headerTitle, font, titleWidth));
 }
 
 void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
@@ -321,6 +337,8 @@ void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
     const CardBottomRow row = placeBottomRow(m_size.width(), m_size.height(), dateHidden, dateWidth);
     p.setFont(font);
     p.setPen(CardTheme::secondaryInk());
+    if (m_statusNeedsInput)
+        p.setPen(QColor::fromRgbF(0.72f, 0.5f, 0.16f));
     if (!m_statusLine.isEmpty() && !m_card.linkedSourceCardID)
         p.drawText(row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
     if (!dateHidden) {

@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "canvas/NativeCardView.h"
 #include "platform/Clock.h"
+#include "store/DataFile.h"
 #include "store/FileWorkspaceSupport.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace tivorel {
 
@@ -240,8 +240,9 @@ std::optional<QString> NativeCardView::keepTextImage(const QByteArray& bytes, co
     const QString path = FileWorkspaceSupport::uniqueURL(folder, fileName);
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
         return std::nullopt;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The checked atomic write: a short write on a full disk fails here instead of leaving a
+    // cut-off picture that the note then links to.
+    if (!DataFile::write(path, bytes).ok())
         return std::nullopt;
     const QString kept = QFileInfo(path).fileName();
     return besideNote ? QStringLiteral(".attachments/") + kept : kept;

@@ -16,6 +16,8 @@ inline QColor tertiaryInk() { return QColor(0xA0, 0xA0, 0xA6); }
 inline QColor accent() { return QColor(0x2F, 0x6F, 0xEB); }
 inline QColor failureInk() { return QColor(0xD0, 0x32, 0x2B); }
 inline QColor glancePlate() { return QColor(0xF2, 0xF2, 0xF5); }
+// The ground of a canvas card without a colour of its own.
+inline QColor portalGround() { return QColor::fromRgbF(0.905f, 0.882f, 0.835f); }
 
 // The card colours by index; index 0 and indices past the palette have no colour.
 inline std::optional<QColor> paletteColor(std::optional<qint64> index)

@@ -58,6 +58,8 @@ struct FaceCase {
     VelmCard card;
     CardFace face;
     QColor ground;
+    // A canvas card names its sub-canvas in a footer band, under a dotted map.
+    bool titleInFooter = false;
 };
 
 VelmCard make(CardKind kind, const QString& body, auto&& tweak)
@@ -94,7 +96,7 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         {"file", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/data.xlsx"; }), CardFace::fileFace, white},
         {"pdf", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/paper.PDF"; }), CardFace::fileFace, white},
         {"html", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/page.html"; }), CardFace::htmlFace, white},
-        {"canvas portal", make(CardKind::text, "", [](auto& c) { c.canvasPortalID = QUuid::createUuid(); }), CardFace::textFace, CardTheme::glancePlate()},
+        {"canvas portal", make(CardKind::text, "", [](auto& c) { c.canvasPortalID = QUuid::createUuid(); }), CardFace::textFace, CardTheme::portalGround(), true},
         {"failure", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/gone.txt"; c.fileIsMissing = true; }), CardFace::failure, white},
     };
     for (const FaceCase& c : cases) {
@@ -104,13 +106,19 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
 
         const QImage normal = render(view, 1.0);
         EXPECT_TRUE(marginIsEmpty(normal)) << "nothing drawn outside the frame";
-        // The card's ground shows just inside a corner, past the rounded edge.
-        const QColor corner = normal.pixelColor(kMargin + 14, normal.height() - kMargin - 8);
+        // The card's ground shows just inside a corner, past the rounded edge (for a canvas
+        // card, between the map's dots).
+        const QColor corner = c.titleInFooter ? normal.pixelColor(kMargin + 14, kMargin + 14)
+                                              : normal.pixelColor(kMargin + 14, normal.height() - kMargin - 8);
         EXPECT_LE(std::abs(corner.red() - c.ground.red()) + std::abs(corner.green() - c.ground.green()) +
                       std::abs(corner.blue() - c.ground.blue()), 12)
             << corner.name().toStdString();
-        // Something is written or drawn in the upper part of the card (title, mark or badge).
-        EXPECT_TRUE(regionHasInk(normal, QRect(kMargin + 12, kMargin + 10, 280, 70), c.ground));
+        // Something is written or drawn in the upper part of the card (title, mark or badge);
+        // a canvas card writes its name in the footer.
+        const int footerTop = kMargin + int(c.card.height) - int(NativeCardView::portalFooterHeight);
+        const QRect titleArea = c.titleInFooter ? QRect(kMargin + 12, footerTop + 6, 200, 18)
+                                                : QRect(kMargin + 12, kMargin + 10, 280, 70);
+        EXPECT_TRUE(regionHasInk(normal, titleArea, c.ground));
 
         if (c.card.kind == CardKind::image || c.card.canvasPortalID)
             continue;  // pictures and portals never glance

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -325,6 +327,102 @@ TEST(NativeCardViewLinks, KeptImagesStayInTheAttachmentsFolder)
 
     NativeCardView noFolder(cardOf(CardKind::text, "x"));
     EXPECT_FALSE(noFolder.keepTextImage("png", QStringLiteral("a.png")));
+}
+
+// Presses the card at a point in its own coordinates, as the scene would deliver it.
+void pressAt(QGraphicsScene& scene, NativeCardView& view, QPointF point)
+{
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    press.setButtons(Qt::LeftButton);
+    press.setPos(point);
+    press.setScenePos(view.mapToScene(point));
+    scene.sendEvent(&view, &press);
+}
+
+TEST_F(NativeCardViewBehaviour, LeftOpenDotAndOutsideEditTagAnswerPresses)
+{
+    QGraphicsScene scene;
+    auto* view = new NativeCardView(cardOf(CardKind::text, "words"));
+    scene.addItem(view);
+    view->scaleProvider = [] { return 0.5; };
+    QList<QUuid> resumed;
+    QList<QRectF> anchors;
+    int activated = 0;
+    view->callbacks.onResumeLeftOpen = [&](QUuid id) { resumed.append(id); };
+    view->callbacks.onShowOutsideEdit = [&](QUuid, QRectF anchor) { anchors.append(anchor); };
+    view->callbacks.onActivate = [&](QUuid) { ++activated; };
+
+    EXPECT_TRUE(view->leftOpenDotRect().isEmpty());
+    view->setLeftOpen(true);
+    // 20 screen points at half zoom, centred 12.5 screen points in from the top right corner.
+    EXPECT_EQ(view->leftOpenDotRect(), QRectF(300 - 25 - 20, 25 - 20, 40, 40));
+    pressAt(scene, *view, view->leftOpenDotRect().center());
+    EXPECT_EQ(resumed, QList<QUuid>{view->card().id});
+
+    EXPECT_TRUE(view->outsideEditTagRect().isEmpty());
+    view->setOutsideEdit(QStringLiteral("Changed in another app"));
+    const QRectF tag = view->outsideEditTagRect();
+    ASSERT_FALSE(tag.isEmpty());
+    EXPECT_TRUE(QRectF(0, 0, 300, 200).contains(tag)) << "the tag stays on the card";
+    pressAt(scene, *view, tag.center());
+    ASSERT_EQ(anchors.size(), 1);
+    EXPECT_EQ(anchors[0], view->mapRectToScene(tag)) << "the popover points at the tag";
+
+    view->setOutsideEdit(std::nullopt);
+    view->setLeftOpen(false);
+    EXPECT_TRUE(view->outsideEditTagRect().isEmpty());
+    pressAt(scene, *view, tag.center());
+    EXPECT_EQ(anchors.size(), 1) << "a cleared tag takes no presses";
+    EXPECT_EQ(resumed.size(), 1);
+}
+
+TEST_F(NativeCardViewBehaviour, FreshFromAIPulsesUntilTurnedOffAndStaysStillWithLessMotion)
+{
+    NativeCardView view(cardOf(CardKind::text, "x"));
+    view.setFreshFromAI(true);
+    EXPECT_TRUE(view.isPulsingFresh());
+    view.setFreshFromAI(true);
+    EXPECT_TRUE(view.isPulsingFresh()) << "a second call changes nothing";
+    view.setFreshFromAI(false);
+    EXPECT_FALSE(view.isPulsingFresh());
+
+    NativeCardView::reducesMotion = true;
+    view.setFreshFromAI(true);
+    NativeCardView::reducesMotion = false;
+    EXPECT_TRUE(view.isFreshFromAI());
+    EXPECT_FALSE(view.isPulsingFresh()) << "with less motion the mark is a steady border";
+}
+
+TEST_F(NativeCardViewBehaviour, EntranceLiftsUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        QGraphicsScene scene;
+        auto* view = new NativeCardView(cardOf(CardKind::text, "x"));
+        scene.addItem(view);
+        const QPointF home = view->pos();
+        NativeCardView::reducesMotion = reduced;
+        view->playEntrance(0);
+        NativeCardView::reducesMotion = false;
+        EXPECT_EQ(view->opacity(), 0);
+        EXPECT_EQ(view->pos(), reduced ? home : home + QPointF(0, 6));
+        QTRY_COMPARE_WITH_TIMEOUT(view->opacity(), 1.0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->pos(), home, 2000);
+        EXPECT_EQ(view->opacity(), 1.0);
+        EXPECT_EQ(view->pos(), home);
+    }
+}
+
+TEST_F(NativeCardViewBehaviour, ArrivalGlowComesAndGoes)
+{
+    QGraphicsScene scene;
+    auto* view = new NativeCardView(cardOf(CardKind::text, "x"));
+    scene.addItem(view);
+    view->playArrivalGlow(0);
+    EXPECT_TRUE(view->isGlowing());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isGlowing(), 5000);
+    EXPECT_FALSE(view->isGlowing());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ContentTestStore.h"
 #include "app/Localization.h"
 #include "store/VelmStore_CardTitles.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

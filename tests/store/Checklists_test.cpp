@@ -1,7 +1,7 @@
 #include "ContentTestStore.h"
 #include "app/Localization.h"
 #include "relations/TodoCardMarker.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 #include "writing/WritingDocument.h"
 
 #include <gtest/gtest.h>

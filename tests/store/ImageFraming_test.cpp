@@ -1,6 +1,6 @@
 #include "ContentTestStore.h"
 #include "app/Localization.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

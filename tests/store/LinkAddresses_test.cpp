@@ -1,5 +1,5 @@
 #include "store/LinkAddressSupport.h"
-#include "support/TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

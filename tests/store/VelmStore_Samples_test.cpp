@@ -41,6 +41,8 @@ struct SampleFixture
             ++scans;
             QList<VelmCard> cards = store->cards();
             for (const VelmBoard& board : store->boards()) {
+                if (!board.folderPath)
+                    continue;
                 QDirIterator files(*board.folderPath, QDir::Files);
                 while (files.hasNext()) {
                     const QString path = files.next();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/VelmCard.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tivorel {
+
+// The two questions asked before files go to the system Trash, from which the app itself
+// cannot bring them back. The store holds them as callbacks and goes ahead only on yes.
+class TrashConfirmations final
+{
+public:
+    struct Alert
+    {
+        QString message;
+        QString informativeText;
+        QString actionTitle;  // destructive; "Cancel" is the second button
+    };
+    // Shows an alert application-modally and answers true when the action was chosen.
+    using Presenter = std::function<bool(const Alert&)>;
+
+    // With no presenter, a modal QMessageBox is shown.
+    explicit TrashConfirmations(Presenter presenter = {});
+
+    bool askBeforeTrash(const QList<VelmCard>& cards) const;
+    bool askBeforeEmptying(int count, const QString& recentlyDeletedName) const;
+
+    static Alert trashAlert(const QList<VelmCard>& cards);
+    static Alert emptyingAlert(int count, const QString& recentlyDeletedName);
+
+private:
+    bool ask(const Alert& alert) const;
+
+    Presenter m_presenter;
+};
+
+}  // namespace tivorel

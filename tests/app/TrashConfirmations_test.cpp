@@ -1,0 +1,71 @@
+#include "app/Localization.h"
+#include "app/TrashConfirmations.h"
+
+#include <gtest/gtest.h>
+
+using namespace tivorel;
+
+namespace {
+VelmCard textCard(const QString& title)
+{
+    VelmCard card;
+    card.kind = CardKind::text;
+    card.title = title;
+    return card;
+}
+
+struct LanguageScope
+{
+    explicit LanguageScope(ResolvedLanguage language) : m_previous(Localized::language()) { Localized::setLanguage(language); }
+    ~LanguageScope() { Localized::setLanguage(m_previous); }
+    ResolvedLanguage m_previous;
+};
+}  // namespace
+
+TEST(TrashConfirmations, AlertTextsNameTheCardOrTheCount)
+{
+    LanguageScope english(ResolvedLanguage::english);
+    const auto one = TrashConfirmations::trashAlert({textCard(QStringLiteral("Plan"))});
+    EXPECT_EQ(one.message, QStringLiteral("Move “Plan” to the Trash?"));
+    EXPECT_TRUE(one.informativeText.startsWith(QStringLiteral("Its file goes")));
+    EXPECT_EQ(one.actionTitle, QStringLiteral("Move to Trash"));
+
+    const auto two = TrashConfirmations::trashAlert({textCard(QStringLiteral("a")), textCard(QStringLiteral("b"))});
+    EXPECT_EQ(two.message, QStringLiteral("Move 2 cards to the Trash?"));
+    EXPECT_TRUE(two.informativeText.startsWith(QStringLiteral("Their files go")));
+
+    // One card: the plural repair makes "these 1 cards" read "this card".
+    const auto emptying = TrashConfirmations::emptyingAlert(1, QStringLiteral("Recently Deleted"));
+    EXPECT_EQ(emptying.message, QStringLiteral("Empty “Recently Deleted”?"));
+    EXPECT_TRUE(emptying.informativeText.startsWith(QStringLiteral("The files behind this card move")))
+        << qPrintable(emptying.informativeText);
+}
+
+TEST(TrashConfirmations, AnswersWhatThePersonChose)
+{
+    for (bool choice : {true, false}) {
+        int asked = 0;
+        TrashConfirmations confirmations([&](const TrashConfirmations::Alert&) {
+            ++asked;
+            return choice;
+        });
+        EXPECT_EQ(confirmations.askBeforeTrash({textCard(QStringLiteral("x"))}), choice);
+        EXPECT_EQ(confirmations.askBeforeEmptying(3, QStringLiteral("最近删除")), choice);
+        EXPECT_EQ(asked, 2);
+    }
+}
+
+TEST(TrashConfirmations, ScriptedProbeRunsAreNotStoppedByTheQuestion)
+{
+    qputenv("TIVOREL_PERF", "1");
+    int asked = 0;
+    TrashConfirmations confirmations([&](const TrashConfirmations::Alert&) {
+        ++asked;
+        return false;
+    });
+    EXPECT_TRUE(confirmations.askBeforeTrash({textCard(QStringLiteral("x"))}));
+    qputenv("TIVOREL_PERF", "true");  // only "1" switches it on
+    EXPECT_FALSE(confirmations.askBeforeEmptying(2, QStringLiteral("x")));
+    qunsetenv("TIVOREL_PERF");
+    EXPECT_EQ(asked, 1);
+}
