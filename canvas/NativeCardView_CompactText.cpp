@@ -1,5 +1,6 @@
 #include "canvas/NativeCardView_CompactText.h"
 
+#include "writing/WritingBlockRules.h"
 #include "writing/WritingDocument.h"
 #include "writing/WritingListDepth.h"
 
@@ -146,23 +147,8 @@ bool CompactNoteEditing::handleReturn()
 
 std::optional<WritingBlockKind> CompactNoteEditing::blockKindForTypedPrefix(const QString& p, bool isFirstLine)
 {
-    if (p == u"#")
-        return isFirstLine ? WritingBlockKind::title() : WritingBlockKind::heading(1);
-    if (p == u"##")
-        return WritingBlockKind::heading(2);
-    if (p == u"###")
-        return WritingBlockKind::heading(3);
-    if (p == u">")
-        return WritingBlockKind::quote();
-    if (p == u"-" || p == u"*" || p == u"+")
-        return WritingBlockKind::bulletedList();
-    if (p == u"1." || p == u"1)")
-        return WritingBlockKind::numberedList();
-    if (p == u"[]" || p == u"[ ]")
-        return WritingBlockKind::todo(false);
-    if (p == u"[x]" || p == u"[X]")
-        return WritingBlockKind::todo(true);
-    return std::nullopt;
+    // The same typed markers as the full editor.
+    return WritingBlockRules::blockKindForTypedPrefix(p, isFirstLine);
 }
 
 bool CompactNoteEditing::handleSpace()
