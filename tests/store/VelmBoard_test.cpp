@@ -3,6 +3,7 @@
 #include "store/BoardsFile.h"
 #include "tests/store/RecordTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 
 namespace tivorel {
 namespace {
+
+using test::contents;
+using test::put;
 
 const QString kBoardID = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000AA");
 const QString kOtherID = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000BB");
@@ -165,19 +169,6 @@ struct BoardsFixture
         file.setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC); });
     }
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 TEST(BoardsFile, LoadFallsBackToTheBackupAndKeepsAnUnreadableListAside)
 {

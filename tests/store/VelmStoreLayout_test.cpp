@@ -14,6 +14,7 @@
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_Selection.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@
 
 namespace tivorel {
 namespace {
+
+using test::contents;
 
 const QString kDefault = QStringLiteral("default");
 
@@ -42,12 +45,6 @@ VelmCard card(int n, double x, double y, std::optional<QUuid> board = std::nullo
     c.boardID = board;
     c.createdAt = 100 + n;
     return c;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A data folder with its own settings file; stores start on it headless, as the app starts.

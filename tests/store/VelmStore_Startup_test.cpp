@@ -8,6 +8,7 @@
 #include "store/VelmStore_PreviewHousekeeping.h"
 #include "store/VelmStore_Samples.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,8 @@
 namespace tivorel {
 namespace {
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using test::contents;
+using test::put;
 
 QByteArray cardsJson(const QList<VelmCard>& cards)
 {
