@@ -5,6 +5,12 @@
 #include "app/SingleInstance.h"
 #include "app/StorageLocation.h"
 #include "app/TivorelAppDelegate.h"
+#include "app/TrashConfirmations.h"
+#include "app/Localization.h"
+#include "canvas/NativeCanvas.h"
+#include "canvas/NativeCanvasStoreModel.h"
+#include "store/Preferences.h"
+#include "store/VelmStore.h"
 #include "platform/DeveloperSwitch.h"
 #include "platform/UnixSignalWatcher.h"
 #include "window/MainWindow.h"
@@ -79,11 +85,10 @@ int TivorelApp::run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (BuildIdentity::isWearingTheOfficialName(BuildIdentity::channel(), BuildIdentity::bundleID())) {
-        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tivorel"),
-                          QStringLiteral("这是测试包，不能直接打开"));
-        alert.setInformativeText(QStringLiteral(
-            "它和正式版用了同一个身份，打开会改到你真实的文件库。请用演示库的脚本打开它。"));
-        alert.addButton(QStringLiteral("退出"), QMessageBox::AcceptRole);
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tivorel"), L("这是测试包，不能直接打开"));
+        alert.setInformativeText(
+            L("它和正式版用了同一个身份，打开会改到你真实的文件库。请用演示库的脚本打开它。"));
+        alert.addButton(L("退出"), QMessageBox::AcceptRole);
         alert.exec();
         return 0;
     }
@@ -100,7 +105,29 @@ int TivorelApp::run(int argc, char** argv)
     UnixSignalWatcher quitSignals({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&quitSignals, &UnixSignalWatcher::received, &delegate, [&delegate](int) { delegate.requestQuit(); });
 
+    // The one store, on the folder chosen above; its start-up loads, seeds and migrates.
+    const std::optional<QString> storageOverride = StorageLocation::storageOverride();
+    VelmStore store(storageOverride,
+                    storageOverride ? std::optional<QString>(StorageLocation::libraryRootFor(*storageOverride))
+                                    : std::nullopt,
+                    true, std::make_unique<Preferences>());
+    QPointer<VelmStore> weakStore(&store);
+    delegate.flushPersistence = [weakStore] {
+        if (weakStore)
+            weakStore->flushPersistence();
+    };
+    TrashConfirmations trashConfirmations;
+    store.confirmMovingToTrash = [&trashConfirmations](const QList<VelmCard>& cards) {
+        return trashConfirmations.askBeforeTrash(cards);
+    };
+    store.confirmEmptyingTrash = [&trashConfirmations](int count) {
+        return trashConfirmations.askBeforeEmptying(count, L("最近删除"));
+    };
+
     MainWindow window;
+    auto* canvas = new NativeCanvas(&window);
+    canvas->setModel(new NativeCanvasStoreModel(&store, canvas));
+    window.setCentralWidget(canvas);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             delegate.applicationDidResignActive();

@@ -2,6 +2,8 @@
 #include "tests/support/AppProcess.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
+
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,9 @@ TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.process().exitCode(), 0);
         EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE quit"))) << qPrintable(app.output());
+        // The store started on the empty folder and its files were flushed before the exit.
+        for (const char* name : {"velm.json", "velm.backup.json", "boards.json"})
+            EXPECT_TRUE(QFile::exists(storage.filePath(QString::fromLatin1(name)))) << name << " after signal " << number;
     }
 }
 
