@@ -1,5 +1,6 @@
 #include "store/CredentialStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 using namespace tivorel;
 
 namespace {
+
+using test::contents;
 
 class FakeKeychain final : public CredentialKeychain
 {
@@ -45,12 +48,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -111,7 +108,7 @@ TEST(CredentialStore, UnreadableFileIsKeptAsideBeforeASetRewritesIt)
     const QStringList kept = QDir(storage.path()).entryList({QStringLiteral("credentials-corrupt-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     const QString keptPath = QDir(storage.path()).filePath(kept.first());
-    EXPECT_EQ(readFile(keptPath), damaged) << "the other secrets must survive the rewrite";
+    EXPECT_EQ(contents(keptPath), damaged) << "the other secrets must survive the rewrite";
     EXPECT_FALSE(QFileInfo(keptPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
 
@@ -149,7 +146,7 @@ TEST(CredentialStore, FileStaysWhenTheKeychainCannotTakeItOrItCannotBeRead)
     writeFile(path, "not json");
     auto keychain = std::make_shared<FakeKeychain>();
     CredentialStore(storage.path(), keychain);
-    EXPECT_EQ(readFile(path), QByteArray("not json")) << "an unreadable file is never deleted as if empty";
+    EXPECT_EQ(contents(path), QByteArray("not json")) << "an unreadable file is never deleted as if empty";
     EXPECT_TRUE(keychain->items.isEmpty());
 }
 

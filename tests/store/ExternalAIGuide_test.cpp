@@ -1,5 +1,6 @@
 #include "store/ExternalAIGuide.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,7 @@ using namespace tivorel;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::contents;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -57,14 +54,14 @@ TEST(ExternalAIGuide, EnsureNeverOverwritesThePersonsFiles)
     const QByteArray readText = ExternalAIGuide::text(OutsideAIPermission::read).toUtf8();
 
     EXPECT_EQ(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add), (QStringList{agents, claude}));
-    EXPECT_EQ(readFile(claude), addText);
+    EXPECT_EQ(contents(claude), addText);
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty()) << "current already";
 
     // Our own text of another level is replaced; the person's edits are not.
     writeFile(agents, "my own notes");
     EXPECT_EQ(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::read), QStringList{claude});
-    EXPECT_EQ(readFile(agents), QByteArray("my own notes"));
-    EXPECT_EQ(readFile(claude), readText);
+    EXPECT_EQ(contents(agents), QByteArray("my own notes"));
+    EXPECT_EQ(contents(claude), readText);
 
     writeFile(claude, readText + "\n");  // an editor added a final line break
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty());
@@ -78,7 +75,7 @@ TEST(ExternalAIGuide, EnsureNeverOverwritesThePersonsFiles)
     writeFile(outside, readText);
     QFile::link(outside, claude);
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty());
-    EXPECT_EQ(readFile(outside), readText) << "never written through a link";
+    EXPECT_EQ(contents(outside), readText) << "never written through a link";
 
     EXPECT_TRUE(ExternalAIGuide::isOurs(readText));
     EXPECT_FALSE(ExternalAIGuide::isOurs("anything"));

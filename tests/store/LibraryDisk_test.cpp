@@ -10,6 +10,7 @@
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,21 +23,11 @@
 namespace tivorel {
 namespace {
 
+using test::writeFile;
+using test::contents;
+
 using test::LibraryTestHost;
 using test::TempStorage;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Library
 {
@@ -139,7 +130,7 @@ TEST(CanvasFolders, EveryCanvasGetsItsOwnFolderAndMarkerInsideTheLibrary)
     EXPECT_TRUE(lib.host.board(climber)->folderPath->startsWith(lib.root + u'/'));
     for (const VelmBoard& board : lib.host.boards())
         EXPECT_EQ(VelmStore_CanvasFolders::readBoardMarker(*board.folderPath), board.id) << board.name.toStdString();
-    EXPECT_EQ(readFile(lib.defaultFolder() + QStringLiteral("/.kestrune-board")), QByteArray("default"));
+    EXPECT_EQ(contents(lib.defaultFolder() + QStringLiteral("/.kestrune-board")), QByteArray("default"));
 }
 
 TEST(CanvasFolders, CreateFolderNumbersTakenNamesAndAdoptsOnlyUnclaimedFolders)
@@ -206,7 +197,7 @@ TEST(TextCardFiles, NewCardsGetTheirFileAndUntitledNotesAreNamedAfterTheirWords)
     files.nameUntitledFileAfterItsWords(card.id);
     const VelmCard& renamed = lib.host.cards().at(0);
     EXPECT_EQ(QFileInfo(*renamed.filePath).fileName(), QStringLiteral("Plan for May 2.md"));
-    EXPECT_EQ(readFile(*renamed.filePath), card.body.toUtf8());
+    EXPECT_EQ(contents(*renamed.filePath), card.body.toUtf8());
     EXPECT_TRUE(files.ownTextWrites().contains(*renamed.filePath));
 
     VelmCard blank{.body = QStringLiteral("   \nwords later")};
@@ -231,7 +222,7 @@ TEST(TextCardFiles, ScheduledWritesCollapseAndRecordTheOwnWrite)
     EXPECT_TRUE(files.hasPendingWrite(card.id));
     const QByteArray expected = "three\n\n<!-- tivorel:todo -->";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !files.hasPendingWrite(card.id); }, 3000));
-    EXPECT_EQ(readFile(*card.filePath), expected);
+    EXPECT_EQ(contents(*card.filePath), expected);
     EXPECT_TRUE(files.ownTextWrites().contains(*card.filePath));
 
     VelmCard link{.kind = CardKind::link, .filePath = lib.defaultFolder() + QStringLiteral("/x.webloc")};

@@ -8,6 +8,7 @@
 #include "store/VelmStore_PuttingBack.h"
 #include "store/VelmStore_RecentlyDeleted.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,10 @@
 namespace tivorel {
 namespace {
 
+using test::writeFile;
+
 using test::LibraryTestHost;
 using test::TempStorage;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // A library on a temporary folder whose trash is a folder of its own, so nothing reaches the
 // person's real trash.

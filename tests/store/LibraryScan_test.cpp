@@ -10,6 +10,7 @@
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +23,10 @@
 namespace tivorel {
 namespace {
 
+using test::writeFile;
+
 using test::LibraryTestHost;
 using test::TempStorage;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 void touchLater(const QString& path)
 {

@@ -1,5 +1,6 @@
 #include "store/LibrarySnapshots.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +13,14 @@ namespace snaps = tivorel::LibrarySnapshots;
 
 namespace {
 
+using test::contents;
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QDateTime at(int day, int hour, int minute)
@@ -86,18 +83,18 @@ TEST(LibrarySnapshots, TakeCopiesTheDataFilesAndNotes)
     ASSERT_TRUE(entry.has_value());
     const QDir folder(entry->folder);
     EXPECT_EQ(folder.dirName(), QStringLiteral("2024-03-07-0915-daily-3"));
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("velm.json"))), QByteArray("[cards]"));
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("boards.json"))), QByteArray("[boards]"));
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("relations.json"))), QByteArray("[relations]"));
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("velm.json"))), QByteArray("[cards]"));
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("boards.json"))), QByteArray("[boards]"));
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("relations.json"))), QByteArray("[relations]"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("board-insights.json"))));
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("files/Pricing/interview.md"))), QByteArray("note"));
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("files/Pricing/interview.md"))), QByteArray("note"));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("files/missing.md"))));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.md"))));
 
     // The same minute, reason and count: the first snapshot, nothing copied again.
     writeFile(data.cards, "[changed]");
     EXPECT_EQ(data.take(snaps::Reason::daily, 3, at(7, 9, 15)), entry);
-    EXPECT_EQ(readFile(folder.filePath(QStringLiteral("velm.json"))), QByteArray("[cards]"));
+    EXPECT_EQ(contents(folder.filePath(QStringLiteral("velm.json"))), QByteArray("[cards]"));
     EXPECT_NE(data.take(snaps::Reason::daily, 4, at(7, 9, 15)), entry);
 
     QFile::remove(data.boards);
@@ -172,7 +169,7 @@ TEST(LibrarySnapshots, RestoreNotesPutsFilesBackInsideTheLibraryOnly)
     EXPECT_TRUE(outcome.hadNotes);
     EXPECT_EQ(outcome.restored, 1);
     EXPECT_EQ(outcome.notRestored, QStringList{QStringLiteral("B/two.md")});
-    EXPECT_EQ(readFile(QDir(root).filePath(QStringLiteral("A/one.md"))), QByteArray("old one"));
+    EXPECT_EQ(contents(QDir(root).filePath(QStringLiteral("A/one.md"))), QByteArray("old one"));
     EXPECT_FALSE(QFileInfo::exists(QDir(outside).filePath(QStringLiteral("two.md"))));
     EXPECT_FALSE(snaps::notRestoredSentence(outcome.notRestored).isEmpty());
     EXPECT_TRUE(snaps::notRestoredSentence({}).isEmpty());

@@ -12,6 +12,7 @@
 #include "store/VelmStore_Snapshots.h"
 #include "store/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,9 @@
 namespace tivorel {
 namespace {
 
-using test::TempStorage;
+using test::contents;
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::TempStorage;
 
 // A real store on a temporary library, started the way the app starts it, with a stand-in
 // for the system trash.
@@ -88,7 +85,7 @@ TEST(LibraryStore, DeletePutBackAndEmptyRecentlyDeleted)
     app.store.library().puttingBack().restoreFromTrash(card.id);
     EXPECT_EQ(app.store.card(card.id)->boardID, std::nullopt);
     EXPECT_EQ(app.store.card(card.id)->filePath, card.filePath);
-    EXPECT_EQ(readFile(*card.filePath), QByteArray("Groceries"));
+    EXPECT_EQ(contents(*card.filePath), QByteArray("Groceries"));
 
     // Undo in the store's own undo manager sends it back again; then emptying recycles the file.
     app.store.undoManager().undo();
@@ -112,7 +109,7 @@ TEST(LibraryStore, DailySnapshotAndRestoreBringBackCardsAndNotes)
     ASSERT_EQ(taken.size(), 1);
     EXPECT_EQ(taken[0].reason, LibrarySnapshots::Reason::daily);
     const QString relative = QDir(*app.store.libraryRootURL()).relativeFilePath(*card.filePath);
-    EXPECT_EQ(readFile(taken[0].folder + QStringLiteral("/files/") + relative), QByteArray("First words"));
+    EXPECT_EQ(contents(taken[0].folder + QStringLiteral("/files/") + relative), QByteArray("First words"));
 
     // A second start the same day takes no second daily copy.
     snapshots.keepACopyOfTodaysLibrary();
@@ -133,7 +130,7 @@ TEST(LibraryStore, DailySnapshotAndRestoreBringBackCardsAndNotes)
     EXPECT_EQ(snapshots.restoreLibrarySnapshot(taken[0]), VelmStore_Snapshots::RestoreResult::restored);
     ASSERT_EQ(app.store.cards().size(), 1);
     EXPECT_EQ(app.store.cards()[0].body, QStringLiteral("First words"));
-    EXPECT_EQ(readFile(*card.filePath), QByteArray("First words"));
+    EXPECT_EQ(contents(*card.filePath), QByteArray("First words"));
     EXPECT_EQ(app.store.notice()->title, L(QStringLiteral("已恢复")));
     // The state just before is kept and listed.
     const auto& listed = app.store.librarySnapshots();

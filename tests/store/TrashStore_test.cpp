@@ -1,5 +1,6 @@
 #include "store/TrashStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 using namespace tivorel;
 
 namespace {
+
+using test::contents;
 
 TrashStore::Entry fullEntry(const QUuid& card)
 {
@@ -26,12 +29,6 @@ TrashStore::Entry fullEntry(const QUuid& card)
     entry.originX = -12.5;
     entry.originY = 300.25;
     return entry;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ TEST(TrashStore, EntriesRoundTripThroughTheFile)
         store.add(bare);
         store.add(fullEntry(a));  // replaces, one pair per card
     }
-    const QJsonArray pairs = QJsonDocument::fromJson(readFile(storage.filePath(TrashStore::fileName))).array();
+    const QJsonArray pairs = QJsonDocument::fromJson(contents(storage.filePath(TrashStore::fileName))).array();
     ASSERT_EQ(pairs.size(), 4);
     for (int i = 0; i < 4; i += 2) {
         EXPECT_TRUE(pairs.at(i).isString());
@@ -83,14 +80,14 @@ TEST(TrashStore, TakeAndPruneWriteOnlyWhenSomethingChanged)
     EXPECT_FALSE(QFileInfo::exists(path));
 
     store.prune({});
-    EXPECT_EQ(readFile(path), QByteArray("[]"));
+    EXPECT_EQ(contents(path), QByteArray("[]"));
     EXPECT_TRUE(store.entries().isEmpty());
 
     store.add(fullEntry(a));
     const auto taken = store.take(a);
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->cardID, a);
-    EXPECT_EQ(readFile(path), QByteArray("[]"));
+    EXPECT_EQ(contents(path), QByteArray("[]"));
 }
 
 TEST(TrashStore, UndecodableFileIsKeptAsideNotOverwritten)
@@ -112,6 +109,6 @@ TEST(TrashStore, UndecodableFileIsKeptAsideNotOverwritten)
     EXPECT_TRUE(store.lastSaveSucceeded());
     const QStringList kept = QDir(storage.path()).entryList({QStringLiteral("trash-corrupt-*")});
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(readFile(storage.filePath(kept.first())), damaged);
+    EXPECT_EQ(contents(storage.filePath(kept.first())), damaged);
     EXPECT_EQ(TrashStore(storage.path()).entries().size(), 1);
 }
