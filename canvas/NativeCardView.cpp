@@ -25,6 +25,7 @@ NativeCardView::NativeCardView(const VelmCard& card, QGraphicsItem* parent)
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setFrame(QRectF(card.x + documentOrigin, card.y + documentOrigin, card.width, card.height));
     sync(card, false);
+    updateHoverChrome();
 }
 
 NativeCardView::~NativeCardView()
@@ -243,6 +244,7 @@ void NativeCardView::setActive(bool active)
         endEditingInPlace();
     updateCardHeaderTitle();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
+    updateHoverChrome();
     invalidateFace();
 }
 
@@ -259,6 +261,7 @@ void NativeCardView::setExpanded(bool expanded)
     }
     if (callbacks.onFillingChanged)
         callbacks.onFillingChanged();
+    updateHoverChrome();
     invalidateFace();
 }
 
@@ -267,6 +270,7 @@ void NativeCardView::setMultiSelected(bool selected)
     if (m_isMultiSelected == selected)
         return;
     m_isMultiSelected = selected;
+    updateHoverChrome();
     update();
 }
 
@@ -381,6 +385,7 @@ void NativeCardView::beginRenaming()
 {
     m_isRenaming = true;
     updateHeaderSlot();
+    updateHoverChrome();
     invalidateFace();
 }
 
@@ -389,6 +394,7 @@ void NativeCardView::commitRename(const QString& typed)
     if (m_isRenaming) {
         m_isRenaming = false;
         updateCardHeaderTitle();
+        updateHoverChrome();
         invalidateFace();
     }
     const QString name = typed.trimmed();
@@ -448,7 +454,7 @@ void NativeCardView::playEntrance(double delay)
     QTimer::singleShot(int(delay * 1000), this, [self, home, lifts] {
         if (!self || !self->scene())
             return;
-        for (const QByteArray property : {QByteArray("opacity"), QByteArray("pos")}) {
+        for (const QByteArray& property : {QByteArray("opacity"), QByteArray("pos")}) {
             if (property == "pos" && !lifts)
                 continue;
             auto* animation = new QPropertyAnimation(self, property, self);
@@ -468,6 +474,11 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
         event->ignore();
         return;
     }
+    if (event->button() == Qt::RightButton && callbacks.onShowCardMenu) {
+        callbacks.onShowCardMenu(m_card.id, event->screenPos());
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -480,7 +491,7 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
     m_pressToggles = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
     m_pressTarget = PressTarget::none;
 
-    if (pressChromeMark(p)) {
+    if (pressChromeMark(p, event->screenPos())) {
         event->accept();
         return;
     }
@@ -575,26 +586,6 @@ void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         break;
     }
     event->accept();
-}
-
-void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent*)
-{
-    m_isPointerInside = true;
-    if (callbacks.onPointerInside)
-        callbacks.onPointerInside(m_card.id, true);
-    if (m_isGlancing && callbacks.onGlanceHover)
-        callbacks.onGlanceHover(m_card.id, true);
-    update();
-}
-
-void NativeCardView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
-{
-    m_isPointerInside = false;
-    if (callbacks.onPointerInside)
-        callbacks.onPointerInside(m_card.id, false);
-    if (m_isGlancing && callbacks.onGlanceHover)
-        callbacks.onGlanceHover(m_card.id, false);
-    update();
 }
 
 }  // namespace tivorel

@@ -8,6 +8,7 @@
 #include "store/VelmCard.h"
 
 #include <QGraphicsObject>
+#include <QEasingCurve>
 #include <QImage>
 #include <QPointer>
 #include <QSizeF>
@@ -17,6 +18,8 @@
 #include <optional>
 
 class QGraphicsProxyWidget;
+class QMenu;
+class QTimer;
 class QPlainTextEdit;
 class QStyleOptionGraphicsItem;
 
@@ -64,6 +67,8 @@ public:
     std::function<double()> devicePixelRatioProvider;
     // Opens an address or a file with another application. Replaced by tests.
     static std::function<bool(const QUrl&)>& urlOpener();
+    // Where the pointer is on the screen. Replaced by tests.
+    static std::function<QPoint()>& pointerPosition();
 
     const VelmCard& card() const { return m_card; }
     QRectF frame() const;
@@ -94,6 +99,31 @@ public:
     bool showsCoverColor() const;
     QColor coverColor() const;
     void fillOrRestore();
+
+    // Hover chrome: the circle marks (and the photo chrome of pictures) show only once the
+    // pointer has rested on the card, so a pointer crossing a crowded canvas flashes nothing.
+    bool pointerHasSettled() const { return m_pointerHasSettled; }
+    bool isPointerInside() const { return m_isPointerInside; }
+    std::optional<bool> hoverChromeShowing() const { return m_hoverChromeShowing; }
+    double hoverChromeAlpha() const { return m_hoverChromeAlpha; }
+    void pointerEntered();
+    void pointerLeft();
+    void updateHoverChrome();
+    CircleMarks circleMarks() const;
+    // Whether the card offers a colour of its own: cards that show their cover colour, never
+    // pictures or cards that fill the canvas.
+    bool offersColor() const;
+
+    // The row of colour dots next to the colour mark.
+    bool isPaletteShown() const { return m_paletteShown; }
+    bool isPaletteInTree() const { return m_paletteInTree; }
+    double paletteAlpha() const { return m_paletteAlpha; }
+    void setPaletteShown(bool shown);
+    QRectF paletteRect() const;
+    // Slot 0 is "no colour", slot n the card colour with index n.
+    QRectF paletteDotRect(int slot) const;
+    static QSizeF paletteSize();
+    static QEasingCurve chromeCurve();
 
     // Far-zoom glance.
     bool isGlancing() const { return m_isGlancing; }
@@ -130,10 +160,26 @@ public:
     CompactNoteEditing& compactNote() { return m_compact; }
     // Publishes the note's current body: updates the card copy and reports it.
     void publishCompactBody();
+    // Brings the editor in line with what a typing rule changed, as one undoable step, and
+    // publishes the body.
+    void applyCompactEdit();
+    void restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot);
     // Own-echo detection: a body coming back from the store equal to the last body this view
     // published is its own edit returning; any other body (an undo, an outside edit) is shown.
     void rememberPublished(const QString& body) { m_lastPublishedBody = body; }
     bool isOwnEcho(const QString& body) const { return m_lastPublishedBody && *m_lastPublishedBody == body; }
+    // Reading place of the note while its text is shown in place: the caret when it is in
+    // sight, else the first character the reader sees. None for an empty or hidden note.
+    std::optional<ReadingPlace> compactReadingPlace() const;
+    QList<ReadingPlaceResolver::Block> compactReadingBlocks() const;
+    std::pair<std::optional<QUuid>, int> compactBlockPlace(int characterIndex) const;
+    // Scrolls the in-place text so the place's character stands where it stood.
+    void scrollNote(const ReadingPlace& place);
+    // Makes a place the one the note opens at next (now, when its text is showing).
+    void openCompactNote(const ReadingPlace& place);
+    std::optional<ReadingPlace> pendingReadingPlace() const { return m_pendingReadingPlace; }
+    // Reports the current place, for a flush before quitting.
+    void reportReadingPlace();
     // A click on a to-do box of the drawn face; true when the click was used.
     bool tickBox(QPointF pointInCard, int clickCount = 1);
 
@@ -144,6 +190,14 @@ public:
     void toggleWebPreview();
     void pausePreview();
     bool openResource();
+    // The history menu of a link card's address bar, built fresh each time.
+    QMenu* makeLinkHistoryMenu();
+    void showLinkHistoryMenu(QPoint screenPos);
+    QRectF linkHistoryButtonRect() const;
+    // Saves the live page when it is a PDF document; false when there is nothing to save.
+    bool savePagePDF();
+    // Fetches an address and answers its bytes, or none on failure. Replaced by tests.
+    static std::function<void(const QUrl&, std::function<void(std::optional<QByteArray>)>)>& pdfDownloader();
     QWidget* liveWidget() const { return m_webView; }
     // The live content's place on the scene: where the host lays a borrowed widget.
     QRectF liveContentSceneRect() const;
@@ -203,6 +257,7 @@ private:
     void endDrag();
     void placeInPlaceEditor();
     void onInPlaceTextChanged();
+    void restoreReadingPlaceOnOpening();
 
     // Painting, one function per face.
     void paintCard(QPainter& p) const;
@@ -221,7 +276,16 @@ private:
     void paintCircleMarks(QPainter& p) const;
     void paintResizeMark(QPainter& p, const CardLayout& layout) const;
     void paintMarks(QPainter& p) const;
-    bool pressChromeMark(QPointF point);
+    void paintPalette(QPainter& p) const;
+    bool pressChromeMark(QPointF point, QPoint screenPos = {});
+    bool pressCircleMark(QPointF point, QPoint screenPos);
+    bool pressPalette(QPointF point);
+    bool hasPointerWindow() const;
+    std::optional<QPoint> screenPointOf(QPointF pointInCard) const;
+    bool pointerStillInside() const;
+    bool hoverChromeWanted() const;
+    void waitForThePointerToSettle();
+    void watchThePointer();
 
     VelmCard m_card;
     QSizeF m_size;
@@ -234,6 +298,16 @@ private:
     bool m_isGlancing = false;
     bool m_isRenaming = false;
     bool m_isPointerInside = false;
+    bool m_pointerHasSettled = false;
+    QTimer* m_hoverIntent = nullptr;
+    QTimer* m_pointerWatch = nullptr;
+    std::optional<bool> m_hoverChromeShowing;
+    double m_hoverChromeAlpha = 0;
+    QPointer<QVariantAnimation> m_hoverFade;
+    bool m_paletteShown = false;
+    bool m_paletteInTree = false;
+    double m_paletteAlpha = 0;
+    QPointer<QVariantAnimation> m_paletteFade;
     bool m_isCapturingInline = false;
     bool m_frozenPreviewVisible = false;
     bool m_holdsFaceOverPage = false;
@@ -277,6 +351,8 @@ private:
     NativeCardViewTextEdit* m_inPlaceEditor = nullptr;
     std::optional<QString> m_textEditingStartBody;
     std::optional<QString> m_lastPublishedBody;
+    bool m_hasRestoredReadingPlace = false;
+    std::optional<ReadingPlace> m_pendingReadingPlace;
     bool m_suppressTextChange = false;
 
     // Live content and pictures.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "store/VelmCard.h"
+#include "web/ReadingPlace.h"
 #include "writing/WritingMention.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QUuid>
@@ -59,6 +61,8 @@ struct NativeCardViewCallbacks
     // and delete items. The sync pass sets these each time it runs.
     std::function<QMenu*()> selectionActions;
     std::function<QMenu*(QUuid)> binActions;
+    // The card menu: asked by a secondary click and by the "more" mark, at a screen point.
+    std::function<void(QUuid, QPoint)> onShowCardMenu;
 
     // Card actions.
     std::function<void(QUuid)> onDelete;
@@ -119,6 +123,10 @@ struct NativeCardViewCallbacks
     std::function<std::optional<QString>()> fallbackImageFolder;
     std::function<std::optional<QString>()> libraryRootProvider;
     std::function<std::optional<QString>(QUuid)> documentTextProvider;
+    // The remembered reading place of a note, asked once when its text first shows, and the
+    // place reported when the reader leaves it.
+    std::function<std::optional<ReadingPlace>(QUuid)> readingPlaceProvider;
+    std::function<void(QUuid, ReadingPlace)> onReadingPlaceChange;
     std::function<void(QString, bool, double, double)> onFollowCardLink;
 
     // Windows, pages and canvases.

@@ -1,5 +1,6 @@
 #include "canvas/NativeCardView_CompactText.h"
 
+#include "relations/CardProperties.h"
 #include "writing/WritingBlockRules.h"
 #include "writing/WritingDocument.h"
 #include "writing/WritingListDepth.h"
@@ -41,13 +42,24 @@ WritingBlockKind continuation(const WritingBlockKind& kind)
 
 void CompactNoteEditing::load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs)
 {
-    WritingDocument document = WritingDocument::decode(markdown);
+    const CardProperties::Split split = CardProperties::split(markdown);
+    // The store numbers block ids over the whole body; the header's lines take the first ones.
+    WritingDocument whole = WritingDocument::decode(markdown);
+    whole.reconcileLineCount();
+    const QList<QUuid> allIDs = whole.reconciledBlockIDs(blockIDs);
+
+    WritingDocument document = WritingDocument::decode(split.words);
     document.reconcileLineCount();
+    const qsizetype hiddenCount =
+        split.header.isEmpty() ? 0 : std::max<qsizetype>(0, allIDs.size() - document.lineCount());
+    m_hiddenHeader = split.header;
+    m_hiddenIDs = allIDs.first(hiddenCount);
     m_text = document.text;
     m_text.remove(QChar(0x200B));
     m_kinds = document.blockKinds;
-    m_ids = document.reconciledBlockIDs(blockIDs);
+    m_ids = document.reconciledBlockIDs(allIDs.mid(hiddenCount));
     m_pendingKind.reset();
+    m_undoSnapshot.reset();
     m_selectionStart = std::min<int>(m_selectionStart, int(m_text.size()));
     m_selectionLength = 0;
 }
@@ -56,7 +68,16 @@ QString CompactNoteEditing::body() const
 {
     WritingDocument document{m_text, m_kinds};
     document.reconcileLineCount();
-    return document.encodeMarkdown();
+    return m_hiddenHeader + document.encodeMarkdown();
+}
+
+void CompactNoteEditing::restore(const Snapshot& snapshot)
+{
+    m_text = snapshot.text;
+    m_kinds = snapshot.kinds;
+    m_ids = snapshot.ids;
+    m_pendingKind.reset();
+    setSelection(m_selectionStart);
 }
 
 WritingBlockKind CompactNoteEditing::kindOfLine(int line) const
@@ -163,6 +184,7 @@ bool CompactNoteEditing::handleSpace()
     const std::optional<WritingBlockKind> kind = blockKindForTypedPrefix(prefix, line.index == 0);
     if (!kind)
         return false;
+    m_undoSnapshot = snapshot();
     padKinds(line.index + 1);
     m_kinds[line.index] = *kind;
     replace(line.start, int(prefix.size()), QString());
@@ -184,6 +206,7 @@ bool CompactNoteEditing::handleBackspace()
         return false;
     if (isListKind(kind) && WritingListDepth::of(lineText) > 0)
         return changeListDepth(-1);
+    m_undoSnapshot = snapshot();
     padKinds(line.index + 1);
     m_kinds[line.index] = WritingBlockKind::paragraph();
     m_structureChanged = true;
@@ -213,6 +236,7 @@ bool CompactNoteEditing::changeListDepth(int delta)
     const WritingBlockKind kind = m_kinds[first.index];
     const QString lineText = m_text.mid(first.start, first.end - first.start);
     if (kind.is(Type::code)) {
+        m_undoSnapshot = snapshot();
         if (delta > 0)
             replace(m_selectionStart, m_selectionLength, QStringLiteral("  "));
         else if (lineText.startsWith(QLatin1String("  ")))
@@ -229,6 +253,7 @@ bool CompactNoteEditing::changeListDepth(int delta)
         return false;
     const QString whitespace = WritingListDepth::leadingWhitespace(lineText);
     const int caretInLine = m_selectionStart - first.start;
+    m_undoSnapshot = snapshot();
     replace(first.start, int(whitespace.size()), QString(target * 2, QLatin1Char(' ')));
     setSelection(first.start + std::max(0, caretInLine - int(whitespace.size())) + target * 2);
     return true;
@@ -258,6 +283,7 @@ bool CompactNoteEditing::handlePaste(const QString& pasted)
 {
     if (m_hasMarkedText || !carriesStructure(pasted))
         return false;
+    m_undoSnapshot = snapshot();
     WritingDocument piece = WritingDocument::decode(pasted);
     piece.reconcileLineCount();
     const QStringList pieceLines = piece.lines();

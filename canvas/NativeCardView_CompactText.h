@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 
 namespace tivorel {
 
@@ -17,14 +18,33 @@ namespace tivorel {
 class CompactNoteEditing final
 {
 public:
-    // Loads a Markdown body.
+    // The text and block structure at one moment, for undo.
+    struct Snapshot
+    {
+        QString text;
+        QList<WritingBlockKind> kinds;
+        QList<QUuid> ids;
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    // Loads a Markdown body. A property header at its top is kept aside: the person edits
+    // the words, and every body written back carries the header unchanged.
     void load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs);
-    // The body written back: the text and kinds encoded as Markdown.
+    // The body written back: the hidden header, then the text and kinds encoded as Markdown.
     QString body() const;
+    // The block ids of the whole body: those of the hidden header lines, then ids().
+    QList<QUuid> bodyBlockIDs() const { return m_hiddenIDs + m_ids; }
+    const QString& hiddenHeader() const { return m_hiddenHeader; }
 
     const QString& text() const { return m_text; }
     const QList<WritingBlockKind>& kinds() const { return m_kinds; }
     const QList<QUuid>& ids() const { return m_ids; }
+
+    Snapshot snapshot() const { return {m_text, m_kinds, m_ids}; }
+    void restore(const Snapshot& snapshot);
+    // The state before the last handler that changed the structure, for its undo step; the
+    // owner takes it once. Return ending a list leaves none.
+    std::optional<Snapshot> takeUndoSnapshot() { return std::exchange(m_undoSnapshot, std::nullopt); }
     WritingBlockKind kindOfLine(int line) const;
     std::optional<WritingBlockKind> pendingInsertedKind() const { return m_pendingKind; }
 
@@ -67,6 +87,9 @@ private:
     void replace(int start, int length, const QString& with);
     void padKinds(int count);
 
+    QString m_hiddenHeader;
+    QList<QUuid> m_hiddenIDs;
+    std::optional<Snapshot> m_undoSnapshot;
     QString m_text;
     QList<WritingBlockKind> m_kinds{WritingBlockKind::paragraph()};
     QList<QUuid> m_ids{QUuid::createUuid()};

@@ -5,7 +5,10 @@
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QAbstractUndoItem>
+#include <QPointer>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace tivorel {
 
@@ -49,9 +52,7 @@ void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (offerToCard(event)) {
-        m_card->placeInPlaceEditor();
-        if (m_card->compactNote().takeStructureChanged())
-            m_card->publishCompactBody();
+        m_card->applyCompactEdit();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -63,9 +64,7 @@ void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
     const QTextCursor cursor = textCursor();
     note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
     if (source->hasText() && note.handlePaste(source->text())) {
-        m_card->placeInPlaceEditor();
-        if (note.takeStructureChanged())
-            m_card->publishCompactBody();
+        m_card->applyCompactEdit();
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
@@ -75,6 +74,37 @@ void NativeCardViewTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
 }
+
+namespace {
+
+// One undo step for what a typing rule changed: the note's text and its block structure go
+// back together, so undoing a pasted list or a dropped bullet restores the kinds of its lines
+// and not only their characters.
+class CompactStructureUndo final : public QAbstractUndoItem
+{
+public:
+    CompactStructureUndo(NativeCardView* card, CompactNoteEditing::Snapshot before, CompactNoteEditing::Snapshot after)
+        : m_card(card), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override
+    {
+        if (m_card)
+            m_card->restoreCompactSnapshot(m_before);
+    }
+    void redo() override
+    {
+        if (m_card)
+            m_card->restoreCompactSnapshot(m_after);
+    }
+
+private:
+    QPointer<NativeCardView> m_card;
+    CompactNoteEditing::Snapshot m_before;
+    CompactNoteEditing::Snapshot m_after;
+};
+
+}  // namespace
 
 // The card's side ------------------------------------------------------------------------
 
@@ -101,6 +131,7 @@ void NativeCardView::beginEditingInPlace()
     cursor.movePosition(QTextCursor::End);
     m_inPlaceEditor->setTextCursor(cursor);
     m_inPlaceEditor->setFocus();
+    restoreReadingPlaceOnOpening();
     updateCardHeaderTitle();
     invalidateFace();
 }
@@ -125,14 +156,61 @@ void NativeCardView::onInPlaceTextChanged()
     if (m_suppressTextChange || !m_inPlaceEditor)
         return;
     m_compact.textEdited(m_inPlaceEditor->toPlainText(), m_inPlaceEditor->textCursor().position());
-    publishCompactBody();
+    // An undo step may already have published this very body.
+    if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
+        publishCompactBody();
+}
+
+void NativeCardView::applyCompactEdit()
+{
+    const std::optional<CompactNoteEditing::Snapshot> before = m_compact.takeUndoSnapshot();
+    const bool structureChanged = m_compact.takeStructureChanged();
+    if (!m_inPlaceEditor)
+        return;
+    QTextDocument* document = m_inPlaceEditor->document();
+    const QString old = m_inPlaceEditor->toPlainText();
+    const QString now = m_compact.text();
+    const bool suppressed = std::exchange(m_suppressTextChange, true);
+    // Through the document's own editing, so the change joins the editor's undo history;
+    // only the changed stretch is replaced, so the view does not jump.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    if (old != now) {
+        qsizetype prefix = 0;
+        while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
+               old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+            ++suffix;
+        edit.setPosition(int(prefix));
+        edit.setPosition(int(old.size() - suffix), QTextCursor::KeepAnchor);
+        edit.insertText(now.mid(prefix, now.size() - prefix - suffix));
+    }
+    if (before && *before != m_compact.snapshot())
+        document->appendUndoItem(new CompactStructureUndo(this, *before, m_compact.snapshot()));
+    edit.endEditBlock();
+    m_suppressTextChange = suppressed;
+    QTextCursor caret = m_inPlaceEditor->textCursor();
+    caret.setPosition(std::min<int>(m_compact.selectionStart(), int(document->characterCount() - 1)));
+    m_inPlaceEditor->setTextCursor(caret);
+    if (structureChanged || old != now)
+        publishCompactBody();
+}
+
+void NativeCardView::restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot)
+{
+    m_compact.restore(snapshot);
+    if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
+        publishCompactBody();
+    invalidateFace();
 }
 
 void NativeCardView::publishCompactBody()
 {
     const QString body = m_compact.body();
     m_card.body = body;
-    m_card.textBlockIDs = m_compact.ids();
+    m_card.textBlockIDs = m_compact.bodyBlockIDs();
     rememberPublished(body);
     updateCardHeaderTitle();
     if (callbacks.onTextChange)
@@ -145,6 +223,12 @@ void NativeCardView::endEditingInPlace()
         return;
     const QString start = m_textEditingStartBody.value_or(m_card.body);
     m_textEditingStartBody.reset();
+    // The place the reader leaves is reported and kept, so the note opens there again.
+    if (const std::optional<ReadingPlace> place = compactReadingPlace()) {
+        m_pendingReadingPlace = place;
+        if (callbacks.onReadingPlaceChange)
+            callbacks.onReadingPlaceChange(m_card.id, *place);
+    }
     m_isCapturingInline = false;
     QGraphicsProxyWidget* proxy = std::exchange(m_inPlaceProxy, nullptr);
     m_inPlaceEditor = nullptr;

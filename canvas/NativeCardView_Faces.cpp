@@ -100,8 +100,9 @@ void NativeCardView::paintCard(QPainter& p) const
         paintHeader(p, layout);
     if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::image)
         paintBottomRow(p, layout);
-    if (usesStaticFaces && (m_isPointerInside || m_isActive))
+    if (usesStaticFaces)
         paintCircleMarks(p);
+    paintPalette(p);
     if (m_isPointerInside && !layout.handlesHidden)
         paintResizeMark(p, layout);
     p.restore();
@@ -243,9 +244,18 @@ void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) cons
     const QFont font = faceFont(11);
     p.setFont(font);
     p.setPen(CardTheme::secondaryInk());
-    const QRectF text = layout.addressBar.adjusted(10, 0, -10, 0);
+    const QRectF text = layout.addressBar.adjusted(10, 0, -36, 0);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                elided(CardLinks::shortLinkLabel(currentAddress(m_card)), font, text.width()));
+    // The history button: a small clock at the bar's right end.
+    if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty()) {
+        const QPointF c = history.center();
+        p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 6, 6);
+        p.drawLine(c, c + QPointF(0, -3.5));
+        p.drawLine(c, c + QPointF(2.5, 1.5));
+    }
 }
 
 void NativeCardView::paintImage(QPainter& p) const
@@ -344,28 +354,6 @@ void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
     if (!dateHidden) {
         p.setPen(CardTheme::tertiaryInk());
         p.drawText(row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
-    }
-}
-
-void NativeCardView::paintCircleMarks(QPainter& p) const
-{
-    CircleMarksInput in;
-    in.kind = m_card.kind;
-    in.isPortal = m_card.canvasPortalID.has_value();
-    in.restoring = m_isExpanded;
-    in.isBlankLink = isBlankLink(m_card);
-    in.offersColor = m_card.kind == CardKind::text;
-    in.width = m_size.width();
-    const CircleMarks marks = layoutCircleMarks(in);
-    p.setPen(QPen(CardTheme::cardBorder(), 1));
-    for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
-        if (!mark->shown)
-            continue;
-        QColor fill = CardTheme::cardSurface();
-        if (mark == &marks.third && mark->role == CircleMarkRole::colour)
-            fill = CardTheme::paletteColor(m_card.colorIndex).value_or(fill);
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(mark->frame.center() - QPointF(9, 9), QSizeF(18, 18)));
     }
 }
 

@@ -131,8 +131,16 @@ void NativeCardView::playArrivalGlow(double delay)
     });
 }
 
-bool NativeCardView::pressChromeMark(QPointF point)
+bool NativeCardView::pressChromeMark(QPointF point, QPoint screenPos)
 {
+    if (pressPalette(point) || pressCircleMark(point, screenPos))
+        return true;
+    if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty() && history.contains(point)) {
+        // The menu hangs 4 points under the address bar's left edge.
+        const QRectF bar = currentLayout().addressBar;
+        showLinkHistoryMenu(screenPointOf(QPointF(bar.left(), bar.bottom() + 4)).value_or(screenPos));
+        return true;
+    }
     if (const QRectF dot = leftOpenDotRect(); !dot.isEmpty() && dot.contains(point)) {
         if (callbacks.onResumeLeftOpen)
             callbacks.onResumeLeftOpen(m_card.id);
