@@ -25,6 +25,12 @@
 #include "store/VelmStore_LayoutSaves.h"
 #include "store/VelmStore_LayoutTidy.h"
 #include "store/VelmStore_Selection.h"
+#include "store/VelmStore_ContentWiring.h"
+#include "store/PreviewState.h"
+#include "store/UpdateCheck.h"
+#include "store/VelmStore_Relations.h"
+#include "store/VelmStore_VisibleCards.h"
+#include "store/VelmStore_Boards.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +95,10 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_migrations(std::make_unique<VelmStore_Migrations>(*this))
     , m_activeCanvas(std::make_unique<VelmStore_ActiveCanvas>(*this))
     , m_previewHousekeeping(std::make_unique<VelmStore_PreviewHousekeeping>(*this))
+    , m_relationOps(std::make_unique<VelmStore_Relations>(*this))
+    , m_visibleCards(std::make_unique<VelmStore_VisibleCards>(*this))
+    , m_previewState(std::make_unique<PreviewState>(*this))
+    , m_updateCheck(std::make_unique<UpdateCheck>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });
@@ -109,6 +119,8 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
             });
     wireLibrary();
     wireLayout();
+    wireContent();
+    wireBoards();
 }
 
 VelmStore::VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
@@ -425,6 +437,16 @@ void VelmStore::raiseSearchFocusRequest()
 {
     ++m_searchFocusRequest;
     emit searchFocusRequestChanged();
+}
+
+void VelmStore::setQuery(const QString& query)
+{
+    assign(m_query, query, &VelmStore::queryChanged);
+}
+
+const QList<VelmCard>& VelmStore::visibleCards()
+{
+    return m_visibleCards->visibleCards();
 }
 
 void VelmStore::setSidebarDropHighlight(const std::optional<QString>& row)

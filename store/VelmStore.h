@@ -15,6 +15,7 @@
 #include "store/VelmCard.h"
 #include "store/VelmStore_LibraryHost.h"
 #include "store/CanvasLayoutHost.h"
+#include "store/VelmStore_CardTextHost.h"
 
 #include <QHash>
 #include <QList>
@@ -49,6 +50,12 @@ class VelmStore_Samples;
 class VelmStore_Services;
 class VelmStore_Startup;
 class VelmStore_Library;
+class VelmStore_Relations;
+class VelmStore_VisibleCards;
+class PreviewState;
+class UpdateCheck;
+class VelmStore_Boards;
+struct VelmStore_ContentFeatures;
 template <typename T>
 class BoardKeyedFile;
 
@@ -74,7 +81,7 @@ class BoardKeyedFile;
 // manager; it reads nothing. The start-up sequence loads the stored state with load(),
 // loadBoards() and the other readers, then calls finishRestoringPersistence(): until then
 // changes update memory but schedule no saves.
-class VelmStore final : public QObject, public LibraryHost, public CanvasLayoutHost
+class VelmStore final : public QObject, public LibraryHost, public CanvasLayoutHost, public CardContentHost
 {
     Q_OBJECT
 
@@ -126,21 +133,25 @@ public:
     VelmStore_PreviewHousekeeping& previewHousekeeping() { return *m_previewHousekeeping; }
     // Made by start-up; absent on a store made with the bare data-folder constructor.
     VelmStore_Services* services() { return m_services.get(); }
-    // Start-up steps other features own, set in the constructor where each feature is wired:
-    // reading their files (each feature keeps its file's guard), resolving the library folder
-    // (the argument: whether a cards file existed), connecting to the session managers, the web
-    // panel and the app's activation, starting the library (folders, scan, watching), and
-    // fetching missing link previews on the next turn of the main loop.
-    std::function<void()> onLoadLayoutStates;
-    std::function<void()> onLoadHiddenFiles;
-    std::function<void()> onLoadRelations;
-    std::function<void(bool hadCardsFile)> onResolveLibraryRoot;
+    // Connections between cards: connecting, labelling, removing, the lists a canvas draws.
+    VelmStore_Relations& relationOps() { return *m_relationOps; }
+    // The cards of the canvas on screen that pass the search filters, and the search caches.
+    VelmStore_VisibleCards& visibleCardFeature() { return *m_visibleCards; }
+    const QList<VelmCard>& visibleCards();
+    // Pages and PDFs of cards: the state their sessions hand back, and memory pressure.
+    PreviewState& previewState() { return *m_previewState; }
+    // Looking for a newer version through the update feed.
+    UpdateCheck& updateCheck() { return *m_updateCheck; }
+    // Start-up steps of features that are not part of the store yet, set by whoever connects
+    // them: connecting to the web and PDF session managers, the web panel and the app's
+    // activation, and fetching missing link previews on the next turn of the main loop.
     std::function<void()> onConnectToSystem;
-    std::function<void()> onStartLibrary;
     std::function<void()> onFetchMissingLinkPreviews;
     // The library folder and everything that keeps it in step with the cards.
     VelmStore_Library& library() { return *m_library; }
     const VelmStore_Library& library() const { return *m_library; }
+    // The canvas tree and everything kept per canvas (folders, views, canvas cards, imports).
+    VelmStore_Boards& boardOps() { return *m_boardOps; }
     // The canvas layout: selection, moving and framing, tidy, the layout saves and groups.
     VelmStore_Selection& selection() override { return *m_selection; }
     VelmStore_Layout& layout() override { return *m_layout; }
@@ -149,6 +160,21 @@ public:
     VelmStore_Grouping& grouping() override { return *m_grouping; }
     VelmStore_GroupingMoves& groupingMoves() override { return *m_groupingMoves; }
     VelmStore_GroupingMembership& groupingMembership() override { return *m_groupingMembership; }
+    // Card content: text writes, projections, checklists, properties, copies, framing, titles,
+    // tidied text, the to-do list and links (VelmStore_ContentWiring.cpp).
+    VelmStore_CardText& cardText() override;
+    VelmStore_Projections& projections() override;
+    VelmStore_Checklists& checklists() override;
+    VelmStore_CardProperties& cardProperties() override;
+    VelmStore_Duplication& duplication() override;
+    VelmStore_ImageFraming& imageFraming() override;
+    VelmStore_CardTitles& cardTitles() override;
+    VelmStore_CardCopying& cardCopying() override;
+    VelmStore_PaperTidy& paperTidy() override;
+    VelmStore_CanvasTodos& canvasTodos() override;
+    VelmStore_LinkNavigation& linkNavigation() override;
+    VelmStore_LinkStartPage& linkStartPage() override;
+    VelmStore_LinkPreviews& linkPreviews() override;
 
     // ---- Canvas content (the persisted collections)
 
@@ -268,6 +294,9 @@ public:
     void setIsWorkingOverCanvas(bool working) { m_isWorkingOverCanvas = working; }
     int searchFocusRequest() const { return m_searchFocusRequest; }
     void raiseSearchFocusRequest();
+    // The text typed into the canvas search field (filters and words).
+    const QString& query() const { return m_query; }
+    void setQuery(const QString& query);
     const std::optional<QString>& sidebarDropHighlight() const { return m_sidebarDropHighlight; }
     void setSidebarDropHighlight(const std::optional<QString>& row);
     const QList<QUuid>& agentTour() const { return m_agentTour; }
@@ -473,6 +502,7 @@ signals:
     void layoutAnimationTokenChanged();
     void viewRestoreTokenChanged();
     void searchFocusRequestChanged();
+    void queryChanged();
     void sidebarDropHighlightChanged();
     void agentTourChanged();
     void agentTourIndexChanged();
@@ -511,6 +541,8 @@ private:
     void wireLibrary();
     // Makes the canvas layout features and gives them their start-up and flush steps.
     void wireLayout();
+    // Makes the canvas-tree features and connects their hooks (VelmStore_BoardsWiring.cpp).
+    void wireBoards();
 
     // What the canvas layout asks of other features (VelmStore_LayoutHost.cpp).
     QPointF viewCentre(const std::optional<QUuid>& boardID) const override;
@@ -526,6 +558,32 @@ private:
     void deleteCard(const QUuid& id) override;
     void duplicate(const VelmCard& card, const std::optional<QPointF>& at) override;
     void writeConnectionMirror() override;
+
+    // What the card-content features ask of the store (VelmStore_ContentWiring.cpp).
+    void wireContent();
+    void clearMultiSelection() override;
+    void clearQuery() override;
+    void setFileHidden(const QString& path, bool hidden) override;
+    bool boolPreference(const char* key, bool fallback) const override;
+    void appendUserCard(const VelmCard& card, const QString& actionName, bool startsWithItsKindsColor) override;
+    QUuid appendTextCard(const QString& body, QPointF at, const std::optional<std::optional<QUuid>>& board,
+                         const std::optional<QString>& face) override;
+    void removeAppendedCard(const QUuid& id, const QString& actionName);
+    void restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName);
+    void noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid>& boardID, const QString& from,
+                               const QString& to) override;
+    void cardHistoryWrote(const QUuid& id, const QString& before, const QString& now) override;
+    bool isAIWorkspace(const std::optional<QUuid>& boardID) const override;
+    QPointF pasteOrigin(double width, double height) override;
+    QPointF freeSpotInView(const std::optional<QUuid>& boardID, double width, double height,
+                           QPointF centeredOn) const override;
+    void setCardFrame(const QUuid& id, double x, double y, double width, double height, bool clearsUnplacedState,
+                      const QString& actionName) override;
+    void resolveUnitOverlaps(const std::optional<QUuid>& boardID, const std::optional<QUuid>& anchored) override;
+    void registerTidyUndo(const VelmCard& before) override;
+    std::optional<AITidyResult> aiTidied(const QUuid& cardID) const override;
+    void setBriefingTodoDone(const QUuid& todoID, bool done, const QString& boardKey) override;
+    bool arrivedQuietlyAndUnseen(const QUuid& cardID) const override;
 
     const QString m_dataFolder;
     std::unique_ptr<Preferences> m_preferences;
@@ -546,6 +604,10 @@ private:
     std::unique_ptr<VelmStore_ActiveCanvas> m_activeCanvas;
     std::unique_ptr<VelmStore_PreviewHousekeeping> m_previewHousekeeping;
     std::unique_ptr<VelmStore_Services> m_services;
+    std::unique_ptr<VelmStore_Relations> m_relationOps;
+    std::unique_ptr<VelmStore_VisibleCards> m_visibleCards;
+    std::unique_ptr<PreviewState> m_previewState;
+    std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<VelmStore_Library> m_library;
     std::unique_ptr<VelmStore_Selection> m_selection;
     std::unique_ptr<VelmStore_Layout> m_layout;
@@ -554,6 +616,8 @@ private:
     std::unique_ptr<VelmStore_Grouping> m_grouping;
     std::unique_ptr<VelmStore_GroupingMoves> m_groupingMoves;
     std::unique_ptr<VelmStore_GroupingMembership> m_groupingMembership;
+    std::unique_ptr<VelmStore_ContentFeatures> m_content;
+    std::unique_ptr<VelmStore_Boards> m_boardOps;
     QHash<int, std::function<void()>> m_flushSteps;
     std::function<void()> m_watchForTension;
     std::function<void()> m_fetchMissingLinkPreviews;
@@ -604,6 +668,7 @@ private:
     std::optional<QUuid> m_cardUnderTheHand;
     bool m_isWorkingOverCanvas = false;
     int m_searchFocusRequest = 0;
+    QString m_query;
     std::optional<QString> m_sidebarDropHighlight;
     QList<QUuid> m_agentTour;
     int m_agentTourIndex = 0;

@@ -7,6 +7,18 @@
 #include "store/VelmStore_BoardOrder.h"
 #include "store/VelmStore_BoardSelection.h"
 #include "store/VelmStore_BoardTree.h"
+#include "store/VelmStore_BoardCardMoves.h"
+#include "store/VelmStore_BoardImport.h"
+#include "store/VelmStore_BoardLook.h"
+#include "store/VelmStore_BoardSummary.h"
+#include "store/VelmStore_CanvasCardMoves.h"
+#include "store/VelmStore_CanvasCards.h"
+#include "store/VelmStore_CanvasMiniature.h"
+#include "store/VelmStore_CanvasViews.h"
+#include "store/VelmStore_SharePreview.h"
+#include "store/VelmStore_SubCanvases.h"
+#include "store/VelmStore_TaskBoard.h"
+#include "store/VelmStore_TemplateGroups.h"
 #include "store/VelmStore_CanvasFolders.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Library.h"
@@ -35,6 +47,18 @@ VelmStore_Boards::VelmStore_Boards(VelmStore& store, VelmStore_Library* library)
     , m_order(std::make_unique<VelmStore_BoardOrder>(*this))
     , m_tree(std::make_unique<VelmStore_BoardTree>(*this))
     , m_deletion(std::make_unique<VelmStore_BoardDeletion>(*this))
+    , m_look(std::make_unique<VelmStore_BoardLook>(*this))
+    , m_importer(std::make_unique<VelmStore_BoardImport>(*this))
+    , m_sharePreview(std::make_unique<VelmStore_SharePreview>(*this))
+    , m_subCanvases(std::make_unique<VelmStore_SubCanvases>(*this))
+    , m_templateGroups(std::make_unique<VelmStore_TemplateGroups>(*this))
+    , m_summary(std::make_unique<VelmStore_BoardSummary>(*this))
+    , m_cardMoves(std::make_unique<VelmStore_BoardCardMoves>(*this))
+    , m_canvasCards(std::make_unique<VelmStore_CanvasCards>(*this))
+    , m_canvasCardMoves(std::make_unique<VelmStore_CanvasCardMoves>(*this))
+    , m_miniature(std::make_unique<VelmStore_CanvasMiniature>(*this))
+    , m_canvasViews(std::make_unique<VelmStore_CanvasViews>(*this))
+    , m_taskBoard(std::make_unique<VelmStore_TaskBoard>(*this))
 {
 }
 
@@ -83,6 +107,12 @@ void VelmStore_Boards::replaceFilePathPrefix(const QString& oldPath, const QStri
 void VelmStore_Boards::writeBoardMarker(const std::optional<QUuid>& id, const std::optional<QString>& folder)
 {
     VelmStore_CanvasFolders::writeBoardMarker(id, folder);
+}
+
+void VelmStore_Boards::focusCard(const QUuid& cardID, bool toLeftOpen, bool flies)
+{
+    if (m_store.card(cardID))
+        m_store.requestFocus(cardID, toLeftOpen, flies);
 }
 
 int VelmStore_Boards::indexOfBoard(const QUuid& id) const

@@ -20,6 +20,18 @@ class VelmStore_BoardNames;
 class VelmStore_BoardOrder;
 class VelmStore_BoardSelection;
 class VelmStore_BoardTree;
+class VelmStore_BoardLook;
+class VelmStore_BoardImport;
+class VelmStore_SharePreview;
+class VelmStore_SubCanvases;
+class VelmStore_TemplateGroups;
+class VelmStore_BoardSummary;
+class VelmStore_BoardCardMoves;
+class VelmStore_CanvasCards;
+class VelmStore_CanvasCardMoves;
+class VelmStore_CanvasMiniature;
+class VelmStore_CanvasViews;
+class VelmStore_TaskBoard;
 
 // The canvas tree's operations on the store, one feature class each, and the few things they
 // share: the store, the library (absent while no library is wired, which behaves as "no
@@ -40,6 +52,21 @@ public:
     VelmStore_BoardOrder& order() const { return *m_order; }
     VelmStore_BoardTree& tree() const { return *m_tree; }
     VelmStore_BoardDeletion& deletion() const { return *m_deletion; }
+    VelmStore_BoardLook& look() const { return *m_look; }
+    VelmStore_BoardImport& importer() const { return *m_importer; }
+    VelmStore_SharePreview& sharePreview() const { return *m_sharePreview; }
+    VelmStore_SubCanvases& subCanvases() const { return *m_subCanvases; }
+    VelmStore_TemplateGroups& templateGroups() const { return *m_templateGroups; }
+    VelmStore_BoardSummary& summary() const { return *m_summary; }
+    VelmStore_BoardCardMoves& cardMoves() const { return *m_cardMoves; }
+    VelmStore_CanvasCards& canvasCards() const { return *m_canvasCards; }
+    VelmStore_CanvasCardMoves& canvasCardMoves() const { return *m_canvasCardMoves; }
+    VelmStore_CanvasMiniature& miniature() const { return *m_miniature; }
+    VelmStore_CanvasViews& canvasViews() const { return *m_canvasViews; }
+    VelmStore_TaskBoard& taskBoard() const { return *m_taskBoard; }
+
+    // Asks the canvas to bring a card into view; nothing for a card that does not exist.
+    void focusCard(const QUuid& cardID, bool toLeftOpen = false, bool flies = false);
 
     // The library folder, none while no library is chosen.
     std::optional<QString> libraryRoot() const;
@@ -87,6 +114,18 @@ private:
     std::unique_ptr<VelmStore_BoardOrder> m_order;
     std::unique_ptr<VelmStore_BoardTree> m_tree;
     std::unique_ptr<VelmStore_BoardDeletion> m_deletion;
+    std::unique_ptr<VelmStore_BoardLook> m_look;
+    std::unique_ptr<VelmStore_BoardImport> m_importer;
+    std::unique_ptr<VelmStore_SharePreview> m_sharePreview;
+    std::unique_ptr<VelmStore_SubCanvases> m_subCanvases;
+    std::unique_ptr<VelmStore_TemplateGroups> m_templateGroups;
+    std::unique_ptr<VelmStore_BoardSummary> m_summary;
+    std::unique_ptr<VelmStore_BoardCardMoves> m_cardMoves;
+    std::unique_ptr<VelmStore_CanvasCards> m_canvasCards;
+    std::unique_ptr<VelmStore_CanvasCardMoves> m_canvasCardMoves;
+    std::unique_ptr<VelmStore_CanvasMiniature> m_miniature;
+    std::unique_ptr<VelmStore_CanvasViews> m_canvasViews;
+    std::unique_ptr<VelmStore_TaskBoard> m_taskBoard;
 };
 
 }  // namespace tivorel

@@ -24,7 +24,7 @@ struct BoardTestStore
     TempStorage storage;
     VelmStore store{storage.path(),
                     std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini")))};
-    VelmStore_Boards boards{store, &store.library()};
+    VelmStore_Boards& boards = store.boardOps();
     QStringList trashed;
     bool trashRefuses = false;
 

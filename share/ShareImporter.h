@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Timestamp.h"
+#include "relations/CardRelation.h"
+#include "share/SharedCanvas.h"
+#include "store/AISuggestedCluster.h"
+#include "store/VelmCard.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace tivorel {
+
+// Date placeholders in shared texts: "{{date:+3}}" becomes the date three days from today.
+namespace ShareTemplate {
+QString resolve(const QString& text, const QDate& today);
+// A template card's creation time: noon of today plus `day` days, plus `order` seconds so
+// dated cards keep the order they were shared in.
+Timestamp date(qint64 day, int order, const QDate& today);
+}  // namespace ShareTemplate
+
+// Reads a bundle folder and turns its document into new records for a canvas. Writes
+// nothing and keeps no state.
+namespace ShareImporter {
+
+struct Failure
+{
+    enum class Kind { unreadable, notABundle };
+    Kind kind = Kind::notABundle;
+    QString format;  // the tag found, for unreadable
+    QString description() const;
+};
+
+struct Prepared
+{
+    QString boardName;
+    std::optional<QString> note;
+    QList<VelmCard> cards;
+    QList<AISuggestedCluster> groups;
+    QHash<QUuid, QString> files;      // new card id -> path of its file inside the bundle
+    QHash<QUuid, QString> filenames;  // new card id -> the file's name as shared
+    std::optional<Timestamp> publishedAt;
+    std::optional<SharedPanel> panel;
+    QList<CardRelation> relations;
+};
+
+// The document of the bundle, or why it cannot be taken in.
+std::optional<SharedCanvas> read(const QString& bundle, Failure* failure);
+
+Prepared prepare(const SharedCanvas& canvas, const QString& bundle, const std::optional<QUuid>& boardID,
+                 const QDate& today, const std::function<QUuid()>& makeID = [] { return QUuid::createUuid(); });
+
+// Connections as confirmed relations between the new cards: none to itself, none twice for
+// one pair, at most four per card.
+QList<CardRelation> lines(const QList<SharedConnection>& connections, const QHash<QUuid, QUuid>& identities,
+                          int cardCount, const std::function<QUuid()>& makeID);
+
+}  // namespace ShareImporter
+
+}  // namespace tivorel

@@ -1,0 +1,34 @@
+// VelmStore's side of the canvas tree: the store owns the board features and connects their
+// hooks to the features that exist. Hooks whose feature is not part of the app yet stay
+// empty and so answer neutrally (the later feed, the search text, web and PDF sessions,
+// agent runs, panels, the library picker and the folder icon).
+#include "store/VelmStore.h"
+
+#include "store/VelmStore_BoardSelection.h"
+#include "store/VelmStore_Boards.h"
+#include "store/VelmStore_CanvasMiniature.h"
+#include "store/VelmStore_CanvasViews.h"
+#include "store/VelmStore_Deleting.h"
+#include "store/VelmStore_LayoutSaves.h"
+#include "store/VelmStore_Library.h"
+
+namespace tivorel {
+
+void VelmStore::wireBoards()
+{
+    m_boardOps = std::make_unique<VelmStore_Boards>(*this, m_library.get());
+    VelmStore_Boards& boards = *m_boardOps;
+    boards.saveLayoutStates = [this] { m_layoutSaves->saveLayoutStates(); };
+    boards.saveRelations = [this] { m_layoutSaves->saveRelations(); };
+    boards.closeCardSessions = [this](const QUuid& cardID) {
+        if (m_library->deleting().onCardLeaving)
+            m_library->deleting().onCardLeaving(cardID);
+    };
+    boards.forgetCanvasViews = [&boards](const QUuid& boardID) {
+        boards.canvasViews().forgetBoard(boardID);
+        boards.miniature().forget(boardID);
+    };
+    boards.canvasViews().loadCanvasViews();
+}
+
+}  // namespace tivorel
