@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tivorel {
 namespace {
 
@@ -158,6 +160,64 @@ TEST(CompactNoteEditing, ToggleTodoFlipsOnlyTodos)
     EXPECT_EQ(note.body(), QStringLiteral("- [x] a\nb"));
     EXPECT_FALSE(note.toggleTodo(1));
     EXPECT_FALSE(note.toggleTodo(7));
+}
+
+TEST(CompactNoteEditing, PropertyHeaderStaysOutOfTheTextAndInTheBody)
+{
+    const QString header = QStringLiteral("---\nstatus: todo\npinned: true\n---\n");
+    struct Case { const char* name; QString markdown; QString text; };
+    const Case cases[] = {
+        {"header and words", header + QStringLiteral("Plan\n- milk"), QStringLiteral("Plan\nmilk")},
+        {"header only", header, QString()},
+        {"no header", QStringLiteral("---\nnot closed"), QStringLiteral("---\nnot closed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompactNoteEditing note;
+        note.load(c.markdown, std::nullopt);
+        EXPECT_FALSE(note.text().contains(QStringLiteral("status:")));
+        if (c.name != std::string("no header"))
+            EXPECT_EQ(note.text(), c.text);
+        EXPECT_EQ(note.body(), c.markdown) << "unchanged words give back the same body";
+    }
+
+    // The header's lines keep their block ids; the words' lines keep theirs.
+    CompactNoteEditing note;
+    note.load(header + QStringLiteral("Plan"), std::nullopt);
+    const QList<QUuid> ids = note.bodyBlockIDs();
+    ASSERT_GT(ids.size(), note.ids().size());
+    CompactNoteEditing again;
+    again.load(header + QStringLiteral("Plan"), ids);
+    EXPECT_EQ(again.bodyBlockIDs(), ids);
+    EXPECT_EQ(again.ids(), note.ids());
+
+    // Typing changes only the words.
+    again.textEdited(QStringLiteral("Plan B"), 6);
+    EXPECT_EQ(again.body(), header + QStringLiteral("Plan B"));
+}
+
+TEST(CompactNoteEditing, HandlersThatChangeStructureLeaveAnUndoSnapshot)
+{
+    struct Case { const char* name; QString markdown; int caret; std::function<bool(CompactNoteEditing&)> act; bool snapshot; };
+    const Case cases[] = {
+        {"backspace drops a bullet", "- milk", 0, [](auto& n) { return n.handleBackspace(); }, true},
+        {"paste splices blocks", "x", 1, [](auto& n) { return n.handlePaste(QStringLiteral("\n- a")); }, true},
+        {"return ends a list without an undo step", "- milk\n- ", 5, [](auto& n) { return n.handleReturn(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompactNoteEditing note = noteAt(c.markdown, c.caret);
+        const CompactNoteEditing::Snapshot before = note.snapshot();
+        ASSERT_TRUE(c.act(note));
+        const std::optional<CompactNoteEditing::Snapshot> taken = note.takeUndoSnapshot();
+        EXPECT_EQ(taken.has_value(), c.snapshot);
+        EXPECT_FALSE(note.takeUndoSnapshot()) << "taken once";
+        if (!taken)
+            continue;
+        EXPECT_EQ(*taken, before);
+        note.restore(*taken);
+        EXPECT_EQ(note.body(), c.markdown);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +170,109 @@ TEST_F(NativeCardViewBehaviour, InPlaceEditingPublishesTheNewBody)
     EXPECT_EQ(committed->first, QStringLiteral("Hello"));
     EXPECT_EQ(committed->second, QStringLiteral("Hello world\n- milk"));
     EXPECT_EQ(view.face(), CardFace::textFace);
+}
+
+TEST_F(NativeCardViewBehaviour, UndoInPlaceRestoresBlockKindsWithTheText)
+{
+    VelmCard card = cardOf(CardKind::text, "Top\n- milk");
+    NativeCardView view(card);
+    QList<QString> published;
+    view.callbacks.onTextChange = [&](const VelmCard& changed) { published.append(changed.body); };
+    view.beginEditingInPlace();
+    QPlainTextEdit* editor = view.inPlaceEditor();
+    ASSERT_NE(editor, nullptr);
+
+    // Backspace at the start of the bullet drops its kind and keeps its characters.
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(4);
+    editor->setTextCursor(caret);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(view.card().body, QStringLiteral("Top\nmilk"));
+    editor->undo();
+    EXPECT_EQ(view.card().body, QStringLiteral("Top\n- milk")) << "the bullet comes back";
+    editor->redo();
+    EXPECT_EQ(view.card().body, QStringLiteral("Top\nmilk"));
+    editor->undo();
+
+    // A pasted list goes away whole, text and kinds.
+    caret.movePosition(QTextCursor::End);
+    editor->setTextCursor(caret);
+    QApplication::clipboard()->setText(QStringLiteral("\n- eggs\n- tea"));
+    editor->paste();
+    EXPECT_EQ(view.card().body, QStringLiteral("Top\n- milk\n- eggs\n- tea"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Top\nmilk\neggs\ntea"));
+    editor->undo();
+    EXPECT_EQ(view.card().body, QStringLiteral("Top\n- milk"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Top\nmilk"));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last(), QStringLiteral("Top\n- milk"));
+}
+
+TEST_F(NativeCardViewBehaviour, PropertyHeaderIsHiddenWhileEditingAndKept)
+{
+    const QString header = QStringLiteral("---\nstatus: doing\n---\n");
+    NativeCardView view(cardOf(CardKind::text, header + QStringLiteral("Words")));
+    view.beginEditingInPlace();
+    EXPECT_EQ(view.inPlaceEditor()->toPlainText(), QStringLiteral("Words"));
+    QTest::keyClicks(view.inPlaceEditor(), QStringLiteral(" more"));
+    EXPECT_EQ(view.card().body, header + QStringLiteral("Words more"));
+}
+
+TEST_F(NativeCardViewBehaviour, NoteReopensWhereTheReaderLeftIt)
+{
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    VelmCard card = cardOf(CardKind::text, lines.join(QLatin1Char('\n')));
+    QList<QUuid> ids;
+    for (int i = 0; i < 80; ++i)
+        ids.append(QUuid::createUuid());
+    card.textBlockIDs = ids;
+    std::optional<ReadingPlace> reported;
+    {
+        NativeCardView view(card);
+        view.callbacks.onReadingPlaceChange = [&](QUuid, ReadingPlace place) { reported = place; };
+        view.beginEditingInPlace();
+        QPlainTextEdit* editor = view.inPlaceEditor();
+        editor->clearFocus();
+        editor->verticalScrollBar()->setValue(30);
+        view.endEditingInPlace();
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(reported->blockID, ids[30]);
+        EXPECT_EQ(reported->offsetInBlock, 0);
+        EXPECT_EQ(reported->characterIndex, lines.mid(0, 30).join(QLatin1Char('\n')).size() + 1)
+            << "the first line in sight";
+        // Reopening the same view goes back there.
+        view.beginEditingInPlace();
+        EXPECT_EQ(view.inPlaceEditor()->verticalScrollBar()->value(), 30);
+    }
+
+    // A new view asks for the remembered place once; a place whose block is gone falls back
+    // to its character index.
+    struct Case { const char* name; std::optional<QUuid> blockID; int index; int firstLine; };
+    const Case cases[] = {
+        {"block still there", reported->blockID, 0, 30},
+        {"block gone", QUuid::createUuid(), int(lines.mid(0, 12).join(QLatin1Char('\n')).size()) + 1, 12},
+        {"index past the end", std::nullopt, 1 << 20, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(card);
+        int asked = 0;
+        view.callbacks.readingPlaceProvider = [&](QUuid) {
+            ++asked;
+            return std::optional(ReadingPlace{c.index, c.blockID, 0, 0});
+        };
+        view.beginEditingInPlace();
+        QScrollBar* bar = view.inPlaceEditor()->verticalScrollBar();
+        if (c.firstLine >= 0)
+            EXPECT_EQ(bar->value(), c.firstLine);
+        else
+            EXPECT_EQ(bar->value(), bar->maximum()) << "no further than the last screen";
+        view.endEditingInPlace();
+        view.beginEditingInPlace();
+        EXPECT_EQ(asked, 1);
+    }
 }
 
 TEST_F(NativeCardViewBehaviour, OwnEchoIsOnlyTheLastPublishedBody)
