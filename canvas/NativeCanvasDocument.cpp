@@ -1,5 +1,7 @@
 #include "canvas/NativeCanvasDocument.h"
 
+#include "canvas/CanvasGlanceLabel.h"
+#include "canvas/CardConnectionLayer.h"
 #include "canvas/NativeCanvasGeometry.h"
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
@@ -200,6 +202,13 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
     const std::optional<QUuid> selected = m_model->selectedID();
     if (selected && ids.contains(*selected) && selected != m_activeCardID)
         activateCard(selected);
+
+    // The canvas-wide marks follow every pass.
+    refreshLeftOpenDots();
+    refreshSyncMarks();
+    if (cardFillingCanvas() || showsFocusBackdrop())
+        updateFocusBackdrop();
+    refreshConnections();
 }
 
 void NativeCanvasDocument::dropView(NativeCardView* view)
@@ -312,6 +321,8 @@ NativeCardView* NativeCanvasDocument::buildCardView(const VelmCard& card, bool f
         return view;
     if (NativeCardView* old = m_cardViews.value(card.id); old && old != view)
         dropView(old);
+    if (m_leftOpenNotes.contains(card.id))
+        view->setLeftOpen(true);
     placeInCardOrder(view);
     m_cardViews.insert(card.id, view);
     return view;
@@ -358,6 +369,7 @@ void NativeCanvasDocument::activateCard(const std::optional<QUuid>& id)
         raiseCard(*id);
     else if (QGraphicsItem* focus = focusItem())
         focus->clearFocus();
+    refreshConnections();
 }
 
 NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
@@ -406,7 +418,15 @@ void NativeCanvasDocument::clickReleasedOnEmptyCanvas()
 
 void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnification)
 {
-    if (!m_lastViewport || *m_lastViewport != viewport)
+    // A shown glance label belongs to the view it was placed in; a real move takes it away.
+    if (m_glanceLabel && m_glanceLabelViewport) {
+        const auto& [placedIn, placedAt] = *m_glanceLabelViewport;
+        if (std::abs(magnification - placedAt) > 0.0005 || std::abs(viewport.left() - placedIn.left()) > 1
+            || std::abs(viewport.top() - placedIn.top()) > 1)
+            hideGlanceLabel(true);
+    }
+    // The first report only sets the viewport; every later different one counts as movement.
+    if (m_lastViewport && *m_lastViewport != viewport)
         m_lastMovedAt = clock();
     m_lastViewport = viewport;
     if (m_surface.setGridMagnification(magnification))
@@ -419,6 +439,12 @@ void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnifi
     buildAnyWaitingCardsNowInView(viewport);
     if (lazy::isLargeCanvas(liveAndWaiting()) && !m_buildingIsScheduled)
         buildTheWaitingCards();
+    if (showsFocusBackdrop())
+        updateFocusBackdrop();
+    // Lines keep their gap in screen points, so a zoom re-lays them when any are shown.
+    if (std::abs(magnification - m_connectionScaleShown) > 0.001 && m_connectionLayer
+        && m_connectionLayer->showsLines())
+        refreshConnections();
 }
 
 }  // namespace tivorel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CanvasGlanceLabel.h"
 #include "canvas/NativeCanvasLazyBuilding.h"
 #include "canvas/NativeCanvasModel.h"
 #include "canvas/NativeCanvasSurface.h"
@@ -7,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QPair>
 #include <QHash>
 #include <QPointer>
 #include <QRectF>
@@ -15,8 +17,14 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsPathItem;
+class QGraphicsRectItem;
+class QMenu;
+class QTimer;
+
 namespace tivorel {
 
+class CardConnectionLayer;
 class NativeCanvasScrollView;
 class NativeCardView;
 
@@ -51,6 +59,19 @@ public:
     std::function<bool(const QUuid&)> hasWorkingWindow;
     std::function<void(const QUuid&)> closeWorkingWindow;
     std::function<void()> parkAllWorking;
+    // The working layer's answers and operations for one card. Unset, no card opens in a
+    // window: the canvas still works, and a card asks nothing of a layer that is not there.
+    // Whether the card has an entry among the working cards: none, parked (true) or open.
+    std::function<std::optional<bool>(const QUuid&)> workingEntryIsParked;
+    std::function<void(const QUuid&)> openWorkingWindow;
+    std::function<void(const QUuid&)> parkWorkingWindow;
+    std::function<void(const QUuid&)> bringBackWorkingWindow;
+    // Opens the card in a floating window; false when it could not.
+    std::function<bool(const QUuid&, bool toggling)> openFloating;
+    // What a double click on a card does (open its content); set by the host.
+    std::function<void(const QUuid&)> openOnDoubleClick;
+    // Switches canvases through a canvas card; replaceable so tests can skip the picture flight.
+    std::function<void(NativeCardView*)> playEnteringFlight;
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);
@@ -79,6 +100,64 @@ public:
     std::optional<QUuid> activeCardID() const { return m_activeCardID; }
     // The front-most visible card at a document point; a card fading out is looked through.
     NativeCardView* cardUnder(QPointF documentPoint) const;
+
+    // Keyboard, raising, drop targets, attention and reading zoom.
+    void claimTheKeyboard(const QUuid& id);
+    void highlightDropTarget(const std::optional<QUuid>& id);
+    std::optional<QUuid> dropTargetID() const { return m_dropTargetID; }
+    void flashAttention(const QUuid& id, double delay);
+    bool isFlashing(const QUuid& id) const;
+    void adjustReadingZoom(double delta, const QUuid& id);
+    void resetReadingZoom(const QUuid& id);
+
+    // A card filling the canvas, and the dimmed backdrop behind it.
+    NativeCardView* cardFillingCanvas() const;
+    void updateFocusBackdrop();
+    bool showsFocusBackdrop() const;
+    void collapseWhateverIsFilling();
+    void pauseAllWebPreviews();
+
+    // Working windows from a card.
+    bool canOpenInWindow(const QUuid& id) const;
+    void toggleWorking(const QUuid& id);
+    bool previewCard(const QUuid& id, bool toggling);
+
+    // Navigation from a card.
+    void openLinkedSource(const QUuid& id);
+    void enterCanvas(const QUuid& id);
+
+    // Connection lines.
+    void refreshConnections();
+    void cardPointer(const QUuid& id, bool inside);
+    std::optional<QUuid> cardShowingConnections() const { return m_cardShowingConnections; }
+    CardConnectionLayer* connectionLayer() const { return m_connectionLayer; }
+    double connectionScaleShown() const { return m_connectionScaleShown; }
+
+    // Left-open dots: cards the reader had open when the app last quit.
+    void refreshLeftOpenDots();
+    void resumeLeftOpen(const QUuid& id);
+    void glowLeftOpenDot(const QUuid& id);
+    const QHash<QUuid, QString>& leftOpenNotes() const { return m_leftOpenNotes; }
+
+    // Phone sync marks on the default canvas's cards.
+    void refreshSyncMarks();
+    static constexpr double onPhoneShownFor = 5;
+
+    // The hover glance beside a far-zoomed card.
+    void glanceHover(const QUuid& id, bool inside);
+    void hideGlanceLabel(bool now);
+    CanvasGlanceLabel* glanceLabel() const { return m_glanceLabel; }
+    std::optional<QUuid> glanceLabelCardID() const { return m_glanceLabelCardID; }
+
+    // The menu for a multi-selection, built fresh from the store each time.
+    QMenu* selectionMenu(QWidget* parent = nullptr);
+
+    // Popovers from a card's chrome; the rectangle is the card mark they point at, in scene
+    // coordinates.
+    void showAgentSource(const QUuid& id, const QRectF& anchor);
+    void showConflict(const QUuid& id, const QRectF& anchor);
+    QWidget* sourcePopover() const;
+    QWidget* conflictPopover() const;
 
     // Pointer on empty canvas, from the scroll view's controller.
     void pressOnEmptyCanvas(bool shift);
@@ -116,6 +195,10 @@ private:
     void dropView(NativeCardView* view);
     void defaultExit(NativeCardView* view);
     int liveAndWaiting() const { return int(m_cardViews.size()) + m_waiting.size(); }
+    bool isShownOnCanvas(const NativeCardView* view) const;
+    void playFlightIntoCanvas(NativeCardView* view);
+    void placeGlanceLabel(NativeCardView* view);
+    QWidget* popoverHost() const;
     QRectF incomingViewport() const;
 
     QPointer<NativeCanvasModel> m_model;
@@ -148,6 +231,32 @@ private:
     double m_lastMovedAt = -1e9;
     double m_magnification = 1;
     double m_topZ = 0;
+
+    // Focus, drop target and attention.
+    std::optional<QUuid> m_dropTargetID;
+    QGraphicsPathItem* m_dropRing = nullptr;
+    QHash<QUuid, QGraphicsPathItem*> m_flashRings;
+    QGraphicsRectItem* m_focusBackdrop = nullptr;
+
+    // Connection lines.
+    CardConnectionLayer* m_connectionLayer = nullptr;
+    std::optional<QUuid> m_cardShowingConnections;
+    QTimer* m_connectionHoverWatch = nullptr;
+    double m_connectionScaleShown = 1;
+
+    // Left-open dots and sync marks.
+    QHash<QUuid, QString> m_leftOpenNotes;
+    QHash<QUuid, double> m_onPhoneShownAt;
+
+    // The hover glance.
+    QPointer<CanvasGlanceLabel> m_glanceLabel;
+    std::optional<QUuid> m_glanceLabelCardID;
+    std::optional<QPair<QRectF, double>> m_glanceLabelViewport;
+    bool m_glanceLabelHovered = false;
+    QTimer* m_glanceLabelRemoval = nullptr;
+
+    QPointer<QWidget> m_sourcePopover;
+    QPointer<QWidget> m_conflictPopover;
 };
 
 }  // namespace tivorel

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "relations/CardRelation.h"
 #include "store/CanvasViewState.h"
 #include "store/VelmCard.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -31,6 +33,23 @@ struct CanvasZoomCommand
     double zoom = 1;
     bool fitsEverything = false;
     int token = 0;
+};
+
+// A card the reader had open in a window when the app last quit.
+struct CanvasLeftOpenCard
+{
+    QUuid cardID;
+    bool asPreview = false;
+};
+
+// How far a card's latest change has travelled to the paired phone.
+enum class CanvasPhoneDelivery { waiting, sent, arrived };
+
+// A canvas a card can be moved to; no id is the default canvas.
+struct CanvasDestination
+{
+    std::optional<QUuid> boardID;
+    QString name;
 };
 
 // What the canvas reads from the store and the operations it asks of it. The canvas never
@@ -63,7 +82,10 @@ public:
     virtual bool webTextDrag() const { return false; }
     virtual bool showsCanvasMinimap() const { return false; }
     virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
-    virtual QHash<QUuid, QString> leftOpenNotes() const { return {}; }
+    // The cards of the shown canvas that were left open in windows at the last quit.
+    virtual QList<CanvasLeftOpenCard> leftOpenCards() const { return {}; }
+    // Delivery states of the default canvas's cards to the paired phone; empty without one.
+    virtual QHash<QUuid, CanvasPhoneDelivery> phoneDeliveries() const { return {}; }
     // The members, in member order, of the first group holding the card; empty when none does.
     virtual QList<QUuid> groupMembers(const QUuid&) const { return {}; }
 
@@ -83,6 +105,42 @@ public:
     virtual void forgetLeftOpen(const QUuid& cardID) {}
     virtual void endEditingInPlace() {}
     virtual void beginCardDrag(const QUuid& id) {}
+    // The card that would take a carried card dropped with the hand at a canvas point.
+    virtual std::optional<QUuid> cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const
+    {
+        return std::nullopt;
+    }
+    virtual void setCardUnderTheHand(const std::optional<QUuid>& id) {}
+    // The card that fills the canvas (expanded, or with its page open inside it).
+    virtual void setFilledCardID(const std::optional<QUuid>& id) {}
+    virtual void markSeen(const QUuid& cardID) {}
+    // Reading zoom of a card's text page; 1 when none is kept.
+    virtual double readingZoom(const QUuid& cardID) const { return 1.0; }
+    virtual void setReadingZoom(double zoom, const QUuid& cardID) {}
+
+    // Relations drawn as lines on the shown canvas: the confirmed relations whose two cards are
+    // on it, then the agents' proposals between its cards.
+    virtual QList<CardRelation> relationsOnActiveBoard() const { return {}; }
+    virtual bool linesAlwaysShown() const { return false; }
+    // The card a linked (projected) card was taken from, when there is one.
+    virtual std::optional<QUuid> linkedSource(const QUuid& cardID) const { return std::nullopt; }
+    // Shows a card wherever it lives: its canvas comes on screen and the card into view.
+    virtual void revealCard(const QUuid& cardID) {}
+
+    // The multi-selection's operations, offered by the selection menu.
+    virtual bool canGroupSelection() const { return false; }
+    virtual void groupSelectedCards() {}
+    virtual QSet<QUuid> clustersTouchingSelection() const { return {}; }
+    virtual void ungroupClusters(const QSet<QUuid>& groupIDs) {}
+    virtual void tidySelectedCards() {}
+    virtual bool canMoveSelectionIntoNewCanvas() const { return false; }
+    virtual void moveSelectionIntoNewCanvas() {}
+    virtual void duplicateSelectedCards() {}
+    virtual QList<CanvasDestination> boardsCardsCanMoveTo() const { return {}; }
+    virtual void deleteSelectedCards() {}
+    virtual void restoreSelectedFromTrash() {}
+    virtual bool moveToTrashAfterAsking(const QSet<QUuid>& ids) { return false; }
+    virtual void keepAgentCards(const QList<QUuid>& ids) {}
 
     // Making and changing cards.
     virtual void addText(QPointF canvasPoint) {}
@@ -105,7 +163,14 @@ public:
                                  const std::optional<QUuid>& from)
     {
     }
-    virtual void openLinkedSource(const QUuid& id) {}
+    virtual void keepExternalChange(const QUuid& cardID) {}
+    // The relations an agent proposed from this card, in the store's order, whatever became of them.
+    virtual QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const { return {}; }
+    // Sync trouble: keep the card as it stands now (its clash list goes), or keep both a
+    // conflict copy and the card it was copied from.
+    virtual void keepCurrentAfterClash(const QUuid& cardID) {}
+    virtual void keepBothAfterConflict(const QUuid& cardID) {}
+    virtual void openBoardFolder(const QUuid& boardID) {}
     virtual void enterCanvas(const QUuid& boardID) {}
     // The body a text card shows: its tidied text when it has one.
     virtual QString displayBody(const VelmCard& card) const { return card.body; }

@@ -2,7 +2,18 @@
 
 #include "platform/Clock.h"
 #include "store/CanvasMovingState.h"
+#include "store/Preferences.h"
 #include "store/VelmStore.h"
+#include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_Deleting.h"
+#include "store/VelmStore_Grouping.h"
+#include "store/VelmStore_GroupingMembership.h"
+#include "store/VelmStore_Layout.h"
+#include "store/VelmStore_LayoutTidy.h"
+#include "store/VelmStore_Library.h"
+#include "store/VelmStore_OutsideChanges.h"
+#include "store/VelmStore_PuttingBack.h"
+#include "store/VelmStore_Selection.h"
 #include "store/VelmStore_ViewStates.h"
 
 #include <QtMath>
@@ -123,6 +134,11 @@ std::optional<CanvasFocusRequest> NativeCanvasStoreModel::cardFocusRequest() con
     return CanvasFocusRequest{r.cardID, int(r.token), r.toLeftOpen, r.flies};
 }
 
+bool NativeCanvasStoreModel::isViewingRecentlyDeleted() const
+{
+    return m_store && m_store->activeCanvas().isViewingRecentlyDeleted();
+}
+
 QList<QUuid> NativeCanvasStoreModel::groupMembers(const QUuid& cardID) const
 {
     if (!m_store)
@@ -175,18 +191,14 @@ void NativeCanvasStoreModel::setSelectedID(const std::optional<QUuid>& id)
 
 void NativeCanvasStoreModel::clearMultiSelection()
 {
-    if (m_store && !m_store->multiSelection().isEmpty())
-        m_store->setMultiSelection({});
+    if (m_store)
+        m_store->selection().clearMultiSelection();
 }
 
 void NativeCanvasStoreModel::toggleMultiSelection(const QUuid& id)
 {
-    if (!m_store)
-        return;
-    QSet<QUuid> ids = m_store->multiSelection();
-    if (!ids.remove(id))
-        ids.insert(id);
-    m_store->setMultiSelection(ids);
+    if (m_store)
+        m_store->selection().toggleMultiSelection(id);
 }
 
 void NativeCanvasStoreModel::selectCards(const QRectF& canvasRect, bool adding)
@@ -209,6 +221,198 @@ void NativeCanvasStoreModel::endEditingInPlace()
         m_store->setEditingInPlaceCardID(std::nullopt);
 }
 
+void NativeCanvasStoreModel::beginCardDrag(const QUuid& id)
+{
+    if (m_store)
+        m_store->groupingMembership().beginCardDrag(id);
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const
+{
+    return m_store ? m_store->groupingMembership().cardAbsorbingDrop(draggedID, hand) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::setCardUnderTheHand(const std::optional<QUuid>& id)
+{
+    if (m_store)
+        m_store->setCardUnderTheHand(id);
+}
+
+void NativeCanvasStoreModel::setFilledCardID(const std::optional<QUuid>& id)
+{
+    if (m_store && m_store->filledCardID() != id)
+        m_store->setFilledCardID(id);
+}
+
+void NativeCanvasStoreModel::markSeen(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->activeCanvas().markSeenCard(cardID);
+}
+
+double NativeCanvasStoreModel::readingZoom(const QUuid& cardID) const
+{
+    return m_store ? m_store->preferences().readingZoom(cardID) : 1.0;
+}
+
+void NativeCanvasStoreModel::setReadingZoom(double zoom, const QUuid& cardID)
+{
+    if (m_store)
+        m_store->preferences().setReadingZoom(zoom, cardID);
+}
+
+// ---- Relations and navigation
+
+QList<CardRelation> NativeCanvasStoreModel::relationsOnActiveBoard() const
+{
+    if (!m_store)
+        return {};
+    QSet<QUuid> here;
+    for (const VelmCard& card : m_store->cards()) {
+        if (card.boardID == m_store->activeBoardID())
+            here.insert(card.id);
+    }
+    const auto onThisCanvas = [&](const CardRelation& r) {
+        return here.contains(r.source.cardID) && here.contains(r.target.cardID);
+    };
+    QList<CardRelation> confirmed, proposed;
+    for (const CardRelation& r : m_store->relations()) {
+        if (!onThisCanvas(r))
+            continue;
+        if (r.status == RelationStatus::confirmed)
+            confirmed.append(r);
+        else if (r.status == RelationStatus::proposed && r.origin == RelationOrigin::agent)
+            proposed.append(r);
+    }
+    return confirmed + proposed;
+}
+
+bool NativeCanvasStoreModel::linesAlwaysShown() const
+{
+    if (!m_store || !m_store->activeBoardID())
+        return false;
+    for (const VelmBoard& board : m_store->boards()) {
+        if (board.id == *m_store->activeBoardID())
+            return board.linesAlwaysShown.value_or(false);
+    }
+    return false;
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::linkedSource(const QUuid& cardID) const
+{
+    const std::optional<VelmCard> card = this->card(cardID);
+    return card ? card->linkedSourceCardID : std::nullopt;
+}
+
+void NativeCanvasStoreModel::revealCard(const QUuid& cardID)
+{
+    if (!m_store)
+        return;
+    const std::optional<VelmCard> card = m_store->card(cardID);
+    if (!card)
+        return;
+    // Its canvas comes on screen, then the canvas brings the card into view.
+    if (card->boardID != m_store->activeBoardID())
+        m_store->setActiveBoardID(card->boardID);
+    m_store->setSelectedID(cardID);
+    m_store->requestFocus(cardID);
+}
+
+QList<CardRelation> NativeCanvasStoreModel::agentRelationsFrom(const QUuid& cardID) const
+{
+    QList<CardRelation> out;
+    if (!m_store)
+        return out;
+    for (const CardRelation& r : m_store->relations()) {
+        if (r.origin == RelationOrigin::agent && r.source.cardID == cardID)
+            out.append(r);
+    }
+    return out;
+}
+
+// ---- The multi-selection
+
+bool NativeCanvasStoreModel::canGroupSelection() const
+{
+    return m_store && m_store->grouping().canGroupSelection();
+}
+
+void NativeCanvasStoreModel::groupSelectedCards()
+{
+    if (m_store)
+        m_store->grouping().groupSelectedCards();
+}
+
+QSet<QUuid> NativeCanvasStoreModel::clustersTouchingSelection() const
+{
+    QSet<QUuid> ids;
+    if (!m_store)
+        return ids;
+    for (const AISuggestedCluster& group : m_store->grouping().clustersTouchingSelection())
+        ids.insert(group.id);
+    return ids;
+}
+
+void NativeCanvasStoreModel::ungroupClusters(const QSet<QUuid>& groupIDs)
+{
+    if (m_store)
+        m_store->grouping().ungroupClusters(groupIDs);
+}
+
+void NativeCanvasStoreModel::tidySelectedCards()
+{
+    if (m_store)
+        m_store->layoutTidy().tidySelectedCards();
+}
+
+void NativeCanvasStoreModel::duplicateSelectedCards()
+{
+    if (!m_store)
+        return;
+    // Each picked card of the shown canvas gets its copy beside it, through the layout.
+    const QSet<QUuid> picked = m_store->multiSelection();
+    for (const VelmCard& card : visibleCards()) {
+        if (picked.contains(card.id))
+            m_store->layout().duplicateCard(card.id, std::nullopt);
+    }
+}
+
+QList<CanvasDestination> NativeCanvasStoreModel::boardsCardsCanMoveTo() const
+{
+    QList<CanvasDestination> out;
+    if (!m_store)
+        return out;
+    for (const VelmBoard& board : m_store->boards()) {
+        if (board.role == VelmBoard::Role::canvas && board.id != m_store->activeBoardID())
+            out.append({board.id, board.name});
+    }
+    return out;
+}
+
+void NativeCanvasStoreModel::deleteSelectedCards()
+{
+    if (m_store)
+        m_store->library().deleting().deleteSelectedCards();
+}
+
+void NativeCanvasStoreModel::restoreSelectedFromTrash()
+{
+    if (m_store)
+        m_store->library().puttingBack().restoreSelectedFromTrash();
+}
+
+bool NativeCanvasStoreModel::moveToTrashAfterAsking(const QSet<QUuid>& ids)
+{
+    return m_store && m_store->library().puttingBack().moveToTrashAfterAsking(ids);
+}
+
+void NativeCanvasStoreModel::keepAgentCards(const QList<QUuid>& ids)
+{
+    // Keeping an agent's card settles it: it no longer waits for keep or discard.
+    for (const QUuid& id : ids)
+        editCard(id, [](VelmCard& c) { c.agentPending.reset(); });
+}
+
 // ---- Changing cards
 
 void NativeCanvasStoreModel::editCard(const QUuid& id, const std::function<void(VelmCard&)>& edit)
@@ -226,41 +430,53 @@ void NativeCanvasStoreModel::moveSelection(const QUuid& anchor, QPointF canvasPo
 {
     if (!m_store || !std::isfinite(canvasPoint.x()) || !std::isfinite(canvasPoint.y()))
         return;
-    const std::optional<VelmCard> anchorCard = m_store->card(anchor);
-    if (!anchorCard)
-        return;
-    const QPointF delta = canvasPoint - QPointF(anchorCard->x, anchorCard->y);
-    const QSet<QUuid>& picked = m_store->multiSelection();
-    if (!picked.contains(anchor) || picked.size() < 2) {
-        editCard(anchor, [canvasPoint](VelmCard& c) {
-            c.x = canvasPoint.x();
-            c.y = canvasPoint.y();
-        });
-        return;
-    }
-    // The other picked cards keep their places relative to the dragged one; one publication.
-    QList<VelmCard> cards = m_store->cards();
-    for (VelmCard& c : cards) {
-        if (picked.contains(c.id)) {
-            c.x += delta.x();
-            c.y += delta.y();
-        }
-    }
-    m_store->setCards(cards);
+    // The layout moves the other picked cards along and registers one undo step.
+    m_store->layout().moveSelection(anchor, canvasPoint);
+}
+
+void NativeCanvasStoreModel::duplicateCard(const QUuid& id, std::optional<QPointF> at)
+{
+    if (m_store)
+        m_store->layout().duplicateCard(id, at);
 }
 
 void NativeCanvasStoreModel::updateFrame(const QUuid& id, const QRectF& frame)
 {
     const bool usable = std::isfinite(frame.x()) && std::isfinite(frame.y()) && std::isfinite(frame.width())
                         && std::isfinite(frame.height()) && frame.width() > 0 && frame.height() > 0;
-    if (!usable)
+    if (!usable || !m_store)
         return;
-    editCard(id, [frame](VelmCard& c) {
-        c.x = frame.x();
-        c.y = frame.y();
-        c.width = frame.width();
-        c.height = frame.height();
-    });
+    m_store->layout().updateFrame(id, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+void NativeCanvasStoreModel::deleteCard(const QUuid& id)
+{
+    if (m_store)
+        m_store->library().deleting().deleteCard(id);
+}
+
+void NativeCanvasStoreModel::keepExternalChange(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->library().outsideChanges().keepExternalChange(cardID);
+}
+
+void NativeCanvasStoreModel::keepCurrentAfterClash(const QUuid& cardID)
+{
+    // The clash list is the record of what was lost; keeping the card as it is clears it.
+    editCard(cardID, [](VelmCard& c) { c.syncClashes.reset(); });
+}
+
+void NativeCanvasStoreModel::keepBothAfterConflict(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->activeCanvas().keepBothAfterConflict(cardID);
+}
+
+void NativeCanvasStoreModel::openBoardFolder(const QUuid& boardID)
+{
+    if (m_store)
+        m_store->library().openBoardFolder(boardID);
 }
 
 void NativeCanvasStoreModel::update(const VelmCard& card)

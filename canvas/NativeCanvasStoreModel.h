@@ -12,8 +12,9 @@ namespace tivorel {
 // (cards, the board on screen, selection, one-shot tokens, revisions) is passed on as one
 // `changed()`; the canvas coalesces them into a single update pass.
 //
-// Operations the store has no feature for yet keep the model's neutral defaults; moving and
-// resizing write the card frames directly until the store's layout feature is reachable.
+// Moving, resizing and duplicating go through the store's layout feature, so they are undoable
+// and keep groups in step. Operations the store has no feature for yet keep the model's
+// neutral defaults, or do the least the canvas needs (noted where they do).
 class NativeCanvasStoreModel final : public NativeCanvasModel
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
     int viewRestoreToken() const override;
     std::optional<CanvasFocusRequest> cardFocusRequest() const override;
     QList<QUuid> groupMembers(const QUuid& cardID) const override;
+    bool isViewingRecentlyDeleted() const override;
 
     // View states.
     CanvasViewState viewState(const std::optional<QUuid>& board) const override;
@@ -51,10 +53,43 @@ public:
     void toggleMultiSelection(const QUuid& id) override;
     void selectCards(const QRectF& canvasRect, bool adding) override;
     void endEditingInPlace() override;
+    void beginCardDrag(const QUuid& id) override;
+    std::optional<QUuid> cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const override;
+    void setCardUnderTheHand(const std::optional<QUuid>& id) override;
+    void setFilledCardID(const std::optional<QUuid>& id) override;
+    void markSeen(const QUuid& cardID) override;
+    double readingZoom(const QUuid& cardID) const override;
+    void setReadingZoom(double zoom, const QUuid& cardID) override;
+
+    // Relations and navigation.
+    QList<CardRelation> relationsOnActiveBoard() const override;
+    bool linesAlwaysShown() const override;
+    std::optional<QUuid> linkedSource(const QUuid& cardID) const override;
+    void revealCard(const QUuid& cardID) override;
+    QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const override;
+
+    // The multi-selection.
+    bool canGroupSelection() const override;
+    void groupSelectedCards() override;
+    QSet<QUuid> clustersTouchingSelection() const override;
+    void ungroupClusters(const QSet<QUuid>& groupIDs) override;
+    void tidySelectedCards() override;
+    void duplicateSelectedCards() override;
+    QList<CanvasDestination> boardsCardsCanMoveTo() const override;
+    void deleteSelectedCards() override;
+    void restoreSelectedFromTrash() override;
+    bool moveToTrashAfterAsking(const QSet<QUuid>& ids) override;
+    void keepAgentCards(const QList<QUuid>& ids) override;
 
     // Changing cards.
     void moveSelection(const QUuid& anchor, QPointF canvasPoint) override;
+    void duplicateCard(const QUuid& id, std::optional<QPointF> at) override;
     void updateFrame(const QUuid& id, const QRectF& canvasFrame) override;
+    void deleteCard(const QUuid& id) override;
+    void keepExternalChange(const QUuid& cardID) override;
+    void keepCurrentAfterClash(const QUuid& cardID) override;
+    void keepBothAfterConflict(const QUuid& cardID) override;
+    void openBoardFolder(const QUuid& boardID) override;
     void update(const VelmCard& card) override;
     void renameCard(const QUuid& id, const QString& name) override;
     void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;

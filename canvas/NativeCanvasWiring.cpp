@@ -6,6 +6,10 @@
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
 
+#include <QMenu>
+
+#include <cmath>
+
 namespace tivorel {
 
 void NativeCanvasDocument::wire(NativeCardView* view)
@@ -26,6 +30,16 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         return model ? model->linkPreviewTitle(address) : std::nullopt;
     };
 
+    cb.onResumeLeftOpen = [doc](QUuid id) {
+        if (doc)
+            doc->resumeLeftOpen(id);
+    };
+    cb.onDismissLeftOpen = [doc, model](QUuid id) {
+        if (model)
+            model->forgetLeftOpen(id);
+        if (doc)
+            doc->refreshLeftOpenDots();
+    };
     cb.onMove = [model](QUuid id, double x, double y) {
         if (model)
             model->moveSelection(id, QPointF(x, y));
@@ -45,6 +59,26 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         }
         return companions;
     };
+    cb.onHandMoved = [doc, model](QUuid id, double x, double y) {
+        // The drag ended: the hand is at infinity and nothing lies under it.
+        const bool carried = std::isfinite(x) && std::isfinite(y);
+        const std::optional<QUuid> target =
+            model && carried ? model->cardAbsorbingDrop(id, QPointF(x, y)) : std::nullopt;
+        if (model)
+            model->setCardUnderTheHand(target);
+        if (doc) {
+            doc->highlightDropTarget(target);
+            doc->refreshConnections();
+        }
+    };
+    cb.onPointerInside = [doc](QUuid id, bool inside) {
+        if (doc)
+            doc->cardPointer(id, inside);
+    };
+    cb.onGlanceHover = [doc](QUuid id, bool inside) {
+        if (doc)
+            doc->glanceHover(id, inside);
+    };
     cb.onDuplicateAt = [model](QUuid id, double x, double y) {
         if (model)
             model->duplicateCard(id, QPointF(x, y));
@@ -56,6 +90,21 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.onDelete = [model](QUuid id) {
         if (model)
             model->deleteCard(id);
+    };
+    cb.onShowAgentSource = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showAgentSource(id, anchor);
+    };
+    cb.onShowConflict = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showConflict(id, anchor);
+    };
+    cb.onSawOutsideEdit = [doc, model](QUuid id) {
+        if (!doc || !model)
+            return;
+        model->keepExternalChange(id);
+        if (NativeCardView* v = doc->cardViews().value(id))
+            v->setOutsideEdit(std::nullopt);
     };
     cb.onMoveToBoard = [model](QUuid id, std::optional<QUuid> board) {
         if (!model)
@@ -74,6 +123,12 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->toggleMultiSelection(id);
     };
+    cb.onGroupSelection = [model] {
+        if (model && model->canGroupSelection())
+            model->groupSelectedCards();
+    };
+    cb.canGroupSelection = [model] { return model ? model->canGroupSelection() : false; };
+    cb.selectionActions = [doc]() -> QMenu* { return doc ? doc->selectionMenu() : nullptr; };
     cb.onTextChange = [model](const VelmCard& card) {
         if (model)
             model->update(card);
@@ -82,12 +137,44 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->commitTextEdit(id, previous, current);
     };
+    cb.onToggleTextPageEditor = [doc](QUuid id) {
+        if (doc)
+            doc->toggleWorking(id);
+    };
+    cb.onToggleWorking = [doc](QUuid id) {
+        if (doc)
+            doc->toggleWorking(id);
+    };
+    cb.onPreview = [doc](QUuid id) { return doc ? doc->previewCard(id, false) : false; };
+    cb.onOpenLarge = cb.onPreview;
+    cb.onOpenInWindow = [doc, scroll](QUuid id) {
+        if (!doc || !scroll || !doc->canOpenInWindow(id))
+            return false;
+        doc->toggleWorking(id);
+        return true;
+    };
     cb.onActivate = [doc, model](QUuid id) {
         if (!doc)
             return;
         doc->activateCard(id);
-        if (model && model->leftOpenNotes().contains(id))
+        if (model && doc->leftOpenNotes().contains(id)) {
             model->forgetLeftOpen(id);
+            doc->refreshLeftOpenDots();
+        }
+        doc->claimTheKeyboard(id);
+    };
+    cb.onReadingZoom = [doc, capturedID](double delta) {
+        if (doc)
+            doc->adjustReadingZoom(delta, capturedID);
+    };
+    cb.onResetReadingZoom = [doc, capturedID] {
+        if (doc)
+            doc->resetReadingZoom(capturedID);
+    };
+    cb.readingZoomProvider = [model, capturedID] { return model ? model->readingZoom(capturedID) : 1.0; };
+    cb.onFillingChanged = [doc] {
+        if (doc)
+            doc->updateFocusBackdrop();
     };
     cb.onRaise = [doc, model](QUuid id) {
         if (model)
@@ -115,16 +202,22 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.onLinkNavigate = [model](QUuid id, QString input) {
         return model ? model->navigateLink(id, input) : std::nullopt;
     };
-    cb.onOpenLinkedSource = [model](QUuid id) {
-        if (model)
-            model->openLinkedSource(id);
+    cb.onOpenLinkedSource = [doc](QUuid id) {
+        if (doc)
+            doc->openLinkedSource(id);
     };
     // The view's own argument is not trusted here: the captured card names the canvas.
-    cb.onEnterCanvas = [model, capturedID](QUuid) {
-        if (!model)
-            return;
-        if (const std::optional<VelmCard> card = model->card(capturedID); card && card->canvasPortalID)
-            model->enterCanvas(*card->canvasPortalID);
+    cb.onEnterCanvas = [doc, capturedID](QUuid) {
+        if (doc)
+            doc->enterCanvas(capturedID);
+    };
+    cb.onRevealCanvasFolder = [model](QUuid id) {
+        if (model)
+            model->openBoardFolder(id);
+    };
+    cb.onRevealCard = [model](QUuid id) {
+        if (model)
+            model->revealCard(id);
     };
     cb.onRenameCard = [model](QUuid id, QString name) {
         if (model)

@@ -4,6 +4,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tivorel::test {
 
@@ -35,6 +39,23 @@ public:
     QList<QPair<QRectF, bool>> selections;
     int clearedSelections = 0;
     QList<QPair<QUuid, QPointF>> moves;
+
+    // Lines, marks, focus and the selection's operations.
+    QList<CardRelation> relations;
+    bool always = false;
+    bool recentlyDeleted = false;
+    QList<CanvasLeftOpenCard> leftOpen;
+    QList<QUuid> forgotten;
+    QHash<QUuid, CanvasPhoneDelivery> deliveries;
+    QHash<QUuid, double> readingZooms;
+    std::optional<QUuid> filled;
+    QList<QUuid> seen;
+    QList<QUuid> entered;
+    QList<QUuid> revealed;
+    QList<CanvasDestination> destinations;
+    QSet<QUuid> touchingGroups;
+    QStringList calls;
+    bool trashAnswer = false;
 
     QList<VelmCard> visibleCards() const override
     {
@@ -89,6 +110,66 @@ public:
     void selectCards(const QRectF& r, bool adding) override { selections.append({r, adding}); }
     void addText(QPointF p) override { addedTexts.append(p); }
     void moveSelection(const QUuid& id, QPointF p) override { moves.append({id, p}); }
+
+    QList<CardRelation> relationsOnActiveBoard() const override { return relations; }
+    bool linesAlwaysShown() const override { return always; }
+    bool isViewingRecentlyDeleted() const override { return recentlyDeleted; }
+    QList<CanvasLeftOpenCard> leftOpenCards() const override { return leftOpen; }
+    void forgetLeftOpen(const QUuid& id) override
+    {
+        forgotten.append(id);
+        leftOpen.removeIf([&](const CanvasLeftOpenCard& e) { return e.cardID == id; });
+    }
+    QHash<QUuid, CanvasPhoneDelivery> phoneDeliveries() const override { return deliveries; }
+    double readingZoom(const QUuid& id) const override { return readingZooms.value(id, 1.0); }
+    void setReadingZoom(double zoom, const QUuid& id) override
+    {
+        // As the store does: kept between 0.6 and 3, and 1 is no entry at all.
+        zoom = std::clamp(zoom, 0.6, 3.0);
+        if (std::abs(zoom - 1) < 0.0001)
+            readingZooms.remove(id);
+        else
+            readingZooms.insert(id, zoom);
+    }
+    void setFilledCardID(const std::optional<QUuid>& id) override { filled = id; }
+    void markSeen(const QUuid& id) override { seen.append(id); }
+    void enterCanvas(const QUuid& board) override { entered.append(board); }
+    void revealCard(const QUuid& id) override { revealed.append(id); }
+    std::optional<QUuid> linkedSource(const QUuid& id) const override
+    {
+        const auto c = card(id);
+        return c ? c->linkedSourceCardID : std::nullopt;
+    }
+    QList<CardRelation> agentRelationsFrom(const QUuid& id) const override
+    {
+        QList<CardRelation> out;
+        for (const CardRelation& r : relations) {
+            if (r.origin == RelationOrigin::agent && r.source.cardID == id)
+                out.append(r);
+        }
+        return out;
+    }
+    bool canGroupSelection() const override { return true; }
+    void groupSelectedCards() override { calls.append(QStringLiteral("group")); }
+    QSet<QUuid> clustersTouchingSelection() const override { return touchingGroups; }
+    void ungroupClusters(const QSet<QUuid>&) override { calls.append(QStringLiteral("ungroup")); }
+    void tidySelectedCards() override { calls.append(QStringLiteral("tidy")); }
+    void duplicateSelectedCards() override { calls.append(QStringLiteral("duplicate")); }
+    QList<CanvasDestination> boardsCardsCanMoveTo() const override { return destinations; }
+    void moveCardsKeepingMoves(const QList<QUuid>&, const std::optional<QUuid>&) override
+    {
+        calls.append(QStringLiteral("move"));
+    }
+    void deleteSelectedCards() override { calls.append(QStringLiteral("delete")); }
+    void restoreSelectedFromTrash() override { calls.append(QStringLiteral("restore")); }
+    bool moveToTrashAfterAsking(const QSet<QUuid>&) override
+    {
+        calls.append(QStringLiteral("trash"));
+        return trashAnswer;
+    }
+    void keepAgentCards(const QList<QUuid>& ids) override { calls.append(QStringLiteral("keep %1").arg(ids.size())); }
+    void keepCurrentAfterClash(const QUuid&) override { calls.append(QStringLiteral("keepCurrent")); }
+    void keepBothAfterConflict(const QUuid&) override { calls.append(QStringLiteral("keepBoth")); }
 
     void changeAndNotify() { emit changed(); }
 };

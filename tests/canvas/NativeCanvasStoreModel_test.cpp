@@ -1,8 +1,11 @@
 #include "canvas/NativeCanvas.h"
 #include "canvas/NativeCanvasDocument.h"
+#include "canvas/NativeCanvasGeometry.h"
+#include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCanvasStoreModel.h"
 #include "canvas/NativeCardView.h"
 #include "store/Preferences.h"
+#include "store/UndoManager.h"
 #include "store/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -171,12 +174,15 @@ TEST(NativeCanvasStoreModel, CardEditsReachTheStoredCard)
     const VelmCard card = cardAt(0, 0);
     f.store->setCards({card});
 
+    // Resizing goes through the layout, which keeps a card at least its smallest size.
     f.model.updateFrame(card.id, QRectF(5, 6, 300, 40));
+    EXPECT_EQ(f.stored(card.id).height, 72);
+    f.model.updateFrame(card.id, QRectF(5, 6, 300, 80));
     f.model.renameCard(card.id, QStringLiteral("计划"));
     f.model.setCardColor(card.id, 3);
     f.model.setPreviewOpen(card.id, true);
     VelmCard s = f.stored(card.id);
-    EXPECT_EQ(QRectF(s.x, s.y, s.width, s.height), QRectF(5, 6, 300, 40));
+    EXPECT_EQ(QRectF(s.x, s.y, s.width, s.height), QRectF(5, 6, 300, 80));
     EXPECT_EQ(s.title, QStringLiteral("计划"));
     EXPECT_EQ(s.colorIndex, 3);
     EXPECT_EQ(s.previewIsOpen, true);
@@ -189,7 +195,7 @@ TEST(NativeCanvasStoreModel, CardEditsReachTheStoredCard)
     for (const QRectF& bad : {QRectF(0, 0, 0, 50), QRectF(0, 0, -10, 50), QRectF(nan, 0, 10, 10)}) {
         f.model.updateFrame(card.id, bad);
         s = f.stored(card.id);
-        EXPECT_EQ(QRectF(s.x, s.y, s.width, s.height), QRectF(5, 6, 300, 40));
+        EXPECT_EQ(QRectF(s.x, s.y, s.width, s.height), QRectF(5, 6, 300, 80));
     }
 
     VelmCard edited = f.stored(card.id);
@@ -316,6 +322,84 @@ TEST(NativeCanvasStoreModel, RaisingAGroupedCardRaisesItsGroup)
     EXPECT_GT(z(c), z(a));
     EXPECT_LT(z(b), z(c));
     canvas.document()->raiseCard(QUuid::createUuid());  // no view: nothing
+}
+
+}  // namespace
+}  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// Moving and resizing through the canvas are undoable steps of the store's layout.
+TEST(NativeCanvasStoreModel, MovesAndResizesCanBeUndone)
+{
+    StoreFixture f;
+    const VelmCard card = cardAt(10, 20);
+    f.store->setCards({card});
+    f.model.moveSelection(card.id, QPointF(400, 300));
+    EXPECT_EQ(f.stored(card.id).x, 400);
+    ASSERT_TRUE(f.store->undoManager().canUndo());
+    f.store->undoManager().undo();
+    EXPECT_EQ(f.stored(card.id).x, 10);
+
+    f.model.updateFrame(card.id, QRectF(10, 20, 500, 300));
+    EXPECT_EQ(f.stored(card.id).width, 500);
+    f.store->undoManager().undo();
+    EXPECT_EQ(f.stored(card.id).width, 200);
+}
+
+// The view of each canvas outlives the app: the canvas writes it, the store saves it, and the
+// next start opens every canvas where it was left, at its zoom.
+TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
+{
+    test::TempStorage storage;
+    const QString settings = storage.filePath(QStringLiteral("settings.ini"));
+    const QUuid board = QUuid::createUuid();
+    const VelmCard here = cardAt(0, 0), there = cardAt(4000, 3000, board);
+    namespace geo = NativeCanvasGeometry;
+    {
+        VelmStore store(storage.path(), std::make_unique<Preferences>(settings));
+        store.finishRestoringPersistence();
+        store.setCards({here, there});
+        NativeCanvasStoreModel model(&store);
+        NativeCanvas canvas;
+        canvas.resize(800, 600);
+        canvas.show();
+        canvas.setModel(&model);
+        QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 1, 5000);
+        canvas.scrollView()->setMagnificationCentred(1.5, geo::toDocument(QPointF(120, 80)));
+        canvas.scrollView()->publishViewport();
+        QTRY_COMPARE_WITH_TIMEOUT(model.viewState(std::nullopt).zoom, 1.5, 5000);
+
+        store.setActiveBoardID(board);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(there.id), 5000);
+        canvas.scrollView()->setMagnificationCentred(0.5, geo::toDocument(QPointF(4100, 3050)));
+        canvas.scrollView()->publishViewport();
+        QTRY_COMPARE_WITH_TIMEOUT(model.viewState(board).zoom, 0.5, 5000);
+        store.flushPersistence();
+    }
+
+    VelmStore store(storage.path(), std::make_unique<Preferences>(settings));
+    ASSERT_TRUE(store.load());
+    store.loadViewStates();
+    store.finishRestoringPersistence();
+    NativeCanvasStoreModel model(&store);
+    NativeCanvas canvas;
+    canvas.resize(800, 600);
+    canvas.show();
+    canvas.setModel(&model);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 1, 5000);
+    EXPECT_DOUBLE_EQ(canvas.scrollView()->magnification(), 1.5);
+    QPointF middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
+    EXPECT_NEAR(middle.x(), 120, 2);
+    EXPECT_NEAR(middle.y(), 80, 2);
+
+    store.setActiveBoardID(board);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(there.id), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(canvas.scrollView()->magnification(), 0.5, 5000);
+    middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
+    EXPECT_NEAR(middle.x(), 4100, 2);
+    EXPECT_NEAR(middle.y(), 3050, 2);
 }
 
 }  // namespace

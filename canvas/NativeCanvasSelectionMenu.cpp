@@ -1,0 +1,125 @@
+// The one context menu for a multi-selection, built fresh from the store each time it is shown.
+// Counts in titles are those of the moment the menu is built; each item acts on the store's
+// state when it is chosen, except where it keeps the ids it was built with.
+#include "canvas/NativeCanvasDocument.h"
+
+#include "app/Localization.h"
+
+#include <QIcon>
+#include <QMenu>
+
+namespace tivorel {
+
+QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("selectionMenu"));
+    if (!m_model)
+        return menu;
+    QPointer<NativeCanvasModel> model(m_model);
+    const QSet<QUuid> selection = m_model->multiSelection();
+    const int n = int(selection.size());
+    menu->setTitle(L("已选 %d 张", n));
+    const auto add = [menu](const QString& title, const char* icon, std::function<void()> action) {
+        QAction* a = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+        QObject::connect(a, &QAction::triggered, menu, std::move(action));
+        return a;
+    };
+
+    if (m_model->isViewingRecentlyDeleted()) {
+        add(L("还原这 %d 张", n), "edit-undo", [model] {
+            if (model)
+                model->restoreSelectedFromTrash();
+        });
+        add(L("移到废纸篓…"), "user-trash", [model] {
+            if (model && model->moveToTrashAfterAsking(model->multiSelection()))
+                model->clearMultiSelection();
+        });
+        menu->addSeparator();
+        add(L("取消选择"), "edit-clear", [model] {
+            if (model)
+                model->clearMultiSelection();
+        });
+        return menu;
+    }
+
+    const std::optional<QUuid> board = m_model->activeBoardID();
+    QList<QUuid> waiting;
+    int onThisCanvas = 0;
+    for (const QUuid& id : selection) {
+        const std::optional<VelmCard> card = m_model->card(id);
+        if (!card)
+            continue;
+        if (card->agentPending.value_or(false))
+            waiting.append(id);
+        if (card->boardID == board)
+            ++onThisCanvas;
+    }
+    if (!waiting.isEmpty()) {
+        add(L("保留这 %d 张", int(waiting.size())), "dialog-ok", [model, waiting] {
+            if (model)
+                model->keepAgentCards(waiting);
+        });
+        menu->addSeparator();
+    }
+    if (onThisCanvas >= 2) {
+        add(L("编成一组"), "object-group", [model] {
+            if (model && model->canGroupSelection())
+                model->groupSelectedCards();
+        });
+    }
+    if (!m_model->clustersTouchingSelection().isEmpty()) {
+        add(L("取消编组"), "object-ungroup", [model] {
+            if (!model)
+                return;
+            model->ungroupClusters(model->clustersTouchingSelection());
+            model->clearMultiSelection();
+        });
+    }
+    add(L("把这几张摆整齐"), "view-grid", [model] {
+        if (model)
+            model->tidySelectedCards();
+    });
+    if (m_model->canMoveSelectionIntoNewCanvas()) {
+        add(L("放进新子画布"), "folder-new", [model] {
+            if (model)
+                model->moveSelectionIntoNewCanvas();
+        });
+    }
+    menu->addSeparator();
+    add(L("制作副本"), "edit-copy", [model] {
+        if (model)
+            model->duplicateSelectedCards();
+    });
+    const QList<CanvasDestination> destinations = m_model->boardsCardsCanMoveTo();
+    if (!destinations.isEmpty()) {
+        QMenu* moveTo = new QMenu(L("移到画布"), menu);
+        moveTo->setObjectName(QStringLiteral("moveToCanvasMenu"));
+        const QList<QUuid> ids = selection.values();
+        for (const CanvasDestination& destination : destinations) {
+            QAction* a = moveTo->addAction(destination.name);
+            const std::optional<QUuid> target = destination.boardID;
+            QObject::connect(a, &QAction::triggered, menu, [model, ids, target] {
+                if (!model)
+                    return;
+                model->moveCardsKeepingMoves(ids, target);
+                model->clearMultiSelection();
+            });
+        }
+        QAction* item = menu->addMenu(moveTo);
+        item->setText(L("把这 %d 张移到画布", n));
+        item->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    }
+    add(L("删除这 %d 张", n), "edit-delete", [model] {
+        if (model)
+            model->deleteSelectedCards();
+    });
+    menu->addSeparator();
+    add(L("取消选择"), "edit-clear", [model] {
+        if (model)
+            model->clearMultiSelection();
+    });
+    return menu;
+}
+
+}  // namespace tivorel
