@@ -119,6 +119,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
             });
     wireLibrary();
     wireLayout();
+    wireStartupFeatures();
     wireContent();
     wireBoards();
 }

@@ -147,6 +147,9 @@ public:
     // activation, and fetching missing link previews on the next turn of the main loop.
     std::function<void()> onConnectToSystem;
     std::function<void()> onFetchMissingLinkPreviews;
+    // Installed by the app: asks the person for a library folder, makes it the library and
+    // answers whether one was chosen. Without it nothing is asked and the answer is no.
+    std::function<void(std::function<void(bool chosen)>)> presentLibraryRootPicker;
     // The library folder and everything that keeps it in step with the cards.
     VelmStore_Library& library() { return *m_library; }
     const VelmStore_Library& library() const { return *m_library; }
@@ -541,6 +544,9 @@ private:
     void wireLibrary();
     // Makes the canvas layout features and gives them their start-up and flush steps.
     void wireLayout();
+    // Gives the start-up and lifecycle features what they need of the others
+    // (VelmStore_StartupWiring.cpp).
+    void wireStartupFeatures();
     // Makes the canvas-tree features and connects their hooks (VelmStore_BoardsWiring.cpp).
     void wireBoards();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreRecords.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,16 +12,6 @@
 namespace tivorel {
 
 class CardContentHost;
-
-// One checklist item of a note.
-struct CardTodo
-{
-    QUuid blockID;
-    QString text;
-    bool checked = false;
-    int indent = 0;
-    bool operator==(const CardTodo&) const = default;
-};
 
 // The result of a checklist change. cardChanged: nothing was written because the card no
 // longer holds the item as the caller showed it; the caller reads the card again.

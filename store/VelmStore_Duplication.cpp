@@ -189,14 +189,8 @@ void VelmStore_Duplication::replaceCard(const VelmCard& card, const QString& act
     m_store.registerUndo(actionName, [this, stored, actionName, managedPath, hideManagedPath] {
         replaceCard(stored, actionName, managedPath, !hideManagedPath);
     });
-    if (managedPath) {
-        const QString path = LibraryPaths::standardized(*managedPath);
-        if (hideManagedPath)
-            m_store.hiddenFilePaths().insert(path);
-        else
-            m_store.hiddenFilePaths().remove(path);
-        m_store.saveHiddenFiles();
-    }
+    if (managedPath)
+        m_store.setFileHidden(LibraryPaths::standardized(*managedPath), hideManagedPath);
     QList<VelmCard> cards = m_store.cards();
     cards[index] = card;
     m_store.setCards(cards);

@@ -1,7 +1,9 @@
 #include "store/VelmStore_ImageFraming.h"
 
 #include "app/Localization.h"
+#include "store/ImageCardGeometry.h"
 #include "store/VelmStore_CardTextHost.h"
+#include "store/VelmStore_LinkNavigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +46,28 @@ void VelmStore_ImageFraming::updateImageTransform(const QUuid& id, double scale,
     m_store.setCards(cards);
 }
 
+void VelmStore_ImageFraming::fitCardToImage(const QUuid& id)
+{
+    const qsizetype index = indexOfCard(m_store.cards(), id);
+    if (index < 0)
+        return;
+    VelmCard card = m_store.cards().at(index);
+    const QString path = card.filePath.value_or(card.body);
+    if (card.kind != CardKind::image || path.isEmpty())
+        return;
+    const std::optional<double> ratio = ImageCardGeometry::aspectRatio(path);
+    if (!ratio)
+        return;
+    const QSizeF size = ImageCardGeometry::cardSize(*ratio);
+    card.sizedFromImage = true;
+    QList<VelmCard> cards = m_store.cards();
+    cards[index] = card;
+    m_store.setCards(cards);
+    m_store.setCardFrame(id, card.x, card.y, size.width(), size.height(), false, L("按图片比例"));
+    // The fitted card is no group, so no unit stays put: it and its neighbours share each push.
+    m_store.resolveUnitOverlaps(card.boardID, id);
+}
+
 void VelmStore_ImageFraming::setPreviewOpen(const QUuid& cardID, bool open)
 {
     qsizetype index = indexOfCard(m_store.cards(), cardID);
@@ -63,7 +87,7 @@ void VelmStore_ImageFraming::setPreviewOpen(const QUuid& cardID, bool open)
             return;
         cards[index].pageRuntime = PageRuntime::active;
         m_store.setCards(cards);
-        m_store.keepOnlyOneLiveBrowser(*board, cardID);
+        m_store.linkNavigation().keepOnlyOneLiveBrowser(*board, cardID);
     } else if (cards[index].pageRuntime) {
         cards[index].pageRuntime = PageRuntime::closed;
         m_store.setCards(cards);

@@ -18,6 +18,11 @@ public:
     // that is not finite keeps the stored pan. The same transform again changes nothing.
     void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY);
 
+    // Gives a picture card the proportions of its picture, keeping its top-left corner, as
+    // one undo step "按图片比例"; the cards around it make room. A picture that cannot be read
+    // changes nothing.
+    void fitCardToImage(const QUuid& id);
+
     // Records whether the link card shows its live page; on an AI workspace canvas the opened
     // page becomes the only live one. No undo step.
     void setPreviewOpen(const QUuid& cardID, bool open);

@@ -2,15 +2,10 @@
 
 #include "store/UndoManager.h"
 #include "store/VelmStore_CanvasFolders.h"
-#include "store/VelmStore_CardProperties.h"
-#include "store/VelmStore_CardText.h"
 #include "store/VelmStore_CardTextHost.h"
-#include "store/VelmStore_Checklists.h"
-#include "store/VelmStore_Duplication.h"
-#include "store/VelmStore_ImageFraming.h"
+#include "store/VelmStore_ContentWiring.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_LibraryHost.h"
-#include "store/VelmStore_Projections.h"
 #include "store/VelmStore_TextCardFiles.h"
 
 #include <QDir>
@@ -27,13 +22,9 @@ class ContentTestStore final : public CardContentHost, public LibraryHost
 public:
     explicit ContentTestStore(const QString& storageFolder)
         : m_dataFolder(storageFolder + QStringLiteral("/Data"))
+        , m_imageFolder(m_dataFolder + QStringLiteral("/Images"))
         , m_library(*this)
-        , m_text(*this)
-        , m_projections(*this)
-        , m_checklists(*this)
-        , m_properties(*this)
-        , m_duplication(*this)
-        , m_imageFraming(*this)
+        , m_features(*this)
     {
         QDir().mkpath(m_dataFolder);
         m_undo.setGroupsByEvent(false);
@@ -64,8 +55,23 @@ public:
     void clearMultiSelection() override { picked.clear(); }
     void clearQuery() override { query.clear(); }
     VelmStore_Library& library() override { return m_library; }
-    QSet<QString>& hiddenFilePaths() override { return hidden; }
-    void saveHiddenFiles() override { ++hiddenSaves; }
+    void setFileHidden(const QString& path, bool isHidden) override
+    {
+        if (isHidden)
+            hidden.insert(path);
+        else
+            hidden.remove(path);
+        ++hiddenSaves;
+    }
+    void setToast(const std::optional<Toast>& shown) override { toast = shown; }
+    void raiseInsightRevision() override { ++insightRevision; }
+    void raiseLinkPreviewRevision() override { ++linkPreviewRevision; }
+    bool boolPreference(const char* key, bool fallback) const override
+    {
+        return preferences.value(QString::fromLatin1(key), fallback);
+    }
+    const QString& dataFolderPath() const override { return m_dataFolder; }
+    QString imageDirectory() const override { return m_imageFolder; }
     void setWorkspaceNotice(const std::optional<QString>& message) override
     {
         if (message)
@@ -97,11 +103,11 @@ public:
         cards << card;
         setCards(cards);
     }
-    QUuid appendTextCard(const QString& body, QPointF at, const std::optional<QUuid>& boardID,
+    QUuid appendTextCard(const QString& body, QPointF at, const std::optional<std::optional<QUuid>>& board,
                          const std::optional<QString>& face) override
     {
         VelmCard card{.kind = CardKind::text, .body = body, .x = at.x(), .y = at.y(), .width = 300, .height = 150,
-                      .boardID = boardID ? boardID : activeBoard};
+                      .boardID = board ? *board : activeBoard};
         card.face = face;
         card.textBlockIDs = VelmStore_CardText::reconciledIDs(body, std::nullopt);
         m_library.textCardFiles().writeTextCardFile(card, card.boardID, QStringLiteral("文字"));
@@ -113,20 +119,66 @@ public:
         exampleChecks << id;
     }
     void cardHistoryWrote(const QUuid& id, const QString&, const QString&) override { historyWrites << id; }
-    VelmStore_CardText& cardText() override { return m_text; }
-    VelmStore_Projections& projections() override { return m_projections; }
-    VelmStore_Checklists& checklists() override { return m_checklists; }
-    VelmStore_CardProperties& cardProperties() override { return m_properties; }
-    VelmStore_Duplication& duplication() override { return m_duplication; }
-    VelmStore_ImageFraming& imageFraming() override { return m_imageFraming; }
+    VelmStore_CardText& cardText() override { return m_features.text; }
+    VelmStore_Projections& projections() override { return m_features.projections; }
+    VelmStore_Checklists& checklists() override { return m_features.checklists; }
+    VelmStore_CardProperties& cardProperties() override { return m_features.properties; }
+    VelmStore_Duplication& duplication() override { return m_features.duplication; }
+    VelmStore_ImageFraming& imageFraming() override { return m_features.imageFraming; }
+    VelmStore_CardTitles& cardTitles() override { return m_features.titles; }
+    VelmStore_CardCopying& cardCopying() override { return m_features.copying; }
+    VelmStore_PaperTidy& paperTidy() override { return m_features.paperTidy; }
+    VelmStore_CanvasTodos& canvasTodos() override { return m_features.canvasTodos; }
+    VelmStore_LinkNavigation& linkNavigation() override { return m_features.linkNavigation; }
+    VelmStore_LinkStartPage& linkStartPage() override { return m_features.linkStartPage; }
+    VelmStore_LinkPreviews& linkPreviews() override { return m_features.linkPreviews; }
     bool isAIWorkspace(const std::optional<QUuid>& boardID) const override
     {
         return boardID && workspaces.contains(*boardID);
     }
-    void keepOnlyOneLiveBrowser(const QUuid& workspace, const QUuid& active) override
+    QPointF pasteOrigin(double, double) override { return pasteAt; }
+    QPointF freeSpotInView(const std::optional<QUuid>&, double, double, QPointF centeredOn) const override
     {
-        liveBrowserCalls << qMakePair(workspace, active);
+        return centeredOn;
     }
+    void setCardFrame(const QUuid& id, double x, double y, double width, double height, bool,
+                      const QString& actionName) override
+    {
+        QList<VelmCard> cards = m_cards;
+        const qsizetype index = indexOfCard(cards, id);
+        const VelmCard before = cards[index];
+        m_undo.registerUndo(actionName, [this, before] {
+            QList<VelmCard> back = m_cards;
+            back[indexOfCard(back, before.id)] = before;
+            setCards(back);
+        });
+        cards[index].x = x;
+        cards[index].y = y;
+        cards[index].width = width;
+        cards[index].height = height;
+        setCards(cards);
+    }
+    void resolveUnitOverlaps(const std::optional<QUuid>&, const std::optional<QUuid>& anchored) override
+    {
+        overlapPushes << anchored;
+    }
+    void registerTidyUndo(const VelmCard& before) override
+    {
+        m_undo.registerUndo(QStringLiteral("保留这个格式"), [this, before] {
+            VelmCard card = this->card(before.id);
+            card.body = before.body;
+            m_features.text.update(card);
+        });
+    }
+    std::optional<AITidyResult> aiTidied(const QUuid& cardID) const override
+    {
+        return tidies.contains(cardID) ? std::optional(tidies.value(cardID)) : std::nullopt;
+    }
+    void setBriefingTodoDone(const QUuid& todoID, bool done, const QString& key) override
+    {
+        briefingTicks << std::make_tuple(todoID, done, key);
+    }
+    bool arrivedQuietlyAndUnseen(const QUuid& cardID) const override { return quietUnseen.contains(cardID); }
 
     const QList<VelmBoard>& boards() const override { return m_boards; }
     void setBoards(const QList<VelmBoard>& boards) override { m_boards = boards; }
@@ -146,7 +198,7 @@ public:
     void keepEarlierVersion(const QUuid&, const QString&) override {}
     void updateTextDocument(const QUuid& cardID, const QString& body) override
     {
-        m_text.updateTextDocument(cardID, body, std::nullopt, true);
+        m_features.text.updateTextDocument(cardID, body, std::nullopt, true);
     }
     void afterFolderScan() override {}
 
@@ -202,7 +254,15 @@ public:
     QList<QUuid> historyWrites;
     int agentDepth = 0;
     QSet<QUuid> workspaces;
-    QList<QPair<QUuid, QUuid>> liveBrowserCalls;
+    std::optional<Toast> toast;
+    int insightRevision = 0;
+    int linkPreviewRevision = 0;
+    QHash<QString, bool> preferences;
+    QPointF pasteAt{40, 40};
+    QList<std::optional<QUuid>> overlapPushes;
+    QHash<QUuid, AITidyResult> tidies;
+    QList<std::tuple<QUuid, bool, QString>> briefingTicks;
+    QSet<QUuid> quietUnseen;
     int publications = 0;
     QString folder;
 
@@ -213,13 +273,9 @@ private:
     std::optional<CanvasViewport> m_viewport;
     ClusterStates m_clusters;
     UndoManager m_undo;
+    QString m_imageFolder;
     VelmStore_Library m_library;
-    VelmStore_CardText m_text;
-    VelmStore_Projections m_projections;
-    VelmStore_Checklists m_checklists;
-    VelmStore_CardProperties m_properties;
-    VelmStore_Duplication m_duplication;
-    VelmStore_ImageFraming m_imageFraming;
+    VelmStore_ContentFeatures m_features;
 };
 
 }  // namespace tivorel::test

@@ -1,8 +1,11 @@
 #include "ContentTestStore.h"
 #include "app/Localization.h"
+#include "store/ImageCardGeometry.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <limits>
 
@@ -105,18 +108,32 @@ TEST_F(ImageFramingTest, OpenPageIsTheOnlyLiveOneOnAWorkspace)
     VelmCard plain{.kind = CardKind::link, .boardID = ordinaryBoard};
     VelmCard onWorkspace{.kind = CardKind::link, .boardID = workspace};
     VelmCard neverRun{.kind = CardKind::link, .boardID = workspace};
+    VelmCard stillLoading{.kind = CardKind::link, .boardID = workspace, .previewIsOpen = true};
+    stillLoading.pageRuntime = PageRuntime::loading;
+    VelmCard liveElsewhere{.kind = CardKind::link, .boardID = ordinaryBoard, .previewIsOpen = true};
+    liveElsewhere.pageRuntime = PageRuntime::active;
     store.add(plain);
     store.add(onWorkspace);
     store.add(neverRun);
+    store.add(stillLoading);
+    store.add(liveElsewhere);
+    QList<QUuid> ended;
+    store.linkNavigation().onEndLiveBrowser = [&](const QUuid& id) { ended << id; };
 
     store.imageFraming().setPreviewOpen(plain.id, true);
     EXPECT_EQ(store.card(plain.id).previewIsOpen, true);
     EXPECT_FALSE(store.card(plain.id).pageRuntime.has_value());
 
+    const int revision = store.insightRevision;
     store.imageFraming().setPreviewOpen(onWorkspace.id, true);
     EXPECT_EQ(store.card(onWorkspace.id).pageRuntime, PageRuntime::active);
-    ASSERT_EQ(store.liveBrowserCalls.size(), 1);
-    EXPECT_EQ(store.liveBrowserCalls[0], qMakePair(workspace, onWorkspace.id));
+    // The page still loading on the same workspace is released; nothing changes elsewhere.
+    EXPECT_EQ(ended, QList<QUuid>{stillLoading.id});
+    EXPECT_EQ(store.card(stillLoading.id).pageRuntime, PageRuntime::closed);
+    EXPECT_EQ(store.card(stillLoading.id).previewIsOpen, false);
+    EXPECT_EQ(store.card(liveElsewhere.id).pageRuntime, PageRuntime::active);
+    EXPECT_FALSE(store.card(neverRun.id).pageRuntime.has_value());
+    EXPECT_EQ(store.insightRevision, revision + 1);
 
     store.imageFraming().setPreviewOpen(onWorkspace.id, false);
     EXPECT_EQ(store.card(onWorkspace.id).pageRuntime, PageRuntime::closed);
@@ -124,6 +141,54 @@ TEST_F(ImageFramingTest, OpenPageIsTheOnlyLiveOneOnAWorkspace)
     EXPECT_EQ(store.card(neverRun.id).previewIsOpen, false);
     EXPECT_FALSE(store.card(neverRun.id).pageRuntime.has_value());
     EXPECT_FALSE(store.undoManager().canUndo());
+}
+
+TEST_F(ImageFramingTest, FittingTakesThePictureProportionsAndKeepsTheCorner)
+{
+    const QString wide = storage.path() + QStringLiteral("/wide.png");
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(wide));
+
+    VelmCard fitted{.kind = CardKind::image, .body = wide, .x = 7, .y = 9, .width = 50, .height = 50};
+    store.add(fitted);
+    store.imageFraming().fitCardToImage(fitted.id);
+    const VelmCard& card = store.card(fitted.id);
+    // Ratio 2 over 51,456 square points: sqrt(102912) by sqrt(25728), rounded.
+    EXPECT_EQ(QRectF(card.x, card.y, card.width, card.height), QRectF(7, 9, 321, 160));
+    EXPECT_EQ(card.sizedFromImage, true);
+    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("按图片比例"));
+    EXPECT_EQ(store.overlapPushes, (QList<std::optional<QUuid>>{fitted.id}));
+
+    struct Case
+    {
+        const char* name;
+        VelmCard card;
+    };
+    const std::vector<Case> untouched{
+        {"unreadable picture", VelmCard{.kind = CardKind::image, .body = storage.path() + QStringLiteral("/none.png")}},
+        {"note", VelmCard{.kind = CardKind::text, .body = wide}},
+        {"link", VelmCard{.kind = CardKind::link, .body = wide}},
+    };
+    for (const Case& c : untouched) {
+        store.add(c.card);
+        store.imageFraming().fitCardToImage(c.card.id);
+        EXPECT_EQ(store.card(c.card.id), c.card) << c.name;
+    }
+    EXPECT_EQ(store.overlapPushes.size(), 1);
+}
+
+TEST(ImageCardGeometryTest, SizesCoverTheAreaWithinBounds)
+{
+    struct Case
+    {
+        double ratio;
+        QSizeF size;
+    };
+    const std::vector<Case> cases{{1, QSizeF(227, 227)}, {2, QSizeF(321, 160)}, {10, QSizeF(520, 140)},
+                                  {0.1, QSizeF(140, 520)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageCardGeometry::cardSize(c.ratio), c.size) << c.ratio;
 }
 
 }  // namespace
