@@ -100,4 +100,11 @@ QJsonObject CardRelation::toJson(JsonError* error) const
     return writer.take();
 }
 
+std::optional<QString> CardRelation::shownNote() const
+{
+    if (!note || note->isEmpty() || *note == sameThingMarker)
+        return std::nullopt;
+    return note;
+}
+
 }  // namespace tivorel

@@ -102,6 +102,11 @@ struct CardRelation
 
     bool operator==(const CardRelation&) const = default;
 
+    // The note as a person sees it: none when it is absent, empty or the internal marker that
+    // two cards say the same thing.
+    std::optional<QString> shownNote() const;
+    static inline const QString sameThingMarker = QStringLiteral("same-thing");
+
     // id, source, target, origin, status and createdAt are required. A wrong type, an unknown
     // enumeration text or an incomplete judgment makes the relation unreadable.
     static std::optional<CardRelation> fromJson(const QJsonValue& value, JsonError* error = nullptr);

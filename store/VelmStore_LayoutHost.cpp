@@ -27,10 +27,6 @@ void VelmStore::wireLayout()
     m_groupingMoves = std::make_unique<VelmStore_GroupingMoves>(*this);
     m_groupingMembership = std::make_unique<VelmStore_GroupingMembership>(*this);
 
-    // Start-up reads both files through the saves feature, which keeps their guards: a file
-    // that could not be used is kept aside before anything is written over it.
-    onLoadLayoutStates = [this] { m_layoutStates = m_layoutSaves->loadLayoutStates(); };
-    onLoadRelations = [this] { setRelations(m_layoutSaves->loadRelations()); };
     setFlushStep(FlushStep::layoutStates, [this] { m_layoutSaves->flushLayoutStates(); });
 }
 

@@ -8,10 +8,17 @@
 #include "store/UndoManager.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_FolderWatching.h"
+#include "store/VelmStore_LayoutSaves.h"
+#include "store/VelmStore_Library.h"
 #include "store/VelmStore_Migrations.h"
+#include "store/VelmStore_OutsideChanges.h"
+#include "store/VelmStore_PathRepair.h"
 #include "store/VelmStore_PreviewHousekeeping.h"
 #include "store/VelmStore_Samples.h"
+#include "store/VelmStore_RecentlyDeleted.h"
 #include "store/VelmStore_Services.h"
+#include "store/VelmStore_Snapshots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,35 +124,32 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     const QList<VelmCard> cardsAtStart = store.cards();
     const QList<VelmBoard> boardsAtStart = store.boards();
     store.setLastSavedCardCount(int(store.cards().size()));
-    // When the load succeeded the library feature keeps today's copy of the library here
-    // (keepACopyOfTodaysLibrary); a failed load never takes one. Then it reads the record of
-    // outside changes (loadExternalChanges).
+    VelmStore_Library& library = store.library();
+    // Only a good load is worth a daily copy: a failed one would keep an empty library.
+    if (facts.loaded)
+        library.snapshots().keepACopyOfTodaysLibrary();
+    library.outsideChanges().loadExternalChanges();
     store.loadViewStates();
     // Canvas views and panel views (loadCanvasViews), echoes and the AI tidy results are read
     // here once those features exist.
     keepLanguageInStep(store);
-    // Layout states, hidden files and relations are read here by their features, which keep
-    // their files' guards (an unreadable file is kept aside before it is written over).
-    if (store.onLoadLayoutStates)
-        store.onLoadLayoutStates();
-    if (store.onLoadHiddenFiles)
-        store.onLoadHiddenFiles();
+    // The saves feature keeps the guards of the layout and relations files: an unreadable file
+    // is kept aside before anything is written over it.
+    store.layoutStates() = store.layoutSaves().loadLayoutStates();
+    library.folderWatching().loadHiddenFiles();
     store.loadAIClusters();
-    if (store.onLoadRelations)
-        store.onLoadRelations();
-    // The library feature separates the Recently Deleted canvas from a canvas sharing its
-    // folder here (repairRecentlyDeletedSharingItsFolder).
+    store.setRelations(store.layoutSaves().loadRelations());
+    library.recentlyDeleted().repairRecentlyDeletedSharingItsFolder();
 
-    // Library folder.
+    // Library folder: a given one is taken as it is; otherwise the stored choice, or on a
+    // first start the default folder, and then stored paths are mended to match it.
     if (libraryRoot) {
-        makeFolder(*libraryRoot);
-        store.setLibraryRootURL(QDir::cleanPath(*libraryRoot));
+        library.useExplicitRoot(*libraryRoot);
     } else if (installEventMonitors) {
-        // The library feature resolves the stored choice (resolveLibraryRoot), adopts the
-        // default folder when there is none and no cards file existed
-        // (adoptTheDefaultLibraryRoot), then mends stored paths (repairPersistedWorkspacePaths).
-        if (store.onResolveLibraryRoot)
-            store.onResolveLibraryRoot(facts.hadCardsFile);
+        library.resolveLibraryRoot();
+        if (!library.libraryRoot() && !facts.hadCardsFile)
+            library.adoptTheDefaultLibraryRoot();
+        library.pathRepair().repairPersistedWorkspacePaths();
     }
 
     // First run: neither a cards file nor cards from its backup.
@@ -214,11 +218,8 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         if (store.onConnectToSystem)
             store.onConnectToSystem();
         store.previewHousekeeping().installPasteMonitor();
-        // With a library folder: make every canvas folder (materializeAllBoardFoldersAndMigrate),
-        // scan them (scanBoardFolders) and watch them (rebuildFolderMonitors); the library
-        // feature's startLibrary() does all three.
-        if (store.libraryRootURL() && store.onStartLibrary)
-            store.onStartLibrary();
+        // Every canvas folder made, scanned and watched, in this order.
+        library.startLibrary();
     }
     return facts;
 }

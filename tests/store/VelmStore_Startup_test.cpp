@@ -6,6 +6,8 @@
 #include "store/UndoManager.h"
 #include "store/VelmStore_ActiveCanvas.h"
 #include "store/VelmStore_PreviewHousekeeping.h"
+#include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_Library.h"
 #include "store/VelmStore_Samples.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,6 +232,123 @@ TEST(VelmStoreStartup, DeferredWorkRunsAfterTheInitialiserAndNotOnceTheStoreIsGo
     }
     QTest::qWait(10);
     EXPECT_EQ(fetches, 1);
+}
+
+// Lets the event loop run until the condition holds or the time is up (QTRY_* would end a
+// gtest function without failing it).
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The cards of a canvas folder by their file names, read from the store.
+QStringList fileNamesOfCards(const VelmStore& store, const std::optional<QUuid>& boardID)
+{
+    QStringList names;
+    for (const VelmCard& card : store.cards()) {
+        if (card.boardID == boardID && card.filePath)
+            names.append(QFileInfo(*card.filePath).fileName());
+    }
+    names.sort();
+    return names;
+}
+
+TEST(VelmStoreStartup, WithEventMonitorsTheLibraryIsMadeScannedAndReadBackWithoutDuplicates)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("simpleFirstRun"), false);
+    auto store = fixture.start(true);
+    // The practice canvas is placed on the next turn of the main loop.
+    ASSERT_TRUE(waitUntil([&] { return !store->boards().isEmpty(); }));
+
+    const QString root = fixture.storage.libraryRoot();
+    ASSERT_EQ(store->libraryRootURL(), std::optional(QDir(root).canonicalPath()));
+    const QString defaultFolder = QDir(root).filePath(QStringLiteral("随手放"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(defaultFolder).filePath(VelmStore_CanvasFolders::markerFileName)));
+    const VelmBoard practice = store->boards().last();
+    ASSERT_TRUE(practice.folderPath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(QDir(*practice.folderPath).filePath(VelmStore_CanvasFolders::markerFileName)));
+    const QStringList sampleFiles = fileNamesOfCards(*store, practice.id);
+    // The written notes and the link; the shipped picture and PDF come from the app's own
+    // resources, which this test does not carry.
+    EXPECT_GE(sampleFiles.size(), 7) << qPrintable(sampleFiles.join(u','));
+    for (const QString& name : sampleFiles)
+        EXPECT_TRUE(QFileInfo::exists(QDir(*practice.folderPath).filePath(name))) << qPrintable(name);
+    const qsizetype cardCount = store->cards().size();
+    store->flushPersistence();
+    store.reset();
+
+    // The second start loads what the first wrote, takes the day's copy and finds every file
+    // as the card it already has.
+    auto again = fixture.start(true);
+    EXPECT_EQ(again->cards().size(), cardCount);
+    EXPECT_EQ(fileNamesOfCards(*again, practice.id), sampleFiles);
+    QSet<QString> paths;
+    for (const VelmCard& card : again->cards()) {
+        if (card.filePath)
+            EXPECT_FALSE(paths.contains(*card.filePath)) << qPrintable(*card.filePath);
+        if (card.filePath)
+            paths.insert(*card.filePath);
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return !QDir(fixture.file(QStringLiteral("Snapshots"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    }));
+}
+
+TEST(VelmStoreStartup, TheLibraryFolderIsChosenByWhatWasGivenStoredOrFound)
+{
+    struct Case
+    {
+        const char* name;
+        bool explicitRoot;
+        bool hadCardsFile;
+        bool storedChoice;
+        bool expectRoot;
+        QString expectedFolderName;
+    };
+    const QList<Case> cases{
+        {"a given folder is used as it is", true, false, false, true, QStringLiteral("Library")},
+        {"a first start adopts the default folder", false, false, false, true, QStringLiteral("Tivorel")},
+        {"a stored choice wins over the default", false, true, true, true, QStringLiteral("Chosen")},
+        {"an existing library without a choice gets none", false, true, false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        StartupFixture fixture;
+        if (c.hadCardsFile) {
+            put(fixture.file(QStringLiteral("velm.json")), "[]");
+            put(fixture.file(QStringLiteral("velm.backup.json")), "[]");
+        }
+        const QString chosen = fixture.file(QStringLiteral("Chosen"));
+        if (c.storedChoice) {
+            QDir().mkpath(chosen);
+            fixture.setSetting(QStringLiteral("libraryRootPath"), chosen);
+        }
+        auto store = c.explicitRoot
+            ? fixture.start(true)
+            : std::make_unique<VelmStore>(fixture.storage.path(), std::nullopt, true,
+                                          std::make_unique<Preferences>(fixture.settingsPath));
+        EXPECT_EQ(store->libraryRootURL().has_value(), c.expectRoot) << c.name;
+        if (c.expectRoot && store->libraryRootURL()) {
+            EXPECT_EQ(QFileInfo(*store->libraryRootURL()).fileName(), c.expectedFolderName) << c.name;
+            EXPECT_TRUE(QFileInfo(*store->libraryRootURL()).isDir()) << c.name;
+        }
+    }
+}
+
+TEST(VelmStoreStartup, HeadlessStartsNeitherResolveNorWatchTheLibrary)
+{
+    StartupFixture fixture;
+    auto store = std::make_unique<VelmStore>(fixture.storage.path(), std::nullopt, false,
+                                             std::make_unique<Preferences>(fixture.settingsPath));
+    EXPECT_FALSE(store->libraryRootURL().has_value());
+    EXPECT_FALSE(store->isRestoringPersistence());
+    EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("Tivorel"))));
 }
 
 }  // namespace

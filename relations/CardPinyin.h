@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tivorel::CardPinyin {
+
+// How a text sounds in pinyin: the initials of each syllable, and the full syllables.
+struct Sound
+{
+    QString initials;
+    QString full;
+    bool operator==(const Sound&) const = default;
+};
+
+// Only plain Latin words are worth comparing with a sound.
+inline bool isWorthSounding(const QString& word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace tivorel::CardPinyin
