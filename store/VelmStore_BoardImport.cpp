@@ -108,7 +108,13 @@ std::optional<QUuid> VelmStore_BoardImport::importSharedCanvas(const QString& bu
     VelmStore& store = m_boards.store();
     const QDate day = today();
 
-    VelmBoard board = VelmBoard::make(QUuid::createUuid(), canvasNameFrom(ShareTemplate::resolve(canvas->title, day)), parent);
+    // Canvases nest one level only: asked to go under a sub-canvas, the import goes beside it.
+    std::optional<QUuid> under = parent;
+    if (under) {
+        if (const auto b = m_boards.board(*under); b && b->parentID)
+            under = b->parentID;
+    }
+    VelmBoard board = VelmBoard::make(QUuid::createUuid(), canvasNameFrom(ShareTemplate::resolve(canvas->title, day)), under);
     if (VelmStore_Library* library = m_boards.library()) {
         if (const auto folder = library->canvasFolders().createFolder(board, false))
             board.folderPath = *folder;
@@ -183,7 +189,7 @@ std::optional<QUuid> VelmStore_BoardImport::importSharedCanvas(const QString& bu
     }
 
     QList<VelmBoard> boards = store.boards();
-    boards.insert(m_boards.creation().insertionIndex(parent), board);
+    boards.insert(m_boards.creation().insertionIndex(under), board);
     store.setBoards(boards);
     m_boards.writeBoardMarker(board.id, board.folderPath);
 

@@ -94,6 +94,30 @@ TEST(BoardCreation, RedoOntoATakenPlaceKeepsTheCardsAndTheirFiles)
     EXPECT_TRUE(BoardTestStore::exists(*restored->filePath));
 }
 
+TEST(BoardCreation, RedoThatCannotBringTheFolderBackStillBringsTheCards)
+{
+    BoardTestStore t;
+    const QUuid id = t.make(QStringLiteral("Temp"));
+    const VelmCard card = t.addFileCard(id, QStringLiteral("n.md"));
+    t.boards.creation().registerCreatedBoardForUndo(t.board(id));
+    t.store.undoManager().undo();
+    // The library folder is gone and a file stands in its place: the folder cannot return.
+    ASSERT_TRUE(QDir(t.root()).removeRecursively());
+    QFile blocker(t.root());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    t.store.undoManager().redo();
+    ASSERT_TRUE(t.boards.board(id));
+    EXPECT_FALSE(t.board(id).folderPath);
+    const auto restored = t.store.card(card.id);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->filePath->startsWith(t.store.undoBoardDirectory() + u'/'));
+    EXPECT_TRUE(BoardTestStore::exists(*restored->filePath));
+    EXPECT_FALSE(t.noticeText().isEmpty());
+    QFile::remove(t.root());
+}
+
 TEST(BoardCreation, AgentWritesRegisterNoUndo)
 {
     BoardTestStore t;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,33 @@ TEST(ShareImport, NamesThatWouldClimbOutOfTheLibraryAreReplaced)
         EXPECT_TRUE(t.folder(*id).startsWith(t.root() + u'/'));
     }
     EXPECT_FALSE(t.store.undoManager().canUndo());
+}
+
+TEST(ShareImport, UnderASubCanvasItGoesBesideItAndTheMenuTakesTheViewerPage)
+{
+    BoardTestStore t;
+    Bundle bundle(t.storage.filePath(QStringLiteral("bundle")));
+    const QUuid top = t.make(QStringLiteral("Top"));
+    const QUuid sub = t.make(QStringLiteral("Sub"), top);
+    const auto id = t.boards.importer().importSharedCanvas(bundle.folder, sub, false);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(t.board(*id).parentID, top);
+    EXPECT_EQ(QFileInfo(t.folder(*id)).absolutePath(), t.folder(top));
+
+    // Choosing the bundle's index.html imports the bundle; a broken one becomes a notice.
+    t.boards.importer().chooseBundle = [&] { return std::optional<QString>(bundle.folder + QStringLiteral("/index.html")); };
+    const qsizetype before = t.store.boards().size();
+    t.boards.importer().chooseSharedCanvasToImport();
+    EXPECT_EQ(t.store.boards().size(), before + 1) << qPrintable(t.noticeText());
+    ASSERT_TRUE(t.store.activeBoardID());
+    EXPECT_FALSE(t.board(*t.store.activeBoardID()).parentID);
+    EXPECT_NE(*t.store.activeBoardID(), top);
+    QFile::remove(bundle.folder + QStringLiteral("/share.json"));
+    t.boards.importer().chooseSharedCanvasToImport();
+    ASSERT_TRUE(t.store.notice());
+    EXPECT_EQ(t.store.notice()->title, L("打不开这个分享文件。"));
+    EXPECT_EQ(t.store.notice()->message, L("这不是 Tivorel 的分享文件"));
+    EXPECT_EQ(t.store.boards().size(), before + 1);
 }
 
 TEST(ShareImport, ShiftZoomAndQueue)
