@@ -123,6 +123,8 @@ TEST(ShareImport, BundleBecomesACanvasWithItsFilesGroupsAndLines)
     const VelmCard* missing = cardOn(t.store.cards(), *id, 2);
     ASSERT_TRUE(note && picture && missing);
     EXPECT_EQ(note->body, QStringLiteral("due 2026-03-09"));
+    ASSERT_TRUE(note->filePath);  // text cards get their note files in the new folder
+    EXPECT_TRUE(note->filePath->startsWith(*board.folderPath + u'/'));
     // The grouped note's box and the picture set the shift: (64 - 50, 56 - 146).
     EXPECT_EQ(QPointF(note->x, note->y), QPointF(114, 110));
     EXPECT_EQ(QPointF(picture->x, picture->y), QPointF(64, 210));

@@ -90,6 +90,19 @@ TEST(CanvasViews, UnreadableEntriesAreWrittenBackByteForByte)
     EXPECT_EQ(again.views().canvasViews(std::nullopt).size(), 2);
 }
 
+TEST(CanvasViews, PanelsSwitchedOffStayInTheirFileUntouched)
+{
+    BoardTestStore t;
+    const QByteArray panel = R"({"id":"22222222-2222-2222-2222-222222222222","kind":"panel","name":"P"})";
+    const QString panels = t.storage.filePath(QStringLiteral("panel-views.json"));
+    writeAll(panels, "{\"default\":[" + panel + "]}");
+    t.store.preferences().settings().setValue(QStringLiteral("TemplatePanelsEnabled"), false);
+    Restarted r(t);
+    EXPECT_TRUE(r.views().canvasViews(std::nullopt).isEmpty());
+    r.views().addCanvasView(CanvasViewKind::taskBoard, std::nullopt);
+    EXPECT_TRUE(readAll(panels).contains(panel));
+}
+
 TEST(CanvasViews, UnreadableFilesAreNeverWrittenOver)
 {
     BoardTestStore t;
