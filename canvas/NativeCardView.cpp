@@ -181,7 +181,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     if (m_card.kind == CardKind::text && !cardFileIsMissing(m_card)) {
         const bool ownEcho = isEditingInPlace() && isOwnEcho(m_card.body);
         if (!ownEcho) {
-            m_compact.load(m_card.body, m_card.textBlockIDs);
+            m_compact.load(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
             if (m_inPlaceEditor && oldBody != m_card.body) {
                 m_suppressTextChange = true;
                 placeInPlaceEditor();

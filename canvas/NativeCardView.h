@@ -180,6 +180,8 @@ public:
     std::optional<ReadingPlace> pendingReadingPlace() const { return m_pendingReadingPlace; }
     // Reports the current place, for a flush before quitting.
     void reportReadingPlace();
+    // The row on the drawn face that tells of a phone sync clash; empty without one.
+    QRectF clashRowRect() const;
     // A click on a to-do box of the drawn face; true when the click was used.
     bool tickBox(QPointF pointInCard, int clickCount = 1);
 
@@ -230,6 +232,10 @@ public:
     bool isLeftOpen() const { return m_isLeftOpen; }
     void setLeftOpen(bool leftOpen);
     QRectF leftOpenDotRect() const;
+    // The back-to-source button of a card that follows another card.
+    QRectF sourceButtonRect() const;
+    QString sourceButtonTitle() const;
+    QString sourceButtonToolTip() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -245,6 +251,7 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     friend class NativeCardViewTextEdit;

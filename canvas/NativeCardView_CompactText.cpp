@@ -40,7 +40,8 @@ WritingBlockKind continuation(const WritingBlockKind& kind)
 
 }  // namespace
 
-void CompactNoteEditing::load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs)
+void CompactNoteEditing::load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
+                              const std::optional<QList<WritingBlockKind>>& sourceKinds)
 {
     const CardProperties::Split split = CardProperties::split(markdown);
     // The store numbers block ids over the whole body; the header's lines take the first ones.
@@ -57,6 +58,8 @@ void CompactNoteEditing::load(const QString& markdown, const std::optional<QList
     m_text = document.text;
     m_text.remove(QChar(0x200B));
     m_kinds = document.blockKinds;
+    if (sourceKinds && sourceKinds->size() == m_kinds.size())
+        m_kinds = *sourceKinds;
     m_ids = document.reconciledBlockIDs(allIDs.mid(hiddenCount));
     m_pendingKind.reset();
     m_undoSnapshot.reset();

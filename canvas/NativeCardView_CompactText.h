@@ -29,7 +29,10 @@ public:
 
     // Loads a Markdown body. A property header at its top is kept aside: the person edits
     // the words, and every body written back carries the header unchanged.
-    void load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs);
+    // A card that follows another card may carry its source's block kinds; they stand in for
+    // the decoded kinds when they cover exactly the same lines.
+    void load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
+              const std::optional<QList<WritingBlockKind>>& sourceKinds = std::nullopt);
     // The body written back: the hidden header, then the text and kinds encoded as Markdown.
     QString body() const;
     // The block ids of the whole body: those of the hidden header lines, then ids().

@@ -120,7 +120,7 @@ void NativeCardView::beginEditingInPlace()
     if (callbacks.onActivate)
         callbacks.onActivate(m_card.id);
     m_textEditingStartBody = m_card.body;
-    m_compact.load(m_card.body, m_card.textBlockIDs);
+    m_compact.load(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
     m_inPlaceEditor = new NativeCardViewTextEdit(this);
     m_inPlaceProxy = new QGraphicsProxyWidget(this);
     m_inPlaceProxy->setWidget(m_inPlaceEditor);
@@ -211,10 +211,23 @@ void NativeCardView::publishCompactBody()
     const QString body = m_compact.body();
     m_card.body = body;
     m_card.textBlockIDs = m_compact.bodyBlockIDs();
+    // A card that follows another keeps its kinds beside the body, for the source to read.
+    if (m_card.linkedSourceCardID && m_compact.hiddenHeader().isEmpty())
+        m_card.linkedSourceBlockKinds = m_compact.kinds();
     rememberPublished(body);
     updateCardHeaderTitle();
     if (callbacks.onTextChange)
         callbacks.onTextChange(m_card);
+}
+
+QRectF NativeCardView::clashRowRect() const
+{
+    if (m_card.kind != CardKind::text || !m_card.syncClashes || m_card.syncClashes->isEmpty() || m_isGlancing ||
+        !showsStaticTextFace(m_card, faceState()))
+        return {};
+    const QRectF face = currentLayout().textFace;
+    // The face's bottom line, widened 4 points up and down for the hit.
+    return QRectF(16, face.bottom() - 30 - 4, std::max(0.0, face.width() - 32), 18 + 8);
 }
 
 void NativeCardView::endEditingInPlace()
@@ -244,11 +257,18 @@ void NativeCardView::endEditingInPlace()
 
 bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
 {
-    if (clickCount > 2 || m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) ||
-        m_isGlancing || 16 * scale() < smallestTickableBox)
+    if (clickCount > 2 || m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) || m_isGlancing)
         return false;
     // The drawn face puts one to-do row per body line from the content top down, the box at
     // the content's left edge; the hit area grows by 5 points around each box.
+    // A phone sync clash: its row on the face opens the clash, whatever the zoom.
+    if (const QRectF clash = clashRowRect(); !clash.isEmpty() && clash.contains(pointInCard)) {
+        if (callbacks.onShowConflict)
+            callbacks.onShowConflict(m_card.id, mapRectToScene(clash));
+        return true;
+    }
+    if (16 * scale() < smallestTickableBox || cardFileIsMissing(m_card))
+        return false;
     const CardLayout layout = currentLayout();
     const double top = layout.textFace.top() + 16 + 22;  // below the face's title line
     int ordinal = 0;

@@ -165,7 +165,9 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
     const QStringList lines = m_compact.text().split(QLatin1Char('\n'));
     const bool sameText = shownBody == m_card.body;
     const QStringList shownLines = sameText ? lines : shownBody.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < shownLines.size() && y + 22 <= face.bottom() - 8; ++i, y += 22) {
+    const QRectF clashRow = clashRowRect();
+    const double linesEnd = clashRow.isEmpty() ? face.bottom() - 8 : clashRow.top();
+    for (qsizetype i = 0; i < shownLines.size() && y + 22 <= linesEnd; ++i, y += 22) {
         const WritingBlockKind kind = sameText ? m_compact.kindOfLine(int(i)) : WritingBlockKind::paragraph();
         double x = left;
         if (kind.is(WritingBlockKind::Type::todo)) {
@@ -183,6 +185,17 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
         p.setPen(inkOn(ground));
         p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
                    elided(shownLines[i], bodyFont, width - (x - left)));
+    }
+    if (!clashRow.isEmpty()) {
+        const QRectF row = clashRow.adjusted(0, 4, 0, -4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xE4, 0xC2));
+        p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
+        const QFont font = faceFont(10, QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(QColor(0x9A, 0x4B, 0x00));
+        p.drawText(row.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(L(QStringLiteral("同步冲突 · 点一下查看")), font, row.width() - 16));
     }
 }
 

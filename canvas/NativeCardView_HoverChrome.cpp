@@ -161,6 +161,14 @@ void NativeCardView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     pointerLeft();
 }
 
+void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    const QRectF source = sourceButtonRect();
+    const QString tip = (!source.isEmpty() && source.contains(event->pos())) ? sourceButtonToolTip() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
 bool NativeCardView::hoverChromeWanted() const
 {
     if (usesPhotoChrome())

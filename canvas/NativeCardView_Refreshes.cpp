@@ -1,5 +1,6 @@
 #include "canvas/NativeCardView.h"
 
+#include "app/Localization.h"
 #include "canvas/NativeCardView_Theme.h"
 
 #include <QFontMetricsF>
@@ -131,8 +132,35 @@ void NativeCardView::playArrivalGlow(double delay)
     });
 }
 
+QRectF NativeCardView::sourceButtonRect() const
+{
+    if (!m_card.linkedSourceCardID || m_isGlancing || m_card.kind == CardKind::image)
+        return {};
+    const QString title = sourceButtonTitle();
+    const double width = QFontMetricsF(tagFont()).horizontalAdvance(title) + 30;
+    const QRectF slot = placeBottomRow(m_size.width(), m_size.height(), true, 0).sourceButton;
+    return QRectF(slot.topLeft(), QSizeF(std::min(width, slot.width()), slot.height()));
+}
+
+QString NativeCardView::sourceButtonTitle() const
+{
+    return m_card.source.trimmed().isEmpty() ? L(QStringLiteral("原来那张卡")) : m_card.source.trimmed();
+}
+
+QString NativeCardView::sourceButtonToolTip() const
+{
+    return m_card.linkedSourceIsMissing.value_or(false) ? L(QStringLiteral("原来那张卡删掉了，按 ⌘Z 能找回"))
+                                                         : L(QStringLiteral("去看原来那张卡"));
+}
+
 bool NativeCardView::pressChromeMark(QPointF point, QPoint screenPos)
 {
+    if (const QRectF source = sourceButtonRect(); !source.isEmpty() && source.contains(point)) {
+        // A source that was deleted leads nowhere; the button stays as a disabled reminder.
+        if (!m_card.linkedSourceIsMissing.value_or(false) && callbacks.onOpenLinkedSource)
+            callbacks.onOpenLinkedSource(m_card.id);
+        return true;
+    }
     if (pressPalette(point) || pressCircleMark(point, screenPos))
         return true;
     if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty() && history.contains(point)) {
@@ -178,6 +206,22 @@ void NativeCardView::paintMarks(QPainter& p) const
         p.setPen(CardTheme::ink());
         p.drawText(tag.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(tagFont()).elidedText(*m_outsideEditText, Qt::ElideRight, tag.width() - 16));
+    }
+    if (const QRectF source = sourceButtonRect(); !source.isEmpty()) {
+        const bool missing = m_card.linkedSourceIsMissing.value_or(false);
+        p.setPen(QPen(CardTheme::cardBorder(), 1));
+        p.setBrush(CardTheme::glancePlate());
+        p.drawRoundedRect(source, source.height() / 2, source.height() / 2);
+        p.setFont(tagFont());
+        p.setPen(missing ? CardTheme::tertiaryInk() : CardTheme::secondaryInk());
+        // A turned-back arrow, then the source's name.
+        const QPointF a(source.left() + 10, source.center().y() + 3);
+        p.drawLine(a, a + QPointF(0, -5));
+        p.drawLine(a + QPointF(0, -5), a + QPointF(7, -5));
+        p.drawLine(a + QPointF(0, -5), a + QPointF(3, -8));
+        p.drawLine(a + QPointF(0, -5), a + QPointF(3, -2));
+        p.drawText(source.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(tagFont()).elidedText(sourceButtonTitle(), Qt::ElideRight, source.width() - 30));
     }
     if (const QRectF dot = leftOpenDotRect(); !dot.isEmpty()) {
         const double unit = 1.0 / scale();

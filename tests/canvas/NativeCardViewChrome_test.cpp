@@ -1,5 +1,6 @@
 #include "canvas/NativeCardView.h"
 #include "canvas/NativeCardView_LinkHistory.h"
+#include "store/SyncClash.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -197,6 +198,98 @@ TEST_F(NativeCardViewHover, OffersColourOnlyWhereTheCoverColourShows)
         card.setExpanded(c.expanded);
         EXPECT_EQ(card.offersColor(), c.offers) << c.name;
     }
+}
+
+// Presses a card in a scene without a window, drags it by a distance and lets go.
+void drag(NativeCardView& card, QPointF from, QPointF by, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(card.scene());
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(buttons);
+        event.setModifiers(modifiers);
+        event.setPos(at);
+        event.setScenePos(card.mapToScene(at));
+        event.setScreenPos((at + QPointF(500, 500)).toPoint());
+        card.scene()->sendEvent(&card, &event);
+    };
+    send(QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseMove, from + by / 2, Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseMove, from + by, Qt::LeftButton);
+    send(QEvent::GraphicsSceneMouseRelease, from + by, Qt::NoButton);
+}
+
+TEST_F(NativeCardViewHover, AltOrCtrlDragDuplicatesAPlainDragMoves)
+{
+    struct Case { const char* name; Qt::KeyboardModifiers modifiers; bool duplicates; };
+    const Case cases[] = {
+        {"plain", Qt::NoModifier, false},
+        {"alt", Qt::AltModifier, true},
+        {"ctrl, since window managers often take alt-drag", Qt::ControlModifier, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGraphicsScene scene;
+        NativeCardView card(cardOf(CardKind::image, "/none.png"));
+        scene.addItem(&card);
+        std::optional<QPointF> moved;
+        std::optional<QPointF> copied;
+        card.callbacks.onMove = [&](QUuid, double x, double y) { moved = QPointF(x, y); };
+        card.callbacks.onDuplicateAt = [&](QUuid, double x, double y) { copied = QPointF(x, y); };
+        drag(card, QPointF(150, 120), QPointF(40, 20), c.modifiers);
+        EXPECT_EQ(moved.has_value(), !c.duplicates);
+        EXPECT_EQ(copied.has_value(), c.duplicates);
+        EXPECT_EQ(moved.value_or(copied.value_or(QPointF())), QPointF(140, 70));
+        EXPECT_EQ(card.frame().topLeft(), c.duplicates ? QPointF(50100, 50050) : QPointF(50140, 50070));
+    }
+}
+
+TEST_F(NativeCardViewHover, SourceButtonLeadsToTheSourceUnlessItIsGone)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "source deleted" : "source there");
+        QGraphicsScene scene;
+        VelmCard followed = cardOf(CardKind::text, "excerpt");
+        followed.linkedSourceCardID = QUuid::createUuid();
+        followed.source = QStringLiteral("Reading list");
+        followed.linkedSourceIsMissing = gone;
+        NativeCardView card(followed);
+        scene.addItem(&card);
+        int opened = 0;
+        int activated = 0;
+        card.callbacks.onOpenLinkedSource = [&](QUuid) { ++opened; };
+        card.callbacks.onActivate = [&](QUuid) { ++activated; };
+        const QRectF button = card.sourceButtonRect();
+        ASSERT_FALSE(button.isEmpty());
+        EXPECT_GE(button.top(), card.frame().height() - 40) << "in the bottom row";
+        EXPECT_EQ(card.sourceButtonTitle(), QStringLiteral("Reading list"));
+        EXPECT_EQ(card.sourceButtonToolTip().contains(QStringLiteral("Z")), gone);
+        press(card, button.center());
+        EXPECT_EQ(opened, gone ? 0 : 1);
+        EXPECT_EQ(activated, 0) << "the press belongs to the button";
+    }
+    EXPECT_TRUE(NativeCardView(cardOf(CardKind::text, "x")).sourceButtonRect().isEmpty());
+}
+
+TEST_F(NativeCardViewHover, ClashRowOpensTheClashAtAnyZoom)
+{
+    VelmCard clashed = cardOf(CardKind::text, "- [ ] one\n- [ ] two");
+    clashed.syncClashes = QList<SyncClash>{SyncClash{1, QStringLiteral("kept"), QStringLiteral("lost"), false}};
+    NativeCardView card(clashed);
+    card.scaleProvider = [] { return 0.5; };  // boxes too small to tick, the clash row still answers
+    int shown = 0;
+    card.callbacks.onShowConflict = [&](QUuid, QRectF) { ++shown; };
+    const QRectF row = card.clashRowRect();
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(card.tickBox(row.center()));
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(card.tickBox(QPointF(30, 60))) << "boxes are not live at this zoom";
+
+    VelmCard calm = clashed;
+    calm.syncClashes.reset();
+    card.sync(calm);
+    EXPECT_TRUE(card.clashRowRect().isEmpty());
 }
 
 // History menu -----------------------------------------------------------------------------

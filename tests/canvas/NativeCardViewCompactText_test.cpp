@@ -196,6 +196,16 @@ TEST(CompactNoteEditing, PropertyHeaderStaysOutOfTheTextAndInTheBody)
     EXPECT_EQ(again.body(), header + QStringLiteral("Plan B"));
 }
 
+TEST(CompactNoteEditing, SourceKindsStandInOnlyWhenTheyCoverEveryLine)
+{
+    const QList<WritingBlockKind> two{WritingBlockKind::todo(true), WritingBlockKind::paragraph()};
+    CompactNoteEditing note;
+    note.load(QStringLiteral("a\nb"), std::nullopt, two);
+    EXPECT_EQ(note.kinds(), two);
+    note.load(QStringLiteral("a\nb\nc"), std::nullopt, two);
+    EXPECT_EQ(note.kinds()[0], WritingBlockKind::paragraph()) << "a different line count ignores them";
+}
+
 TEST(CompactNoteEditing, HandlersThatChangeStructureLeaveAnUndoSnapshot)
 {
     struct Case { const char* name; QString markdown; int caret; std::function<bool(CompactNoteEditing&)> act; bool snapshot; };

@@ -60,6 +60,8 @@ struct FaceCase {
     QColor ground;
     // A canvas card names its sub-canvas in a footer band, under a dotted map.
     bool titleInFooter = false;
+    // The stored preview of a link's address: its title.
+    std::optional<QString> previewTitle{};
 };
 
 VelmCard make(CardKind kind, const QString& body, auto&& tweak)
@@ -90,7 +92,8 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         {"text", make(CardKind::text, "First line\nsecond line", [](auto&) {}), CardFace::textFace, white},
         {"coloured text", make(CardKind::text, "words", [](auto& c) { c.colorIndex = 1; }), CardFace::textFace, yellow},
         {"to-do", make(CardKind::text, "- [ ] buy milk\n- [x] call", [](auto& c) { c.face = "todo"; }), CardFace::textFace, white},
-        {"link with preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white},
+        {"link without preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white},
+        {"link with preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white, false, QStringLiteral("A page worth reading")},
         {"link without address", make(CardKind::link, "  ", [](auto&) {}), CardFace::startPage, white},
         {"image", make(CardKind::image, picturePath, [](auto&) {}), CardFace::image, QColor(20, 120, 40)},
         {"file", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/data.xlsx"; }), CardFace::fileFace, white},
@@ -102,6 +105,10 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
     for (const FaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         NativeCardView view(c.card);
+        if (c.previewTitle) {
+            view.callbacks.linkPreviewTitle = [&c](QString) { return c.previewTitle; };
+            view.sync(c.card);
+        }
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
 
         const QImage normal = render(view, 1.0);
