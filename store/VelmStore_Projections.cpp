@@ -71,6 +71,17 @@ double VelmStore_Projections::projectionHeight(qsizetype lineCount)
     return std::clamp(30.0 * double(lineCount) + 96.0, 190.0, 520.0);
 }
 
+void VelmStore_Projections::synchronizeAllBlockProjections()
+{
+    QList<QUuid> sources;
+    for (const VelmCard& card : m_store.cards()) {
+        if (card.linkedSourceCardID && !sources.contains(*card.linkedSourceCardID))
+            sources << *card.linkedSourceCardID;
+    }
+    for (const QUuid& source : sources)
+        syncLinkedProjections(source);
+}
+
 void VelmStore_Projections::syncLinkedProjections(const QUuid& sourceID)
 {
     QList<VelmCard> cards = m_store.cards();

@@ -23,6 +23,9 @@ public:
     // Rewrites every card following `sourceID` from its current text, or marks them missing
     // when it is no longer a text card. No undo step, no file write.
     void syncLinkedProjections(const QUuid& sourceID);
+    // Start-up: brings every projection in step with its source once, so one whose source went
+    // while the app was closed shows as missing.
+    void synchronizeAllBlockProjections();
     // Writes the lines of the projection at `index` into its source in place of the followed
     // run, then rewrites every projection of that source. When the edit cannot go back (the
     // source is gone or the run is broken) and the body was changed, the card keeps the edit

@@ -60,6 +60,21 @@ TEST_F(ProjectionsTest, SourceRemovedMarksMissingAndBackAgainFollows)
     EXPECT_EQ(store.card(projection).source, L("来自：%@", QStringLiteral("a")));
 }
 
+TEST_F(ProjectionsTest, StartUpMarksOnlyProjectionsWhoseSourceIsGone)
+{
+    const QUuid gone = store.addNote(QStringLiteral("x\ny"));
+    const QUuid kept = store.addNote(QStringLiteral("p\nq"));
+    const QUuid orphan = project(gone, {1});
+    const QUuid follower = project(kept, {0});
+    store.removeCard(gone);
+
+    store.projections().synchronizeAllBlockProjections();
+    EXPECT_EQ(store.card(orphan).linkedSourceIsMissing, true);
+    EXPECT_EQ(store.card(orphan).body, QStringLiteral("y"));
+    EXPECT_EQ(store.card(follower).linkedSourceIsMissing, false);
+    EXPECT_EQ(store.card(follower).body, QStringLiteral("p"));
+}
+
 TEST_F(ProjectionsTest, AnEditThatCannotGoBackIsKeptInACardOfItsOwn)
 {
     const QUuid source = store.addNote(QStringLiteral("a\nb\nc"));

@@ -12,6 +12,7 @@
 #include "store/VelmStore_Checklists.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Library.h"
+#include "store/VelmStore_Projections.h"
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/VelmStore_LinkNavigation.h"
 #include "store/VelmStore_LinkPreviews.h"
@@ -191,6 +192,27 @@ TEST_F(ContentStoreTest, UndoingANewNoteKeepsItsFileOutOfTheLibraryScan)
     store->undoManager().redo();
     EXPECT_GE(indexOfCard(store->cards(), id), 0);
     EXPECT_FALSE(watching.hiddenFilePaths().contains(path));
+}
+
+TEST_F(ContentStoreTest, UndoingTheSourcesCreationMarksItsProjectionsMissingAndRedoBringsThemBack)
+{
+    auto store = start();
+    const QUuid source = newNote(*store, QStringLiteral("alpha\nbeta"));
+    // Made for an agent, so the only undo step left is the source's creation.
+    store->beginAgentWrite();
+    store->projections().projectTextBlocks(source, {cardOf(*store, source).textBlockIDs->at(1)}, QPointF(), false);
+    store->endAgentWrite();
+    ASSERT_TRUE(store->selectedID());
+    const QUuid projection = *store->selectedID();
+    EXPECT_EQ(cardOf(*store, projection).body, QStringLiteral("beta"));
+
+    store->undoManager().undo();
+    EXPECT_LT(indexOfCard(store->cards(), source), 0);
+    EXPECT_EQ(cardOf(*store, projection).linkedSourceIsMissing, true);
+    EXPECT_EQ(cardOf(*store, projection).source, L(QStringLiteral("原内容已删除")));
+    store->undoManager().redo();
+    EXPECT_EQ(cardOf(*store, projection).linkedSourceIsMissing, false);
+    EXPECT_EQ(cardOf(*store, projection).source, L(QStringLiteral("来自：%@"), QStringLiteral("alpha")));
 }
 
 TEST_F(ContentStoreTest, ABlankLinkCardGetsItsLinkFileAndUndoHidesIt)
