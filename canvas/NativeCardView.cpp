@@ -84,7 +84,8 @@ CardFaceState NativeCardView::faceState() const
     s.hasLiveWebView = m_webView != nullptr;
     s.holdsFaceOverPage = m_holdsFaceOverPage;
     s.frozenPreviewVisible = m_frozenPreviewVisible;
-    s.hasLinkPreview = callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value();
+    s.hasLinkPreview = linkPreview().has_value() ||
+                       (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
     s.hasDocumentWords = documentWords().has_value();
     return s;
 }
@@ -211,7 +212,34 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     if (m_isActive && !isBlankLink(m_card) && m_card.kind == CardKind::link &&
         m_card.previewIsOpen.value_or(false) && !m_webView && !m_frozenPreviewVisible && !usesStaticFaces)
         startLivePreview();
+    if (isBlankLink(m_card) && callbacks.linkStartDataProvider) {
+        // Replaced only when it changed, so the start page is not rebuilt on every pass.
+        if (std::optional<LinkStartData> data = callbacks.linkStartDataProvider(m_card.boardID); data != m_startData)
+            m_startData = std::move(data);
+    }
+    refreshPortal();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
+    invalidateFace();
+}
+
+std::optional<LinkPreview> NativeCardView::linkPreview() const
+{
+    if (m_card.kind != CardKind::link || !callbacks.linkPreviewProvider)
+        return std::nullopt;
+    std::optional<LinkPreview> preview = callbacks.linkPreviewProvider(currentAddress(m_card));
+    if (preview && preview->isEmpty())
+        return std::nullopt;
+    return preview;
+}
+
+void NativeCardView::refreshPortal()
+{
+    std::optional<CanvasPortalSnapshot> snapshot;
+    if (m_card.canvasPortalID && callbacks.portalSnapshot)
+        snapshot = callbacks.portalSnapshot(*m_card.canvasPortalID);
+    if (snapshot == m_portalSnapshot)
+        return;
+    m_portalSnapshot = std::move(snapshot);
     invalidateFace();
 }
 

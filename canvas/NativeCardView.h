@@ -209,6 +209,12 @@ public:
     std::optional<QString> keepTextImage(const QByteArray& bytes, const QString& name);
 
     // Faces.
+    // The miniature of a canvas card's canvas, asked again on every sync.
+    void refreshPortal();
+    const std::optional<CanvasPortalSnapshot>& portalSnapshot() const { return m_portalSnapshot; }
+    std::optional<LinkPreview> linkPreview() const;
+    // The start page's suggested sites and where each one is drawn.
+    QList<QPair<QRectF, QString>> startPageSuggestions() const;
     void setImageForTesting(const QImage& image) { m_image = image; update(); }
     QString failureTitle() const;
     QString failureMessage() const;
@@ -279,6 +285,8 @@ private:
     void paintFileFace(QPainter& p, const CardLayout& layout, bool html) const;
     void paintFailure(QPainter& p) const;
     void paintPortal(QPainter& p) const;
+    void paintPortalMap(QPainter& p, const QRectF& area) const;
+    void paintLinkPreview(QPainter& p, const CardLayout& layout) const;
     void paintBottomRow(QPainter& p, const CardLayout& layout) const;
     void paintCircleMarks(QPainter& p) const;
     void paintResizeMark(QPainter& p, const CardLayout& layout) const;
@@ -337,6 +345,8 @@ private:
     bool m_isLeftOpen = false;
     QString m_dateText;
     std::optional<QString> m_documentWords;
+    std::optional<CanvasPortalSnapshot> m_portalSnapshot;
+    std::optional<LinkStartData> m_startData;
 
     // Drags.
     std::optional<QRectF> m_moveBase;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/LinkPreviewStore.h"
+#include "store/LinkStartData.h"
 #include "store/VelmCard.h"
+#include "store/VelmStore_BoardSummary.h"
+#include "store/VelmStore_CanvasMiniature.h"
 #include "web/ReadingPlace.h"
 #include "writing/WritingMention.h"
 
@@ -168,6 +172,14 @@ struct NativeCardViewCallbacks
     std::function<void(QByteArray, QString, std::optional<QString>)> onSavePDF;
     std::function<void()> onPDFSaveFailed;
     std::function<std::optional<QString>(QString)> linkPreviewTitle;
+    // The stored preview of an address (title, summary, picture), when one was fetched.
+    std::function<std::optional<LinkPreview>(QString)> linkPreviewProvider;
+    // Suggestions for the start page of a link card without an address, for its canvas.
+    std::function<std::optional<LinkStartData>(std::optional<QUuid>)> linkStartDataProvider;
+    // The miniature of the canvas a canvas card opens, by that canvas's id.
+    std::function<std::optional<CanvasPortalSnapshot>(QUuid)> portalSnapshot;
+    // Canvases the card can move to, for the card menu.
+    std::function<QList<BoardMatch>()> boardsToMoveTo;
     std::function<void(QString)> onOpenInSidePanel;
 };
 

@@ -87,8 +87,11 @@ void NativeCardView::paintCard(QPainter& p) const
             p.drawImage(layout.contentArea, m_frozenPreview);
         paintAddressBar(p, layout);
         break;
-    case CardFace::livePage:
     case CardFace::linkPreview:
+        paintLinkPreview(p, layout);
+        paintAddressBar(p, layout);
+        break;
+    case CardFace::livePage:
     case CardFace::addressOnly: paintAddressBar(p, layout); break;
     case CardFace::image: paintImage(p); break;
     case CardFace::htmlFace: paintFileFace(p, layout, true); break;
@@ -236,6 +239,43 @@ void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
     p.drawText(QRectF(16, y, width, face.bottom() - y - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
 }
 
+void NativeCardView::paintLinkPreview(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF area = layout.contentArea.adjusted(16, 8, -16, -8);
+    if (area.width() < 20 || area.height() < 20)
+        return;
+    std::optional<LinkPreview> preview = linkPreview();
+    QString title;
+    QString summary;
+    if (preview) {
+        title = preview->title;
+        summary = preview->summary;
+    } else if (callbacks.linkPreviewTitle) {
+        title = callbacks.linkPreviewTitle(currentAddress(m_card)).value_or(QString());
+    }
+    double y = area.top();
+    if (preview && !preview->siteName.isEmpty()) {
+        const QFont siteFont = faceFont(10, QFont::Medium);
+        p.setFont(siteFont);
+        p.setPen(CardTheme::accent());
+        p.drawText(QRectF(area.left(), y, area.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(preview->siteName, siteFont, area.width()));
+        y += 20;
+    }
+    const QFont titleFont = faceFont(13, QFont::DemiBold);
+    p.setFont(titleFont);
+    p.setPen(CardTheme::ink());
+    const QRectF titleRect(area.left(), y, area.width(), std::min(40.0, area.bottom() - y));
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+    y = titleRect.bottom() + 6;
+    if (!summary.isEmpty() && y < area.bottom()) {
+        p.setFont(faceFont(11));
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(QRectF(area.left(), y, area.width(), area.bottom() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   summary);
+    }
+}
+
 void NativeCardView::paintStartPage(QPainter& p, const CardLayout& layout) const
 {
     const QRectF field(16, layout.linkStart.top() + 24, std::max(10.0, m_size.width() - 32), 30);
@@ -245,6 +285,42 @@ void NativeCardView::paintStartPage(QPainter& p, const CardLayout& layout) const
     p.setFont(faceFont(12));
     p.setPen(CardTheme::tertiaryInk());
     p.drawText(field.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, L(QStringLiteral("输入网址")));
+
+    const QFont chipFont = faceFont(11);
+    p.setFont(chipFont);
+    for (const auto& [chip, host] : startPageSuggestions()) {
+        p.setPen(QPen(CardTheme::cardBorder(), 1));
+        p.setBrush(CardTheme::cardSurface());
+        p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(chip.adjusted(10, 0, -10, 0), Qt::AlignCenter, elided(host, chipFont, chip.width() - 20));
+    }
+}
+
+QList<QPair<QRectF, QString>> NativeCardView::startPageSuggestions() const
+{
+    QList<QPair<QRectF, QString>> chips;
+    if (!isBlankLink(m_card) || !m_startData)
+        return chips;
+    const QRectF start = currentLayout().linkStart;
+    const QFontMetricsF metrics(faceFont(11));
+    const double left = 16;
+    const double right = m_size.width() - 16;
+    double x = left;
+    double y = start.top() + 24 + 30 + 14;
+    for (const LinkStartData::Site& site : m_startData->frequent) {
+        const QString label = site.name.isEmpty() ? site.host : site.name;
+        const double width = std::min(metrics.horizontalAdvance(label) + 20, right - left);
+        if (x + width > right) {
+            x = left;
+            y += 24 + 8;
+        }
+        if (y + 24 > m_size.height() - 12)
+            break;
+        chips.append({QRectF(x, y, width, 24), site.host});
+        x += width + 8;
+    }
+    return chips;
 }
 
 void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) const
@@ -339,6 +415,9 @@ void NativeCardView::paintPortal(QPainter& p) const
         for (double x = 5.5; x < w; x += 11)
             p.drawEllipse(QRectF(x - 0.7, y - 0.7, 1.4, 1.4));
 
+    if (m_portalSnapshot && !m_portalSnapshot->tiles.isEmpty() && mapHeight > 24)
+        paintPortalMap(p, QRectF(12, 12, std::max(0.0, w - 24), mapHeight - 24));
+
     QColor band = CardTheme::cardSurface();
     band.setAlphaF(0.94);
     p.fillRect(QRectF(0, footerTop, w, portalFooterHeight), band);
@@ -348,8 +427,50 @@ void NativeCardView::paintPortal(QPainter& p) const
     const QFont font = faceFont(13, QFont::DemiBold);
     p.setFont(font);
     p.setPen(CardTheme::ink());
+    const QString name = m_portalSnapshot && !m_portalSnapshot->name.isEmpty() ? m_portalSnapshot->name : m_headerTitle;
     p.drawText(QRectF(12, footerTop + 6, titleWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               elided(m_headerTitle, font, titleWidth));
+               elided(name, font, titleWidth));
+    if (m_portalSnapshot) {
+        const QFont countFont = faceFont(10);
+        p.setFont(countFont);
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(QRectF(12, footerTop + 24, titleWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(L(QStringLiteral("%d 张卡片"), m_portalSnapshot->cardCount), countFont, titleWidth));
+    }
+}
+
+void NativeCardView::paintPortalMap(QPainter& p, const QRectF& area) const
+{
+    // The sub-canvas in miniature: its cards as small plates and its groups as outlines,
+    // fitted into the map area with their proportions kept.
+    QRectF bounds;
+    for (const CanvasPortalSnapshot::Tile& tile : m_portalSnapshot->tiles)
+        bounds = bounds.isNull() ? tile.rect : bounds.united(tile.rect);
+    for (const QRectF& group : m_portalSnapshot->groups)
+        bounds = bounds.united(group);
+    if (bounds.width() <= 0 || bounds.height() <= 0 || area.isEmpty())
+        return;
+    const double factor = std::min(area.width() / bounds.width(), area.height() / bounds.height());
+    const QPointF offset(area.center().x() - bounds.center().x() * factor, area.center().y() - bounds.center().y() * factor);
+    auto place = [&](const QRectF& r) {
+        return QRectF(r.left() * factor + offset.x(), r.top() * factor + offset.y(), r.width() * factor, r.height() * factor);
+    };
+    QColor outline = CardTheme::secondaryInk();
+    outline.setAlphaF(0.5);
+    p.setPen(QPen(outline, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (const QRectF& group : m_portalSnapshot->groups)
+        p.drawRoundedRect(place(group), 4, 4);
+    p.setPen(QPen(CardTheme::cardBorder(), 0.8));
+    for (const CanvasPortalSnapshot::Tile& tile : m_portalSnapshot->tiles) {
+        QColor fill = CardTheme::paletteColor(tile.colorIndex).value_or(CardTheme::cardSurface());
+        if (tile.kind == CardKind::image)
+            fill = CardTheme::tertiaryInk();
+        p.setBrush(fill);
+        const QRectF r = place(tile.rect);
+        const double radius = std::min(3.0, std::min(r.width(), r.height()) / 4);
+        p.drawRoundedRect(r, radius, radius);
+    }
 }
 
 void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const

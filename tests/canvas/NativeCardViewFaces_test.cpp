@@ -2,6 +2,8 @@
 #include "canvas/NativeCardView_Theme.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -157,6 +159,95 @@ TEST_F(NativeCardViewFaces, FaceChoiceFollowsStateChanges)
     NativeCardView wordsView(words);
     wordsView.setDocumentWords(QStringLiteral("the extracted words"));
     EXPECT_EQ(wordsView.face(), CardFace::documentWords);
+}
+
+TEST_F(NativeCardViewFaces, CanvasCardDrawsItsCanvasInMiniature)
+{
+    const QUuid target = QUuid::createUuid();
+    VelmCard portal = make(CardKind::text, "", [&](auto& c) { c.canvasPortalID = target; });
+    NativeCardView view(portal);
+    int asked = 0;
+    CanvasPortalSnapshot snapshot;
+    snapshot.name = QStringLiteral("Trip");
+    snapshot.cardCount = 2;
+    // Two cards far apart on the sub-canvas: the map fits both, a strong colour on the left.
+    snapshot.tiles = {{QRectF(0, 0, 300, 200), CardKind::text, 7}, {QRectF(2000, 0, 300, 200), CardKind::text, std::nullopt}};
+    view.callbacks.portalSnapshot = [&](QUuid id) {
+        ++asked;
+        EXPECT_EQ(id, target);
+        return std::optional(snapshot);
+    };
+    view.sync(portal);
+    ASSERT_TRUE(view.portalSnapshot());
+    EXPECT_EQ(view.portalSnapshot()->name, QStringLiteral("Trip"));
+    EXPECT_EQ(asked, 1);
+
+    const QImage picture = render(view, 1.0);
+    const QColor graphite = *CardTheme::paletteColor(7);
+    bool sawTile = false;
+    for (int x = kMargin + 12; x < kMargin + 60 && !sawTile; ++x)
+        for (int y = kMargin + 12; y < kMargin + 140 && !sawTile; ++y)
+            sawTile = picture.pixelColor(x, y) == graphite;
+    EXPECT_TRUE(sawTile) << "the coloured card is drawn at the map's left";
+
+    view.callbacks.portalSnapshot = nullptr;
+    view.sync(portal);
+    EXPECT_FALSE(view.portalSnapshot()) << "no provider, no miniature";
+}
+
+TEST_F(NativeCardViewFaces, StartPageOffersFrequentSites)
+{
+    VelmCard blank = make(CardKind::link, " ", [](auto&) {});
+    blank.boardID = QUuid::createUuid();
+    NativeCardView view(blank);
+    LinkStartData data;
+    data.frequent = {{QStringLiteral("example.com"), QStringLiteral("Example")}, {QStringLiteral("news.example.org"), QString()}};
+    std::optional<std::optional<QUuid>> askedFor;
+    view.callbacks.linkStartDataProvider = [&](std::optional<QUuid> board) {
+        askedFor = board;
+        return std::optional(data);
+    };
+    std::optional<QString> typed;
+    view.callbacks.onLinkNavigate = [&](QUuid, QString address) { typed = address; return std::optional(address); };
+    view.sync(blank);
+    EXPECT_EQ(askedFor, std::optional(blank.boardID));
+    const auto chips = view.startPageSuggestions();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0].second, QStringLiteral("example.com"));
+    EXPECT_LT(chips[0].first.right(), chips[1].first.left());
+    EXPECT_TRUE(regionHasInk(render(view, 1.0), chips[0].first.translated(kMargin, kMargin).toRect(), CardTheme::cardSurface()));
+
+    QGraphicsScene scene;
+    scene.addItem(&view);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    press.setPos(chips[1].first.center());
+    scene.sendEvent(&view, &press);
+    EXPECT_EQ(typed, QStringLiteral("https://news.example.org"));
+    scene.removeItem(&view);
+}
+
+TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
+{
+    struct Case { const char* name; std::optional<LinkPreview> preview; CardFace face; };
+    LinkPreview full;
+    full.title = QStringLiteral("Title");
+    full.summary = QStringLiteral("Summary");
+    const Case cases[] = {
+        {"preview", full, CardFace::linkPreview},
+        {"empty preview", LinkPreview{}, CardFace::addressOnly},
+        {"none", std::nullopt, CardFace::addressOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelmCard link = make(CardKind::link, "https://example.com", [](auto&) {});
+        NativeCardView view(link);
+        view.callbacks.linkPreviewProvider = [&](QString) { return c.preview; };
+        view.sync(link);
+        EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
+        const QImage picture = render(view, 1.0);
+        EXPECT_FALSE(picture.isNull());
+    }
 }
 
 TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)
