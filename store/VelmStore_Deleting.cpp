@@ -128,7 +128,9 @@ bool VelmStore_Deleting::sendToRecentlyDeleted(const QUuid& id)
     std::optional<QString> originFolder;
     std::optional<QString> originFileName;
     std::optional<QString> newPath;
-    if (card.filePath && !card.isExternalFileReference.value_or(false) && LibraryPaths::exists(*card.filePath)
+    const auto& root = m_library.libraryRoot();
+    if (card.filePath && !card.isExternalFileReference.value_or(false) && root
+        && LibraryPaths::isInside(*card.filePath, *root) && LibraryPaths::exists(*card.filePath)
         && !fileSharedWithAnotherCard(id, *card.filePath)) {
         const QFileInfo file(*card.filePath);
         const QString target = FileWorkspaceSupport::uniqueURL(*bin->folderPath, file.fileName());

@@ -242,7 +242,10 @@ void VelmStore_FolderScan::scanBoardFolders()
                 byPath.insert(p, i);
                 continue;
             }
-            VelmCard card = m_library.fileCards().makeFileCard(p, folder.boardID, spot, false, true);
+            // A canvas over a folder imported by reference shows the person's own files: its
+            // cards only refer to them, so moving or deleting a card never moves the originals.
+            const bool outsideTheLibrary = !LibraryPaths::isInside(p, root);
+            VelmCard card = m_library.fileCards().makeFileCard(p, folder.boardID, spot, outsideTheLibrary, true);
             if (shelf) {
                 const QPointF at = shelf->place(card.width, card.height);
                 card.x = at.x();

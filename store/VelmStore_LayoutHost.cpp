@@ -3,7 +3,9 @@
 // together.
 #include "store/VelmStore.h"
 
-#include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_CardMoves.h"
+#include "store/VelmStore_Deleting.h"
+#include "store/VelmStore_Duplication.h"
 #include "store/VelmStore_Grouping.h"
 #include "store/VelmStore_GroupingMembership.h"
 #include "store/VelmStore_GroupingMoves.h"
@@ -50,26 +52,7 @@ QString VelmStore::nameOfBoard(const std::optional<QUuid>& boardID) const
 
 std::optional<QString> VelmStore::folderToFileInto(const std::optional<QUuid>& boardID)
 {
-    VelmStore_CanvasFolders& folders = m_library->canvasFolders();
-    if (std::optional<QString> folder = folders.boardFolderURL(boardID))
-        return folder;
-    if (!boardID || !m_library->libraryRoot())
-        return std::nullopt;
-    // A canvas without a folder gets one now (an existing folder of its name is taken), so its
-    // cards' files have somewhere to go.
-    QList<VelmBoard> boards = m_boards;
-    for (VelmBoard& board : boards) {
-        if (board.id != *boardID)
-            continue;
-        const std::optional<QString> made = folders.createFolder(board, true);
-        if (!made)
-            return std::nullopt;
-        board.folderPath = *made;
-        setBoards(boards);
-        VelmStore_CanvasFolders::writeBoardMarker(board.id, *made);
-        return made;
-    }
-    return std::nullopt;
+    return m_library->cardMoves().folderToFileInto(boardID);
 }
 
 void VelmStore::update(const VelmCard& card)
@@ -78,6 +61,31 @@ void VelmStore::update(const VelmCard& card)
     // and its library file follows, so a restored text is never lost.
     if (setCard(card))
         m_library->textCardFiles().scheduleTextFileWrite(card);
+}
+
+// Cards go to another canvas with their own files, and come back with them on undo.
+QList<MovedCardFile> VelmStore::moveCardFiles(const QList<QUuid>& ids, const std::optional<QUuid>& toBoard,
+                                              const QString& folder, QPointF offset)
+{
+    return m_library->cardMoves().moveCardFiles(ids, toBoard, folder, offset);
+}
+
+void VelmStore::putCardsBack(const QList<MovedCardFile>& moves)
+{
+    m_library->cardMoves().putCardsBack(moves);
+}
+
+// A deleted card goes with its file to Recently Deleted (or, there, to the system trash).
+void VelmStore::deleteCard(const QUuid& id)
+{
+    m_library->deleting().deleteCard(id);
+}
+
+// A copy gets a library file of its own (a text or link card), or shares the picture or file
+// of the card it copies as a visual duplicate, which is never moved or recycled with it.
+void VelmStore::duplicate(const VelmCard& card, const std::optional<QPointF>& at)
+{
+    duplication().duplicate(card, at);
 }
 
 // Not on the store yet: each answers as if nothing could be done, and changes nothing.
@@ -89,23 +97,6 @@ void VelmStore::markLookedAt(const QList<QUuid>&, Timestamp)
 bool VelmStore::dropIntoCanvasCard(const QUuid&)
 {
     return false;
-}
-
-QList<MovedCardFile> VelmStore::moveCardFiles(const QList<QUuid>&, const std::optional<QUuid>&, const QString&, QPointF)
-{
-    return {};
-}
-
-void VelmStore::putCardsBack(const QList<MovedCardFile>&)
-{
-}
-
-void VelmStore::deleteCard(const QUuid&)
-{
-}
-
-void VelmStore::duplicate(const VelmCard&, const std::optional<QPointF>&)
-{
 }
 
 void VelmStore::writeConnectionMirror()

@@ -2,6 +2,9 @@
 
 #include "platform/Clock.h"
 #include "store/VelmStore_CanvasFolders.h"
+#include "store/VelmStore_AddingFiles.h"
+#include "store/VelmStore_CardMoves.h"
+#include "store/VelmStore_DocumentText.h"
 #include "store/VelmStore_Deleting.h"
 #include "store/VelmStore_PuttingBack.h"
 #include "store/VelmStore_RecentlyDeleted.h"
@@ -59,6 +62,9 @@ VelmStore_Library::VelmStore_Library(LibraryHost& host, QObject* parent)
     , m_deleting(std::make_unique<VelmStore_Deleting>(*this))
     , m_puttingBack(std::make_unique<VelmStore_PuttingBack>(*this))
     , m_snapshots(std::make_unique<VelmStore_Snapshots>(*this))
+    , m_cardMoves(std::make_unique<VelmStore_CardMoves>(*this))
+    , m_documentText(std::make_unique<VelmStore_DocumentText>(*this))
+    , m_addingFiles(std::make_unique<VelmStore_AddingFiles>(*this))
 {
 }
 

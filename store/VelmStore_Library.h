@@ -13,6 +13,9 @@ namespace tivorel {
 
 class LibraryHost;
 class VelmStore_CanvasFolders;
+class VelmStore_AddingFiles;
+class VelmStore_CardMoves;
+class VelmStore_DocumentText;
 class VelmStore_Deleting;
 class VelmStore_PuttingBack;
 class VelmStore_RecentlyDeleted;
@@ -46,6 +49,9 @@ public:
     VelmStore_Deleting& deleting() const { return *m_deleting; }
     VelmStore_PuttingBack& puttingBack() const { return *m_puttingBack; }
     VelmStore_Snapshots& snapshots() const { return *m_snapshots; }
+    VelmStore_CardMoves& cardMoves() const { return *m_cardMoves; }
+    VelmStore_AddingFiles& addingFiles() const { return *m_addingFiles; }
+    VelmStore_DocumentText& documentText() const { return *m_documentText; }
 
     // The library folder (standardized, absolute); none while no library is chosen.
     const std::optional<QString>& libraryRoot() const { return m_libraryRoot; }
@@ -107,6 +113,9 @@ private:
     std::unique_ptr<VelmStore_Deleting> m_deleting;
     std::unique_ptr<VelmStore_PuttingBack> m_puttingBack;
     std::unique_ptr<VelmStore_Snapshots> m_snapshots;
+    std::unique_ptr<VelmStore_CardMoves> m_cardMoves;
+    std::unique_ptr<VelmStore_DocumentText> m_documentText;
+    std::unique_ptr<VelmStore_AddingFiles> m_addingFiles;
 };
 
 }  // namespace tivorel

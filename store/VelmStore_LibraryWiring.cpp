@@ -4,6 +4,11 @@
 
 #include "store/FreeSpot.h"
 #include "store/Preferences.h"
+#include "store/VelmStore_AddingFiles.h"
+#include "store/VelmStore_CardMoves.h"
+#include "store/VelmStore_DocumentText.h"
+#include "store/VelmStore_Services.h"
+#include "store/VelmStore_Layout.h"
 #include "store/VelmStore_FolderScan.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Library.h"
@@ -34,6 +39,13 @@ void VelmStore::wireLibrary()
             [this](bool) { m_library->folderWatching().showHiddenFilesChanged(); });
     setFlushStep(FlushStep::pendingTextWrites, [this] { m_library->textCardFiles().flushAllPendingWrites(); });
     setFlushStep(FlushStep::hiddenFiles, [this] { m_library->folderWatching().saveHiddenFiles(); });
+    library.cardMoves().roomFor = [this](const QList<VelmCard>& cards, const std::optional<QUuid>& boardID) {
+        return m_layout ? m_layout->roomFor(cards, boardID) : QPointF();
+    };
+    library.cardMoves().showToast = [this](const Toast& toast) { setToast(toast); };
+    library.documentText().textStore = [this] { return m_services ? &m_services->documentText() : nullptr; };
+    library.documentText().onTextStored = [this] { raiseDocumentTextRevision(); };
+    library.addingFiles().importMode = [this] { return m_preferences->fileImportMode(); };
 }
 
 std::vector<QRectF> VelmStore::layoutUnitRects(const std::optional<QUuid>& boardID) const

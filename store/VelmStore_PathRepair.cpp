@@ -55,8 +55,14 @@ void VelmStore_PathRepair::repairPersistedWorkspacePaths()
             }
         }
         const QString candidate = parent + u'/' + VelmStore_CanvasFolders::folderName(board.name);
-        board.folderPath = LibraryPaths::exists(candidate) ? std::optional(candidate) : std::nullopt;
+        // A same-named sibling may already have taken that folder: this canvas then waits for
+        // the folder pass, which gives it a folder of its own.
+        const bool taken = std::any_of(boards.cbegin(), boards.cend(), [&](const VelmBoard& other) {
+            return other.id != board.id && other.folderPath && standardized(*other.folderPath) == candidate;
+        });
+        board.folderPath = LibraryPaths::exists(candidate) && !taken ? std::optional(candidate) : std::nullopt;
     }
+    foldCanvasesSharingTheDefaultFolder(boards, root);
     if (boards != host.boards())
         host.setBoards(boards);
 
@@ -68,6 +74,45 @@ void VelmStore_PathRepair::repairPersistedWorkspacePaths()
         watching.setHiddenFilePaths(hidden);
         watching.saveHiddenFiles();
     }
+}
+
+void VelmStore_PathRepair::foldCanvasesSharingTheDefaultFolder(QList<VelmBoard>& boards, const QString& root)
+{
+    // A canvas whose folder is the default canvas's own folder would show that folder's files a
+    // second time; it is folded into the default canvas, keeping one card per file.
+    const QString defaultFolder = root + u'/' + m_library.canvasFolders().defaultBoardFolderName();
+    QSet<QUuid> sharing;
+    for (const VelmBoard& board : std::as_const(boards)) {
+        if (board.folderPath && standardized(*board.folderPath) == defaultFolder)
+            sharing.insert(board.id);
+    }
+    if (sharing.isEmpty())
+        return;
+    for (VelmBoard& board : boards) {
+        if (board.parentID && sharing.contains(*board.parentID))
+            board.parentID.reset();
+    }
+    boards.removeIf([&](const VelmBoard& board) { return sharing.contains(board.id); });
+
+    LibraryHost& host = m_library.host();
+    QSet<QString> shown;
+    for (const VelmCard& card : host.cards()) {
+        if (!card.boardID && card.filePath)
+            shown.insert(standardized(*card.filePath));
+    }
+    QList<VelmCard> cards;
+    for (VelmCard card : host.cards()) {
+        if (card.boardID && sharing.contains(*card.boardID)) {
+            if (card.filePath && shown.contains(standardized(*card.filePath)))
+                continue;
+            card.boardID.reset();
+            if (card.filePath)
+                shown.insert(standardized(*card.filePath));
+        }
+        cards << card;
+    }
+    if (cards != host.cards())
+        host.setCards(cards);
 }
 
 void VelmStore_PathRepair::migrateLegacyCardsToFolders()

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "store/VelmBoard.h"
+
+#include <QList>
+#include <QString>
+
 namespace tivorel {
 
 class VelmStore_Library;
@@ -17,6 +22,8 @@ public:
     void migrateLegacyCardsToFolders();
 
 private:
+    void foldCanvasesSharingTheDefaultFolder(QList<VelmBoard>& boards, const QString& root);
+
     VelmStore_Library& m_library;
 };
 

@@ -167,7 +167,11 @@ void VelmStore_PuttingBack::emptyTrash(const std::optional<QSet<QUuid>>& ids)
         m_library.recentlyDeleted().trash().take(card.id);
         if (onCardGoneForGood)
             onCardGoneForGood(card.id);
-        if (card.filePath && !card.isExternalFileReference.value_or(false) && LibraryPaths::exists(*card.filePath)) {
+        // Only the library's own files go to the system trash: a file outside it (a reference,
+        // or the person's folder shown by a canvas) is not ours to recycle.
+        const auto& root = m_library.libraryRoot();
+        if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.isVisualDuplicate.value_or(false)
+            && root && LibraryPaths::isInside(*card.filePath, *root) && LibraryPaths::exists(*card.filePath)) {
             const QString path = LibraryPaths::standardized(*card.filePath);
             if (!stillUsed.contains(path) && !files.contains(path))
                 files << path;
