@@ -2,6 +2,8 @@
 
 #include "app/BuildIdentity.h"
 #include "app/LaunchArguments.h"
+#include "app/MenuCommands.h"
+#include "app/OpenedURLs.h"
 #include "app/SingleInstance.h"
 #include "app/StorageLocation.h"
 #include "app/TivorelAppDelegate.h"
@@ -10,14 +12,20 @@
 #include "canvas/NativeCanvas.h"
 #include "canvas/NativeCanvasStoreModel.h"
 #include "store/Preferences.h"
+#include "store/UpdateCheck.h"
 #include "store/VelmStore.h"
+#include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_DroppedFiles.h"
+#include "store/VelmStore_Library.h"
 #include "platform/DeveloperSwitch.h"
 #include "platform/UnixSignalWatcher.h"
+#include "window/MainMenu.h"
 #include "window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -128,10 +136,27 @@ int TivorelApp::run(int argc, char** argv)
     auto* canvas = new NativeCanvas(&window);
     canvas->setModel(new NativeCanvasStoreModel(&store, canvas));
     window.setCentralWidget(canvas);
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            delegate.applicationDidResignActive();
-    });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, weakStore](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive)
+                             delegate.applicationDidResignActive();
+                         else if (weakStore)
+                             weakStore->activeCanvas().revealQuietCaptures();
+                     });
+    // Files handed over become cards; the library folder is asked for first when there is none.
+    store.presentLibraryRootPicker = [weakStore, &window](std::function<void(bool)> completion) {
+        const QString folder = QFileDialog::getExistingDirectory(&window, L(QStringLiteral("选择 Tivorel 文件库")));
+        if (folder.isEmpty() || !weakStore) {
+            completion(false);
+            return;
+        }
+        weakStore->library().activateLibraryRoot(folder);
+        completion(true);
+    };
+    store.droppedFiles().isApplicationActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    store.droppedFiles().bringApplicationForward = [&window] { showAndRaise(&window); };
 
     // Keep running with no window only where a tray icon can bring the window back.
     QPointer<QSystemTrayIcon> tray;
@@ -152,11 +177,7 @@ int TivorelApp::run(int argc, char** argv)
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] { delegate.requestQuit(); });
     }
 
-    auto* quitAction = new QAction(QStringLiteral("Quit"), &window);
-    quitAction->setShortcut(QKeySequence::Quit);
-    quitAction->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(quitAction, &QAction::triggered, &delegate, [&delegate] { delegate.requestQuit(); });
-    window.addAction(quitAction);
+    MainMenu::install(window, menuCommands(store, [&delegate] { delegate.requestQuit(); }));
 
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
                      [&window, &delegate](const QStringList& arguments) {
@@ -173,6 +194,13 @@ int TivorelApp::run(int argc, char** argv)
         delegate.openURLs(urlsFromLaunchArguments(handed));
     delegate.applicationDidFinishLaunching();
     window.show();
+    // The store is handed over once the window is up: what waited is opened now, in order.
+    delegate.handleURLs = [weakStore](const QList<QUrl>& urls) {
+        if (weakStore)
+            openHandedURLs(*weakStore, urls);
+    };
+    delegate.storeArrived();
+    store.updateCheck().checkForUpdates(false);
     QTimer::singleShot(0, &window, [] {
         const QByteArray line = "LIFECYCLE ready windows=" + QByteArray::number(visibleWindowCount());
         lifecycleLog(line.constData());

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace tivorel {
 
 TivorelAppDelegate::TivorelAppDelegate(QObject* parent)
@@ -19,6 +21,14 @@ void TivorelAppDelegate::openURLs(const QList<QUrl>& urls)
         return;
     }
     handleURLs(urls);
+}
+
+void TivorelAppDelegate::storeArrived()
+{
+    if (!handleURLs || m_pendingDroppedURLs.isEmpty())
+        return;
+    const QList<QUrl> waiting = std::exchange(m_pendingDroppedURLs, {});
+    handleURLs(waiting);
 }
 
 void TivorelAppDelegate::applicationDidResignActive()

@@ -21,6 +21,8 @@ public:
     // Files and links handed to the app. Before the store arrives they wait, in order.
     void openURLs(const QList<QUrl>& urls);
     const QList<QUrl>& pendingDroppedURLs() const { return m_pendingDroppedURLs; }
+    // The store hand-over: once handleURLs is set, what waited is handled, once, in order.
+    void storeArrived();
 
     // The one quit path for the Quit command, the tray, and SIGTERM/SIGINT/SIGHUP:
     // pending edits are published, saves flushed, then the event loop ends with status 0.

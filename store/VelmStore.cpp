@@ -28,6 +28,7 @@
 #include "store/VelmStore_ContentWiring.h"
 #include "store/PreviewState.h"
 #include "store/UpdateCheck.h"
+#include "store/VelmStore_DroppedFiles.h"
 #include "store/VelmStore_Relations.h"
 #include "store/VelmStore_VisibleCards.h"
 #include "store/VelmStore_Boards.h"
@@ -99,6 +100,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_visibleCards(std::make_unique<VelmStore_VisibleCards>(*this))
     , m_previewState(std::make_unique<PreviewState>(*this))
     , m_updateCheck(std::make_unique<UpdateCheck>(*this))
+    , m_droppedFiles(std::make_unique<VelmStore_DroppedFiles>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });

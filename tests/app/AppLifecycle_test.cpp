@@ -2,13 +2,35 @@
 #include "tests/support/AppProcess.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 
 #include <gtest/gtest.h>
 
 using namespace tivorel;
+
+namespace {
+
+// The file as a whole JSON array, or an empty document when it is cut off or unreadable.
+QJsonArray wholeArray(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << qPrintable(path);
+    return document.array();
+}
+
+}  // namespace
 
 TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
 {
@@ -26,6 +48,10 @@ TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
         // The store started on the empty folder and its files were flushed before the exit.
         for (const char* name : {"velm.json", "velm.backup.json", "boards.json"})
             EXPECT_TRUE(QFile::exists(storage.filePath(QString::fromLatin1(name)))) << name << " after signal " << number;
+        // Whole files: the first run's card is there, and the library folder was made.
+        EXPECT_FALSE(wholeArray(storage.filePath(QStringLiteral("velm.json"))).isEmpty()) << "signal " << number;
+        wholeArray(storage.filePath(QStringLiteral("boards.json")));
+        EXPECT_TRUE(QFileInfo(storage.libraryRoot()).isDir());
     }
 }
 
@@ -59,4 +85,36 @@ TEST(AppLifecycle, WithoutADisplayItSaysSoInsteadOfCrashing)
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.process().exitCode(), 2);
     EXPECT_TRUE(app.output().contains(QStringLiteral("no display was found"))) << qPrintable(app.output());
+}
+
+TEST(AppLifecycle, AFileHandedToASecondStartBecomesACardOfTheRunningApp)
+{
+    test::TempStorage storage;
+    const QString outside = QDir(storage.path()).filePath(QStringLiteral("handed.txt"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("handed over");
+    }
+    test::AppProcess first(storage.path());
+    first.start();
+    ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
+
+    test::AppProcess second(storage.path());
+    second.start({outside});
+    ASSERT_TRUE(second.waitForExit(10000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+
+    // The running app took it in; the quit writes it to the cards file.
+    QTest::qWait(500);
+    first.sendSignal(SIGTERM);
+    ASSERT_TRUE(first.waitForExit(5000));
+    EXPECT_EQ(first.process().exitCode(), 0);
+    bool found = false;
+    for (const QJsonValue& card : wholeArray(storage.filePath(QStringLiteral("velm.json")))) {
+        const QString path = card.toObject().value(QStringLiteral("filePath")).toString();
+        if (path.endsWith(QStringLiteral("/handed.txt")) && path.startsWith(storage.libraryRoot()))
+            found = true;
+    }
+    EXPECT_TRUE(found) << qPrintable(first.output());
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "window/MainMenu.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace tivorel {
+
+class VelmStore;
+
+// The app's menu bar as commands on the store: File, Edit, View, the Cards menu and Help.
+// Commands whose features the app does not have yet are not offered. The store is held weakly;
+// once it is gone every command does nothing.
+QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit);
+
+}  // namespace tivorel
