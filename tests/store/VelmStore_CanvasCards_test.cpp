@@ -150,6 +150,16 @@ TEST(CanvasCardMoves, SelectionBecomesASubCanvasWithItsFilesInOneUndoStep)
         EXPECT_TRUE(back.filePath->startsWith(t.folder(top) + u'/'));
         EXPECT_TRUE(BoardTestStore::exists(*back.filePath));
     }
+
+    t.store.undoManager().redo();
+    ASSERT_TRUE(t.boards.board(*made));
+    EXPECT_TRUE(t.boards.canvasCards().canvasCard(*made));
+    for (const QUuid& id : {a.id, b.id}) {
+        const VelmCard again = *t.store.card(id);
+        EXPECT_EQ(again.boardID, *made);
+        EXPECT_TRUE(again.filePath->startsWith(t.folder(*made) + u'/'));
+        EXPECT_TRUE(BoardTestStore::exists(*again.filePath));
+    }
 }
 
 TEST(CanvasCardMoves, RefusalsOnSubCanvasesAndWithoutALibrary)
