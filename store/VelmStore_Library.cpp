@@ -1,5 +1,6 @@
 #include "store/VelmStore_Library.h"
 
+#include "app/Localization.h"
 #include "platform/Clock.h"
 #include "store/VelmStore_CanvasFolders.h"
 #include "store/VelmStore_AddingFiles.h"
@@ -148,6 +149,11 @@ VelmStore_Library::MigrationReport VelmStore_Library::activateLibraryRoot(const 
     m_host.setDefaultLibraryAdoptedAt(std::nullopt);
     storeChoice(chosen);
     startLibrary();
+    // What stayed behind is said plainly: its cards still point at the old place.
+    if (!report.notCopied.isEmpty()) {
+        m_host.setWorkspaceNotice(L(QStringLiteral("有 %d 项没能复制到新的资料库，还留在原来的位置：%@"),
+                                    int(report.notCopied.size()), report.notCopied.join(QStringLiteral("、"))));
+    }
     return report;
 }
 

@@ -445,6 +445,8 @@ TEST(LibraryMove, OnlyWhatArrivedIsRewrittenAndTheRestIsReported)
     const QString moved = elsewhere.filePath(QStringLiteral("New library"));
     const auto report = lib.library().activateLibraryRoot(moved);
     EXPECT_EQ(report.notCopied, QStringList{QStringLiteral("broken")});
+    ASSERT_TRUE(lib.store.notice());
+    EXPECT_TRUE(lib.store.notice()->message.contains(QStringLiteral("broken")));
     EXPECT_EQ(lib.store.libraryRootURL(), QDir::cleanPath(moved));
     const QString notePath = *lib.now(note).filePath;
     EXPECT_TRUE(notePath.startsWith(QDir::cleanPath(moved) + u'/'));
