@@ -217,11 +217,61 @@ void VelmStore_AddingFiles::importDirectory(const QString& folder, const QString
     boards << created;
     host.setBoards(boards);
     VelmStore_CanvasFolders::writeBoardMarker(created.id, path);
-    if (registerCreatedBoard)
+    if (isReference)
+        registerReferencedCanvasForUndo(created.id);
+    else if (registerCreatedBoard)
         registerCreatedBoard(created);
     m_library.folderWatching().rebuildFolderMonitors();
     // The folder's files become the new canvas's cards.
     m_library.folderScan().scanBoardFolders();
+}
+
+// The canvas over a folder imported by reference is undone without touching the folder, which
+// stays the person's own: the canvas and its cards go, and so does the marker written into it.
+void VelmStore_AddingFiles::registerReferencedCanvasForUndo(const QUuid& boardID)
+{
+    QPointer<VelmStore_Library> library(&m_library);
+    m_library.host().registerUndo(L(QStringLiteral("添加文件夹")), [library, boardID] {
+        if (library)
+            library->addingFiles().removeReferencedCanvas(boardID);
+    });
+}
+
+void VelmStore_AddingFiles::removeReferencedCanvas(const QUuid& boardID)
+{
+    LibraryHost& host = m_library.host();
+    QList<VelmBoard> boards = host.boards();
+    const auto found = std::find_if(boards.begin(), boards.end(), [&](const VelmBoard& b) { return b.id == boardID; });
+    if (found == boards.end())
+        return;
+    const VelmBoard board = *found;
+    boards.erase(found);
+    QList<VelmCard> cards;
+    QList<VelmCard> removed;
+    for (const VelmCard& card : host.cards())
+        (card.boardID == boardID ? removed : cards) << card;
+    if (board.folderPath
+        && VelmStore_CanvasFolders::readBoardMarker(*board.folderPath) == std::optional<QUuid>(boardID))
+        QFile::remove(*board.folderPath + u'/' + VelmStore_CanvasFolders::markerFileName);
+    host.setCards(cards);
+    host.setBoards(boards);
+    if (host.activeBoardID() == std::optional<QUuid>(boardID))
+        host.setActiveBoardID(std::nullopt);
+    m_library.folderWatching().rebuildFolderMonitors();
+
+    QPointer<VelmStore_Library> library(&m_library);
+    host.registerUndo(L(QStringLiteral("添加文件夹")), [library, board, removed] {
+        if (!library)
+            return;
+        LibraryHost& host = library->host();
+        QList<VelmBoard> boards = host.boards();
+        boards << board;
+        host.setBoards(boards);
+        host.setCards(host.cards() + removed);
+        VelmStore_CanvasFolders::writeBoardMarker(board.id, board.folderPath);
+        library->folderWatching().rebuildFolderMonitors();
+        library->addingFiles().registerReferencedCanvasForUndo(board.id);
+    });
 }
 
 std::optional<QString> VelmStore_AddingFiles::fileHash(const QString& path)

@@ -59,6 +59,10 @@ public:
     // its library file out of the next scans.
     void appendAddedCard(const VelmCard& card, const QString& actionName);
 
+    // Undo and redo of a canvas over a folder imported by reference.
+    void registerReferencedCanvasForUndo(const QUuid& boardID);
+    void removeReferencedCanvas(const QUuid& boardID);
+
 private:
     void afterTheGate(std::function<void()> step);
     QPointF placeFor(const std::optional<QPointF>& at) const;

@@ -5,6 +5,8 @@
 #include "store/FreeSpot.h"
 #include "store/Preferences.h"
 #include "store/VelmStore_AddingFiles.h"
+#include "store/VelmStore_BoardCreation.h"
+#include "store/VelmStore_Boards.h"
 #include "store/VelmStore_CardMoves.h"
 #include "store/VelmStore_DocumentText.h"
 #include "store/VelmStore_Services.h"
@@ -46,6 +48,10 @@ void VelmStore::wireLibrary()
     library.documentText().textStore = [this] { return m_services ? &m_services->documentText() : nullptr; };
     library.documentText().onTextStored = [this] { raiseDocumentTextRevision(); };
     library.addingFiles().importMode = [this] { return m_preferences->fileImportMode(); };
+    library.addingFiles().registerCreatedBoard = [this](const VelmBoard& board) {
+        if (m_boardOps)
+            m_boardOps->creation().registerCreatedBoardForUndo(board);
+    };
 }
 
 std::vector<QRectF> VelmStore::layoutUnitRects(const std::optional<QUuid>& boardID) const

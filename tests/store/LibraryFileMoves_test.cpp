@@ -482,5 +482,36 @@ TEST(AddingFiles, ACanvasOverAReferencedFolderNeverMovesThePersonsFiles)
     EXPECT_EQ(contents(picture), QByteArray("sun"));
 }
 
+TEST(AddingFiles, UndoingAFolderCanvasKeepsTheFolderWhereItIs)
+{
+    LibraryWithCanvases lib;
+    QTemporaryDir outside;
+    const QString own = outside.filePath(QStringLiteral("Letters"));
+    ASSERT_TRUE(writeFile(own + QStringLiteral("/dear.md"), "Dear"));
+    VelmStore_AddingFiles& adding = lib.library().addingFiles();
+    adding.isTemporary = [](const QString&) { return false; };
+    const qsizetype boardsBefore = lib.store.boards().size();
+
+    struct Case
+    {
+        const char* name;
+        FileImportMode mode;
+    };
+    for (const Case& c : {Case{"referenced", FileImportMode::reference}, Case{"copied", FileImportMode::copy}}) {
+        SCOPED_TRACE(c.name);
+        adding.importMode = [&] { return c.mode; };
+        adding.addFile(own, QPointF(), std::optional<std::optional<QUuid>>(std::nullopt));
+        ASSERT_EQ(lib.store.boards().size(), boardsBefore + 1);
+        const VelmBoard made = lib.store.boards().last();
+        lib.store.undoManager().undo();
+        EXPECT_EQ(lib.store.boards().size(), boardsBefore);
+        EXPECT_FALSE(std::any_of(lib.store.cards().begin(), lib.store.cards().end(),
+                                 [&](const VelmCard& card) { return card.boardID == made.id; }));
+        // The person's folder is untouched, its marker gone with the canvas.
+        EXPECT_EQ(contents(own + QStringLiteral("/dear.md")), QByteArray("Dear"));
+        EXPECT_FALSE(QFileInfo::exists(own + u'/' + VelmStore_CanvasFolders::markerFileName));
+    }
+}
+
 }  // namespace
 }  // namespace tivorel
