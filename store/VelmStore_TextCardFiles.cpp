@@ -196,6 +196,10 @@ void VelmStore_TextCardFiles::nameUntitledFileAfterItsWords(const QUuid& cardID)
     const auto it = std::find_if(cards.begin(), cards.end(), [&](const VelmCard& c) { return c.id == cardID; });
     if (it == cards.end() || it->kind != CardKind::text || !it->filePath || !isUntitledNoteFile(*it->filePath))
         return;
+    // A file the card only refers to keeps the name its owner gave it.
+    const auto& root = m_library.libraryRoot();
+    if (it->isExternalFileReference.value_or(false) || !root || !LibraryPaths::isInside(*it->filePath, *root))
+        return;
     const QString text = WritingDocument::decode(it->body).text;
     const auto line = firstNonEmptyLine(text);
     if (!line)

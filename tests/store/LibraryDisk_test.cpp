@@ -206,6 +206,15 @@ TEST(TextCardFiles, NewCardsGetTheirFileAndUntitledNotesAreNamedAfterTheirWords)
     files.nameUntitledFileAfterItsWords(blank.id);
     EXPECT_TRUE(VelmStore_TextCardFiles::isUntitledNoteFile(*lib.host.cards().at(0).filePath)
                 || lib.host.cards().at(0).filePath == blank.filePath);
+
+    // A note the card only refers to keeps its owner's file name.
+    VelmCard referenced{.body = QStringLiteral("Their words")};
+    files.writeTextCardFile(referenced, std::nullopt, QStringLiteral("未命名文字"));
+    referenced.isExternalFileReference = true;
+    lib.host.setCards({referenced});
+    files.nameUntitledFileAfterItsWords(referenced.id);
+    EXPECT_EQ(lib.host.cards().at(0).filePath, referenced.filePath);
+    EXPECT_TRUE(QFileInfo::exists(*referenced.filePath));
 }
 
 TEST(TextCardFiles, ScheduledWritesCollapseAndRecordTheOwnWrite)
