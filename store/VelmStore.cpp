@@ -290,6 +290,33 @@ void VelmStore::writeFirstSteps()
         reportWriteFailure(firstStepsURL(), result.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable);
 }
 
+void VelmStore::loadFirstSteps()
+{
+    const DataFile::ReadResult read = m_firstStepsFile->read();
+    std::optional<FirstStepsState> state;
+    if (read.status == DataFile::ReadStatus::ok) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject())
+            state = FirstStepsState::fromJson(document.object());
+    }
+    if (!state && read.status != DataFile::ReadStatus::missing)
+        m_firstStepsFile->markUnreadable();
+    setFirstSteps(state);
+}
+
+void VelmStore::writeFirstStepsWhileRestoring()
+{
+    // A file there that cannot be used must not be lost to the fresh state.
+    if (QFileInfo::exists(firstStepsURL())) {
+        const std::optional<FirstStepsState> wanted = m_firstSteps;
+        loadFirstSteps();
+        m_firstSteps = wanted;
+    }
+    if (m_firstSteps)
+        writeFirstSteps();
+}
+
 void VelmStore::setPhoneCanvases(const QSet<QUuid>& boards)
 {
     assign(m_phoneCanvases, boards, &VelmStore::phoneCanvasesChanged);
@@ -626,6 +653,10 @@ void VelmStore::loadBoards()
         setWorkspaceNotice(L(QStringLiteral("画布列表上次没存完，已经恢复。")));
         break;
     case BoardsFile::LoadOutcome::unreadable:
+        // The file is kept aside before the first write replaces it; the person should know
+        // why their canvases are missing.
+        setWorkspaceNotice(L(QStringLiteral("画布列表读不出来，原来的文件留着没动。")));
+        break;
     case BoardsFile::LoadOutcome::missing:
         break;
     }

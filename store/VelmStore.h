@@ -406,6 +406,12 @@ public:
     // Start-up: reads view-states.json and ai-clusters.json; an unusable file reads as empty.
     void loadViewStates();
     void loadAIClusters();
+    // Start-up: reads first-steps.json; a file that exists but cannot be used leaves the state
+    // absent and is kept aside before anything is written over it.
+    void loadFirstSteps();
+    // Start-up writes the fresh first-steps state of a new library itself (the property saves
+    // nothing while restoring), through the same guard.
+    void writeFirstStepsWhileRestoring();
 
     int lastSavedCardCount() const { return m_lastSavedCardCount; }
     void setLastSavedCardCount(int count) { m_lastSavedCardCount = count; }

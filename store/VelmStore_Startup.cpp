@@ -50,29 +50,6 @@ void keepLanguageInStep(VelmStore& store)
                      [](AppLanguage language) { Localized::setLanguage(resolved(language)); });
 }
 
-// The start-up path writes the fresh first-steps state itself: the change handling of the
-// property saves nothing while restoring.
-void writeFreshFirstSteps(VelmStore& store)
-{
-    const QJsonObject object = store.firstSteps()->toJson();
-    const auto result = DataFile::write(store.firstStepsURL(), QJsonDocument(object).toJson(QJsonDocument::Compact));
-    if (!result.ok())
-        qCWarning(lcStartup) << "could not write the first steps";
-}
-
-void readFirstSteps(VelmStore& store)
-{
-    const DataFile::ReadResult read = DataFile::read(store.firstStepsURL());
-    std::optional<FirstStepsState> state;
-    if (read.status == DataFile::ReadStatus::ok) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &error);
-        if (error.error == QJsonParseError::NoError && document.isObject())
-            state = FirstStepsState::fromJson(document.object());
-    }
-    store.setFirstSteps(state);
-}
-
 CardsFile::LargeLossSnapshot largeLossSnapshot()
 {
     // Runs on the save thread while the files on disk still hold the longer list.
@@ -159,14 +136,14 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         if (simpleFirstRun(store)) {
             store.setCards(FirstRunSamples::welcomeCards(language));
             store.setFirstSteps(FirstStepsState{});
-            writeFreshFirstSteps(store);
+            store.writeFirstStepsWhileRestoring();
             facts.seededSimpleFirstRun = true;
         } else {
             store.setCards(VelmStore_Samples::sampleCards(language));
         }
     }
     if (!facts.seededSimpleFirstRun)
-        readFirstSteps(store);
+        store.loadFirstSteps();
 
     // Migrations and derived state.
     store.migrations().runAll();
