@@ -5,6 +5,7 @@
 #include "relations/CardProperties.h"
 #include "relations/TodoCardMarker.h"
 #include "store/DataFile.h"
+#include "store/FileWorkspaceSupport.h"
 #include "store/VelmStore_CanvasFolders.h"
 #include "store/VelmStore_FileCards.h"
 #include "store/VelmStore_FolderScan.h"
@@ -111,11 +112,18 @@ void VelmStore_OutsideChanges::restoreExternalChange(const QUuid& cardID)
     LibraryHost& host = m_library.host();
 
     if (QFileInfo::exists(change.path)) {
+        // The outside version is kept before it is written over; without that copy the restore
+        // would lose it for good, so it does not go on.
         const QString stamp = QLocale(QStringLiteral("en_US_POSIX"))
                                   .toString(Clock::nowDateTime().toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"));
         const QString folder = QDir(host.dataFolder()).filePath(QStringLiteral("Replaced/") + stamp);
-        QDir().mkpath(folder);
-        QFile::copy(change.path, folder + u'/' + QFileInfo(change.path).fileName());
+        const bool kept = QDir().mkpath(folder)
+                          && QFile::copy(change.path, FileWorkspaceSupport::uniqueURL(folder, QFileInfo(change.path).fileName()));
+        if (!kept) {
+            host.setWorkspaceNotice(
+                L(QStringLiteral("没能先把外面改过的版本留一份，为了不丢东西，这次没有恢复。")));
+            return;
+        }
     }
 
     QList<VelmCard> cards = host.cards();

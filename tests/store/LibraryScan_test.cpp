@@ -207,6 +207,38 @@ TEST(FolderScan, OutsideEditsAndRemovalsAreRecorded)
     EXPECT_EQ(lib.host.library.outsideChanges().externalChanges().size(), 1);  // a file record cannot be restored
 }
 
+TEST(OutsideChanges, RestoreKeepsTheOutsideVersionFirstOrDoesNotGoOn)
+{
+    Library lib;
+    const QString note = lib.defaultFolder() + QStringLiteral("/note.md");
+    writeFile(note, "mine");
+    writeFile(lib.defaultFolder() + QStringLiteral("/stays.txt"), "so the folder is not emptied");
+    lib.scan();
+    const QUuid noteID = lib.cardAt(note)->id;
+    writeFile(note, "theirs");
+    touchLater(note);
+    lib.scan();
+    ASSERT_EQ(lib.host.library.outsideChanges().externalChanges().size(), 1);
+
+    // The place for the kept copy cannot be made: nothing is written over.
+    const QString replaced = lib.host.dataFolder() + QStringLiteral("/Replaced");
+    writeFile(replaced, "a file where the folder should be");
+    lib.host.library.outsideChanges().restoreExternalChange(noteID);
+    EXPECT_EQ(test::contents(note), QByteArray("theirs"));
+    EXPECT_EQ(lib.host.card(noteID)->body, QStringLiteral("theirs"));
+    EXPECT_EQ(lib.host.library.outsideChanges().externalChanges().size(), 1);
+    ASSERT_FALSE(lib.host.notices.isEmpty());
+
+    // With the copy kept, the restore goes on.
+    QFile::remove(replaced);
+    lib.host.library.outsideChanges().restoreExternalChange(noteID);
+    EXPECT_EQ(lib.host.card(noteID)->body, QStringLiteral("mine"));
+    EXPECT_TRUE(lib.host.library.outsideChanges().externalChanges().isEmpty());
+    const QStringList kept = QDir(replaced).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(test::contents(replaced + u'/' + kept[0] + QStringLiteral("/note.md")), QByteArray("theirs"));
+}
+
 TEST(FolderScan, AFolderEmptiedFromOutsideRaisesTheEmptiedStateInsteadOfRemovals)
 {
     Library lib;
