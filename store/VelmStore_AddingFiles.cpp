@@ -105,6 +105,15 @@ void VelmStore_AddingFiles::addFile(const QString& path, const std::optional<QPo
     });
 }
 
+void VelmStore_AddingFiles::addChosenFiles(const QStringList& paths, const std::optional<QPointF>& at)
+{
+    if (clearSearch)
+        clearSearch();
+    const QPointF base = placeFor(at);
+    for (int i = 0; i < paths.size(); ++i)
+        addFile(paths[i], base + QPointF(20.0 * i, 20.0 * i));
+}
+
 void VelmStore_AddingFiles::addPromisedFile(const QString& path, const std::optional<QPointF>& at)
 {
     afterTheGate([this, path, at] {

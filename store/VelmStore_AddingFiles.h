@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -45,6 +46,10 @@ public:
     // given (an absent board means the canvas on screen; a present none is the default canvas).
     void addFile(const QString& path, const std::optional<QPointF>& at,
                  const std::optional<std::optional<QUuid>>& board = std::nullopt);
+    // Files chosen in the open panel (the panel itself belongs to the window): the search is
+    // cleared and each goes onto the canvas on screen, the i-th 20 points further right and down.
+    void addChosenFiles(const QStringList& paths, const std::optional<QPointF>& at);
+    std::function<void()> clearSearch;
     // A file a drag promised, written into a temporary folder, which is removed afterwards.
     void addPromisedFile(const QString& path, const std::optional<QPointF>& at);
     // The import proper; needs a library.

@@ -48,6 +48,7 @@ void VelmStore::wireLibrary()
     library.documentText().textStore = [this] { return m_services ? &m_services->documentText() : nullptr; };
     library.documentText().onTextStored = [this] { raiseDocumentTextRevision(); };
     library.addingFiles().importMode = [this] { return m_preferences->fileImportMode(); };
+    library.addingFiles().clearSearch = [this] { clearQuery(); };
     library.addingFiles().registerCreatedBoard = [this](const VelmBoard& board) {
         if (m_boardOps)
             m_boardOps->creation().registerCreatedBoardForUndo(board);

@@ -280,6 +280,28 @@ TEST(AddingFiles, AskingEachTimeAndTemporaryFiles)
     EXPECT_EQ(lib.store.cards().last().filePath, lib.folderOf(lib.home.id) + QStringLiteral("/plan.txt"));
 }
 
+TEST(AddingFiles, ChosenFilesCascadeOnTheCanvasOnScreen)
+{
+    LibraryWithCanvases lib;
+    QTemporaryDir outside;
+    QStringList chosen;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        chosen << outside.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeFile(chosen.last(), name));
+    }
+    lib.store.setActiveBoardID(lib.trips.id);
+    lib.store.setQuery(QStringLiteral("looking for something"));
+    lib.library().addingFiles().addChosenFiles(chosen, QPointF(100, 50));
+    EXPECT_TRUE(lib.store.query().isEmpty());
+    ASSERT_EQ(lib.store.cards().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const VelmCard& card = lib.store.cards()[i];
+        EXPECT_EQ(card.boardID, lib.trips.id);
+        EXPECT_EQ(QPointF(card.x, card.y), QPointF(100 + 20 * i, 50 + 20 * i));
+        EXPECT_EQ(QFileInfo(*card.filePath).absolutePath(), lib.folderOf(lib.trips.id));
+    }
+}
+
 TEST(AddingFiles, UndoTakesTheCardAwayAndKeepsItsCopyOutOfTheScan)
 {
     LibraryWithCanvases lib;
