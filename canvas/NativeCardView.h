@@ -6,6 +6,7 @@
 #include "canvas/NativeCardView_FaceChoice.h"
 #include "canvas/NativeCardView_Layout.h"
 #include "store/VelmCard.h"
+#include "writing/views/WritingSelectionToolbarAction.h"
 
 #include <QGraphicsObject>
 #include <QEasingCurve>
@@ -158,6 +159,9 @@ public:
     bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
     QPlainTextEdit* inPlaceEditor() const;
     CompactNoteEditing& compactNote() { return m_compact; }
+    // The selection toolbar's actions on the in-place text: Markdown emphasis and links are
+    // written around the selection; ask and research hand the selected words on.
+    void applySelectionAction(const WritingSelectionToolbarAction& action);
     // Publishes the note's current body: updates the card copy and reports it.
     void publishCompactBody();
     // Brings the editor in line with what a typing rule changed, as one undoable step, and

@@ -1,5 +1,6 @@
 #include "canvas/NativeCardView.h"
 #include "canvas/NativeCardView_Links.h"
+#include "canvas/NativeCardView_SelectionActions.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -273,6 +274,44 @@ TEST_F(NativeCardViewBehaviour, NoteReopensWhereTheReaderLeftIt)
         view.beginEditingInPlace();
         EXPECT_EQ(asked, 1);
     }
+}
+
+TEST(NativeCardViewSelectionEdits, EmphasisTogglesAndLinksWrap)
+{
+    using CardSelectionEdits::Edit;
+    struct Case { const char* name; Edit before; QString marker; Edit after; };
+    const Case cases[] = {
+        {"wraps", {"say abc now", 4, 3}, "**", {"say **abc** now", 6, 3}},
+        {"unwraps from outside", {"say **abc** now", 6, 3}, "**", {"say abc now", 4, 3}},
+        {"unwraps from inside", {"say *abc* now", 4, 5}, "*", {"say abc now", 4, 3}},
+        {"empty selection gets a pair", {"ab", 1, 0}, "`", {"a``b", 2, 0}},
+        {"marker at the very start", {"==x==", 2, 1}, "==", {"x", 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CardSelectionEdits::toggleEmphasis(c.before, c.marker), c.after);
+    }
+    EXPECT_EQ(CardSelectionEdits::wrapAsLink({"see abc", 4, 3}), (Edit{"see [abc](url)", 10, 3}));
+}
+
+TEST_F(NativeCardViewBehaviour, SelectionActionsEditTheNoteInPlace)
+{
+    NativeCardView view(cardOf(CardKind::text, "see abc"));
+    std::optional<QString> asked;
+    view.callbacks.onAskAboutText = [&](QString text) { asked = text; };
+    view.beginEditingInPlace();
+    QPlainTextEdit* editor = view.inPlaceEditor();
+    QTextCursor selection = editor->textCursor();
+    selection.setPosition(4);
+    selection.setPosition(7, QTextCursor::KeepAnchor);
+    editor->setTextCursor(selection);
+    view.applySelectionAction({WritingSelectionToolbarAction::Kind::ask});
+    EXPECT_EQ(asked, QStringLiteral("abc"));
+    view.applySelectionAction({WritingSelectionToolbarAction::Kind::link});
+    EXPECT_EQ(view.card().body, QStringLiteral("see [abc](url)"));
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("url"));
+    editor->undo();
+    EXPECT_EQ(view.card().body, QStringLiteral("see abc")) << "one undoable step";
 }
 
 TEST_F(NativeCardViewBehaviour, OwnEchoIsOnlyTheLastPublishedBody)
