@@ -64,18 +64,23 @@ void BM_SyncBuild(benchmark::State& state)
         NativeCanvasScrollView scroll(&document);
         scroll.resize(1440, 900);
         scroll.showCanvas(NativeCanvasGeometry::toDocument({0, 0}));
+        const int builtBefore = NativeCanvasDocument::cardsBuilt;
         document.sync(model.cards, &model, &scroll);
         // Run the lazy passes at once rather than one per frame.
+        int passes = 0;
         while (!document.cardsWaitingToBeBuilt().isEmpty()) {
             const auto batch = document.cardsToBuildNow(scroll.unobscuredDocumentRect());
             if (batch.isEmpty())
                 break;
+            ++passes;
             for (const VelmCard& c : batch)
                 document.buildOrBringBack(c);
         }
         benchmark::DoNotOptimize(document.cardViews().size());
         state.PauseTiming();
         state.counters["live"] = double(document.cardViews().size());
+        state.counters["passes"] = passes;
+        state.counters["built"] = NativeCanvasDocument::cardsBuilt - builtBefore;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -138,8 +143,9 @@ void frameBench(benchmark::State& state, bool zooms)
     scroll.resize(1440, 900);
     for (const VelmCard& c : model.cards)
         document.buildCardView(c);
-    // Zoomed out far enough that every card is on screen.
+    // Zoomed out far enough that every card is on screen, as the host reports it.
     scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
+    document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
     QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {

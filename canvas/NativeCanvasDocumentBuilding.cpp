@@ -57,7 +57,11 @@ void NativeCanvasDocument::openWithWhatFits(const QList<VelmCard>& cards)
 
 QList<VelmCard> NativeCanvasDocument::cardsToBuildNow(const QRectF& viewport)
 {
-    return lazy::cardsToBuildNow(m_waiting.cards(), int(m_cardViews.size()), viewport, [&](int count) {
+    // The waiting list can hold thousands of cards; it is walked, not copied.
+    const lazy::WaitingVisitor waiting = [this](const std::function<void(const VelmCard&)>& visit) {
+        m_waiting.forEach(visit);
+    };
+    return lazy::cardsToBuildNow(waiting, m_waiting.size(), int(m_cardViews.size()), viewport, [&](int count) {
         releaseFarCards(count, viewport);
         return int(m_cardViews.size());
     });
@@ -165,10 +169,10 @@ void NativeCanvasDocument::buildAnyWaitingCardsNowInView(const QRectF& viewport)
         return;
     const QRectF ahead = lazy::buildAheadArea(viewport);
     QList<VelmCard> near;
-    for (const VelmCard& c : m_waiting.cards()) {
+    m_waiting.forEach([&](const VelmCard& c) {
         if (geo::meets(geo::documentRect(c), ahead))
             near.append(c);
-    }
+    });
     if (near.isEmpty())
         return;
     near = lazy::nearestFirst(near, lazy::canvasCentre(viewport));

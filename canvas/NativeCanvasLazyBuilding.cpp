@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tivorel {
 
@@ -19,12 +20,31 @@ QRectF buildAheadArea(const QRectF& v) { return geo::grown(v, buildAheadMargin, 
 
 QPointF canvasCentre(const QRectF& documentViewport) { return geo::toCanvas(documentViewport.center()); }
 
+namespace {
+// Card records are large, so the order is worked out on their places and the cards are
+// touched once, in that order.
+std::vector<qsizetype> nearestOrder(const QList<VelmCard>& cards, QPointF p)
+{
+    std::vector<std::pair<double, qsizetype>> keyed;
+    keyed.reserve(size_t(cards.size()));
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        keyed.emplace_back(std::hypot(cards[i].x - p.x(), cards[i].y - p.y()), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<qsizetype> order;
+    order.reserve(keyed.size());
+    for (const auto& [distance, i] : keyed)
+        order.push_back(i);
+    return order;
+}
+}  // namespace
+
 QList<VelmCard> nearestFirst(QList<VelmCard> cards, QPointF p)
 {
-    auto distance = [p](const VelmCard& c) { return std::hypot(c.x - p.x(), c.y - p.y()); };
-    std::stable_sort(cards.begin(), cards.end(),
-                     [&](const VelmCard& a, const VelmCard& b) { return distance(a) < distance(b); });
-    return cards;
+    QList<VelmCard> out;
+    out.reserve(cards.size());
+    for (const qsizetype i : nearestOrder(cards, p))
+        out.append(std::as_const(cards)[i]);
+    return out;
 }
 
 void openWithWhatFits(const QList<VelmCard>& cards, const QRectF& viewport, const std::function<double()>& elapsed,
@@ -33,7 +53,8 @@ void openWithWhatFits(const QList<VelmCard>& cards, const QRectF& viewport, cons
 {
     const QRectF ahead = buildAheadArea(viewport);
     int built = 0;
-    for (const VelmCard& card : nearestFirst(cards, canvasCentre(viewport))) {
+    for (const qsizetype i : nearestOrder(cards, canvasCentre(viewport))) {
+        const VelmCard& card = cards[i];
         const double t = elapsed();
         const bool buildIt = built < firstBuild || t < openingAnyBudget
             || (t < openingInViewBudget && geo::meets(geo::documentRect(card), ahead));
@@ -59,28 +80,44 @@ void runWithinBudget(const QList<VelmCard>& cards, double budget, bool firstIsFr
 QList<VelmCard> cardsToBuildNow(const QList<VelmCard>& waiting, int liveViews, const QRectF& viewport,
                                 const std::function<int(int)>& releaseFarCards)
 {
-    if (!isLargeCanvas(liveViews + int(waiting.size())))
-        return waiting;
+    const WaitingVisitor visit = [&waiting](const std::function<void(const VelmCard&)>& f) {
+        for (const VelmCard& c : waiting)
+            f(c);
+    };
+    return cardsToBuildNow(visit, int(waiting.size()), liveViews, viewport, releaseFarCards);
+}
+
+QList<VelmCard> cardsToBuildNow(const WaitingVisitor& waiting, int waitingCount, int liveViews,
+                                const QRectF& viewport, const std::function<int(int)>& releaseFarCards)
+{
+    if (!isLargeCanvas(liveViews + waitingCount)) {
+        QList<VelmCard> all;
+        all.reserve(waitingCount);
+        waiting([&all](const VelmCard& c) { all.append(c); });
+        return all;
+    }
 
     const QRectF ahead = buildAheadArea(viewport);
-    const auto nearCount = std::count_if(waiting.begin(), waiting.end(), [&](const VelmCard& c) {
-        return geo::meets(geo::documentRect(c), ahead);
+    int nearCount = 0;
+    waiting([&](const VelmCard& c) {
+        if (geo::meets(geo::documentRect(c), ahead))
+            ++nearCount;
     });
     if (nearCount > 0 && releaseFarCards)
-        liveViews = releaseFarCards(int(nearCount));
+        liveViews = releaseFarCards(nearCount);
     if (liveViews >= liveViewCap)
         return {};
 
     const int room = liveViewCap - liveViews;
     const QRectF area = selectionArea(viewport);
     QList<VelmCard> chosen;
-    for (const VelmCard& c : waiting) {
+    waiting([&](const VelmCard& c) {
         if (geo::meets(geo::documentRect(c), area))
             chosen.append(c);
-    }
+    });
     if (chosen.size() <= room)
         return chosen;
-    chosen = nearestFirst(chosen, canvasCentre(viewport));
+    chosen = nearestFirst(std::move(chosen), canvasCentre(viewport));
     chosen.resize(room);
     return chosen;
 }
@@ -113,15 +150,43 @@ QList<QUuid> viewsToRelease(const QList<LiveView>& live, int count, const QRectF
 
 void NativeCanvasWaitingCards::put(const VelmCard& card)
 {
-    if (!m_cards.contains(card.id))
-        m_order.append(card.id);
-    m_cards.insert(card.id, card);
+    const auto it = m_cards.find(card.id);
+    if (it != m_cards.end()) {
+        it->card = card;
+        return;
+    }
+    m_order.append(card.id);
+    m_cards.insert(card.id, Entry{card, m_order.size() - 1});
 }
 
 void NativeCanvasWaitingCards::remove(const QUuid& id)
 {
-    if (m_cards.remove(id) > 0)
-        m_order.removeOne(id);
+    if (m_cards.remove(id) > 0 && m_order.size() > 2 * m_cards.size() + 64)
+        sweep();
+}
+
+void NativeCanvasWaitingCards::sweep()
+{
+    QList<QUuid> kept;
+    kept.reserve(m_cards.size());
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        const auto it = m_cards.find(m_order[i]);
+        if (it != m_cards.end() && it->slot == i) {
+            it->slot = kept.size();
+            kept.append(m_order[i]);
+        }
+    }
+    m_order = kept;
+}
+
+void NativeCanvasWaitingCards::forEach(const std::function<void(const VelmCard&)>& visit) const
+{
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        const auto it = m_cards.constFind(m_order[i]);
+        // A slot left by a removed card, or by an earlier stay of a card queued again.
+        if (it != m_cards.constEnd() && it->slot == i)
+            visit(it->card);
+    }
 }
 
 void NativeCanvasWaitingCards::clear()
@@ -135,28 +200,26 @@ std::optional<VelmCard> NativeCanvasWaitingCards::value(const QUuid& id) const
     const auto it = m_cards.constFind(id);
     if (it == m_cards.constEnd())
         return std::nullopt;
-    return *it;
+    return it->card;
 }
 
 QList<VelmCard> NativeCanvasWaitingCards::cards() const
 {
     QList<VelmCard> out;
-    out.reserve(m_order.size());
-    for (const QUuid& id : m_order)
-        out.append(m_cards.value(id));
+    out.reserve(m_cards.size());
+    forEach([&out](const VelmCard& c) { out.append(c); });
     return out;
 }
 
 void NativeCanvasWaitingCards::retainIf(const std::function<bool(const QUuid&)>& keep)
 {
-    QList<QUuid> kept;
-    for (const QUuid& id : std::as_const(m_order)) {
-        if (keep(id))
-            kept.append(id);
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (keep(it.key()))
+            ++it;
         else
-            m_cards.remove(id);
+            it = m_cards.erase(it);
     }
-    m_order = kept;
+    sweep();
 }
 
 }  // namespace tivorel

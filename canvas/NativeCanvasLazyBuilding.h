@@ -67,6 +67,11 @@ void runWithinBudget(const QList<VelmCard>& cards, double budget, bool firstIsFr
 // live views afterwards.
 QList<VelmCard> cardsToBuildNow(const QList<VelmCard>& waiting, int liveViews, const QRectF& viewport,
                                 const std::function<int(int count)>& releaseFarCards);
+// The same over waiting cards that are visited in order rather than copied: only the chosen
+// cards are copied out.
+using WaitingVisitor = std::function<void(const std::function<void(const VelmCard&)>&)>;
+QList<VelmCard> cardsToBuildNow(const WaitingVisitor& waiting, int waitingCount, int liveViews,
+                                const QRectF& viewport, const std::function<int(int count)>& releaseFarCards);
 
 // What the release needs to know of one live view.
 struct LiveView
@@ -85,6 +90,10 @@ QList<QUuid> viewsToRelease(const QList<LiveView>& live, int count, const QRectF
 
 // Cards that belong on the canvas but have no live view, each with the record to build from.
 // Kept in the order they were first queued, so passes are repeatable.
+//
+// A large canvas keeps thousands of cards waiting while views are built one by one, so removing
+// a card and walking the list must not copy or shift the whole list: a removed card only leaves
+// its slot in the order behind, and the slots are swept out once they are many.
 class NativeCanvasWaitingCards final
 {
 public:
@@ -97,12 +106,21 @@ public:
     void clear();
     std::optional<VelmCard> value(const QUuid& id) const;
     QList<VelmCard> cards() const;
+    // Visits the waiting cards in order without copying them; the visitor must not change the list.
+    void forEach(const std::function<void(const VelmCard&)>& visit) const;
     // Keeps only the cards whose id passes.
     void retainIf(const std::function<bool(const QUuid&)>& keep);
 
 private:
+    struct Entry
+    {
+        VelmCard card;
+        qsizetype slot = 0;
+    };
+    void sweep();
+
     QList<QUuid> m_order;
-    QHash<QUuid, VelmCard> m_cards;
+    QHash<QUuid, Entry> m_cards;
 };
 
 }  // namespace tivorel

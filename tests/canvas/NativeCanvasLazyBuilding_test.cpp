@@ -158,5 +158,40 @@ TEST(NativeCanvasWaitingCards, ReplacingKeepsThePlaceAndRetainFilters)
     EXPECT_FALSE(waiting.contains(a.id));
 }
 
+// Removing leaves the order of the rest alone, however many go, and a card queued again goes
+// to the back once, not twice.
+TEST(NativeCanvasWaitingCards, RemovingAndQueuingAgainKeepTheOrder)
+{
+    NativeCanvasWaitingCards waiting;
+    QList<VelmCard> cards;
+    for (int i = 0; i < 300; ++i) {
+        cards.append(makeCard(i, 0));
+        waiting.put(cards.last());
+    }
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 != 0)
+            waiting.remove(cards[i].id);
+    }
+    waiting.remove(QUuid::createUuid());  // not waiting: nothing
+    waiting.put(cards[0]);                // still waiting: keeps its place
+    waiting.put(cards[1]);                // queued again: goes last
+    waiting.remove(cards[3].id);
+    waiting.put(cards[3]);
+
+    QList<double> order;
+    waiting.forEach([&](const VelmCard& c) { order.append(c.x); });
+    QList<double> expected;
+    for (int i = 0; i < 300; i += 3) {
+        if (i != 3)
+            expected.append(i);
+    }
+    expected << 1 << 3;
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(waiting.size(), expected.size());
+    EXPECT_EQ(waiting.cards().size(), expected.size());
+    EXPECT_EQ(waiting.value(cards[1].id)->x, 1);
+    EXPECT_FALSE(waiting.value(cards[2].id));
+}
+
 }  // namespace
 }  // namespace tivorel
