@@ -170,8 +170,14 @@ void NativeCanvas::updateCanvas()
         m_scroll->publishViewport();
         return;
     }
-    if (focus.card)
+    if (focus.card) {
+        // A card filling the canvas would hide the card asked for.
+        m_document->collapseWhateverIsFilling();
         center(*focus.card);
+        m_document->flashAttention(focus.card->id, 0.22);
+        if (focus.toLeftOpen)
+            m_document->glowLeftOpenDot(focus.card->id);
+    }
     runZoomCommand();
     m_scroll->publishViewport();
 }

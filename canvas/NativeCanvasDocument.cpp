@@ -30,6 +30,11 @@ NativeCanvasDocument::NativeCanvasDocument(QObject* parent)
     clock = [this] { return m_clock.nsecsElapsed() / 1e9; };
     m_topZ = kRaisedZ;
     playExit = [this](NativeCardView* view) { defaultExit(view); };
+    // Until the host opens cards in windows, opening a card fills the canvas with it.
+    openOnDoubleClick = [this](const QUuid& id) {
+        if (NativeCardView* view = m_cardViews.value(id))
+            view->fillOrRestore();
+    };
 }
 
 NativeCanvasDocument::~NativeCanvasDocument()

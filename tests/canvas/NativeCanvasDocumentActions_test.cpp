@@ -65,6 +65,26 @@ TEST(NativeCanvasDocumentActions, TheDropTargetMovesFromCardToCard)
     EXPECT_FALSE(f.document.dropTargetID());
 }
 
+TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotForAGoneCard)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    f.document.flashAttention(f.id(0), 0);
+    EXPECT_TRUE(f.document.isFlashing(f.id(0)));
+    f.document.flashAttention(f.id(1), 0.22);
+    EXPECT_FALSE(f.document.isFlashing(f.id(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(f.document.isFlashing(f.id(1)), 2000);
+    // Asked for, then gone before its delay is up: nothing flashes.
+    const QUuid id = f.id(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.document.isFlashing(id), 3000);
+    f.document.flashAttention(id, 0.1);
+    f.model.cards.removeFirst();
+    f.sync();
+    QTest::qWait(250);
+    EXPECT_FALSE(f.document.isFlashing(id));
+}
+
 TEST(NativeCanvasDocumentActions, ReadingZoomStepsAreKeptInRangeAndResetDropsTheEntry)
 {
     Fixture f;
