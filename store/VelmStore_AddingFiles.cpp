@@ -67,6 +67,17 @@ VelmStore_AddingFiles::VelmStore_AddingFiles(VelmStore_Library& library)
 {
 }
 
+bool VelmStore_AddingFiles::copiesMayGoInto(const QString& folder) const
+{
+    // The canvas over a person's own folder shows that folder; the app copies nothing into it.
+    const auto& root = m_library.libraryRoot();
+    if (root && LibraryPaths::isInside(folder, *root))
+        return true;
+    m_library.host().setWorkspaceNotice(
+        L(QStringLiteral("无法复制文件：%@"), L(QStringLiteral("这个画布的文件夹不在资料库里。"))));
+    return false;
+}
+
 void VelmStore_AddingFiles::afterTheGate(std::function<void()> step)
 {
     if (m_library.libraryRoot()) {
@@ -157,6 +168,8 @@ void VelmStore_AddingFiles::importFileAfterWorkspaceReady(const QString& path, Q
     QString cardPath = standardized(source.absoluteFilePath());
     bool isReference = mode == FileImportMode::reference;
     if (!isReference && standardized(source.absolutePath()) != standardized(*folder)) {
+        if (!copiesMayGoInto(*folder))
+            return;
         QDir().mkpath(*folder);
         const QString destination = FileWorkspaceSupport::uniqueURL(*folder, source.fileName());
         QFile file(source.absoluteFilePath());
@@ -178,6 +191,8 @@ void VelmStore_AddingFiles::importDirectory(const QString& folder, const QString
     QString path = standardized(source.absoluteFilePath());
     const bool isReference = mode == FileImportMode::reference;
     if (!isReference && standardized(source.absolutePath()) != standardized(into)) {
+        if (!copiesMayGoInto(into))
+            return;
         const QString destination = FileWorkspaceSupport::uniqueURL(into, source.fileName());
         if (const auto error = copyFolder(path, destination)) {
             // Half a copy is no use to anyone; the source stays untouched.

@@ -70,6 +70,7 @@ public:
 
 private:
     void afterTheGate(std::function<void()> step);
+    bool copiesMayGoInto(const QString& folder) const;
     QPointF placeFor(const std::optional<QPointF>& at) const;
 
     VelmStore_Library& m_library;

@@ -93,6 +93,23 @@ bool VelmStore_CardMoves::ownsItsFile(const VelmCard& card) const
     return true;
 }
 
+std::optional<QString> VelmStore_CardMoves::whyItCannotLeave(const VelmCard& card, const QString& folder) const
+{
+    const auto& root = m_library.libraryRoot();
+    if (!root || !card.filePath || !LibraryPaths::exists(*card.filePath))
+        return std::nullopt;
+    // A library file never goes out of the library, into a person's own folder.
+    if (ownsItsFile(card) && !LibraryPaths::isInside(folder, *root))
+        return L(QStringLiteral("目标画布的文件夹不在资料库里。"));
+    // A card that shows a file of a person's own folder belongs to the canvas over that folder:
+    // without its file it would come straight back there at the next scan.
+    const auto from = m_library.canvasFolders().boardFolderURL(card.boardID);
+    if (from && !LibraryPaths::isInside(*from, *root)
+        && LibraryPaths::standardized(QFileInfo(*card.filePath).absolutePath()) == LibraryPaths::standardized(*from))
+        return L(QStringLiteral("它是资料库外那个文件夹里的文件，只能留在原来的画布上。"));
+    return std::nullopt;
+}
+
 QList<MovedCardFile> VelmStore_CardMoves::moveCardsKeepingMoves(const QList<QUuid>& ids,
                                                                 const std::optional<QUuid>& toBoard)
 {
@@ -142,6 +159,11 @@ QList<MovedCardFile> VelmStore_CardMoves::moveCardFiles(const QList<QUuid>& ids,
             continue;
         VelmCard& card = *found;
         MovedCardFile move{card.id, card.boardID, card.filePath, std::nullopt, QPointF(card.x, card.y)};
+        if (const auto reason = whyItCannotLeave(card, folder)) {
+            host.setWorkspaceNotice(L(QStringLiteral("无法移动“%@”：%@"),
+                                      card.filePath ? QFileInfo(*card.filePath).fileName() : card.title, *reason));
+            continue;
+        }
         if (ownsItsFile(card)) {
             const QFileInfo file(*card.filePath);
             const QString target = LibraryPaths::standardized(FileWorkspaceSupport::uniqueURL(folder, file.fileName()));

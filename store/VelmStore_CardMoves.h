@@ -48,6 +48,8 @@ public:
 private:
     // Whether a move takes the card's file along.
     bool ownsItsFile(const VelmCard& card) const;
+    // Why this card may not go to `folder` at all; none when it may.
+    std::optional<QString> whyItCannotLeave(const VelmCard& card, const QString& folder) const;
 
     VelmStore_Library& m_library;
 };

@@ -242,6 +242,12 @@ void VelmStore_FolderScan::scanBoardFolders()
                 byPath.insert(p, i);
                 continue;
             }
+            // A file another canvas's card already shows (a card moved or deleted without the
+            // file it only refers to) does not come back as a second card.
+            if (std::any_of(cards.cbegin(), cards.cend(), [&](const VelmCard& other) {
+                    return other.filePath && standardized(*other.filePath) == p;
+                }))
+                continue;
             // A canvas over a folder imported by reference shows the person's own files: its
             // cards only refer to them, so moving or deleting a card never moves the originals.
             const bool outsideTheLibrary = !LibraryPaths::isInside(p, root);

@@ -7,6 +7,7 @@
 #include "store/VelmStore_CanvasFolders.h"
 #include "store/VelmStore_CardMoves.h"
 #include "store/VelmStore_Deleting.h"
+#include "store/VelmStore_FolderScan.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_PathRepair.h"
@@ -496,9 +497,22 @@ TEST(AddingFiles, ACanvasOverAReferencedFolderNeverMovesThePersonsFiles)
     const VelmCard card = *found;
     EXPECT_TRUE(card.isExternalFileReference.value_or(false));
 
-    lib.library().cardMoves().moveCardsKeepingMoves({card.id}, lib.trips.id);
-    EXPECT_EQ(lib.now(card).filePath, picture);
+    // Its card stays with the canvas over the folder; nothing of the library goes into it.
+    EXPECT_TRUE(lib.library().cardMoves().moveCardsKeepingMoves({card.id}, lib.trips.id).isEmpty());
+    EXPECT_EQ(lib.now(card).boardID, canvas.id);
+    const VelmCard note = lib.addNote(QStringLiteral("Library note"), lib.home.id);
+    EXPECT_TRUE(lib.library().cardMoves().moveCardsKeepingMoves({note.id}, canvas.id).isEmpty());
+    EXPECT_EQ(lib.now(note).filePath, note.filePath);
+    adding.importMode = [] { return FileImportMode::copy; };
+    adding.addFile(*note.filePath, QPointF(), canvas.id);
+    EXPECT_EQ(QDir(own).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(lib.store.notice()->message.isEmpty());
+
     lib.library().deleting().deleteCard(card.id);
+    // The next scan of the folder does not bring the deleted card back as a new one.
+    const qsizetype count = lib.store.cards().size();
+    lib.library().folderScan().scanBoardFolders();
+    EXPECT_EQ(lib.store.cards().size(), count);
     lib.library().puttingBack().emptyTrash(std::nullopt);
     EXPECT_TRUE(lib.recycled.isEmpty());
     EXPECT_EQ(contents(picture), QByteArray("sun"));
