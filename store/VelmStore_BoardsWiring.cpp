@@ -1,10 +1,14 @@
 // VelmStore's side of the canvas tree: the store owns the board features and connects their
 // hooks to the features that exist. Hooks whose feature is not part of the app yet stay
-// empty and so answer neutrally (the later feed, the search text, web and PDF sessions,
-// agent runs, panels, the library picker and the folder icon).
+// empty and so answer neutrally (the later feed, web and PDF sessions, agent runs, panels,
+// the library picker and the folder icon).
 #include "store/VelmStore.h"
 
+#include "platform/Clock.h"
+#include "store/VelmStore_BoardImport.h"
 #include "store/VelmStore_BoardSelection.h"
+#include "store/VelmStore_BoardSummary.h"
+#include "store/VelmStore_CanvasCards.h"
 #include "store/VelmStore_Boards.h"
 #include "store/VelmStore_CanvasMiniature.h"
 #include "store/VelmStore_CanvasViews.h"
@@ -27,6 +31,13 @@ void VelmStore::wireBoards()
     boards.forgetCanvasViews = [&boards](const QUuid& boardID) {
         boards.canvasViews().forgetBoard(boardID);
         boards.miniature().forget(boardID);
+    };
+    boards.selection().clearSearch = [this] { setQuery(QString()); };
+    boards.summary().query = [this] { return query(); };
+    boards.summary().setQuery = [this](const QString& text) { setQuery(text); };
+    boards.importer().markLookedAt = [this](const QList<QUuid>& ids) { markLookedAt(ids, Clock::now()); };
+    boards.canvasCards().appendUserCard = [this](const VelmCard& card, const QString& actionName) {
+        appendUserCard(card, actionName, true);
     };
     boards.canvasViews().loadCanvasViews();
 }

@@ -65,7 +65,10 @@ std::optional<QUuid> VelmStore_CanvasCards::placeCanvasCard(const QUuid& canvasI
     card.boardID = parent;
     card.canvasPortalID = canvasID;
     card.capturedFromCardID = beside;
-    appendPlacedCard(card);
+    if (appendUserCard)
+        appendUserCard(card, placeActionName());
+    else
+        appendPlacedCard(card);
     return card.id;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace tivorel {
@@ -51,6 +52,9 @@ public:
     void enterCanvas(const QUuid& canvasID);
     // Goes up one level and lands on the card just come through.
     void leaveCanvas();
+
+    // Adds a card the person made, with its undo step (the store's card intake when wired).
+    std::function<void(const VelmCard& card, const QString& actionName)> appendUserCard;
 
 private:
     void removePlacedCard(const VelmCard& card);
