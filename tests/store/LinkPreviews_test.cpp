@@ -3,6 +3,10 @@
 #include "store/LinkPreviewFetcher.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace tivorel {
@@ -180,6 +184,50 @@ TEST(LinkPreviewParsing, MetaTagsWinOverTheTitleAndPicturesStayOnTheWeb)
         EXPECT_EQ(parsed->preview.summary, c.summary) << c.name;
         EXPECT_EQ(parsed->imageURL, c.image) << c.name;
     }
+}
+
+TEST(LinkPreviewCache, KeptAcrossLoadsAndOnlyPictureNamesInsideTheFolder)
+{
+    test::TempStorage storage;
+    const QString file = storage.filePath(QStringLiteral("link-previews.json"));
+    const QString images = storage.filePath(QStringLiteral("Images"));
+    QDir().mkpath(images);
+    const QString outside = storage.filePath(QStringLiteral("precious.txt"));
+    for (const QString& path : QStringList{outside, images + QStringLiteral("/a.png")}) {
+        QFile keep(path);
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("x");
+    }
+    {
+        QFile crafted(file);
+        ASSERT_TRUE(crafted.open(QIODevice::WriteOnly));
+        crafted.write(R"({"https://evil.example":{"url":"https://evil.example","title":"t","imagePath":"../precious.txt"},
+                          "https://a.example":{"url":"https://a.example","title":"A","imagePath":"a.png","fetchedAt":5}})");
+    }
+    {
+        LinkPreviewStore cache(file, images);
+        cache.load();
+        EXPECT_FALSE(cache.preview(QStringLiteral("https://evil.example"))->imagePath);
+        EXPECT_EQ(cache.preview(QStringLiteral(" https://a.example "))->fetchedAt, 5);
+        cache.forget(QStringLiteral("https://evil.example"));
+        cache.forget(QStringLiteral("https://a.example"));
+        cache.flush();
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(images + QStringLiteral("/a.png")));
+
+    // What was written reads back.
+    {
+        LinkPreviewStore cache(file, images);
+        cache.load();
+        EXPECT_FALSE(cache.preview(QStringLiteral("https://a.example")));
+        cache.markRenderAttempted(QStringLiteral("https://b.example"), 42);
+        cache.flush();
+    }
+    LinkPreviewStore reread(file, images);
+    reread.load();
+    EXPECT_EQ(reread.preview(QStringLiteral("https://b.example"))->renderAttemptedAt, 42);
+    EXPECT_EQ(reread.preview(QStringLiteral("https://b.example"))->fetchedAt, 42);
 }
 
 }  // namespace
