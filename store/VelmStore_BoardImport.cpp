@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "share/ShareImporter.h"
 #include "store/FileWorkspaceSupport.h"
+#include "store/FirstScreenFocus.h"
 #include "store/Preferences.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_BoardCreation.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr double kGroupBoxSide = 20;
 constexpr double kGroupBoxTop = 54;
-constexpr double kGroupBoxBottom = 20;
-
-QRectF frameOf(const VelmCard& card)
-{
-    return {card.x, card.y, card.width, card.height};
-}
 
 // A name the library can hold: the text the bundle gave, but never one that would name the
 // current or the enclosing folder once it becomes a folder name.
@@ -68,31 +63,7 @@ std::optional<QRectF> VelmStore_BoardImport::firstScreenFocus(const QList<VelmCa
                                                               const QList<AISuggestedCluster>& groups,
                                                               const QSet<QUuid>& guides)
 {
-    QSet<QUuid> grouped;
-    for (const AISuggestedCluster& g : groups)
-        grouped.unite(QSet<QUuid>(g.cardIDs.cbegin(), g.cardIDs.cend()));
-    QSet<QUuid> cardIDs;
-    for (const VelmCard& c : cards)
-        cardIDs.insert(c.id);
-    QSet<QUuid> chosen = guides;
-    for (const AISuggestedCluster& g : groups) {
-        const bool holdsGuide = std::any_of(g.cardIDs.cbegin(), g.cardIDs.cend(), [&](const QUuid& id) { return guides.contains(id); });
-        const bool holdsCard = std::any_of(g.cardIDs.cbegin(), g.cardIDs.cend(), [&](const QUuid& id) { return cardIDs.contains(id); });
-        if (!holdsGuide && holdsCard) {
-            chosen.unite(QSet<QUuid>(g.cardIDs.cbegin(), g.cardIDs.cend()));
-            break;
-        }
-    }
-    std::optional<QRectF> focus;
-    for (const VelmCard& card : cards) {
-        if (!chosen.contains(card.id))
-            continue;
-        QRectF r = frameOf(card);
-        if (grouped.contains(card.id))
-            r.adjust(-kGroupBoxSide, -kGroupBoxTop, kGroupBoxSide, kGroupBoxBottom);
-        focus = focus ? focus->united(r) : r;
-    }
-    return focus;
+    return FirstScreenFocus::firstScreenFocus(cards, groups, guides);
 }
 
 std::optional<QUuid> VelmStore_BoardImport::importSharedCanvas(const QString& bundle, const std::optional<QUuid>& parent,
