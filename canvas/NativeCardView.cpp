@@ -219,6 +219,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     }
     refreshPortal();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
+    updateHoverChrome();
     invalidateFace();
 }
 

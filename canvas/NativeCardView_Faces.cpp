@@ -5,6 +5,7 @@
 #include "canvas/NativeCardView_Theme.h"
 
 #include <QFileInfo>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -139,11 +140,30 @@ void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
 {
     if (!m_headerTitleShown)
         return;
-    const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, usesPhotoChrome(), 14);
+    const bool photo = usesPhotoChrome();
+    // Over a picture the header is chrome: it comes with the pointer (or activity) and sits
+    // on a shade that keeps the white title readable on any picture.
+    if (photo && m_hoverChromeAlpha <= 0)
+        return;
+    p.save();
+    if (photo) {
+        p.setOpacity(p.opacity() * m_hoverChromeAlpha);
+        QLinearGradient shade(0, 0, 0, layout.headerHeight + 24);
+        shade.setColorAt(0, QColor(0, 0, 0, 115));
+        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(QRectF(0, 0, m_size.width(), layout.headerHeight + 24), shade);
+    }
+    const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14);
     const QFont font = faceFont(11, QFont::DemiBold);
     p.setFont(font);
-    p.setPen(usesPhotoChrome() ? QColor(Qt::white) : CardTheme::secondaryInk());
-    p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_headerTitle, font, row.typeLabel.width()));
+    const QString title = elided(m_headerTitle, font, row.typeLabel.width());
+    if (photo) {
+        p.setPen(QColor(0, 0, 0, 140));
+        p.drawText(row.typeLabel.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, title);
+    }
+    p.setPen(photo ? QColor(Qt::white) : CardTheme::secondaryInk());
+    p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.restore();
 }
 
 void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const

@@ -64,6 +64,8 @@ struct FaceCase {
     bool titleInFooter = false;
     // The stored preview of a link's address: its title.
     std::optional<QString> previewTitle{};
+    // Drawn as the active card: a picture's title is chrome that shows with activity.
+    bool active = false;
 };
 
 VelmCard make(CardKind kind, const QString& body, auto&& tweak)
@@ -97,7 +99,7 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         {"link without preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white},
         {"link with preview", make(CardKind::link, "https://example.com/page", [](auto&) {}), CardFace::staticWebFace, white, false, QStringLiteral("A page worth reading")},
         {"link without address", make(CardKind::link, "  ", [](auto&) {}), CardFace::startPage, white},
-        {"image", make(CardKind::image, picturePath, [](auto&) {}), CardFace::image, QColor(20, 120, 40)},
+        {"image", make(CardKind::image, picturePath, [](auto&) {}), CardFace::image, QColor(20, 120, 40), false, std::nullopt, true},
         {"file", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/data.xlsx"; }), CardFace::fileFace, white},
         {"pdf", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/paper.PDF"; }), CardFace::fileFace, white},
         {"html", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/Canvas/page.html"; }), CardFace::htmlFace, white},
@@ -112,6 +114,7 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
             view.sync(c.card);
         }
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
+        view.setActive(c.active);
 
         const QImage normal = render(view, 1.0);
         EXPECT_TRUE(marginIsEmpty(normal)) << "nothing drawn outside the frame";
@@ -248,6 +251,28 @@ TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
         const QImage picture = render(view, 1.0);
         EXPECT_FALSE(picture.isNull());
     }
+}
+
+TEST_F(NativeCardViewFaces, PictureTitleIsChromeThatComesWithActivity)
+{
+    test::TempStorage storage;
+    const QString picturePath = storage.filePath("dark.png");
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(20, 20, 20));
+    ASSERT_TRUE(picture.save(picturePath));
+    NativeCardView view(make(CardKind::image, picturePath, [](auto& c) { c.title = QStringLiteral("Harbour at night"); }));
+    ASSERT_TRUE(view.headerTitleShown());
+    auto titleInk = [&] {
+        const QImage shot = render(view, 1.0);
+        for (int y = kMargin + 8; y < kMargin + 40; ++y)
+            for (int x = kMargin + 14; x < kMargin + 150; ++x)
+                if (shot.pixelColor(x, y).lightness() > 200)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(titleInk()) << "a resting picture shows only the picture";
+    view.setActive(true);
+    EXPECT_TRUE(titleInk()) << "an active picture shows its title over a shade";
 }
 
 TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)
