@@ -164,6 +164,9 @@ public:
     {
     }
     virtual void keepExternalChange(const QUuid& cardID) {}
+    virtual void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) {}
+    virtual void fitCardToImage(const QUuid& id) {}
+    virtual void savePreviewZoom(const QUuid& id, double zoom) {}
     // The relations an agent proposed from this card, in the store's order, whatever became of them.
     virtual QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const { return {}; }
     // Sync trouble: keep the card as it stands now (its clash list goes), or keep both a

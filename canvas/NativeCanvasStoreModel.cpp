@@ -5,6 +5,11 @@
 #include "store/Preferences.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_CardText.h"
+#include "store/VelmStore_CardTitles.h"
+#include "store/VelmStore_Checklists.h"
+#include "store/VelmStore_Duplication.h"
+#include "store/VelmStore_ImageFraming.h"
 #include "store/VelmStore_Deleting.h"
 #include "store/VelmStore_Grouping.h"
 #include "store/VelmStore_GroupingMembership.h"
@@ -367,14 +372,8 @@ void NativeCanvasStoreModel::tidySelectedCards()
 
 void NativeCanvasStoreModel::duplicateSelectedCards()
 {
-    if (!m_store)
-        return;
-    // Each picked card of the shown canvas gets its copy beside it, through the layout.
-    const QSet<QUuid> picked = m_store->multiSelection();
-    for (const VelmCard& card : visibleCards()) {
-        if (picked.contains(card.id))
-            m_store->layout().duplicateCard(card.id, std::nullopt);
-    }
+    if (m_store)
+        m_store->duplication().duplicateSelectedCards();
 }
 
 QList<CanvasDestination> NativeCanvasStoreModel::boardsCardsCanMoveTo() const
@@ -461,6 +460,24 @@ void NativeCanvasStoreModel::keepExternalChange(const QUuid& cardID)
         m_store->library().outsideChanges().keepExternalChange(cardID);
 }
 
+void NativeCanvasStoreModel::updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY)
+{
+    if (m_store)
+        m_store->imageFraming().updateImageTransform(id, scale, offsetX, offsetY);
+}
+
+void NativeCanvasStoreModel::fitCardToImage(const QUuid& id)
+{
+    if (m_store)
+        m_store->imageFraming().fitCardToImage(id);
+}
+
+void NativeCanvasStoreModel::savePreviewZoom(const QUuid& id, double zoom)
+{
+    if (m_store)
+        m_store->imageFraming().savePreviewZoom(id, zoom);
+}
+
 void NativeCanvasStoreModel::keepCurrentAfterClash(const QUuid& cardID)
 {
     // The clash list is the record of what was lost; keeping the card as it is clears it.
@@ -481,20 +498,38 @@ void NativeCanvasStoreModel::openBoardFolder(const QUuid& boardID)
 
 void NativeCanvasStoreModel::update(const VelmCard& card)
 {
+    // The card-text feature keeps block ids, stamps the edit time and writes the note's file.
     if (m_store)
-        m_store->setCard(card);
+        m_store->cardText().update(card);
+}
+
+void NativeCanvasStoreModel::commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody)
+{
+    if (m_store)
+        m_store->cardText().commitTextEdit(id, previousBody, currentBody);
+}
+
+void NativeCanvasStoreModel::tickToDo(const QUuid& id, int index, bool shownDone)
+{
+    if (!m_store)
+        return;
+    // Only the item the view showed, in the state it showed, is ticked: a stale view changes nothing.
+    const QList<CardTodo> todos = m_store->checklists().todos(id);
+    if (index < 0 || index >= todos.size() || todos[index].checked != shownDone)
+        return;
+    m_store->checklists().setTodo(id, todos[index].blockID, !shownDone, todos[index].text);
 }
 
 void NativeCanvasStoreModel::renameCard(const QUuid& id, const QString& name)
 {
-    editCard(id, [&name](VelmCard& c) { c.title = name; });
+    if (m_store)
+        m_store->cardTitles().renameCard(id, name);
 }
 
 void NativeCanvasStoreModel::setCardColor(const QUuid& id, std::optional<int> colorIndex)
 {
-    editCard(id, [colorIndex](VelmCard& c) {
-        c.colorIndex = colorIndex ? std::optional<qint64>(*colorIndex) : std::nullopt;
-    });
+    if (m_store)
+        m_store->cardTitles().setCardColor(id, colorIndex ? std::optional<qint64>(*colorIndex) : std::nullopt);
 }
 
 void NativeCanvasStoreModel::setSidebarDropHighlight(const std::optional<QString>& rowKey)
@@ -505,7 +540,8 @@ void NativeCanvasStoreModel::setSidebarDropHighlight(const std::optional<QString
 
 void NativeCanvasStoreModel::setPreviewOpen(const QUuid& id, bool open)
 {
-    editCard(id, [open](VelmCard& c) { c.previewIsOpen = open; });
+    if (m_store)
+        m_store->imageFraming().setPreviewOpen(id, open);
 }
 
 void NativeCanvasStoreModel::enterCanvas(const QUuid& boardID)

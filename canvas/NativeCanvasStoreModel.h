@@ -87,10 +87,15 @@ public:
     void updateFrame(const QUuid& id, const QRectF& canvasFrame) override;
     void deleteCard(const QUuid& id) override;
     void keepExternalChange(const QUuid& cardID) override;
+    void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) override;
+    void fitCardToImage(const QUuid& id) override;
+    void savePreviewZoom(const QUuid& id, double zoom) override;
     void keepCurrentAfterClash(const QUuid& cardID) override;
     void keepBothAfterConflict(const QUuid& cardID) override;
     void openBoardFolder(const QUuid& boardID) override;
     void update(const VelmCard& card) override;
+    void commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody) override;
+    void tickToDo(const QUuid& id, int index, bool shownDone) override;
     void renameCard(const QUuid& id, const QString& name) override;
     void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;
     void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;

@@ -87,6 +87,22 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->updateFrame(id, QRectF(x, y, w, h));
     };
+    cb.onImageTransform = [model](QUuid id, double scale, double x, double y) {
+        if (model)
+            model->updateImageTransform(id, scale, x, y);
+    };
+    cb.onFitToImage = [model](QUuid id) {
+        if (model)
+            model->fitCardToImage(id);
+    };
+    cb.onPreviewZoomChange = [model](QUuid id, double zoom) {
+        if (model)
+            model->savePreviewZoom(id, zoom);
+    };
+    cb.onDuplicate = [model](QUuid id) {
+        if (model)
+            model->duplicateCard(id, std::nullopt);
+    };
     cb.onDelete = [model](QUuid id) {
         if (model)
             model->deleteCard(id);

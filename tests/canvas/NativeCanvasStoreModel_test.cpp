@@ -330,6 +330,24 @@ TEST(NativeCanvasStoreModel, RaisingAGroupedCardRaisesItsGroup)
 namespace tivorel {
 namespace {
 
+// A to-do is ticked only as the view showed it: a stale state or an index past the list
+// changes nothing.
+TEST(NativeCanvasStoreModel, TickingFollowsWhatTheViewShowed)
+{
+    StoreFixture f;
+    VelmCard card = cardAt(0, 0);
+    card.kind = CardKind::text;
+    card.body = QStringLiteral("- [ ] milk\n- [ ] bread");
+    f.store->setCards({card});
+    f.model.tickToDo(card.id, 1, false);
+    EXPECT_EQ(f.stored(card.id).body, QStringLiteral("- [ ] milk\n- [x] bread"));
+    for (const auto& [index, shown] : {std::pair{1, false}, std::pair{2, false}, std::pair{-1, false}})
+        f.model.tickToDo(card.id, index, shown);
+    EXPECT_EQ(f.stored(card.id).body, QStringLiteral("- [ ] milk\n- [x] bread"));
+    f.model.tickToDo(card.id, 1, true);
+    EXPECT_EQ(f.stored(card.id).body, QStringLiteral("- [ ] milk\n- [ ] bread"));
+}
+
 // Moving and resizing through the canvas are undoable steps of the store's layout.
 TEST(NativeCanvasStoreModel, MovesAndResizesCanBeUndone)
 {
