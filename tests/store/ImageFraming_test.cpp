@@ -157,7 +157,7 @@ TEST_F(ImageFramingTest, FittingTakesThePictureProportionsAndKeepsTheCorner)
     // Ratio 2 over 51,456 square points: sqrt(102912) by sqrt(25728), rounded.
     EXPECT_EQ(QRectF(card.x, card.y, card.width, card.height), QRectF(7, 9, 321, 160));
     EXPECT_EQ(card.sizedFromImage, true);
-    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("按图片比例"));
+    EXPECT_EQ(store.undoManager().undoActionName(), L(QStringLiteral("按图片比例")));
     EXPECT_EQ(store.overlapPushes, (QList<std::optional<QUuid>>{fitted.id}));
 
     struct Case
