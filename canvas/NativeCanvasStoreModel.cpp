@@ -5,6 +5,9 @@
 #include "store/Preferences.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
+#include "store/VelmStore_BoardCardMoves.h"
+#include "store/VelmStore_BoardSummary.h"
+#include "store/VelmStore_Boards.h"
 #include "store/VelmStore_CardText.h"
 #include "store/VelmStore_CardTitles.h"
 #include "store/VelmStore_Checklists.h"
@@ -311,16 +314,14 @@ std::optional<QUuid> NativeCanvasStoreModel::linkedSource(const QUuid& cardID) c
 
 void NativeCanvasStoreModel::revealCard(const QUuid& cardID)
 {
-    if (!m_store)
-        return;
-    const std::optional<VelmCard> card = m_store->card(cardID);
-    if (!card)
-        return;
-    // Its canvas comes on screen, then the canvas brings the card into view.
-    if (card->boardID != m_store->activeBoardID())
-        m_store->setActiveBoardID(card->boardID);
-    m_store->setSelectedID(cardID);
-    m_store->requestFocus(cardID);
+    if (m_store)
+        m_store->boardOps().summary().revealCard(cardID);
+}
+
+void NativeCanvasStoreModel::moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board)
+{
+    if (m_store)
+        m_store->boardOps().cardMoves().moveCardsKeepingMoves(ids, board);
 }
 
 QList<CardRelation> NativeCanvasStoreModel::agentRelationsFrom(const QUuid& cardID) const
@@ -381,10 +382,8 @@ QList<CanvasDestination> NativeCanvasStoreModel::boardsCardsCanMoveTo() const
     QList<CanvasDestination> out;
     if (!m_store)
         return out;
-    for (const VelmBoard& board : m_store->boards()) {
-        if (board.role == VelmBoard::Role::canvas && board.id != m_store->activeBoardID())
-            out.append({board.id, board.name});
-    }
+    for (const BoardMatch& match : m_store->boardOps().summary().boardsCardsCanMoveTo(m_store->activeBoardID()))
+        out.append({match.id, match.name});
     return out;
 }
 

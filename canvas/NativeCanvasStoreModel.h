@@ -66,6 +66,7 @@ public:
     bool linesAlwaysShown() const override;
     std::optional<QUuid> linkedSource(const QUuid& cardID) const override;
     void revealCard(const QUuid& cardID) override;
+    void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) override;
     QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const override;
 
     // The multi-selection.

@@ -348,6 +348,47 @@ TEST(NativeCanvasStoreModel, TickingFollowsWhatTheViewShowed)
     EXPECT_EQ(f.stored(card.id).body, QStringLiteral("- [ ] milk\n- [ ] bread"));
 }
 
+// What the canvas draws and offers from the store: lines of the canvas on screen only, confirmed
+// first and then the agents' proposals; the switch that shows them all; where cards can go.
+TEST(NativeCanvasStoreModel, RelationsLinesAndDestinationsOfTheCanvasOnScreen)
+{
+    StoreFixture f;
+    const QUuid boardID = QUuid::createUuid();
+    VelmBoard board = VelmBoard::make(boardID, QStringLiteral("Plans"));
+    f.store->setBoards({board});
+    const VelmCard a = cardAt(0, 0), b = cardAt(300, 0), c = cardAt(600, 0), away = cardAt(0, 0, boardID);
+    f.store->setCards({a, b, c, away});
+    const auto relation = [](const VelmCard& from, const VelmCard& to, RelationStatus status, RelationOrigin origin) {
+        CardRelation r;
+        r.id = QUuid::createUuid();
+        r.source.cardID = from.id;
+        r.target.cardID = to.id;
+        r.status = status;
+        r.origin = origin;
+        return r;
+    };
+    const CardRelation proposed = relation(a, c, RelationStatus::proposed, RelationOrigin::agent);
+    const CardRelation confirmed = relation(a, b, RelationStatus::confirmed, RelationOrigin::user);
+    f.store->setRelations({proposed, confirmed, relation(b, c, RelationStatus::proposed, RelationOrigin::ai),
+                           relation(a, c, RelationStatus::dismissed, RelationOrigin::agent),
+                           relation(a, away, RelationStatus::confirmed, RelationOrigin::user)});
+    EXPECT_EQ(f.model.relationsOnActiveBoard(), (QList<CardRelation>{confirmed, proposed}));
+    EXPECT_EQ(f.model.agentRelationsFrom(a.id).size(), 2);
+    EXPECT_FALSE(f.model.linesAlwaysShown());
+
+    const QList<CanvasDestination> destinations = f.model.boardsCardsCanMoveTo();
+    ASSERT_EQ(destinations.size(), 1);
+    EXPECT_EQ(destinations.first().boardID, boardID);
+
+    board.linesAlwaysShown = true;
+    f.store->setBoards({board});
+    f.store->setActiveBoardID(boardID);
+    EXPECT_TRUE(f.model.linesAlwaysShown());
+    EXPECT_TRUE(f.model.relationsOnActiveBoard().isEmpty());
+    ASSERT_FALSE(f.model.boardsCardsCanMoveTo().isEmpty());
+    EXPECT_FALSE(f.model.boardsCardsCanMoveTo().first().boardID) << "the default canvas comes first";
+}
+
 // Moving and resizing through the canvas are undoable steps of the store's layout.
 TEST(NativeCanvasStoreModel, MovesAndResizesCanBeUndone)
 {
