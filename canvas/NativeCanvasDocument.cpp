@@ -69,6 +69,7 @@ void NativeCanvasDocument::sync(const QList<VelmCard>& cards, NativeCanvasModel*
             for (NativeCardView* v : std::as_const(self->m_cardViews)) {
                 if (v->isEditingInPlace())
                     v->publishCompactBody();
+                v->reportReadingPlace();
             }
         });
     }

@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QPair>
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QUuid>
@@ -151,6 +152,10 @@ public:
 
     // The menu for a multi-selection, built fresh from the store each time.
     QMenu* selectionMenu(QWidget* parent = nullptr);
+    // The menu of one card: the selection's menu when the card is part of a multi-selection,
+    // else the same actions for that card alone. Shown at a screen point by showCardMenu.
+    QMenu* cardMenu(const QUuid& id, QWidget* parent = nullptr);
+    void showCardMenu(const QUuid& id, const QPoint& screenPoint);
 
     // Popovers from a card's chrome; the rectangle is the card mark they point at, in scene
     // coordinates.

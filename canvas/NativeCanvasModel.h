@@ -2,7 +2,11 @@
 
 #include "relations/CardRelation.h"
 #include "store/CanvasViewState.h"
+#include "store/LinkPreviewStore.h"
+#include "store/LinkStartData.h"
 #include "store/VelmCard.h"
+#include "store/VelmStore_CanvasMiniature.h"
+#include "web/ReadingPlace.h"
 
 #include <QHash>
 #include <QList>
@@ -181,6 +185,18 @@ public:
     virtual std::optional<QString> imageDirectory() const { return std::nullopt; }
     virtual std::optional<QString> documentText(const QUuid&) const { return std::nullopt; }
     virtual std::optional<QString> linkPreviewTitle(const QString&) const { return std::nullopt; }
+    // The fetched preview of an address, when one is stored.
+    virtual std::optional<LinkPreview> linkPreview(const QString&) const { return std::nullopt; }
+    // Suggestions for a blank link card's start page on a canvas (no id: the default canvas).
+    virtual std::optional<LinkStartData> linkStartData(const std::optional<QUuid>&) const { return std::nullopt; }
+    // The miniature of a sub-canvas, for the canvas card that opens it.
+    virtual std::optional<CanvasPortalSnapshot> portalSnapshot(const QUuid&) const { return std::nullopt; }
+    // A link card's page shown now becomes its starting address; its history empties. Both undoable.
+    virtual void setLinkStartingPoint(const QUuid&) {}
+    virtual void clearLinkHistory(const QUuid&) {}
+    // Where the reader left a note's text, and the place reported on leaving it.
+    virtual std::optional<ReadingPlace> readingPlace(const QUuid&) const { return std::nullopt; }
+    virtual void setReadingPlace(const QUuid&, const ReadingPlace&) {}
 
     // Hooks the canvas installs on the store.
     virtual void setPersistenceFlushHook(std::function<void()> hook) {}

@@ -5,6 +5,7 @@
 
 #include "app/Localization.h"
 
+#include <QGraphicsView>
 #include <QIcon>
 #include <QMenu>
 
@@ -120,6 +121,81 @@ QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
             model->clearMultiSelection();
     });
     return menu;
+}
+
+QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
+{
+    if (m_model && m_model->multiSelection().size() >= 2 && m_model->multiSelection().contains(id))
+        return selectionMenu(parent);
+
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("cardMenu"));
+    if (!m_model || !m_model->card(id))
+        return menu;
+    QPointer<NativeCanvasModel> model(m_model);
+    const VelmCard card = *m_model->card(id);
+    const auto add = [menu](const QString& title, const char* icon, std::function<void()> action) {
+        QAction* a = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+        QObject::connect(a, &QAction::triggered, menu, std::move(action));
+        return a;
+    };
+
+    if (m_model->isViewingRecentlyDeleted()) {
+        add(L("移到废纸篓…"), "user-trash", [model, id] {
+            if (model)
+                model->moveToTrashAfterAsking({id});
+        });
+        return menu;
+    }
+    if (card.agentPending.value_or(false)) {
+        add(L("保留"), "dialog-ok", [model, id] {
+            if (model)
+                model->keepAgentCards({id});
+        });
+        menu->addSeparator();
+    }
+    add(L("制作副本"), "edit-copy", [model, id] {
+        if (model)
+            model->duplicateCard(id, std::nullopt);
+    });
+    const QList<CanvasDestination> destinations = m_model->boardsCardsCanMoveTo();
+    if (!destinations.isEmpty()) {
+        QMenu* moveTo = new QMenu(L("移到画布"), menu);
+        moveTo->setObjectName(QStringLiteral("moveToCanvasMenu"));
+        moveTo->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+        for (const CanvasDestination& destination : destinations) {
+            // The card's own canvas is no destination.
+            if (destination.boardID == card.boardID)
+                continue;
+            QAction* a = moveTo->addAction(destination.name);
+            const std::optional<QUuid> target = destination.boardID;
+            QObject::connect(a, &QAction::triggered, menu, [model, id, target] {
+                if (model)
+                    model->moveCardsKeepingMoves({id}, target);
+            });
+        }
+        if (moveTo->actions().isEmpty())
+            delete moveTo;
+        else
+            menu->addMenu(moveTo);
+    }
+    add(L("删除"), "edit-delete", [model, id] {
+        if (model)
+            model->deleteCard(id);
+    });
+    return menu;
+}
+
+void NativeCanvasDocument::showCardMenu(const QUuid& id, const QPoint& screenPoint)
+{
+    const QList<QGraphicsView*> shownIn = views();
+    QMenu* menu = cardMenu(id, shownIn.isEmpty() ? nullptr : shownIn.first());
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(screenPoint);
 }
 
 }  // namespace tivorel

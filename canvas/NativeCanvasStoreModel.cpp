@@ -9,6 +9,7 @@
 #include "store/VelmStore_BoardSummary.h"
 #include "store/VelmStore_Boards.h"
 #include "store/VelmStore_CardText.h"
+#include "store/VelmStore_CanvasMiniature.h"
 #include "store/VelmStore_CardTitles.h"
 #include "store/VelmStore_Checklists.h"
 #include "store/VelmStore_Duplication.h"
@@ -18,6 +19,9 @@
 #include "store/VelmStore_GroupingMembership.h"
 #include "store/VelmStore_Layout.h"
 #include "store/VelmStore_LayoutTidy.h"
+#include "store/VelmStore_LinkNavigation.h"
+#include "store/VelmStore_LinkPreviews.h"
+#include "store/VelmStore_LinkStartPage.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_PuttingBack.h"
@@ -557,6 +561,59 @@ std::optional<QString> NativeCanvasStoreModel::libraryRoot() const
 std::optional<QString> NativeCanvasStoreModel::imageDirectory() const
 {
     return m_store ? std::optional<QString>(m_store->imageDirectory()) : std::nullopt;
+}
+
+// ---- Links, sub-canvases and reading places
+
+std::optional<QString> NativeCanvasStoreModel::navigateLink(const QUuid& id, const QString& input)
+{
+    return m_store ? m_store->linkNavigation().navigateLink(id, input) : std::nullopt;
+}
+
+std::optional<QString> NativeCanvasStoreModel::linkPreviewTitle(const QString& address) const
+{
+    const std::optional<LinkPreview> preview = linkPreview(address);
+    if (!preview || preview->title.trimmed().isEmpty())
+        return std::nullopt;
+    return preview->title;
+}
+
+std::optional<LinkPreview> NativeCanvasStoreModel::linkPreview(const QString& address) const
+{
+    return m_store ? m_store->linkPreviews().linkPreviews().preview(address) : std::nullopt;
+}
+
+std::optional<LinkStartData> NativeCanvasStoreModel::linkStartData(const std::optional<QUuid>& boardID) const
+{
+    return m_store ? std::optional<LinkStartData>(m_store->linkStartPage().linkStartData(boardID)) : std::nullopt;
+}
+
+std::optional<CanvasPortalSnapshot> NativeCanvasStoreModel::portalSnapshot(const QUuid& canvasID) const
+{
+    return m_store ? m_store->boardOps().miniature().canvasPortalSnapshot(canvasID) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::setLinkStartingPoint(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->linkNavigation().setCurrentLinkAsStartingPoint(cardID);
+}
+
+void NativeCanvasStoreModel::clearLinkHistory(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->linkNavigation().clearLinkHistory(cardID);
+}
+
+std::optional<ReadingPlace> NativeCanvasStoreModel::readingPlace(const QUuid& cardID) const
+{
+    const auto it = m_readingPlaces.constFind(cardID);
+    return it == m_readingPlaces.cend() ? std::nullopt : std::optional<ReadingPlace>(*it);
+}
+
+void NativeCanvasStoreModel::setReadingPlace(const QUuid& cardID, const ReadingPlace& place)
+{
+    m_readingPlaces.insert(cardID, place);
 }
 
 // ---- Hooks

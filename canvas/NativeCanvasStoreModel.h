@@ -105,6 +105,18 @@ public:
     std::optional<QString> libraryRoot() const override;
     std::optional<QString> imageDirectory() const override;
 
+    // Links, sub-canvases and reading places.
+    std::optional<QString> navigateLink(const QUuid& id, const QString& input) override;
+    std::optional<QString> linkPreviewTitle(const QString& address) const override;
+    std::optional<LinkPreview> linkPreview(const QString& address) const override;
+    std::optional<LinkStartData> linkStartData(const std::optional<QUuid>& boardID) const override;
+    std::optional<CanvasPortalSnapshot> portalSnapshot(const QUuid& canvasID) const override;
+    void setLinkStartingPoint(const QUuid& cardID) override;
+    void clearLinkHistory(const QUuid& cardID) override;
+    // The store keeps no reading places, so they live here for the session.
+    std::optional<ReadingPlace> readingPlace(const QUuid& cardID) const override;
+    void setReadingPlace(const QUuid& cardID, const ReadingPlace& place) override;
+
     // Hooks installed on the store.
     void setPersistenceFlushHook(std::function<void()> hook) override;
     void setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook) override;
@@ -121,6 +133,7 @@ private:
 
     QPointer<VelmStore> m_store;
     std::function<QList<QUuid>()> m_openCardsAtQuit;
+    QHash<QUuid, ReadingPlace> m_readingPlaces;
 };
 
 }  // namespace tivorel

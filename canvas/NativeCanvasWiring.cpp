@@ -29,6 +29,40 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.linkPreviewTitle = [model](QString address) {
         return model ? model->linkPreviewTitle(address) : std::nullopt;
     };
+    cb.linkPreviewProvider = [model](QString address) {
+        return model ? model->linkPreview(address) : std::nullopt;
+    };
+    cb.linkStartDataProvider = [model](std::optional<QUuid> board) {
+        return model ? model->linkStartData(board) : std::nullopt;
+    };
+    cb.portalSnapshot = [model](QUuid canvasID) {
+        return model ? model->portalSnapshot(canvasID) : std::nullopt;
+    };
+    cb.boardsToMoveTo = [model] {
+        QList<BoardMatch> matches;
+        if (model) {
+            for (const CanvasDestination& destination : model->boardsCardsCanMoveTo())
+                matches.append({destination.boardID, destination.name});
+        }
+        return matches;
+    };
+    cb.readingPlaceProvider = [model](QUuid id) { return model ? model->readingPlace(id) : std::nullopt; };
+    cb.onReadingPlaceChange = [model](QUuid id, ReadingPlace place) {
+        if (model)
+            model->setReadingPlace(id, place);
+    };
+    cb.onSetLinkStartingPoint = [model](QUuid id) {
+        if (model)
+            model->setLinkStartingPoint(id);
+    };
+    cb.onClearLinkHistory = [model](QUuid id) {
+        if (model)
+            model->clearLinkHistory(id);
+    };
+    cb.onShowCardMenu = [doc](QUuid id, QPoint screenPoint) {
+        if (doc)
+            doc->showCardMenu(id, screenPoint);
+    };
 
     cb.onResumeLeftOpen = [doc](QUuid id) {
         if (doc)
