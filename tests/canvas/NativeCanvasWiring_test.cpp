@@ -4,6 +4,7 @@
 #include "canvas/NativeCanvasStoreModel.h"
 #include "canvas/NativeCardView.h"
 #include "store/LinkPreviewStore.h"
+#include "store/LinkVisit.h"
 #include "store/Preferences.h"
 #include "store/UndoManager.h"
 #include "store/VelmBoard.h"
@@ -81,6 +82,32 @@ TEST(NativeCanvasWiring, ColourFromTheCardChangesTheStoreUndoably)
     ASSERT_TRUE(w.store->undoManager().canUndo());
     w.store->undoManager().undo();
     EXPECT_EQ(w.stored(card.id).colorIndex, std::nullopt);
+}
+
+// The link history menu's two actions change the link card in the store, each as one undo step.
+TEST(NativeCanvasWiring, LinkHistoryActionsChangeTheLinkCardUndoably)
+{
+    VelmCard link = cardAt(0, 0);
+    link.kind = CardKind::link;
+    link.body = QStringLiteral("https://a.example.org/");
+    link.lastPreviewURL = QStringLiteral("https://b.example.org/page");
+    LinkVisit visit;
+    visit.url = *link.lastPreviewURL;
+    link.linkHistory = QList<LinkVisit>{visit};
+    WiredCanvas w({link});
+    NativeCardViewCallbacks& cb = w.callbacksOf(link.id);
+
+    ASSERT_TRUE(cb.onSetLinkStartingPoint);
+    cb.onSetLinkStartingPoint(link.id);
+    EXPECT_EQ(w.stored(link.id).body, *link.lastPreviewURL);
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(link.id).body, link.body);
+
+    ASSERT_TRUE(cb.onClearLinkHistory);
+    cb.onClearLinkHistory(link.id);
+    EXPECT_TRUE(w.stored(link.id).linkHistory.value_or(QList<LinkVisit>{}).isEmpty());
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(link.id).linkHistory.value_or(QList<LinkVisit>{}).size(), 1);
 }
 
 // Providers read the store as it is when asked, and answer nothing once the store is gone.
