@@ -774,6 +774,7 @@ void VelmStore::flushPersistence()
     saveViewStates();
     run(FlushStep::layoutStates);
     run(FlushStep::hiddenFiles);
+    run(FlushStep::linkPreviews);
 }
 
 }  // namespace tivorel

@@ -433,8 +433,9 @@ public:
 
     // Features that keep files of their own take part in flushPersistence(), in this order:
     // documentText, boardInsights, then onPersistenceFlush, readingPositions, pendingTextWrites,
-    // then the cards, canvas and view-state files, then layoutStates and hiddenFiles.
-    enum class FlushStep { documentText, boardInsights, readingPositions, pendingTextWrites, layoutStates, hiddenFiles };
+    // then the cards, canvas and view-state files, then layoutStates, hiddenFiles and linkPreviews.
+    enum class FlushStep { documentText, boardInsights, readingPositions, pendingTextWrites, layoutStates, hiddenFiles,
+                           linkPreviews };
     void setFlushStep(FlushStep step, std::function<void()> action);
     // Set by the canvas host: pushes the edits open editors still hold into the store.
     std::function<void()> onPersistenceFlush;
@@ -564,7 +565,6 @@ private:
     QString nameOfBoard(const std::optional<QUuid>& boardID) const override;
     std::optional<QString> folderToFileInto(const std::optional<QUuid>& boardID) override;
     void update(const VelmCard& card) override;
-    // Not connected yet: they answer neutrally and change nothing.
     void markLookedAt(const QList<QUuid>& ids, Timestamp now) override;
     bool dropIntoCanvasCard(const QUuid& cardID) override;
     QList<MovedCardFile> moveCardFiles(const QList<QUuid>& ids, const std::optional<QUuid>& toBoard,
@@ -722,6 +722,8 @@ private:
     qint64 m_backgroundSavesFinished = 0;
     qint64 m_backgroundSavesOvertaken = 0;
     int m_quietCaptureCount = 0;
+    // When each card was first looked at; kept for this run only until the Later records exist.
+    QHash<QUuid, Timestamp> m_cardsLookedAt;
 };
 
 }  // namespace tivorel

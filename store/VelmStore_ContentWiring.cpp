@@ -11,6 +11,7 @@
 #include "store/Preferences.h"
 #include "store/VelmStore_CardTextMeasures.h"
 #include "store/VelmStore_ContentWiring.h"
+#include "store/VelmStore_DocumentText.h"
 #include "store/VelmStore_FolderWatching.h"
 #include "store/VelmStore_Layout.h"
 #include "store/VelmStore_LayoutTidy.h"
@@ -38,6 +39,7 @@ void VelmStore::wireContent()
     m_content->linkPreviews.linkPreviews().load();
     setLinkPreviewFetch([this] { m_content->linkPreviews.fetchMissingLinkPreviews(); });
     onFetchMissingLinkPreviews = [this] { m_content->linkPreviews.fetchMissingLinkPreviews(); };
+    setFlushStep(FlushStep::linkPreviews, [this] { m_content->linkPreviews.linkPreviews().flush(); });
 }
 
 VelmStore_CardText& VelmStore::cardText() { return m_content->text; }
@@ -93,6 +95,7 @@ void VelmStore::appendUserCard(const VelmCard& card, const QString& actionName, 
     setCards(cards);
     const QUuid id = card.id;
     registerUndo(actionName, [this, id, actionName] { removeAppendedCard(id, actionName); });
+    m_library->documentText().scheduleDocumentTextExtraction(card);
 }
 
 void VelmStore::removeAppendedCard(const QUuid& id, const QString& actionName)

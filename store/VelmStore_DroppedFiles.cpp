@@ -5,33 +5,14 @@
 #include "store/Preferences.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
-#include "store/VelmStore_CanvasFolders.h"
-#include "store/VelmStore_FileCards.h"
+#include "store/VelmStore_AddingFiles.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_ViewStates.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
 namespace tivorel {
-
-namespace {
-
-// "name.ext", then "name 2.ext", "name 3.ext", … : an existing file is never replaced.
-QString freeNameIn(const QString& folder, const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    QString candidate = QDir(folder).filePath(fileName);
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QDir(folder).filePath(base + u' ' + QString::number(n) + suffix);
-    return candidate;
-}
-
-}  // namespace
 
 VelmStore_DroppedFiles::VelmStore_DroppedFiles(VelmStore& store)
     : m_store(store)
@@ -62,39 +43,24 @@ void VelmStore_DroppedFiles::ingest(const QList<QString>& paths)
     if (reveal || !active)
         m_store.activeCanvas().switchToBoard(std::nullopt);
 
-    VelmStore_Library& library = m_store.library();
-    const std::optional<QString> folder = library.canvasFolders().boardFolderURL(std::nullopt);
-    const bool reference = m_store.preferences().fileImportMode() == FileImportMode::reference;
-    QList<VelmCard> cards = m_store.cards();
+    // Each goes through the library's own intake, so temporary files are copied, the
+    // "ask each time" choice is asked and a folder becomes a canvas.
+    VelmStore_AddingFiles& adding = m_store.library().addingFiles();
     QStringList failed;
-    int added = 0;
+    const qsizetype before = m_store.cards().size();
     for (const QString& path : paths) {
         const QFileInfo source(path);
-        if (!source.isFile()) {
+        if (!source.exists()) {
             failed.append(source.fileName());
             continue;
         }
-        QString cardPath = source.absoluteFilePath();
-        if (!reference) {
-            const QString target = folder ? freeNameIn(*folder, source.fileName()) : QString();
-            if (target.isEmpty() || !(QDir().mkpath(*folder) && QFile::copy(cardPath, target))) {
-                failed.append(source.fileName());
-                continue;
-            }
-            cardPath = target;
-        }
-        VelmCard card = library.fileCards().makeFileCard(cardPath, std::nullopt, QPointF(), reference, false);
-        const QPointF spot = m_store.freeSpot(std::nullopt, card.width, card.height,
-                                             m_store.viewStateFeature().viewCentre(std::nullopt));
-        card.x = spot.x();
-        card.y = spot.y();
-        cards.append(card);
-        m_store.setCards(cards);
-        ++added;
+        const QPointF spot = m_store.freeSpot(std::nullopt, 300, 200, m_store.viewStateFeature().viewCentre(std::nullopt));
+        adding.importFileAfterWorkspaceReady(source.absoluteFilePath(), spot, std::nullopt);
     }
+    const qsizetype added = m_store.cards().size() - before;
     if (!failed.isEmpty())
         m_store.setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), failed.join(QStringLiteral("、"))));
-    if (added == 0)
+    if (added <= 0)
         return;
     if (reveal) {
         if (bringApplicationForward)

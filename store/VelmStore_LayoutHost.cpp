@@ -3,7 +3,10 @@
 // together.
 #include "store/VelmStore.h"
 
+#include "store/VelmStore_Boards.h"
+#include "store/VelmStore_CanvasCardMoves.h"
 #include "store/VelmStore_CardMoves.h"
+#include "store/VelmStore_CardText.h"
 #include "store/VelmStore_Deleting.h"
 #include "store/VelmStore_Duplication.h"
 #include "store/VelmStore_Grouping.h"
@@ -13,6 +16,7 @@
 #include "store/VelmStore_LayoutSaves.h"
 #include "store/VelmStore_LayoutTidy.h"
 #include "store/VelmStore_Library.h"
+#include "store/VelmStore_LinkPreviews.h"
 #include "store/VelmStore_Selection.h"
 #include "store/VelmStore_TextCardFiles.h"
 #include "store/VelmStore_ViewStates.h"
@@ -55,12 +59,11 @@ std::optional<QString> VelmStore::folderToFileInto(const std::optional<QUuid>& b
     return m_library->cardMoves().folderToFileInto(boardID);
 }
 
+// A changed card goes through the card-text path: edited stamps, cards that follow it and its
+// library file all follow.
 void VelmStore::update(const VelmCard& card)
 {
-    // Until the card-content features are on the store, the changed card is stored as it is
-    // and its library file follows, so a restored text is never lost.
-    if (setCard(card))
-        m_library->textCardFiles().scheduleTextFileWrite(card);
+    cardText().update(card);
 }
 
 // Cards go to another canvas with their own files, and come back with them on undo.
@@ -88,17 +91,27 @@ void VelmStore::duplicate(const VelmCard& card, const std::optional<QPointF>& at
     duplication().duplicate(card, at);
 }
 
-// Not on the store yet: each answers as if nothing could be done, and changes nothing.
-
-void VelmStore::markLookedAt(const QList<QUuid>&, Timestamp)
+// Cards looked at for the first time stop counting as newly arrived, and their link pictures
+// may now be drawn.
+void VelmStore::markLookedAt(const QList<QUuid>& ids, Timestamp now)
 {
+    QSet<QUuid> firstTime;
+    for (const QUuid& id : ids) {
+        if (m_cardsLookedAt.contains(id))
+            continue;
+        m_cardsLookedAt.insert(id, now);
+        firstTime.insert(id);
+    }
+    if (!firstTime.isEmpty())
+        linkPreviews().renderPicturesForLinksNowSeen(firstTime);
 }
 
-bool VelmStore::dropIntoCanvasCard(const QUuid&)
+bool VelmStore::dropIntoCanvasCard(const QUuid& cardID)
 {
-    return false;
+    return boardOps().canvasCardMoves().dropIntoCanvasCard(cardID);
 }
 
+// The connection mirror file belongs to the outside-agent side, which is not on the store yet.
 void VelmStore::writeConnectionMirror()
 {
 }

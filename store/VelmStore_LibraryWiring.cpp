@@ -8,6 +8,7 @@
 #include "store/VelmStore_BoardCreation.h"
 #include "store/VelmStore_Boards.h"
 #include "store/VelmStore_CardMoves.h"
+#include "store/VelmStore_CardText.h"
 #include "store/VelmStore_DocumentText.h"
 #include "store/VelmStore_Services.h"
 #include "store/VelmStore_Layout.h"
@@ -117,6 +118,13 @@ void VelmStore::updateTextDocument(const QUuid& cardID, const QString& body)
     for (const VelmCard& card : m_cards) {
         if (card.id != cardID)
             continue;
+        // Text from the card's file goes through the text path, so block ids stay on their
+        // lines and cards that follow it catch up; the library keeps the earlier text itself.
+        if (card.kind == CardKind::text) {
+            cardText().updateTextDocument(cardID, body, VelmStore_CardText::reconciledIDs(body, card.textBlockIDs),
+                                          false);
+            return;
+        }
         VelmCard changed = card;
         changed.body = body;
         setCard(changed);

@@ -9,6 +9,9 @@
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
 #include "store/VelmStore_FolderWatching.h"
+#include "store/VelmStore_Projections.h"
+#include "store/VelmStore_Layout.h"
+#include "store/VelmStore_DocumentText.h"
 #include "store/VelmStore_LayoutSaves.h"
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_Migrations.h"
@@ -50,17 +53,25 @@ void keepLanguageInStep(VelmStore& store)
                      [](AppLanguage language) { Localized::setLanguage(resolved(language)); });
 }
 
-CardsFile::LargeLossSnapshot largeLossSnapshot()
+CardsFile::LargeLossSnapshot largeLossSnapshot(VelmStore& store)
 {
-    // Runs on the save thread while the files on disk still hold the longer list.
-    return [](const SavePlaces& places, int previousCount, const QDateTime& at) {
+    // Runs on the save thread while the files on disk still hold the longer list. The store
+    // outlives its save thread (it waits for the queue when it goes), so the notice can be
+    // posted to it.
+    VelmStore* notified = &store;
+    return [notified](const SavePlaces& places, int previousCount, const QDateTime& at) {
         const auto optionalFile = [](const QString& path) {
             return QFileInfo::exists(path) ? std::optional<QString>(path) : std::nullopt;
         };
         if (!LibrarySnapshots::take(LibrarySnapshots::Reason::beforeALargeLoss, previousCount, places.primary,
                                     places.boards, optionalFile(places.insights), optionalFile(places.relations), {},
                                     places.snapshots, at))
+        {
             qCWarning(lcStartup) << "could not keep a snapshot before a large loss of cards";
+            QMetaObject::invokeMethod(notified, [notified] {
+                notified->setWorkspaceNotice(L(QStringLiteral("保存前没能给资料库留一份快照。")));
+            }, Qt::QueuedConnection);
+        }
     };
 }
 
@@ -92,7 +103,7 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     makeFolder(store.snapshotDirectory());
     store.m_services = std::make_unique<VelmStore_Services>(store.dataFolderPath(), storageGiven);
     // Phone inbox and hosted AI client: made here once their features exist.
-    store.setLargeLossSnapshot(largeLossSnapshot());
+    store.setLargeLossSnapshot(largeLossSnapshot(store));
 
     // Loading.
     facts.hadCardsFile = QFileInfo::exists(store.dataURL());
@@ -146,8 +157,14 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         store.loadFirstSteps();
 
     // Migrations and derived state.
+    store.migrations().resolveUnitOverlaps = [&store](const std::optional<QUuid>& boardID) {
+        store.layout().resolveUnitOverlaps(boardID, std::nullopt);
+    };
+    store.migrations().syncLinkedProjections = [&store](const QUuid& sourceID) {
+        store.projections().syncLinkedProjections(sourceID);
+    };
     store.migrations().runAll();
-    // The library feature resolves outside file references here (resolveExternalFileReferences).
+    library.documentText().resolveExternalFileReferences();
     store.undoManager().setLevelsOfUndo(kUndoLevels);
     // AI key status and the hosted AI client's change announcements are wired here once the
     // AI features exist.
@@ -155,8 +172,7 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
 
     QPointer<VelmStore> weak(&store);
     if (installEventMonitors) {
-        // Document text of files that need it is extracted here by the library feature
-        // (extractDocumentTextIfNeeded).
+        library.documentText().extractDocumentTextIfNeeded();
         store.finishRestoringPersistence();
         if (facts.firstRun && !facts.seededSimpleFirstRun) {
             QTimer::singleShot(0, &store, [weak] {
