@@ -22,7 +22,8 @@ QApplication& app()
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* instance = qApp ? nullptr : new QApplication(argc, argv);
+    if (!qApp)
+        new QApplication(argc, argv);  // lives for the whole run
     return *qobject_cast<QApplication*>(qApp);
 }
 
