@@ -10,6 +10,7 @@
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/VelmStore_TextCardFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -188,13 +189,27 @@ void VelmStore_FolderWatching::setHiddenFilePaths(const QSet<QString>& paths)
     m_hiddenFilePaths = paths;
 }
 
+GuardedDataFile& VelmStore_FolderWatching::hiddenFilesFile()
+{
+    if (!m_hiddenFilesFile)
+        m_hiddenFilesFile = std::make_unique<GuardedDataFile>(
+            QDir(m_library.host().dataFolder()).filePath(hiddenFilesFileName));
+    return *m_hiddenFilesFile;
+}
+
 void VelmStore_FolderWatching::loadHiddenFiles()
 {
-    const DataFile::ReadResult file = DataFile::read(QDir(m_library.host().dataFolder()).filePath(hiddenFilesFileName));
+    GuardedDataFile& file = hiddenFilesFile();
+    const DataFile::ReadResult read = file.read();
     m_hiddenFilePaths.clear();
-    if (file.status != DataFile::ReadStatus::ok)
+    if (read.status == DataFile::ReadStatus::missing)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes);
+    if (read.status != DataFile::ReadStatus::ok || !document.isArray()) {
+        // The list could not be used: its bytes are kept aside before the next save.
+        file.markUnreadable();
+        return;
+    }
     for (const QJsonValue& value : document.array()) {
         if (value.isString())
             m_hiddenFilePaths.insert(value.toString());
@@ -206,8 +221,9 @@ bool VelmStore_FolderWatching::saveHiddenFiles()
     QJsonArray array;
     for (const QString& path : std::as_const(m_hiddenFilePaths))
         array.append(path);
-    const QString path = QDir(m_library.host().dataFolder()).filePath(hiddenFilesFileName);
-    if (DataFile::write(path, QJsonDocument(array).toJson(QJsonDocument::Compact)).ok())
+    const DataFile::WriteResult result =
+        hiddenFilesFile().write(QJsonDocument(array).toJson(QJsonDocument::Compact), QDateTime::currentDateTimeUtc());
+    if (result.ok())
         return true;
     m_library.host().setWorkspaceNotice(L("有些改动没存上，再试一次；还不行就重启。"));
     return false;

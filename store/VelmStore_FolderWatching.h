@@ -14,6 +14,7 @@
 namespace tivorel {
 
 class BoardFolderMonitor;
+class GuardedDataFile;
 class LibraryFileEvents;
 class VelmStore_Library;
 
@@ -75,6 +76,10 @@ private:
     QSet<QString> m_changedFolders;
     QTimer m_pendingFolderScan;
     QSet<QString> m_hiddenFilePaths;
+    // Opened by the first load; remembers when the file on disk could not be used.
+    std::unique_ptr<GuardedDataFile> m_hiddenFilesFile;
+
+    GuardedDataFile& hiddenFilesFile();
 };
 
 }  // namespace tivorel

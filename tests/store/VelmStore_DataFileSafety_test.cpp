@@ -3,6 +3,8 @@
 #include "store/AISuggestedCluster.h"
 #include "store/Preferences.h"
 #include "store/VelmStore.h"
+#include "store/VelmStore_FolderWatching.h"
+#include "store/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -49,6 +51,11 @@ TEST(VelmStoreDataFiles, UnusableFilesAreKeptAsideBeforeTheirFirstOverwrite)
         {"first-steps.json", "first-steps", [](VelmStore& s) { s.setFirstSteps(FirstStepsState{.collapsed = true}); }},
         {"view-states.json", "view-states", [](VelmStore& s) { s.saveViewStates(); }},
         {"ai-clusters.json", "ai-clusters", [](VelmStore& s) { s.saveAIClusters(); }},
+        {"hidden-files.json", "hidden-files",
+         [](VelmStore& s) {
+             s.library().folderWatching().loadHiddenFiles();
+             s.library().folderWatching().saveHiddenFiles();
+         }},
     };
     for (const Case& c : cases) {
         SafetyFixture f;
