@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace tivorel {
 
 QString ShareTemplate::resolve(const QString& text, const QDate& today)
@@ -26,15 +28,80 @@ QString ShareTemplate::resolve(const QString& text, const QDate& today)
     for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
         bool ok = false;
         const qint64 days = m->captured(1).remove(u'+').toLongLong(&ok);
-        if (!ok || days > 3650000 || days < -3650000)
+        if (!ok)
             continue;
-        const QDate d = today.addDays(days);
-        if (!d.isValid())
-            continue;
-        result.replace(m->capturedStart(), m->capturedLength(),
-                       QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()));
+        if (const auto date = written(days, today))
+            result.replace(m->capturedStart(), m->capturedLength(), *date);
     }
     return result;
+}
+
+std::optional<QString> ShareTemplate::written(qint64 offset, const QDate& today)
+{
+    // Far beyond any calendar a person uses; QDate would wrap or refuse anyway.
+    if (offset > 3650000 || offset < -3650000)
+        return std::nullopt;
+    const QDate d = today.addDays(offset);
+    if (!d.isValid())
+        return std::nullopt;
+    return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+QString ShareTemplate::rebased(const QString& text, const QUuid& card, const QList<SharedRelativeDate>& dates,
+                               const QDate& today)
+{
+    QList<SharedRelativeDate> mine;
+    for (const SharedRelativeDate& d : dates) {
+        if (d.card == card)
+            mine << d;
+    }
+    if (mine.isEmpty())
+        return text;
+    QStringList lines = text.split(u'\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        QString& line = lines[index];
+        if (line.isEmpty())
+            continue;
+        struct Choice
+        {
+            qsizetype start;
+            qsizetype length;
+            QString text;
+        };
+        QList<Choice> chosen;
+        for (const SharedRelativeDate& d : mine) {
+            if (d.line != index || d.written.isEmpty())
+                continue;
+            const auto replacement = written(d.offset, today);
+            if (!replacement)
+                continue;
+            // The first occurrence that no earlier entry of this line took.
+            for (qsizetype at = line.indexOf(d.written); at >= 0;) {
+                const qsizetype end = at + d.written.size();
+                const bool overlaps = std::any_of(chosen.cbegin(), chosen.cend(), [&](const Choice& c) {
+                    return at < c.start + c.length && c.start < end;
+                });
+                if (!overlaps) {
+                    chosen << Choice{at, d.written.size(), *replacement};
+                    break;
+                }
+                at = end < line.size() ? line.indexOf(d.written, end) : -1;
+            }
+        }
+        if (chosen.isEmpty())
+            continue;
+        std::sort(chosen.begin(), chosen.end(), [](const Choice& a, const Choice& b) { return a.start < b.start; });
+        QString rebuilt;
+        qsizetype from = 0;
+        for (const Choice& c : chosen) {
+            rebuilt += QStringView(line).mid(from, c.start - from);
+            rebuilt += c.text;
+            from = c.start + c.length;
+        }
+        rebuilt += QStringView(line).mid(from);
+        line = rebuilt;
+    }
+    return lines.join(u'\n');
 }
 
 Timestamp ShareTemplate::date(qint64 day, int order, const QDate& today)
@@ -80,6 +147,7 @@ ShareImporter::Prepared ShareImporter::prepare(const SharedCanvas& canvas, const
         if (!assets.contains(asset.id))
             assets.insert(asset.id, asset);  // a repeated id: the first entry serves
     }
+    const QList<SharedRelativeDate> relativeDates = canvas.relativeDates.value_or(QList<SharedRelativeDate>{});
     QHash<QUuid, QUuid> identities;
     for (int order = 0; order < canvas.cards.size(); ++order) {
         const SharedCard& shared = canvas.cards[order];
@@ -93,7 +161,7 @@ ShareImporter::Prepared ShareImporter::prepare(const SharedCanvas& canvas, const
             body = shared.text;
         else if (shared.kind == CardKind::link && shared.link)
             body = shared.link->url;
-        card.body = ShareTemplate::resolve(body, today);
+        card.body = ShareTemplate::resolve(ShareTemplate::rebased(body, shared.id, relativeDates, today), today);
         card.source = ShareTemplate::resolve(shared.source, today);
         card.tags = shared.tags;
         card.createdAt = shared.day ? ShareTemplate::date(*shared.day, order, today)

@@ -20,6 +20,11 @@ namespace tivorel {
 // Date placeholders in shared texts: "{{date:+3}}" becomes the date three days from today.
 namespace ShareTemplate {
 QString resolve(const QString& text, const QDate& today);
+// The date `offset` days from today as "yyyy-MM-dd"; none when there is no such date.
+std::optional<QString> written(qint64 offset, const QDate& today);
+// Moves the dates recorded for `card` when its canvas was packaged to the same distance from
+// today. Only the recorded occurrences on their recorded lines change; other dates stay.
+QString rebased(const QString& text, const QUuid& card, const QList<SharedRelativeDate>& dates, const QDate& today);
 // A template card's creation time: noon of today plus `day` days, plus `order` seconds so
 // dated cards keep the order they were shared in.
 Timestamp date(qint64 day, int order, const QDate& today);

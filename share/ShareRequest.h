@@ -2,8 +2,10 @@
 
 #include "platform/Timestamp.h"
 #include "relations/CardRelation.h"
+#include "share/ShareMedia.h"
 #include "share/SharedCanvas.h"
 #include "store/AISuggestedCluster.h"
+#include "store/LinkPreviewStore.h"
 #include "store/VelmCard.h"
 
 #include <QList>
@@ -35,7 +37,11 @@ struct ShareRequest
 // What the exporter may ask of the store while it works.
 struct ShareSources
 {
+    // The stored preview of a link address; never fetches.
+    std::function<std::optional<LinkPreview>(const QString& address)> link;
     std::function<std::optional<QString>(const VelmCard&)> fileURL;
+    // A file made ready to travel; the file as it is when left empty.
+    std::function<std::optional<ShareMedia::Prepared>(const QString& path)> prepare;
 };
 
 }  // namespace tivorel

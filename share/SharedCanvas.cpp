@@ -161,6 +161,22 @@ std::optional<QList<SharedConnection>> readConnections(const QJsonObject& o)
     return list;
 }
 
+std::optional<QList<SharedRelativeDate>> readRelativeDates(const QJsonObject& o)
+{
+    if (!Reader::present(o, "relativeDates"))
+        return std::nullopt;
+    QList<SharedRelativeDate> list;
+    for (const QJsonValue& v : o.value(QLatin1String("relativeDates")).toArray()) {
+        Reader r;
+        const QJsonObject d = r.object(v);
+        SharedRelativeDate date{r.uuid(r.required(d, "card")), r.integer(r.required(d, "line")),
+                                r.integer(r.required(d, "offset")), r.requiredString(d, "written")};
+        if (r.ok)
+            list << date;
+    }
+    return list;
+}
+
 }  // namespace
 
 QString SharedAsset::path() const
@@ -213,6 +229,7 @@ std::optional<SharedCanvas> SharedCanvas::fromJson(const QJsonObject& o)
                                    r.object(r.required(p, "spec"))};
     }
     canvas.connections = readConnections(o);
+    canvas.relativeDates = readRelativeDates(o);
     if (!r.ok)
         return std::nullopt;
     return canvas;

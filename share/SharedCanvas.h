@@ -96,6 +96,17 @@ struct SharedConnection
     bool operator==(const SharedConnection&) const = default;
 };
 
+// One date written out into a card's text when the canvas was packaged, so that it can be
+// moved to the day on which the canvas is opened.
+struct SharedRelativeDate
+{
+    QUuid card;
+    qint64 line = 0;    // 0-based, the text split at line feeds
+    qint64 offset = 0;  // days from the packaging day
+    QString written;    // the date exactly as written into that line
+    bool operator==(const SharedRelativeDate&) const = default;
+};
+
 struct ShareSettings
 {
     bool allowsIndexing = false;
@@ -120,6 +131,7 @@ struct SharedCanvas
     std::optional<qint64> revision;
     std::optional<SharedPanel> panel;
     std::optional<QList<SharedConnection>> connections;
+    std::optional<QList<SharedRelativeDate>> relativeDates;
     bool operator==(const SharedCanvas&) const = default;
 
     // None when the object is not a complete document.

@@ -5,6 +5,7 @@
 #include "store/VelmStore_BoardCreation.h"
 #include "store/VelmStore_Boards.h"
 #include "store/VelmStore_LibraryPaths.h"
+#include "store/VelmStore_LinkPreviews.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -14,6 +15,18 @@ namespace tivorel {
 VelmStore_SharePreview::VelmStore_SharePreview(VelmStore_Boards& boards)
     : m_boards(boards)
 {
+}
+
+ShareExporter::Result VelmStore_SharePreview::sharePreview(const std::optional<QUuid>& boardID,
+                                                          const ShareSettings& settings,
+                                                          const std::optional<QString>& note,
+                                                          const QSet<QUuid>& excludedCardIDs,
+                                                          const QSet<QUuid>& withheldFileCardIDs,
+                                                          const QSet<QUuid>& allowedExternalCardIDs)
+{
+    return ShareExporter::build(
+        shareRequest(boardID, settings, note, excludedCardIDs, withheldFileCardIDs, allowedExternalCardIDs),
+        shareSources());
 }
 
 ShareRequest VelmStore_SharePreview::shareRequest(const std::optional<QUuid>& boardID, const ShareSettings& settings,
@@ -50,6 +63,15 @@ ShareSources VelmStore_SharePreview::shareSources()
 {
     QPointer<VelmStore> store(&m_boards.store());
     ShareSources sources;
+    sources.link = [store](const QString& address) -> std::optional<LinkPreview> {
+        if (!store)
+            return std::nullopt;
+        auto preview = store->linkPreviews().linkPreviews().preview(address);
+        // The stored picture is a name inside the image folder; the exporter reads it by path.
+        if (preview && preview->imagePath)
+            preview->imagePath = store->imageDirectory() + u'/' + *preview->imagePath;
+        return preview;
+    };
     sources.fileURL = [this, store](const VelmCard& card) -> std::optional<QString> {
         if (!store)
             return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "share/ShareExporter.h"
 #include "share/ShareRequest.h"
 
 #include <QList>
@@ -18,6 +19,13 @@ class VelmStore_SharePreview final
 {
 public:
     explicit VelmStore_SharePreview(VelmStore_Boards& boards);
+
+    // What sharing the canvas would send, as the exporter builds it. Changes nothing in the
+    // store beyond dropping vanished cards from the canvas's groups.
+    ShareExporter::Result sharePreview(const std::optional<QUuid>& boardID, const ShareSettings& settings,
+                                       const std::optional<QString>& note, const QSet<QUuid>& excludedCardIDs,
+                                       const QSet<QUuid>& withheldFileCardIDs,
+                                       const QSet<QUuid>& allowedExternalCardIDs);
 
     ShareRequest shareRequest(const std::optional<QUuid>& boardID, const ShareSettings& settings,
                               const std::optional<QString>& note, const QSet<QUuid>& excludedCardIDs,

@@ -275,6 +275,78 @@ TEST(ShareImporter, LinesSkipSelfDuplicatesAndTheLimit)
         EXPECT_FALSE(ShareFormat::isSafeAssetPath(QString::fromUtf8(unsafe))) << unsafe;
 }
 
+TEST(ShareTemplate, RebasedMovesOnlyTheRecordedDatesOfTheCard)
+{
+    const QUuid mine = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    const QDate today(2025, 4, 1);
+    auto at = [&](qint64 line, qint64 offset, const char* text, const QUuid& card) {
+        return SharedRelativeDate{card, line, offset, QString::fromUtf8(text)};
+    };
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        QList<SharedRelativeDate> dates;
+        const char* expected;
+    };
+    const QList<Case> cases{
+        {"moved by its offset", "due 2025-03-17", {at(0, 3, "2025-03-17", mine)}, "due 2025-04-04"},
+        {"other cards' entries ignored", "due 2025-03-17", {at(0, 3, "2025-03-17", other)}, "due 2025-03-17"},
+        {"line beyond the text ignored", "due 2025-03-17", {at(4, 3, "2025-03-17", mine)}, "due 2025-03-17"},
+        {"written text no longer there", "due tomorrow", {at(0, 3, "2025-03-17", mine)}, "due tomorrow"},
+        {"same date twice on a line takes two occurrences",
+         "a 2025-03-17 b 2025-03-17",
+         {at(0, 3, "2025-03-17", mine), at(0, 4, "2025-03-17", mine)},
+         "a 2025-04-04 b 2025-04-05"},
+        {"only the recorded line changes",
+         "2025-03-17\n2025-03-17",
+         {at(1, -1, "2025-03-17", mine)},
+         "2025-03-17\n2025-03-31"},
+        {"empty written text ignored", "2025-03-17", {at(0, 3, "", mine)}, "2025-03-17"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShareTemplate::rebased(QString::fromUtf8(c.text), mine, c.dates, today), QString::fromUtf8(c.expected))
+            << c.name;
+    }
+    EXPECT_EQ(ShareTemplate::written(-14, QDate(2025, 3, 14)), QStringLiteral("2025-02-28"));
+}
+
+TEST(ShareImport, DatesRecordedInTheBundleMoveToTheDayOfTheImport)
+{
+    BoardTestStore t;
+    Bundle bundle(t.storage.filePath(QStringLiteral("dated")));
+    const QString note = bundle.note.toString(QUuid::WithoutBraces);
+    QJsonArray cards = bundle.document.value(QLatin1String("cards")).toArray();
+    QJsonObject first = cards[0].toObject();
+    first.insert(QStringLiteral("text"), QStringLiteral("start 2020-01-10\nend 2020-01-12 {{date:+1}}"));
+    cards[0] = first;
+    bundle.document.insert(QStringLiteral("cards"), cards);
+    bundle.document.insert(
+        QStringLiteral("relativeDates"),
+        QJsonArray{QJsonObject{{"card", note}, {"line", 1}, {"offset", 2}, {"written", "2020-01-12"}},
+                   QJsonObject{{"card", note}, {"line", 0}, {"offset", 0}},  // unreadable: stepped over
+                   QJsonObject{{"card", note}, {"line", 0}, {"offset", -7}, {"written", "2020-01-10"}}});
+    bundle.write();
+
+    ShareImporter::Failure failure;
+    const auto canvas = ShareImporter::read(bundle.folder, &failure);
+    ASSERT_TRUE(canvas);
+    ASSERT_TRUE(canvas->relativeDates);
+    EXPECT_EQ(canvas->relativeDates->size(), 2);
+    const QDate today(2026, 5, 20);
+    const ShareImporter::Prepared prepared = ShareImporter::prepare(*canvas, bundle.folder, QUuid::createUuid(), today);
+    EXPECT_EQ(prepared.cards[0].body, QStringLiteral("start 2026-05-13\nend 2026-05-22 2026-05-21"));
+
+    // On a real store the import rebases against the store's today.
+    t.boards.importer().today = [today] { return today; };
+    const auto board = t.boards.importer().importSharedCanvas(bundle.folder, std::nullopt, true);
+    ASSERT_TRUE(board);
+    const VelmCard* imported = cardOn(t.store.cards(), *board, 0);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->body, prepared.cards[0].body);
+}
+
 TEST(SharePreview, FilesOnlyFromTheLibraryOrWhatACardRefersTo)
 {
     BoardTestStore t;
