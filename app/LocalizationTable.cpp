@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1927 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1928 pairs).
 // clang-format off
 #include "app/Localization.h"
 
@@ -1934,6 +1934,7 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"编辑", u"Edit"},
     {u"显示", u"View"},
     {u"帮助", u"Help"},
+    {u"还原到原来的画布", u"Put Back on Its Canvas"},
 };
 
 }  // namespace

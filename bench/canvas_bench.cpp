@@ -166,5 +166,32 @@ void BM_ZoomFrame5000(benchmark::State& state) { frameBench(state, true); }
 BENCHMARK(BM_PanFrame5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomFrame5000)->Unit(benchmark::kMillisecond);
 
+// The frame after a zoom has settled: every one of 5,000 faces is drawn afresh at the new size.
+// It happens once per zoom gesture; the frames during the gesture are the zoom frames above.
+void BM_RedrawAfterZoom5000(benchmark::State& state)
+{
+    app();
+    BenchModel model;
+    model.cards = grid(5000);
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll(&document);
+    scroll.resize(1440, 900);
+    for (const VelmCard& c : model.cards)
+        document.buildCardView(c);
+    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
+    document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
+        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+        document.releaseHeldNotes();
+        QPainter p(&frame);
+        scroll.render(&p);
+    }
+}
+BENCHMARK(BM_RedrawAfterZoom5000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tivorel

@@ -18,6 +18,7 @@ CanvasGlanceLabel::CanvasGlanceLabel(QWidget* parent)
     , m_meta(new QLabel(this))
     , m_open(new QToolButton(this))
     , m_zoom(new QToolButton(this))
+    , m_menu(new QToolButton(this))
 {
     setObjectName(QStringLiteral("canvasGlanceLabel"));
     setFrameShape(QFrame::StyledPanel);
@@ -41,9 +42,17 @@ CanvasGlanceLabel::CanvasGlanceLabel(QWidget* parent)
         if (onZoom)
             onZoom();
     });
+    m_menu->setText(QStringLiteral("\u22EF"));
+    m_menu->setToolTip(L("更多"));
+    m_menu->setObjectName(QStringLiteral("glanceMenu"));
+    connect(m_menu, &QToolButton::clicked, this, [this] {
+        if (onMenu)
+            onMenu(m_menu);
+    });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_open);
     buttons->addWidget(m_zoom);
+    buttons->addWidget(m_menu);
     buttons->addStretch();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);

@@ -28,6 +28,8 @@ public:
     std::function<void(bool)> onHover;
     std::function<void()> onOpen;
     std::function<void()> onZoom;
+    // The card's menu, anchored on the button that asks for it.
+    std::function<void(QWidget* anchor)> onMenu;
 
     double alpha() const;
     void setAlpha(double alpha);
@@ -43,6 +45,7 @@ private:
     QLabel* m_meta;
     QToolButton* m_open;
     QToolButton* m_zoom;
+    QToolButton* m_menu;
     double m_alpha = 0;
 };
 

@@ -6,7 +6,9 @@
 #include "canvas/NativeCanvasViewport.h"
 #include "canvas/NativeCardView.h"
 
+#include <QEasingCurve>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -71,6 +73,8 @@ NativeCanvas::NativeCanvas(QWidget* parent)
 
 NativeCanvas::~NativeCanvas()
 {
+    // Leaving the window puts every card at rest: live pages pause and reading places are kept.
+    m_document->pauseAllWebPreviews();
     if (m_model)
         m_model->setPasteAnchorProvider({});
 }
@@ -157,29 +161,48 @@ void NativeCanvas::updateCanvas()
 {
     if (!m_model)
         return;
-    m_document->sync(m_model->visibleCards(), m_model, m_scroll);
+    const QList<VelmCard> cards = m_model->visibleCards();
+    m_document->sync(cards, m_model, m_scroll);
+    m_scroll->setMinimapVisible(m_model->showsCanvasMinimap());
+    m_scroll->updateMinimap(cards);
     const NativeCanvasViewport::Focus focus = m_viewport->takePendingFocus();
     if (m_lastBoardID != m_model->activeBoardID() || m_lastViewRestoreToken != m_model->viewRestoreToken()) {
         restoreView();
+        // On a canvas that just came in the card is shown directly, without a flight.
         if (focus.card) {
-            QPointF target = geo::documentRect(*focus.card).center();
-            if (focus.toLeftOpen)
-                target.ry() += 0.1 * m_scroll->unobscuredDocumentRect().height();
-            m_scroll->showCanvas(target);
+            m_document->collapseWhateverIsFilling();
+            showFocusedCard(focus);
         }
         m_scroll->publishViewport();
         return;
     }
     if (focus.card) {
-        // A card filling the canvas would hide the card asked for.
+        // A card filling the canvas would hide the card asked for; the flash waits for it to go.
+        const bool somethingWasFilling = m_document->cardFillingCanvas() != nullptr;
         m_document->collapseWhateverIsFilling();
-        center(*focus.card);
-        m_document->flashAttention(focus.card->id, 0.22);
-        if (focus.toLeftOpen)
-            m_document->glowLeftOpenDot(focus.card->id);
+        if (focus.flies || focus.toLeftOpen) {
+            showFocusedCard(focus);
+        } else {
+            center(*focus.card, true);
+            m_document->flashAttention(focus.card->id, somethingWasFilling ? 0.22 : 0);
+        }
     }
     runZoomCommand();
     m_scroll->publishViewport();
+}
+
+void NativeCanvas::showFocusedCard(const NativeCanvasViewport::Focus& focus)
+{
+    // A card left open is shown a little above the middle, where its dot is easy to see, and
+    // its dot glows; any other card flashes.
+    QPointF target = geo::documentRect(*focus.card).center();
+    if (focus.toLeftOpen)
+        target.ry() += 0.1 * m_scroll->unobscuredDocumentRect().height();
+    m_scroll->showCanvas(target);
+    if (focus.toLeftOpen)
+        m_document->glowLeftOpenDot(focus.card->id);
+    else
+        m_document->flashAttention(focus.card->id, 0);
 }
 
 void NativeCanvas::restoreView()
@@ -201,7 +224,38 @@ void NativeCanvas::restoreView()
     m_viewport->isRestoringViewport = false;
 }
 
-void NativeCanvas::center(const VelmCard& card) { m_scroll->showCanvas(geo::documentRect(card).center()); }
+void NativeCanvas::center(const VelmCard& card, bool animated)
+{
+    const QPointF target = geo::documentRect(card).center();
+    const QPointF travel = target - m_scroll->unobscuredDocumentRect().center();
+    if (m_centring)
+        m_centring->stop();
+    // A card already about in the middle, a canvas not on screen or a desktop asking for less
+    // motion gets a jump.
+    if (!animated || NativeCardView::reducesMotion || !m_scroll->isVisible() || std::hypot(travel.x(), travel.y()) <= 8) {
+        m_scroll->showCanvas(target);
+        return;
+    }
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.77, 0), QPointF(0.175, 1), QPointF(1, 1));
+    const QPointF from = m_scroll->visibleOrigin();
+    auto* move = new QVariantAnimation(this);
+    move->setDuration(360);
+    move->setEasingCurve(curve);
+    move->setStartValue(from);
+    move->setEndValue(from + travel);
+    QPointer<NativeCanvasScrollView> scroll(m_scroll);
+    connect(move, &QVariantAnimation::valueChanged, this, [scroll](const QVariant& origin) {
+        if (scroll)
+            scroll->setVisibleOrigin(origin.toPointF());
+    });
+    connect(move, &QVariantAnimation::finished, this, [scroll] {
+        if (scroll)
+            scroll->publishViewport();
+    });
+    m_centring = move;
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 void NativeCanvas::runZoomCommand()
 {

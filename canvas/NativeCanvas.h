@@ -1,9 +1,11 @@
 #pragma once
 
 #include "canvas/NativeCanvasModel.h"
+#include "canvas/NativeCanvasViewport.h"
 
 #include <QMarginsF>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +15,6 @@ namespace tivorel {
 
 class NativeCanvasDocument;
 class NativeCanvasScrollView;
-class NativeCanvasViewport;
 
 // The canvas the main window embeds: the scroll view over the canvas document, and the logic
 // that pushes the window's inputs and the store's state into them on every update. It acts
@@ -44,8 +45,9 @@ public:
     // One update pass, as after a change of the store; normally run by the model's signal.
     void updateCanvas();
 
-    // Scrolls a card to the middle of the visible area.
-    void center(const VelmCard& card);
+    // Scrolls a card to the middle of the visible area; animated, it glides there unless it
+    // is already within a few points of the middle.
+    void center(const VelmCard& card, bool animated = false);
 
 signals:
     // The zoom the window's zoom bar shows, published 0.15 s after the last change.
@@ -56,6 +58,7 @@ private:
     void restoreView();
     void runZoomCommand();
     void placeFromState(const CanvasViewState& state);
+    void showFocusedCard(const NativeCanvasViewport::Focus& focus);
 
     QPointer<NativeCanvasModel> m_model;
     NativeCanvasDocument* m_document = nullptr;
@@ -69,6 +72,7 @@ private:
     int m_lastViewRestoreToken = 0;
     std::optional<QUuid> m_lastBoardID;
     bool m_placed = false;
+    QPointer<QVariantAnimation> m_centring;
 };
 
 }  // namespace tivorel

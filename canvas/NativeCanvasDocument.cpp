@@ -6,6 +6,9 @@
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -152,15 +155,37 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
     const bool tidyChanged = tidy != m_lastTidyRevision;
     m_lastTidyRevision = tidy;
 
+    // Previews and extracted text arrive after their cards; an unchanged card's face is only
+    // redrawn when the store says one of them changed.
+    const int previews = m_model->linkPreviewRevision();
+    const bool previewsChanged = previews != m_lastLinkPreviewRevision;
+    m_lastLinkPreviewRevision = previews;
+    const int documentText = m_model->documentTextRevision();
+    const bool documentTextChanged = documentText != m_lastDocumentTextRevision;
+    m_lastDocumentTextRevision = documentText;
     QList<NativeCardView*> newViews;
+    const QSet<QUuid> fresh = m_model->freshCardIDs();
+    const auto setMarks = [&](NativeCardView* view, const QUuid& id) {
+        view->setFreshFromAI(fresh.contains(id));
+        view->setOutsideEdit(m_model->outsideEditLabel(id));
+    };
     for (const VelmCard& card : cards) {
         if (NativeCardView* view = m_cardViews.value(card.id)) {
             if (!view->isLeaving() && view->searchStanding() != NativeCardView::SearchStanding::dimmed
                 && view->opacity() < 1)
                 view->setOpacity(1);
-            if (!(view->card() == card) || (tidyChanged && card.kind == CardKind::text))
+            setMarks(view, card.id);
+            if (!(view->card() == card) || (tidyChanged && card.kind == CardKind::text)) {
                 view->sync(card, animated);
             continue;
+                continue;
+            }
+            if (card.canvasPortalID) {
+                view->refreshPortal();
+                continue;
+            }
+            if ((card.kind == CardKind::file && documentTextChanged) || (card.kind == CardKind::link && previewsChanged))
+                view->sync(view->card(), false);
         }
         if (m_waiting.contains(card.id)) {
             m_waiting.put(card);
@@ -168,20 +193,31 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
         }
         NativeCardView* view = buildCardView(card);
         if (hadViews)
+        setMarks(view, card.id);
             newViews.append(view);
     }
     buildTheWaitingCards();
 
-    const QSet<QUuid> fresh = m_model->freshCardIDs();
+    // New cards on a canvas already showing cards come in one after another; a few of them, or
+    // the last of many, are greeted with a glow, unless they are fresh from the AI (those pulse).
     for (int i = 0; i < newViews.size(); ++i) {
         const double delay = std::min(0.2, 0.04 * i);
-        newViews[i]->playEntrance(delay);
-        raiseCard(newViews[i]->card().id);
+        NativeCardView* view = newViews[i];
+        view->playEntrance(delay);
+        raiseCard(view->card().id);
+        if (!fresh.contains(view->card().id) && (newViews.size() < 4 || i == newViews.size() - 1))
+            view->playArrivalGlow(delay);
     }
 
     const std::optional<QSet<QUuid>> lit = m_model->litCardIDs();
     const QSet<QUuid> multi = m_model->multiSelection();
     for (auto it = m_cardViews.cbegin(); it != m_cardViews.cend(); ++it) {
+    // Only cards in the Recently Deleted canvas have a bin menu.
+    std::function<QMenu*(QUuid)> binActions;
+    if (m_model->isViewingRecentlyDeleted()) {
+        QPointer<NativeCanvasDocument> self(this);
+        binActions = [self](QUuid id) { return self ? self->binMenu(id) : new QMenu; };
+    }
         NativeCardView* view = it.value();
         using Standing = NativeCardView::SearchStanding;
         const Standing standing = !lit ? Standing::silent : lit->contains(it.key()) ? Standing::lit : Standing::dimmed;
@@ -202,13 +238,17 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
         if (selected != view->isMultiSelected())
             view->setMultiSelected(selected);
     }
+        view->callbacks.binActions = binActions;
 
     if (m_activeCardID && !ids.contains(*m_activeCardID))
         activateCard(std::nullopt);
     const std::optional<QUuid> selected = m_model->selectedID();
-    if (selected && ids.contains(*selected) && selected != m_activeCardID)
+    if (selected && ids.contains(*selected) && selected != m_activeCardID) {
         activateCard(selected);
 
+        if (NativeCardView* view = m_cardViews.value(*selected))
+            beginPrimaryInteraction(view);
+    }
     // The canvas-wide marks follow every pass.
     refreshLeftOpenDots();
     refreshSyncMarks();
@@ -244,8 +284,42 @@ void NativeCanvasDocument::defaultExit(NativeCardView* view)
 // ---- Switching boards -----------------------------------------------------------------------
 
 void NativeCanvasDocument::switchBoards()
+void NativeCanvasDocument::crossfadeTheCanvas(double duration)
+{
+    if (!m_scroll || !m_scroll->isVisible())
+        return;
+    QWidget* surface = m_scroll->viewport();
+    // The canvas as it looks now stays on top as a picture and fades away over whatever is
+    // drawn under it next; a newer crossfade replaces a running one.
+    const QPixmap picture = surface->grab();
+    delete m_crossfade;
+    if (picture.isNull())
+        return;
+    auto* cover = new QLabel(surface);
+    cover->setObjectName(QStringLiteral("boardCrossfade"));
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setPixmap(picture);
+    cover->setGeometry(surface->rect());
+    auto* opacity = new QGraphicsOpacityEffect(cover);
+    cover->setGraphicsEffect(opacity);
+    cover->show();
+    m_crossfade = cover;
+
+    const double seconds = NativeCardView::reducesMotion ? std::min(0.1, duration) : duration;
+    QEasingCurve quick(QEasingCurve::BezierSpline);
+    quick.addCubicBezierSegment(QPointF(0.23, 1), QPointF(0.32, 1), QPointF(1, 1));
+    auto* fade = new QPropertyAnimation(opacity, "opacity", cover);
+    fade->setDuration(int(seconds * 1000));
+    fade->setEasingCurve(quick);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QAbstractAnimation::finished, cover, &QObject::deleteLater);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 {
     parkTheBoardBeingLeft();
+    crossfadeTheCanvas(0.14);
     m_justChangedBoards = true;
     m_boardOnScreen = m_model->activeBoardID();
     m_sessionAwaitingRestore = m_boardOnScreen ? m_boardOnScreen->toString(QUuid::WithoutBraces).toUpper()
@@ -260,6 +334,7 @@ void NativeCanvasDocument::switchBoards()
             return;
         self->m_arriving = false;
         self->applySync(self->m_model->visibleCards(), false);
+        self->crossfadeTheCanvas(0.18);
     });
 }
 
@@ -379,6 +454,16 @@ void NativeCanvasDocument::activateCard(const std::optional<QUuid>& id)
 }
 
 NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
+void NativeCanvasDocument::beginPrimaryInteraction(NativeCardView* view)
+{
+    // A card the store just selected starts its main interaction: an empty note takes typing
+    // at once, so a note made from the keyboard or a double click can be written straight away.
+    if (!view->isActive() || view->isEditingInPlace())
+        return;
+    if (view->card().kind == CardKind::text && view->card().body.isEmpty())
+        view->beginEditingInPlace();
+}
+
 {
     const QList<QGraphicsItem*> hits = items(p, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem* item : hits) {
@@ -446,6 +531,7 @@ void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnifi
     if (lazy::isLargeCanvas(liveAndWaiting()) && !m_buildingIsScheduled)
         buildTheWaitingCards();
     if (showsFocusBackdrop())
+    holdNotesStillWhileTheCanvasRescales(magnification);
         updateFocusBackdrop();
     // Lines keep their gap in screen points, so a zoom re-lays them when any are shown.
     if (std::abs(magnification - m_connectionScaleShown) > 0.001 && m_connectionLayer

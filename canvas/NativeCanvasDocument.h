@@ -81,6 +81,14 @@ public:
     // into view and keeps building passes going on a large canvas.
     void updateViewport(const QRectF& viewport, double magnification);
 
+    // While the canvas zooms, card faces are scaled as last drawn instead of redrawn at every
+    // step; they are drawn afresh once the zoom has been still for `releaseNotesAfter` seconds.
+    void holdNotesStillWhileTheCanvasRescales(double magnification);
+    bool notesAreHeld() const { return m_notesAreHeld; }
+    // Draws the held faces afresh now.
+    void releaseHeldNotes();
+    static constexpr double releaseNotesAfter = 0.2;
+
     // Lazy building.
     void openWithWhatFits(const QList<VelmCard>& cards);
     void buildTheWaitingCards();
@@ -155,6 +163,8 @@ public:
     // The menu of one card: the selection's menu when the card is part of a multi-selection,
     // else the same actions for that card alone. Shown at a screen point by showCardMenu.
     QMenu* cardMenu(const QUuid& id, QWidget* parent = nullptr);
+    // The menu of one card on the Recently Deleted canvas: put it back, or move it to the trash.
+    QMenu* binMenu(const QUuid& id, QWidget* parent = nullptr);
     void showCardMenu(const QUuid& id, const QPoint& screenPoint);
 
     // Popovers from a card's chrome; the rectangle is the card mark they point at, in scene
@@ -193,10 +203,12 @@ private:
     void applySync(const QList<VelmCard>& cards, bool animated);
     void presentCards(const QList<VelmCard>& cards, const QSet<QUuid>& ids, bool animated);
     void switchBoards();
+    void crossfadeTheCanvas(double duration);
     void parkTheBoardBeingLeft();
     void wakeWhateverIsParked(const QList<VelmCard>& cards, const std::optional<QUuid>& board);
     void runScheduledPass(QRectF fallbackViewport);
     void wire(NativeCardView* view);
+    void beginPrimaryInteraction(NativeCardView* view);
     void dropView(NativeCardView* view);
     void defaultExit(NativeCardView* view);
     int liveAndWaiting() const { return int(m_cardViews.size()) + m_waiting.size(); }
@@ -231,6 +243,8 @@ private:
     QString m_sessionAwaitingRestore;
     int m_lastLayoutToken = 0;
     int m_lastTidyRevision = 0;
+    int m_lastLinkPreviewRevision = 0;
+    int m_lastDocumentTextRevision = 0;
     bool m_buildingIsScheduled = false;
     std::optional<QRectF> m_lastViewport;
     double m_lastMovedAt = -1e9;
@@ -260,6 +274,10 @@ private:
     bool m_glanceLabelHovered = false;
     QTimer* m_glanceLabelRemoval = nullptr;
 
+    QPointer<QWidget> m_crossfade;
+    std::optional<double> m_lastPublishedMagnification;
+    bool m_notesAreHeld = false;
+    QTimer* m_releaseNotes = nullptr;
     QPointer<QWidget> m_sourcePopover;
     QPointer<QWidget> m_conflictPopover;
 };

@@ -78,6 +78,11 @@ void NativeCanvasDocument::glanceHover(const QUuid& id, bool inside)
         if (v && self->m_scroll)
             self->m_scroll->setMagnificationCentred(1.0, v->frame().center());
     };
+    m_glanceLabel->onMenu = [self, id](QWidget* anchor) {
+        // The card's own menu, just below the button.
+        if (self && anchor)
+            self->showCardMenu(id, anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    };
     placeGlanceLabel(view);
     if (!alreadyShowing)
         m_glanceLabel->fadeTo(1.0, kFadeInMs);

@@ -80,6 +80,9 @@ public:
     virtual QSet<QUuid> freshCardIDs() const { return {}; }
     virtual int layoutAnimationToken() const { return 0; }
     virtual int tidyRevision() const { return 0; }
+    // Counters that move when link previews or extracted document text change.
+    virtual int linkPreviewRevision() const { return 0; }
+    virtual int documentTextRevision() const { return 0; }
     virtual int viewRestoreToken() const { return 0; }
     virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
     virtual bool isViewingRecentlyDeleted() const { return false; }
@@ -143,6 +146,10 @@ public:
     virtual QList<CanvasDestination> boardsCardsCanMoveTo() const { return {}; }
     virtual void deleteSelectedCards() {}
     virtual void restoreSelectedFromTrash() {}
+    // Puts one card of the Recently Deleted canvas back on the canvas it came from.
+    virtual void restoreFromTrash(const QUuid& id) {}
+    // The display name of the Recently Deleted canvas.
+    virtual QString recentlyDeletedName() const { return {}; }
     virtual bool moveToTrashAfterAsking(const QSet<QUuid>& ids) { return false; }
     virtual void keepAgentCards(const QList<QUuid>& ids) {}
 
@@ -165,6 +172,8 @@ public:
     virtual void openInSidePanel(const QString& address) {}
     virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
                                  const std::optional<QUuid>& from)
+    // Tells the person something about their files, in the window's notice bar.
+    virtual void setWorkspaceNotice(const QString& message) {}
     {
     }
     virtual void keepExternalChange(const QUuid& cardID) {}

@@ -1,5 +1,6 @@
 #include "canvas/NativeCanvasScrollView.h"
 
+#include "canvas/CanvasMinimapView.h"
 #include "canvas/NativeCanvasGeometry.h"
 #include "canvas/NativeCanvasSurface.h"
 
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <cmath>
@@ -113,6 +115,9 @@ void NativeCanvasScrollView::layoutEdgeBands()
             m_bands[i]->setGeometry(wanted[i]);
         m_bands[i]->raise();
     }
+    // The minimap stays in front of the soft edges.
+    if (m_minimap)
+        m_minimap->raise();
 }
 
 void NativeCanvasScrollView::setChromeInsets(const QMarginsF& insets)
@@ -123,6 +128,7 @@ void NativeCanvasScrollView::setChromeInsets(const QMarginsF& insets)
     if (same)
         return;
     m_chromeInsets = insets;
+    layoutMinimap();
     publishViewport();
 }
 
@@ -178,8 +184,82 @@ void NativeCanvasScrollView::magnifyToFit(const QRectF& rect)
 
 void NativeCanvasScrollView::publishViewport()
 {
+    const QRectF viewport = unobscuredDocumentRect();
     if (onViewport)
-        onViewport(unobscuredDocumentRect());
+        onViewport(viewport);
+    if (!m_minimap || m_minimap->isHidden())
+        return;
+    if (m_minimap->viewport() != viewport)
+        m_minimap->wake();
+    m_minimap->setViewport(viewport);
+}
+
+// ---- Minimap ------------------------------------------------------------------------------------
+
+void NativeCanvasScrollView::setMinimapVisible(bool visible)
+{
+    if (m_minimap && m_minimap->isVisible() == visible)
+        return;
+    if (!m_minimap) {
+        if (!visible)
+            return;
+        m_minimap = new CanvasMinimapView(this);
+        QPointer<NativeCanvasScrollView> self(this);
+        m_minimap->onCentre = [self](QPointF documentPoint) {
+            if (!self)
+                return;
+            self->showCanvas(documentPoint);
+            self->publishViewport();
+        };
+    }
+    if (visible) {
+        m_minimap->setViewport(unobscuredDocumentRect());
+        layoutMinimap();
+        m_minimap->raise();
+    }
+    m_minimap->reveal(visible);
+}
+
+void NativeCanvasScrollView::layoutMinimap()
+{
+    if (!m_minimap)
+        return;
+    // Inside the right chrome by the paper's inset, stacked 8 points above the zoom bar that
+    // sits 12 points inside the paper's lower right corner.
+    constexpr double paperInset = 12;
+    constexpr double zoomBarHeight = 28;
+    constexpr double stackedGap = 8;
+    const QSize size = CanvasMinimapView::mapSize;
+    const double x = width() - m_chromeInsets.right() - paperInset - size.width();
+    const double y = height() - (std::max(m_chromeInsets.bottom(), 0.0) + paperInset + zoomBarHeight + stackedGap)
+        - size.height();
+    m_minimap->setGeometry(QRect(QPoint(int(std::round(x)), int(std::round(y))), size));
+}
+
+QColor NativeCanvasScrollView::minimapColour(CardKind kind)
+{
+    switch (kind) {
+    case CardKind::text:
+        return QColor::fromRgbF(0.61f, 0.55f, 0.45f);
+    case CardKind::link:
+        return QColor::fromRgbF(0.33f, 0.52f, 0.76f);
+    case CardKind::image:
+        return QColor::fromRgbF(0.40f, 0.60f, 0.40f);
+    case CardKind::file:
+        return QColor::fromRgbF(0.85f, 0.44f, 0.28f);
+    }
+    return QColor::fromRgbF(0.61f, 0.55f, 0.45f);
+}
+
+void NativeCanvasScrollView::updateMinimap(const QList<VelmCard>& cards)
+{
+    if (!m_minimap || m_minimap->isHidden())
+        return;
+    QList<CanvasMinimapView::Entry> entries;
+    entries.reserve(cards.size());
+    for (const VelmCard& card : cards)
+        entries.append({geo::documentRect(card), minimapColour(card.kind)});
+    m_minimap->setEntries(entries);
 }
 
 std::optional<QPointF> NativeCanvasScrollView::canvasPointUnderPointer() const
@@ -329,6 +409,7 @@ void NativeCanvasScrollView::resizeEvent(QResizeEvent* event)
     QGraphicsView::resizeEvent(event);
     setVisibleOrigin(origin);
     layoutEdgeBands();
+    layoutMinimap();
     publishViewport();
 }
 

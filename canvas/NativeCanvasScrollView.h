@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/NativeCanvasController.h"
+#include "store/VelmCard.h"
 
 #include <QGraphicsView>
 #include <QMarginsF>
@@ -15,6 +16,7 @@ class QMimeData;
 
 namespace tivorel {
 
+class CanvasMinimapView;
 class NativeCanvasSurface;
 
 // The view onto the canvas: a thin QGraphicsView over the canvas document. Zoom is its
@@ -84,6 +86,14 @@ public:
     void setSurface(NativeCanvasSurface* surface) { m_surface = surface; }
     QList<QWidget*> edgeBands() const;
 
+    // The minimap in the lower right corner, above the zoom bar. It is attached on its first
+    // showing; while hidden its entries are not rebuilt.
+    void setMinimapVisible(bool visible);
+    void updateMinimap(const QList<VelmCard>& cards);
+    void layoutMinimap();
+    CanvasMinimapView* minimap() const { return m_minimap; }
+    static QColor minimapColour(CardKind kind);
+
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
     bool viewportEvent(QEvent* event) override;
@@ -107,6 +117,7 @@ private:
     double m_topReserve = 0;
     QGraphicsRectItem* m_marquee = nullptr;
     QList<QWidget*> m_bands;
+    CanvasMinimapView* m_minimap = nullptr;
 };
 
 }  // namespace tivorel

@@ -141,11 +141,8 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
     };
 
     if (m_model->isViewingRecentlyDeleted()) {
-        add(L("移到废纸篓…"), "user-trash", [model, id] {
-            if (model)
-                model->moveToTrashAfterAsking({id});
-        });
-        return menu;
+        delete menu;
+        return binMenu(id, parent);
     }
     if (card.agentPending.value_or(false)) {
         add(L("保留"), "dialog-ok", [model, id] {
@@ -182,6 +179,28 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
     add(L("删除"), "edit-delete", [model, id] {
         if (model)
             model->deleteCard(id);
+    });
+    return menu;
+}
+
+QMenu* NativeCanvasDocument::binMenu(const QUuid& id, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("binMenu"));
+    if (!m_model)
+        return menu;
+    menu->setTitle(m_model->recentlyDeletedName());
+    QPointer<NativeCanvasModel> model(m_model);
+    QAction* restore = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-undo")), L("还原到原来的画布"));
+    QObject::connect(restore, &QAction::triggered, menu, [model, id] {
+        if (model)
+            model->restoreFromTrash(id);
+    });
+    menu->addSeparator();
+    QAction* trash = menu->addAction(QIcon::fromTheme(QStringLiteral("user-trash")), L("移到废纸篓…"));
+    QObject::connect(trash, &QAction::triggered, menu, [model, id] {
+        if (model)
+            model->moveToTrashAfterAsking({id});
     });
     return menu;
 }

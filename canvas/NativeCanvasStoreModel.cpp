@@ -25,6 +25,7 @@
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_PuttingBack.h"
+#include "store/VelmStore_RecentlyDeleted.h"
 #include "store/VelmStore_Selection.h"
 #include "store/VelmStore_ViewStates.h"
 
@@ -79,6 +80,7 @@ void NativeCanvasStoreModel::connectStore()
     };
     for (auto signal : signalsTheCanvasShows)
         connect(m_store, signal, this, &NativeCanvasModel::changed);
+    connect(&m_store->preferences(), &Preferences::showsCanvasMinimapChanged, this, &NativeCanvasModel::changed);
     // The store going away empties the canvas: every read now answers the neutral value.
     connect(m_store, &QObject::destroyed, this, &NativeCanvasModel::changed);
 }
@@ -135,6 +137,10 @@ int NativeCanvasStoreModel::layoutAnimationToken() const { return m_store ? m_st
 
 int NativeCanvasStoreModel::tidyRevision() const { return m_store ? m_store->tidyRevision() : 0; }
 
+int NativeCanvasStoreModel::linkPreviewRevision() const { return m_store ? m_store->linkPreviewRevision() : 0; }
+
+int NativeCanvasStoreModel::documentTextRevision() const { return m_store ? m_store->documentTextRevision() : 0; }
+
 int NativeCanvasStoreModel::viewRestoreToken() const { return m_store ? m_store->viewRestoreToken() : 0; }
 
 std::optional<CanvasFocusRequest> NativeCanvasStoreModel::cardFocusRequest() const
@@ -144,6 +150,11 @@ std::optional<CanvasFocusRequest> NativeCanvasStoreModel::cardFocusRequest() con
     const CardFocusRequest& r = *m_store->cardFocusRequest();
     // The canvas only compares tokens for inequality, so folding the wide token is safe.
     return CanvasFocusRequest{r.cardID, int(r.token), r.toLeftOpen, r.flies};
+}
+
+bool NativeCanvasStoreModel::showsCanvasMinimap() const
+{
+    return m_store && m_store->preferences().showsCanvasMinimap();
 }
 
 bool NativeCanvasStoreModel::isViewingRecentlyDeleted() const
@@ -402,6 +413,20 @@ void NativeCanvasStoreModel::restoreSelectedFromTrash()
     if (m_store)
         m_store->library().puttingBack().restoreSelectedFromTrash();
 }
+
+void NativeCanvasStoreModel::setWorkspaceNotice(const QString& message)
+{
+    if (m_store)
+        m_store->setWorkspaceNotice(message);
+}
+
+void NativeCanvasStoreModel::restoreFromTrash(const QUuid& id)
+{
+    if (m_store)
+        m_store->library().puttingBack().restoreFromTrash(id);
+}
+
+QString NativeCanvasStoreModel::recentlyDeletedName() const { return VelmStore_RecentlyDeleted::recentlyDeletedName(); }
 
 bool NativeCanvasStoreModel::moveToTrashAfterAsking(const QSet<QUuid>& ids)
 {

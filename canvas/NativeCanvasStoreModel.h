@@ -35,10 +35,13 @@ public:
     QSet<QUuid> freshCardIDs() const override;
     int layoutAnimationToken() const override;
     int tidyRevision() const override;
+    int linkPreviewRevision() const override;
+    int documentTextRevision() const override;
     int viewRestoreToken() const override;
     std::optional<CanvasFocusRequest> cardFocusRequest() const override;
     QList<QUuid> groupMembers(const QUuid& cardID) const override;
     bool isViewingRecentlyDeleted() const override;
+    bool showsCanvasMinimap() const override;
 
     // View states.
     CanvasViewState viewState(const std::optional<QUuid>& board) const override;
@@ -79,6 +82,8 @@ public:
     QList<CanvasDestination> boardsCardsCanMoveTo() const override;
     void deleteSelectedCards() override;
     void restoreSelectedFromTrash() override;
+    void restoreFromTrash(const QUuid& id) override;
+    QString recentlyDeletedName() const override;
     bool moveToTrashAfterAsking(const QSet<QUuid>& ids) override;
     void keepAgentCards(const QList<QUuid>& ids) override;
 
@@ -103,6 +108,7 @@ public:
     void setPreviewOpen(const QUuid& id, bool open) override;
     void enterCanvas(const QUuid& boardID) override;
     std::optional<QString> libraryRoot() const override;
+    void setWorkspaceNotice(const QString& message) override;
     std::optional<QString> imageDirectory() const override;
 
     // Links, sub-canvases and reading places.

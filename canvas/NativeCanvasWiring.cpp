@@ -3,6 +3,7 @@
 // gone an action does nothing and a provider answers a neutral value.
 #include "canvas/NativeCanvasDocument.h"
 
+#include "app/Localization.h"
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
 
@@ -284,6 +285,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.onFollowCardLink = [model, capturedID](QString address, bool asNewCard, double x, double y) {
         if (!model)
             return;
+    cb.onPDFSaveFailed = [model] {
+        if (model)
+            model->setWorkspaceNotice(L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。"));
+    };
         if (asNewCard)
             model->addCapturedLink(address, std::nullopt, QPointF(x, y), capturedID);
         else

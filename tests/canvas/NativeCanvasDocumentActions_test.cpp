@@ -7,6 +7,7 @@
 #include "canvas/NativeCardView.h"
 #include "tests/canvas/NativeCanvasFakeModel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -370,6 +371,20 @@ TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOn
     const QRect card = f.scroll.mapFromScene(f.view(0)->frame()).boundingRect();
     EXPECT_GE(label->geometry().left(), 8);
     EXPECT_TRUE(label->geometry().bottom() < card.top() || label->geometry().top() > card.bottom());
+
+    // Its menu button shows the card's own menu.
+    ASSERT_TRUE(label->onMenu);
+    auto* menuButton = label->findChild<QWidget*>(QStringLiteral("glanceMenu"));
+    ASSERT_TRUE(menuButton);
+    label->onMenu(menuButton);
+    QMenu* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("cardMenu") && w->isVisible())
+            shown = qobject_cast<QMenu*>(w);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(f.menuTitles(shown).contains(L("制作副本")));
+    shown->close();
 
     f.document.glanceHover(f.id(1), false);  // another card: the label stays
     EXPECT_EQ(f.document.glanceLabelCardID(), f.id(0));

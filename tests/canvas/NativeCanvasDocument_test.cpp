@@ -1,10 +1,13 @@
+#include "app/Localization.h"
 #include "canvas/NativeCanvas.h"
 #include "canvas/NativeCanvasDocument.h"
 #include "canvas/NativeCanvasGeometry.h"
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
 #include "tests/canvas/NativeCanvasFakeModel.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@ namespace {
 
 using test::makeCard;
 using test::NativeCanvasFakeModel;
+using test::waitUntil;
 constexpr double O = NativeCanvasGeometry::origin;
 
 // A document on a real scroll view of 800 × 600, without a window of its own.
@@ -217,6 +221,8 @@ TEST(NativeCanvasDocument, CardClosuresReachTheModelAndGoQuietWithoutIt)
     f.model.multi = {f.model.cards[1].id};
     EXPECT_TRUE(view->callbacks.dragCompanionsProvider().isEmpty());
     EXPECT_DOUBLE_EQ(view->scaleProvider(), 1.0);
+    view->callbacks.onPDFSaveFailed();
+    EXPECT_EQ(f.model.notices, QStringList{L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。")});
 
     auto model = std::make_unique<NativeCanvasFakeModel>();
     model->cards = {makeCard(0, 0)};
@@ -227,6 +233,141 @@ TEST(NativeCanvasDocument, CardClosuresReachTheModelAndGoQuietWithoutIt)
     orphan->callbacks.onMove(orphan->card().id, 1, 1);  // nothing happens
     EXPECT_EQ(orphan->callbacks.displayBody(orphan->card()), orphan->card().body);
     EXPECT_DOUBLE_EQ(orphan->scaleProvider(), 1.0);
+}
+
+TEST(NativeCanvasDocument, NewCardsEnterOneAfterAnotherAndAFewOrTheLastOfManyGlow)
+{
+    struct Case
+    {
+        int added;
+        QList<int> fresh;        // which of the added cards are fresh from the AI
+        QList<int> expectGlow;   // which of the added cards are greeted with a glow
+    };
+    const Case cases[] = {
+        {2, {}, {0, 1}},
+        {3, {}, {0, 1, 2}},
+        {5, {}, {4}},
+        {2, {0}, {1}},
+        {1, {0}, {}},
+        {5, {4}, {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.model.cards = {makeCard(0, 0)};
+        f.sync();
+        EXPECT_FALSE(f.document.cardViews().begin().value()->isGlowing()) << "the first fill has no entrances";
+        QList<QUuid> added;
+        for (int i = 0; i < c.added; ++i) {
+            f.model.cards.append(makeCard(250 * (i + 1), 0));
+            added.append(f.model.cards.last().id);
+        }
+        for (int i : c.fresh)
+            f.model.fresh.insert(added[i]);
+        f.sync();
+        for (int i = 0; i < c.added; ++i) {
+            NativeCardView* view = f.document.cardViews().value(added[i]);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->isGlowing(), c.expectGlow.contains(i)) << c.added << " added, card " << i;
+            EXPECT_EQ(view->isFreshFromAI(), c.fresh.contains(i));
+        }
+    }
+}
+
+TEST(NativeCanvasDocument, EveryPassBringsTheFreshAndOutsideEditMarksInStep)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    const QUuid a = f.model.cards[0].id;
+    const QUuid b = f.model.cards[1].id;
+    f.model.fresh = {a};
+    f.model.outsideEdits.insert(b, QStringLiteral("changed outside"));
+    f.sync();
+    NativeCardView* viewA = f.document.cardViews().value(a);
+    NativeCardView* viewB = f.document.cardViews().value(b);
+    EXPECT_TRUE(viewA->isFreshFromAI()) << "a card built by the pass gets its marks too";
+    EXPECT_EQ(viewB->outsideEditText(), QStringLiteral("changed outside"));
+
+    // The cards themselves did not change; the marks still follow the store.
+    f.model.fresh.clear();
+    f.model.outsideEdits.clear();
+    f.sync();
+    EXPECT_FALSE(viewA->isFreshFromAI());
+    EXPECT_FALSE(viewB->outsideEditText());
+}
+
+TEST(NativeCanvasDocument, CardsOnTheRecentlyDeletedCanvasOfferPuttingBackOrTheTrash)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0)};
+    const QUuid id = f.model.cards[0].id;
+    f.sync();
+    NativeCardView* view = f.document.cardViews().value(id);
+    EXPECT_FALSE(view->callbacks.binActions) << "no bin menu on an ordinary canvas";
+    std::unique_ptr<QMenu> ordinary(f.document.cardMenu(id));
+    for (QAction* a : ordinary->actions())
+        EXPECT_NE(a->text(), L("还原到原来的画布"));
+
+    f.model.recentlyDeleted = true;
+    f.sync();
+    ASSERT_TRUE(view->callbacks.binActions);
+    std::unique_ptr<QMenu> bin(view->callbacks.binActions(id));
+    EXPECT_EQ(bin->title(), QStringLiteral("Recently Deleted"));
+    const QList<QAction*> items = bin->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), L("还原到原来的画布"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), L("移到废纸篓…"));
+    items[0]->trigger();
+    items[2]->trigger();
+    EXPECT_EQ(f.model.calls, (QStringList{QStringLiteral("restore one"), QStringLiteral("trash")}));
+
+    // The card's own menu there is the bin menu.
+    std::unique_ptr<QMenu> own(f.document.cardMenu(id));
+    EXPECT_EQ(own->actions().size(), 3);
+
+    f.model.recentlyDeleted = false;
+    f.sync();
+    EXPECT_FALSE(view->callbacks.binActions);
+}
+
+TEST(NativeCanvasDocument, AnEmptyNoteTheStoreSelectsTakesTypingAtOnce)
+{
+    Fixture f;
+    VelmCard empty = makeCard(0, 0);
+    empty.body.clear();
+    f.model.cards = {makeCard(300, 0), empty};
+    f.sync();
+    NativeCardView* written = f.document.cardViews().value(f.model.cards[0].id);
+    NativeCardView* blank = f.document.cardViews().value(empty.id);
+
+    f.model.selected = written->card().id;
+    f.sync();
+    EXPECT_TRUE(written->isActive());
+    EXPECT_FALSE(written->isEditingInPlace()) << "a note with text waits for a double click";
+
+    f.model.selected = empty.id;
+    f.sync();
+    EXPECT_TRUE(blank->isActive());
+    EXPECT_TRUE(blank->isEditingInPlace());
+}
+
+TEST(NativeCanvasDocument, FacesAreHeldAsPicturesWhileTheCanvasZoomsAndRedrawnOnceItStops)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    NativeCardView* view = f.document.cardViews().value(f.model.cards[0].id);
+    const QRectF v = f.scroll.unobscuredDocumentRect();
+    f.document.updateViewport(v, 1.0);
+    f.document.updateViewport(v.translated(40, 0), 1.0);
+    EXPECT_FALSE(f.document.notesAreHeld()) << "panning redraws nothing";
+
+    f.document.updateViewport(v, 0.9);
+    EXPECT_TRUE(f.document.notesAreHeld());
+    EXPECT_EQ(view->cacheMode(), QGraphicsItem::ItemCoordinateCache);
+    f.document.updateViewport(v, 0.8);
+    EXPECT_TRUE(waitUntil([&] { return !f.document.notesAreHeld(); }));
+    EXPECT_EQ(view->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ public:
     QSet<QUuid> touchingGroups;
     QStringList calls;
     bool trashAnswer = false;
+    QSet<QUuid> fresh;
+    QHash<QUuid, QString> outsideEdits;
+    int previewRevision = 0;
+    int textRevision = 0;
+    QStringList notices;
+    bool minimap = false;
 
     QList<VelmCard> visibleCards() const override
     {
@@ -162,6 +168,17 @@ public:
     }
     void deleteSelectedCards() override { calls.append(QStringLiteral("delete")); }
     void restoreSelectedFromTrash() override { calls.append(QStringLiteral("restore")); }
+    void restoreFromTrash(const QUuid&) override { calls.append(QStringLiteral("restore one")); }
+    QString recentlyDeletedName() const override { return QStringLiteral("Recently Deleted"); }
+    QSet<QUuid> freshCardIDs() const override { return fresh; }
+    std::optional<QString> outsideEditLabel(const QUuid& id) const override
+    {
+        return outsideEdits.contains(id) ? std::optional(outsideEdits.value(id)) : std::nullopt;
+    }
+    void setWorkspaceNotice(const QString& message) override { notices.append(message); }
+    bool showsCanvasMinimap() const override { return minimap; }
+    int linkPreviewRevision() const override { return previewRevision; }
+    int documentTextRevision() const override { return textRevision; }
     bool moveToTrashAfterAsking(const QSet<QUuid>&) override
     {
         calls.append(QStringLiteral("trash"));

@@ -109,6 +109,18 @@ TEST(NativeCanvasStoreModel, PassesPublishedStateThrough)
     EXPECT_TRUE(focus->flies);
     EXPECT_EQ(f.model.viewRestoreToken(), f.store->viewRestoreToken());
     EXPECT_EQ(f.model.imageDirectory(), f.store->imageDirectory());
+    EXPECT_EQ(f.model.linkPreviewRevision(), f.store->linkPreviewRevision());
+    EXPECT_EQ(f.model.documentTextRevision(), f.store->documentTextRevision());
+    EXPECT_FALSE(f.model.recentlyDeletedName().isEmpty());
+
+    // The minimap preference reaches the canvas, and so do notices about files.
+    QSignalSpy changed(&f.model, &NativeCanvasModel::changed);
+    f.store->preferences().setShowsCanvasMinimap(true);
+    EXPECT_TRUE(f.model.showsCanvasMinimap());
+    EXPECT_GE(changed.count(), 1);
+    f.model.setWorkspaceNotice(QStringLiteral("could not save"));
+    ASSERT_TRUE(f.store->notice());
+    EXPECT_EQ(f.store->notice()->message, QStringLiteral("could not save"));
 }
 
 TEST(NativeCanvasStoreModel, SelectionOperationsWriteTheStore)

@@ -1,3 +1,4 @@
+#include "canvas/CanvasMinimapView.h"
 #include "canvas/NativeCanvas.h"
 #include "canvas/NativeCanvasDocument.h"
 #include "canvas/NativeCanvasGeometry.h"
@@ -5,6 +6,7 @@
 #include "canvas/NativeCanvasViewport.h"
 #include "canvas/NativeCardView.h"
 #include "tests/canvas/NativeCanvasFakeModel.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QImage>
 #include <QTest>
@@ -16,6 +18,7 @@ namespace {
 
 using test::makeCard;
 using test::NativeCanvasFakeModel;
+using test::waitUntil;
 namespace geo = NativeCanvasGeometry;
 
 struct Host
@@ -110,6 +113,93 @@ TEST(NativeCanvas, FitEverythingShowsAllCardsAndDoesNothingOnAnEmptyCanvas)
     const QRectF u = host.canvas.scrollView()->unobscuredDocumentRect();
     for (const VelmCard& c : host.model.cards)
         EXPECT_TRUE(u.contains(geo::documentRect(c))) << "every card is in view";
+}
+
+TEST(NativeCanvas, AFocusRequestFlashesTheCardOrLightsTheDotOfACardLeftOpen)
+{
+    struct Case
+    {
+        bool toLeftOpen;
+        bool restoresTheView;  // the request comes with a view restore, as revealing a card does
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        VelmCard target = makeCard(3000, 2000);
+        Host host({makeCard(0, 0), target});
+        host.model.leftOpen = {CanvasLeftOpenCard{target.id, false}};
+        host.model.changeAndNotify();
+        host.settle();
+        if (c.restoresTheView)
+            host.model.restoreToken = 1;
+        host.model.focus = CanvasFocusRequest{target.id, 1, c.toLeftOpen, false};
+        host.model.changeAndNotify();
+        host.settle();
+        NativeCardView* view = host.canvas.document()->cardViews().value(target.id);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(host.canvas.document()->isFlashing(target.id), !c.toLeftOpen);
+        EXPECT_EQ(view->isGlowing(), c.toLeftOpen) << "the left-open dot glows instead of a flash";
+        // The card left open stands a little above the middle, so its dot is easy to find.
+        const QPointF centre = geo::documentRect(target).center();
+        const double shift = c.toLeftOpen ? 0.1 * host.canvas.scrollView()->unobscuredDocumentRect().height() : 0;
+        EXPECT_TRUE(waitUntil([&] { return std::abs(host.middle().y() - (centre.y() + shift)) < 2; }))
+            << host.middle().y() << " for " << centre.y() + shift;
+    }
+}
+
+TEST(NativeCanvas, SwitchingCanvasesCrossfadesTheCanvasPicture)
+{
+    const QUuid other = QUuid::createUuid();
+    Host host({makeCard(0, 0), makeCard(0, 0, 200, 120, other)});
+    host.model.board = other;
+    host.model.changeAndNotify();
+    QTest::qWait(5);
+    QTRY_VERIFY_WITH_TIMEOUT(host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")),
+                             1000);
+    // The picture goes once it has faded; the new canvas is left as it is.
+    QTRY_VERIFY_WITH_TIMEOUT(!host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")),
+                             2000);
+    EXPECT_EQ(host.canvas.document()->cardViews().size(), 1);
+}
+
+TEST(NativeCanvas, TheMinimapShowsEveryCardAndTheViewAndCentresWhereItIsPressed)
+{
+    VelmCard link = makeCard(2000, 1500);
+    link.kind = CardKind::link;
+    Host host({makeCard(0, 0), link});
+    NativeCanvasScrollView* scroll = host.canvas.scrollView();
+    EXPECT_FALSE(scroll->minimap()) << "made only when first shown";
+
+    host.model.minimap = true;
+    host.model.changeAndNotify();
+    host.settle();
+    CanvasMinimapView* map = scroll->minimap();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->isVisible());
+    ASSERT_EQ(map->entries().size(), 2);
+    EXPECT_EQ(map->entries()[1].rect, geo::documentRect(link));
+    EXPECT_EQ(map->entries()[1].colour, NativeCanvasScrollView::minimapColour(CardKind::link));
+    EXPECT_EQ(map->viewport(), scroll->unobscuredDocumentRect());
+    // Above the zoom bar in the lower right corner.
+    EXPECT_EQ(map->geometry().right() + 1, scroll->width() - 12);
+    EXPECT_EQ(map->geometry().bottom() + 1, scroll->height() - 48);
+
+    // Pressing on the map centres the canvas there; the map's outline follows.
+    const QPointF target = geo::documentRect(link).center();
+    map->onCentre(target);
+    EXPECT_NEAR(host.middle().x(), target.x(), 1);
+    EXPECT_NEAR(host.middle().y(), target.y(), 1);
+    EXPECT_EQ(map->viewport(), scroll->unobscuredDocumentRect());
+    const QPointF onMap = map->toMap(target);
+    EXPECT_NEAR(map->toDocument(onMap).x(), target.x(), 0.5);
+
+    // Hidden, it keeps its entries as they were.
+    host.model.minimap = false;
+    host.model.cards.append(makeCard(400, 0));
+    host.model.changeAndNotify();
+    host.settle();
+    EXPECT_EQ(scroll->minimap(), map);
+    EXPECT_FALSE(map->isVisible());
+    EXPECT_EQ(map->entries().size(), 2);
 }
 
 // Renders the canvas off screen and checks that each card sits where its frame says.

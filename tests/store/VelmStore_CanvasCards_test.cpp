@@ -69,6 +69,32 @@ TEST(CanvasCards, PlacedOnceOnTheParentAndUndoable)
     EXPECT_EQ(t.store.card(*first)->title, QStringLiteral("Renamed"));
 }
 
+TEST(CanvasCards, ACardOpensItsCanvasAndShowingItLeadsBackToTheCard)
+{
+    BoardTestStore t;
+    const QUuid top = t.make(QStringLiteral("Top"));
+    const QUuid sub = t.make(QStringLiteral("Sub"), top);
+    VelmStore_CanvasCards& portals = t.boards.canvasCards();
+    const QUuid cardID = *portals.placeCanvasCard(sub, std::nullopt, QPointF(10, 10));
+
+    t.store.setActiveBoardID(top);
+    t.store.setQuery(QStringLiteral("find"));
+    t.store.setSelectedID(cardID);
+    portals.enterCanvas(*t.store.card(cardID)->canvasPortalID);
+    EXPECT_EQ(t.store.activeBoardID(), sub);
+    EXPECT_TRUE(t.store.query().isEmpty());
+    EXPECT_FALSE(t.store.selectedID());
+
+    portals.enterCanvas(QUuid::createUuid());  // no such canvas: nothing happens
+    EXPECT_EQ(t.store.activeBoardID(), sub);
+
+    portals.showCanvasCard(sub);
+    EXPECT_EQ(t.store.activeBoardID(), top);
+    ASSERT_TRUE(t.store.cardFocusRequest());
+    EXPECT_EQ(t.store.cardFocusRequest()->cardID, cardID);
+    EXPECT_EQ(t.store.cards().size(), 1);  // the existing card is shown, no second one made
+}
+
 TEST(CanvasCards, TrailAndLeavingFollowTheCanvasAbove)
 {
     BoardTestStore t;
