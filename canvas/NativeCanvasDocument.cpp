@@ -154,7 +154,6 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
     const int tidy = m_model->tidyRevision();
     const bool tidyChanged = tidy != m_lastTidyRevision;
     m_lastTidyRevision = tidy;
-
     // Previews and extracted text arrive after their cards; an unchanged card's face is only
     // redrawn when the store says one of them changed.
     const int previews = m_model->linkPreviewRevision();
@@ -163,12 +162,13 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
     const int documentText = m_model->documentTextRevision();
     const bool documentTextChanged = documentText != m_lastDocumentTextRevision;
     m_lastDocumentTextRevision = documentText;
-    QList<NativeCardView*> newViews;
+
     const QSet<QUuid> fresh = m_model->freshCardIDs();
     const auto setMarks = [&](NativeCardView* view, const QUuid& id) {
         view->setFreshFromAI(fresh.contains(id));
         view->setOutsideEdit(m_model->outsideEditLabel(id));
     };
+    QList<NativeCardView*> newViews;
     for (const VelmCard& card : cards) {
         if (NativeCardView* view = m_cardViews.value(card.id)) {
             if (!view->isLeaving() && view->searchStanding() != NativeCardView::SearchStanding::dimmed
@@ -177,7 +177,6 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
             setMarks(view, card.id);
             if (!(view->card() == card) || (tidyChanged && card.kind == CardKind::text)) {
                 view->sync(card, animated);
-            continue;
                 continue;
             }
             if (card.canvasPortalID) {
@@ -186,14 +185,15 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
             }
             if ((card.kind == CardKind::file && documentTextChanged) || (card.kind == CardKind::link && previewsChanged))
                 view->sync(view->card(), false);
+            continue;
         }
         if (m_waiting.contains(card.id)) {
             m_waiting.put(card);
             continue;
         }
         NativeCardView* view = buildCardView(card);
-        if (hadViews)
         setMarks(view, card.id);
+        if (hadViews)
             newViews.append(view);
     }
     buildTheWaitingCards();
@@ -211,13 +211,13 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
 
     const std::optional<QSet<QUuid>> lit = m_model->litCardIDs();
     const QSet<QUuid> multi = m_model->multiSelection();
-    for (auto it = m_cardViews.cbegin(); it != m_cardViews.cend(); ++it) {
     // Only cards in the Recently Deleted canvas have a bin menu.
     std::function<QMenu*(QUuid)> binActions;
     if (m_model->isViewingRecentlyDeleted()) {
         QPointer<NativeCanvasDocument> self(this);
         binActions = [self](QUuid id) { return self ? self->binMenu(id) : new QMenu; };
     }
+    for (auto it = m_cardViews.cbegin(); it != m_cardViews.cend(); ++it) {
         NativeCardView* view = it.value();
         using Standing = NativeCardView::SearchStanding;
         const Standing standing = !lit ? Standing::silent : lit->contains(it.key()) ? Standing::lit : Standing::dimmed;
@@ -237,18 +237,18 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
         const bool selected = multi.contains(it.key());
         if (selected != view->isMultiSelected())
             view->setMultiSelected(selected);
-    }
         view->callbacks.binActions = binActions;
+    }
 
     if (m_activeCardID && !ids.contains(*m_activeCardID))
         activateCard(std::nullopt);
     const std::optional<QUuid> selected = m_model->selectedID();
     if (selected && ids.contains(*selected) && selected != m_activeCardID) {
         activateCard(selected);
-
         if (NativeCardView* view = m_cardViews.value(*selected))
             beginPrimaryInteraction(view);
     }
+
     // The canvas-wide marks follow every pass.
     refreshLeftOpenDots();
     refreshSyncMarks();
@@ -283,7 +283,6 @@ void NativeCanvasDocument::defaultExit(NativeCardView* view)
 
 // ---- Switching boards -----------------------------------------------------------------------
 
-void NativeCanvasDocument::switchBoards()
 void NativeCanvasDocument::crossfadeTheCanvas(double duration)
 {
     if (!m_scroll || !m_scroll->isVisible())
@@ -317,9 +316,10 @@ void NativeCanvasDocument::crossfadeTheCanvas(double duration)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void NativeCanvasDocument::switchBoards()
 {
-    parkTheBoardBeingLeft();
     crossfadeTheCanvas(0.14);
+    parkTheBoardBeingLeft();
     m_justChangedBoards = true;
     m_boardOnScreen = m_model->activeBoardID();
     m_sessionAwaitingRestore = m_boardOnScreen ? m_boardOnScreen->toString(QUuid::WithoutBraces).toUpper()
@@ -333,8 +333,8 @@ void NativeCanvasDocument::crossfadeTheCanvas(double duration)
         if (!self || !self->m_model || !self->m_scroll)
             return;
         self->m_arriving = false;
-        self->applySync(self->m_model->visibleCards(), false);
         self->crossfadeTheCanvas(0.18);
+        self->applySync(self->m_model->visibleCards(), false);
     });
 }
 
@@ -453,7 +453,6 @@ void NativeCanvasDocument::activateCard(const std::optional<QUuid>& id)
     refreshConnections();
 }
 
-NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 void NativeCanvasDocument::beginPrimaryInteraction(NativeCardView* view)
 {
     // A card the store just selected starts its main interaction: an empty note takes typing
@@ -464,6 +463,7 @@ void NativeCanvasDocument::beginPrimaryInteraction(NativeCardView* view)
         view->beginEditingInPlace();
 }
 
+NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 {
     const QList<QGraphicsItem*> hits = items(p, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem* item : hits) {
@@ -530,8 +530,8 @@ void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnifi
     buildAnyWaitingCardsNowInView(viewport);
     if (lazy::isLargeCanvas(liveAndWaiting()) && !m_buildingIsScheduled)
         buildTheWaitingCards();
-    if (showsFocusBackdrop())
     holdNotesStillWhileTheCanvasRescales(magnification);
+    if (showsFocusBackdrop())
         updateFocusBackdrop();
     // Lines keep their gap in screen points, so a zoom re-lays them when any are shown.
     if (std::abs(magnification - m_connectionScaleShown) > 0.001 && m_connectionLayer

@@ -170,10 +170,10 @@ public:
     virtual void setPreviewOpen(const QUuid& id, bool open) {}
     virtual std::optional<QString> navigateLink(const QUuid& id, const QString& input) { return std::nullopt; }
     virtual void openInSidePanel(const QString& address) {}
-    virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
-                                 const std::optional<QUuid>& from)
     // Tells the person something about their files, in the window's notice bar.
     virtual void setWorkspaceNotice(const QString& message) {}
+    virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
+                                 const std::optional<QUuid>& from)
     {
     }
     virtual void keepExternalChange(const QUuid& cardID) {}

@@ -107,8 +107,8 @@ public:
     void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;
     void setPreviewOpen(const QUuid& id, bool open) override;
     void enterCanvas(const QUuid& boardID) override;
-    std::optional<QString> libraryRoot() const override;
     void setWorkspaceNotice(const QString& message) override;
+    std::optional<QString> libraryRoot() const override;
     std::optional<QString> imageDirectory() const override;
 
     // Links, sub-canvases and reading places.

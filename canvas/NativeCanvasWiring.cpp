@@ -278,6 +278,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->setCardColor(id, colour);
     };
+    cb.onPDFSaveFailed = [model] {
+        if (model)
+            model->setWorkspaceNotice(L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。"));
+    };
     cb.onOpenInSidePanel = [model](QString address) {
         if (model)
             model->openInSidePanel(address);
@@ -285,10 +289,6 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.onFollowCardLink = [model, capturedID](QString address, bool asNewCard, double x, double y) {
         if (!model)
             return;
-    cb.onPDFSaveFailed = [model] {
-        if (model)
-            model->setWorkspaceNotice(L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。"));
-    };
         if (asNewCard)
             model->addCapturedLink(address, std::nullopt, QPointF(x, y), capturedID);
         else
