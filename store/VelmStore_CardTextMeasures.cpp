@@ -1,5 +1,7 @@
 #include "store/VelmStore_CardTextMeasures.h"
 
+#include "writing/WritingText.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -44,12 +46,18 @@ QList<qsizetype> blockLineIndices(const QString& body)
     QList<qsizetype> result;
     bool inside = false;
     bool seen = false;
+    qsizetype openingLength = 0;
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (trimmedSpaces(lines[n]).startsWith(QStringLiteral("```"))) {
-            const bool closing = inside;
-            inside = !inside;
-            if (closing && !seen)
+        // The fence rule of the note format itself: only a fence at least as long as the
+        // opening one closes a block, so a shorter one inside is a code line like any other.
+        // Any difference here would have a checklist change edit some other line.
+        if (WritingText::isFenceLine(lines[n])
+            && (!inside || WritingText::leadingBackticks(lines[n]) >= openingLength)) {
+            if (inside && !seen)
                 result << n;
+            if (!inside)
+                openingLength = WritingText::leadingBackticks(lines[n]);
+            inside = !inside;
             seen = false;
             continue;
         }

@@ -40,13 +40,13 @@ QString firstNonEmptyLine(const QString& body)
     return {};
 }
 
-// Whether the path names a place inside the library folder, symbolic links resolved: an
-// existing file by its real path, a missing one by its cleaned absolute path.
-bool liesInsideLibrary(const QString& path, const std::optional<QString>& libraryRoot)
+// Whether the path names a place inside the folder (the library, the picture folder), symbolic
+// links resolved: an existing file by its real path, a missing one by its cleaned absolute path.
+bool liesInside(const QString& path, const std::optional<QString>& folder)
 {
-    if (!libraryRoot || path.isEmpty())
+    if (!folder || path.isEmpty())
         return false;
-    const QString root = QFileInfo(*libraryRoot).canonicalFilePath();
+    const QString root = QFileInfo(*folder).canonicalFilePath();
     if (root.isEmpty())
         return false;
     const QFileInfo info(path);
@@ -166,13 +166,22 @@ bool VelmStore_Duplication::pasteCopiedCard(const QByteArray& json, const std::o
     card->fileBookmarkData.reset();
     if (card->kind == CardKind::image || card->kind == CardKind::file) {
         const auto& root = m_store.library().libraryRoot();
-        if (card->filePath && !liesInsideLibrary(*card->filePath, root))
+        if (card->filePath && !liesInside(*card->filePath, root))
             return false;
-        // A picture card without a file path shows the picture named by its body.
-        if (card->kind == CardKind::image && !card->filePath && !liesInsideLibrary(card->body, root))
+        // A picture card's body names its picture too (it is shown without a file path and
+        // copied out as a picture), so it must lie inside as well.
+        if (card->kind == CardKind::image && (!card->filePath || !card->body.isEmpty())
+            && !liesInside(card->body, root))
             return false;
         if (card->kind == CardKind::file && !card->filePath)
             return false;
+    }
+    // Page and PDF pictures are drawn from the app's own picture folder; one named anywhere
+    // else is dropped and made again.
+    const std::optional<QString> pictures = m_store.imageDirectory();
+    for (std::optional<QString>* picture : {&card->previewSnapshotPath, &card->pdfSnapshotPath}) {
+        if (*picture && !liesInside(**picture, pictures))
+            picture->reset();
     }
     const qsizetype before = m_store.cards().size();
     duplicate(*card, at);

@@ -59,13 +59,24 @@ void VelmStore_ImageFraming::fitCardToImage(const QUuid& id)
     if (!ratio)
         return;
     const QSizeF size = ImageCardGeometry::cardSize(*ratio);
-    card.sizedFromImage = true;
-    QList<VelmCard> cards = m_store.cards();
-    cards[index] = card;
-    m_store.setCards(cards);
-    m_store.setCardFrame(id, card.x, card.y, size.width(), size.height(), false, L("按图片比例"));
+    const QString actionName = L("按图片比例");
+    markSizedFromImage(id, true, actionName);
+    m_store.setCardFrame(id, card.x, card.y, size.width(), size.height(), false, actionName);
     // The fitted card is no group, so no unit stays put: it and its neighbours share each push.
     m_store.resolveUnitOverlaps(card.boardID, id);
+}
+
+void VelmStore_ImageFraming::markSizedFromImage(const QUuid& id, const std::optional<bool>& mark,
+                                                const QString& actionName)
+{
+    const qsizetype index = indexOfCard(m_store.cards(), id);
+    if (index < 0 || m_store.cards().at(index).sizedFromImage == mark)
+        return;
+    const std::optional<bool> earlier = m_store.cards().at(index).sizedFromImage;
+    m_store.registerUndo(actionName, [this, id, earlier, actionName] { markSizedFromImage(id, earlier, actionName); });
+    QList<VelmCard> cards = m_store.cards();
+    cards[index].sizedFromImage = mark;
+    m_store.setCards(cards);
 }
 
 void VelmStore_ImageFraming::setPreviewOpen(const QUuid& cardID, bool open)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QUuid>
+
+#include <optional>
 
 namespace tivorel {
 
@@ -35,6 +38,10 @@ public:
     static constexpr double maximumImageScale = 8;
 
 private:
+    // Sets or clears the mark that the card's size came from its picture, undoably: a mark
+    // left behind by an undone fit would have the card fitted again at the next start.
+    void markSizedFromImage(const QUuid& id, const std::optional<bool>& mark, const QString& actionName);
+
     CardContentHost& m_store;
 };
 

@@ -258,6 +258,8 @@ void VelmStore_LayoutTidy::registerTidyUndo(const VelmCard& before)
             return;
         VelmCard card = m_store.cards().at(*at);
         card.body = before.body;
+        // The earlier ids too, so every line gets back the id relations and checklists know.
+        card.textBlockIDs = before.textBlockIDs;
         m_store.update(card);
     });
 }

@@ -187,9 +187,16 @@ void VelmStore_Projections::applyProjectionToSource(qsizetype index, bool bodyCh
     while (kinds.size() < ownLines.size())
         kinds << (kinds.isEmpty() ? WritingBlockKind::paragraph() : kinds.last());
 
+    // A line added inside the projection takes the projection's own id of that line into the
+    // source, rather than a random one: undoing and redoing the edit then gives the source the
+    // same id again. Any id the source already holds is never taken twice.
+    const QList<QUuid> ownIDs = own.reconciledBlockIDs(projection.textBlockIDs);
     QList<QUuid> followed = projection.linkedSourceBlockIDs->mid(0, ownLines.size());
-    while (followed.size() < ownLines.size())
-        followed << QUuid::createUuid();
+    while (followed.size() < ownLines.size()) {
+        const QUuid ownID = followed.size() < ownIDs.size() ? ownIDs[followed.size()] : QUuid();
+        const bool taken = ownID.isNull() || sourceIDs.contains(ownID) || followed.contains(ownID);
+        followed << (taken ? QUuid::createUuid() : ownID);
+    }
 
     QStringList sourceLines = sourceDocument.lines();
     QList<WritingBlockKind> sourceKinds = sourceDocument.blockKinds;

@@ -1,5 +1,7 @@
 #include "store/VelmStore_CardTextMeasures.h"
 
+#include "writing/WritingDocument.h"
+
 #include <gtest/gtest.h>
 
 namespace tivorel {
@@ -26,6 +28,36 @@ TEST(CardTextMeasures, BlockLinesSkipFences)
     };
     for (const Case& c : cases)
         EXPECT_EQ(blockLineIndices(c.body), c.lines) << c.body.toStdString();
+}
+
+// A checklist change edits the Markdown line this mapping names, so it must agree with the
+// note format line for line, longer fences around shorter ones included.
+TEST(CardTextMeasures, BlockLinesAgreeWithTheNoteFormat)
+{
+    struct Case { QString body; QList<qsizetype> lines; };
+    const QList<Case> cases{
+        {QStringLiteral("````\n```\ncode\n```\n````\n- [ ] t"), {1, 2, 3, 5}},
+        {QStringLiteral("````\n```\n```\n```\n````\n- [ ] b"), {1, 2, 3, 5}},
+        {QStringLiteral("```\nx\n````\n- [ ] after"), {1, 3}},
+        {QStringLiteral("- [ ] a\n  ```js\n  let x\n  ```\n- [x] b\n"), {0, 2, 4, 5}},
+        {QStringLiteral("```\n```\n```\nopen"), {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const QList<qsizetype> indices = blockLineIndices(c.body);
+        EXPECT_EQ(indices, c.lines);
+        const WritingDocument document = WritingDocument::decode(c.body);
+        const QStringList documentLines = document.lines();
+        const QStringList markdownLines = c.body.split(u'\n');
+        ASSERT_EQ(indices.size(), documentLines.size());
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            // An empty fenced block is one empty code line, named by its closing fence.
+            if (document.blockKinds[i].is(WritingBlockKind::Type::code) && !documentLines[i].isEmpty())
+                EXPECT_EQ(markdownLines[indices[i]], documentLines[i]) << "line " << i;
+            else
+                EXPECT_TRUE(markdownLines[indices[i]].endsWith(documentLines[i])) << "line " << i;
+        }
+    }
 }
 
 TEST(CardTextMeasures, MeaningfulFileNames)

@@ -167,6 +167,7 @@ public:
         m_undo.registerUndo(QStringLiteral("保留这个格式"), [this, before] {
             VelmCard card = this->card(before.id);
             card.body = before.body;
+            card.textBlockIDs = before.textBlockIDs;
             m_features.text.update(card);
         });
     }

@@ -111,6 +111,7 @@ TEST_F(DuplicationTest, PastedPictureOrFileCardMustPointInsideTheLibrary)
         {"picture named by its body only", CardKind::image, inside, std::nullopt, true},
         {"picture outside", CardKind::image, outside, outside, false},
         {"picture body outside", CardKind::image, outside, std::nullopt, false},
+        {"picture path inside but body outside", CardKind::image, outside, inside, false},
         {"picture climbing out with ..", CardKind::image, {}, store.folder + QStringLiteral("/../../Outside/secret.txt"), false},
         {"file through a link leading out", CardKind::file, {}, sneaky, false},
         {"file outside", CardKind::file, {}, outside, false},
@@ -118,11 +119,15 @@ TEST_F(DuplicationTest, PastedPictureOrFileCardMustPointInsideTheLibrary)
         {"relative file path", CardKind::file, {}, QStringLiteral("Outside/secret.txt"), false},
         {"file in the library", CardKind::file, {}, inside, true},
     };
+    QDir().mkpath(store.imageDirectory());
+    const QString keptPicture = store.imageDirectory() + QStringLiteral("/pdf-preview-1.jpg");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VelmCard card{.kind = c.kind, .body = c.body};
         card.filePath = c.filePath;
         card.fileBookmarkData = QByteArray("bookmark");
+        card.pdfSnapshotPath = keptPicture;
+        card.previewSnapshotPath = outside;
         const QByteArray json = QJsonDocument(card.toJson()).toJson();
         const qsizetype before = store.cards().size();
         store.selected.reset();
@@ -132,6 +137,8 @@ TEST_F(DuplicationTest, PastedPictureOrFileCardMustPointInsideTheLibrary)
             const VelmCard& copy = store.card(*store.selected);
             EXPECT_NE(copy.id, card.id);
             EXPECT_FALSE(copy.fileBookmarkData.has_value());
+            EXPECT_EQ(copy.pdfSnapshotPath, keptPicture);
+            EXPECT_FALSE(copy.previewSnapshotPath.has_value());
             EXPECT_EQ(copy.x, 7);
         }
     }

@@ -67,6 +67,7 @@ TEST_F(PaperTidyTest, KeepingTheFormatKeepsTheHeaderAndUndoesOnce)
     const QString header = QStringLiteral("---\nstatus: doing\n---\n");
     const QUuid id = tidiedNote(header + QStringLiteral("words"), QStringLiteral("words"));
     tidy.toggleShowsOriginal(id);
+    const QList<QUuid> idsBefore = *store.card(id).textBlockIDs;
 
     tidy.keepTidyFormat(id);
     const QString kept = header + QStringLiteral("# Tidy\n\n- words");
@@ -78,6 +79,7 @@ TEST_F(PaperTidyTest, KeepingTheFormatKeepsTheHeaderAndUndoesOnce)
 
     store.undoManager().undo();
     EXPECT_EQ(store.card(id).body, header + QStringLiteral("words"));
+    EXPECT_EQ(store.card(id).textBlockIDs, idsBefore);
     EXPECT_TRUE(tidy.tidied(store.card(id)));
     EXPECT_FALSE(store.undoManager().canRedo());
 
