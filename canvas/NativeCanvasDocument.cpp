@@ -72,6 +72,7 @@ void NativeCanvasDocument::sync(const QList<VelmCard>& cards, NativeCanvasModel*
             for (NativeCardView* v : std::as_const(self->m_cardViews)) {
                 if (v->isEditingInPlace())
                     v->publishCompactBody();
+                v->publishTextPage();
                 v->reportReadingPlace();
             }
         });

@@ -106,6 +106,8 @@ void NativeCanvasDocument::quietCardView(NativeCardView* view)
         view->publishCompactBody();
         view->endEditingInPlace();
     }
+    if (view->textPageEditor())
+        view->closeTextPageEditor(false);
     if (view->liveWidget())
         view->pausePreview();
 }

@@ -165,6 +165,8 @@ public:
     virtual void renameCard(const QUuid& id, const QString& name) {}
     virtual void setCardColor(const QUuid& id, std::optional<int> colorIndex) {}
     virtual void tickToDo(const QUuid& id, int index, bool shownDone) {}
+    // Adds a to-do after the card's last one; true only when a row was written.
+    virtual bool addToDo(const QUuid& id, const QString& words) { return false; }
     virtual void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) {}
     virtual void setSidebarDropHighlight(const std::optional<QString>& rowKey) {}
     virtual void setPreviewOpen(const QUuid& id, bool open) {}

@@ -548,6 +548,17 @@ void NativeCanvasStoreModel::tickToDo(const QUuid& id, int index, bool shownDone
     m_store->checklists().setTodo(id, todos[index].blockID, !shownDone, todos[index].text);
 }
 
+bool NativeCanvasStoreModel::addToDo(const QUuid& id, const QString& words)
+{
+    if (!m_store)
+        return false;
+    // After the last item, anchored by its text so a card changed meanwhile is not written.
+    const QList<CardTodo> todos = m_store->checklists().todos(id);
+    const std::optional<QUuid> after = todos.isEmpty() ? std::nullopt : std::optional(todos.last().blockID);
+    const std::optional<QString> anchor = todos.isEmpty() ? std::nullopt : std::optional(todos.last().text);
+    return m_store->checklists().addTodo(id, after, anchor, words) == TodoWrite::written;
+}
+
 void NativeCanvasStoreModel::renameCard(const QUuid& id, const QString& name)
 {
     if (m_store)

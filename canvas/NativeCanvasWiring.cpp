@@ -188,9 +188,15 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->commitTextEdit(id, previous, current);
     };
-    cb.onToggleTextPageEditor = [doc](QUuid id) {
-        if (doc)
+    // Pages open in working windows when the canvas has them; otherwise inside the card.
+    cb.onToggleTextPageEditor = [doc, v = QPointer<NativeCardView>(view)](QUuid id) {
+        if (doc && doc->openWorkingWindow) {
             doc->toggleWorking(id);
+        } else if (v && v->textPageEditor()) {
+            v->closeTextPageEditor(true);
+        } else if (v) {
+            v->openTextPageEditor();
+        }
     };
     cb.onToggleWorking = [doc](QUuid id) {
         if (doc)
@@ -250,6 +256,7 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->tickToDo(id, index, shownDone);
     };
+    cb.onAddToDo = [model](QUuid id, QString words) { return model ? model->addToDo(id, words) : false; };
     cb.onLinkNavigate = [model](QUuid id, QString input) {
         return model ? model->navigateLink(id, input) : std::nullopt;
     };

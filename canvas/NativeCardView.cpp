@@ -6,6 +6,7 @@
 #include "writing/WritingDocument.h"
 
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QLocale>
 #include <QTimer>
@@ -54,6 +55,8 @@ void NativeCardView::setFrame(const QRectF& frame)
     }
     setPos(frame.topLeft());
     placeInPlaceEditor();
+    if (m_textPageProxy)
+        m_textPageProxy->setGeometry(currentLayout().pageEditor);
 }
 
 double NativeCardView::scale() const
@@ -87,6 +90,7 @@ CardFaceState NativeCardView::faceState() const
     s.hasLinkPreview = linkPreview().has_value() ||
                        (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
     s.hasDocumentWords = documentWords().has_value();
+    s.pageEditorInCard = textPageIsInCard();
     return s;
 }
 
@@ -133,6 +137,7 @@ CardLayoutInput NativeCardView::layoutInput() const
     in.isCapturingInline = s.isCapturingInline;
     in.isExpanded = m_isExpanded;
     in.hasPageContent = m_card.pageContent.has_value();
+    in.pageEditorInCard = s.pageEditorInCard;
     return in;
 }
 
@@ -191,6 +196,10 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
         }
     }
 
+    // An open page shows a body that changed elsewhere; its own edits come back unchanged.
+    if (m_textPageEditor && m_textPageEditor->body() != m_card.body)
+        m_textPageEditor->acceptExternalText(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
+
     // Picture of an image card: loaded only when its path changed.
     const std::optional<QString> wantedImage =
         (m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body) : std::nullopt;
@@ -221,6 +230,8 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
     updateHoverChrome();
     invalidateFace();
+    // A new row moves the field below it; a face that lost its add row ends the adding.
+    placeAddRowField();
 }
 
 std::optional<LinkPreview> NativeCardView::linkPreview() const
@@ -342,6 +353,12 @@ void NativeCardView::fillOrRestore()
 {
     if (callbacks.onRaise)
         callbacks.onRaise(m_card.id);
+    if (m_outsideEditText && callbacks.onSawOutsideEdit)
+        callbacks.onSawOutsideEdit(m_card.id);
+    if (textPageIsInCard()) {
+        closeTextPageEditor(true);
+        return;
+    }
     if (m_isExpanded) {
         setExpanded(false);
         return;

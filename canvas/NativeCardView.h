@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/CardTextPageEditor.h"
 #include "canvas/NativeCardView_Callbacks.h"
 #include "canvas/NativeCardView_Chrome.h"
 #include "canvas/NativeCardView_CompactText.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 class QGraphicsProxyWidget;
+class QLineEdit;
 class QMenu;
 class QTimer;
 class QPlainTextEdit;
@@ -152,6 +154,8 @@ public:
     bool isMoving() const { return m_moveBase.has_value(); }
     bool isResizing() const { return m_resizeBase.has_value(); }
     std::optional<QRectF> moveBase() const { return m_moveBase; }
+    // Before a move or resize by hand: closes the page in the card and stops filling the canvas.
+    void collapseExpandedForManualTransform();
 
     // In-place editing of a note.
     void beginEditingInPlace();
@@ -188,6 +192,35 @@ public:
     QRectF clashRowRect() const;
     // A click on a to-do box of the drawn face; true when the click was used.
     bool tickBox(QPointF pointInCard, int clickCount = 1);
+    // The add row of a to-do card's drawn face: shown on an empty list, under a resting
+    // pointer and while adding; empty when the face has no room for it.
+    QRectF addRowRect() const;
+    bool isAddingRow() const { return m_isAddingRow; }
+    QLineEdit* addRowField() const;
+    void beginAddingRow();
+    void placeAddRowField();
+    // Return in the field: adds the item and keeps the field open for the next one.
+    void commitAddedRow();
+    void endAddingRow(bool keeping);
+
+    // The writing page of a text card: in the given working window, or inside the card when
+    // there is none. The page's edits are written into the card as they are published;
+    // closing commits the whole session as one step and keeps the reading place.
+    void openTextPageEditor(QWidget* window = nullptr);
+    void closeTextPageEditor(bool restoreFrame);
+    CardTextPageEditor* textPageEditor() const { return m_textPageEditor.get(); }
+    bool textPageIsInCard() const { return m_textPageEditor && !m_pageWindow; }
+    // Asks an open page to publish what is typed, before the store writes its files.
+    void publishTextPage();
+    // An editor made ahead of opening; the next opening takes it when it fits the card.
+    void setWarmEditor(WarmTextPageEditor warm) { m_warmEditor = std::move(warm); }
+    std::unique_ptr<CardTextPageEditor> takeWarmEditor();
+    // Blocks dragged out of the page onto the visible canvas become a card centred there.
+    void exportBlocksToCanvas(const QList<QUuid>& blockIDs, QPoint screenPoint, bool independent);
+    // Makes the page editor; a plain Markdown page until a block editor takes over.
+    static std::function<std::unique_ptr<CardTextPageEditor>()>& textPageEditorMaker();
+    bool isWorking() const { return m_isWorking; }
+    void setWorking(bool working) { m_isWorking = working; }
 
     // Links and files.
     std::optional<QString> navigateLink(const QString& address);
@@ -281,6 +314,7 @@ private:
     void paintGlance(QPainter& p) const;
     void paintHeader(QPainter& p, const CardLayout& layout) const;
     void paintTextFace(QPainter& p, const CardLayout& layout) const;
+    void paintAddRow(QPainter& p, const QRectF& row, const QColor& ground) const;
     void paintCompactText(QPainter& p, const CardLayout& layout) const;
     void paintWebFace(QPainter& p, const CardLayout& layout) const;
     void paintStartPage(QPainter& p, const CardLayout& layout) const;
@@ -375,6 +409,17 @@ private:
     bool m_hasRestoredReadingPlace = false;
     std::optional<ReadingPlace> m_pendingReadingPlace;
     bool m_suppressTextChange = false;
+    bool m_isAddingRow = false;
+    QGraphicsProxyWidget* m_addRowProxy = nullptr;
+    QPointer<QLineEdit> m_addRowField;
+
+    // The writing page.
+    std::unique_ptr<CardTextPageEditor> m_textPageEditor;
+    QGraphicsProxyWidget* m_textPageProxy = nullptr;
+    QPointer<QWidget> m_pageWindow;
+    std::optional<QString> m_textPageEditingStartBody;
+    std::optional<WarmTextPageEditor> m_warmEditor;
+    bool m_isWorking = false;
 
     // Live content and pictures.
     QPointer<QWidget> m_webView;

@@ -284,6 +284,11 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
         }
         ++ordinal;
     }
+    if (const QRectF addRow = addRowRect(); !addRow.isEmpty() && addRow.contains(pointInCard)) {
+        if (!m_isAddingRow)
+            beginAddingRow();
+        return true;
+    }
     return false;
 }
 

@@ -209,6 +209,8 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
         p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
                    elided(shownLines[i], bodyFont, width - (x - left)));
     }
+    if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
+        paintAddRow(p, addRow, ground);
     if (!clashRow.isEmpty()) {
         const QRectF row = clashRow.adjusted(0, 4, 0, -4);
         p.setPen(Qt::NoPen);

@@ -22,14 +22,23 @@ QPointF roundedOrigin(const NativeCardView& view, QPointF origin)
 
 }  // namespace
 
+void NativeCardView::collapseExpandedForManualTransform()
+{
+    // A card moved or resized by hand is a card again: its page in the card closes and a
+    // filled card goes back to its earlier frame first.
+    if (textPageIsInCard())
+        closeTextPageEditor(true);
+    if (m_isExpanded)
+        setExpanded(false);
+}
+
 void NativeCardView::move(QSizeF delta, bool ended, std::optional<QPointF> pointerGlobal, bool duplicates)
 {
     const double s = scale();
     if (!m_moveBase) {
         if (callbacks.onRaise)
             callbacks.onRaise(m_card.id);
-        if (m_isExpanded)
-            setExpanded(false);
+        collapseExpandedForManualTransform();
         m_moveBase = frame();
         m_moveDuplicates = duplicates;
         m_dragCompanions.clear();
@@ -37,8 +46,8 @@ void NativeCardView::move(QSizeF delta, bool ended, std::optional<QPointF> point
             for (NativeCardView* companion : callbacks.dragCompanionsProvider()) {
                 if (!companion || companion == this)
                     continue;
-                if (companion->isExpanded())
-                    companion->setExpanded(false);
+                companion->collapseExpandedForManualTransform();
+                companion->m_warmEditor.reset();
                 m_dragCompanions.append({QPointer<NativeCardView>(companion), companion->frame()});
             }
         }
@@ -131,8 +140,7 @@ void NativeCardView::resize(CardResizeCorner corner, QSizeF delta, bool ended)
     if (!m_resizeBase) {
         if (callbacks.onRaise)
             callbacks.onRaise(m_card.id);
-        if (m_isExpanded)
-            setExpanded(false);
+        collapseExpandedForManualTransform();
         m_resizeBase = frame();
     }
     setFrame(resizedFrame(*m_resizeBase, corner, delta, scale(), minimumCardSize(m_card.kind)));

@@ -132,9 +132,25 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
                                                 : QRect(kMargin + 12, kMargin + 10, 280, 70);
         EXPECT_TRUE(regionHasInk(normal, titleArea, c.ground));
 
-        if (c.card.kind == CardKind::image || c.card.canvasPortalID)
-            continue;  // pictures and portals never glance
         const QImage far = render(view, 0.1);
+        if (c.card.kind == CardKind::image || c.card.canvasPortalID) {
+            // Pictures and portals never glance: far out they still show their own face, small.
+            EXPECT_FALSE(view.isGlancing());
+            EXPECT_TRUE(marginIsEmpty(far));
+            const QRect card(kMargin + 2, kMargin + 2, int(c.card.width * 0.1) - 4, int(c.card.height * 0.1) - 4);
+            bool groundShows = true;
+            bool anyGround = false;
+            for (int y = card.top(); y <= card.bottom(); ++y)
+                for (int x = card.left(); x <= card.right(); ++x) {
+                    const QColor p = far.pixelColor(x, y);
+                    groundShows = groundShows && p.alpha() == 255;
+                    anyGround = anyGround || std::abs(p.red() - c.ground.red()) + std::abs(p.green() - c.ground.green()) +
+                                                     std::abs(p.blue() - c.ground.blue()) <= 12;
+                }
+            EXPECT_TRUE(groundShows) << "the whole card is painted";
+            EXPECT_TRUE(anyGround) << "its own ground, not a glance plate";
+            continue;
+        }
         EXPECT_TRUE(view.isGlancing());
         EXPECT_TRUE(marginIsEmpty(far));
         EXPECT_TRUE(regionHasInk(far, QRect(kMargin, kMargin, 32, 19), CardTheme::paletteColor(c.card.colorIndex).value_or(CardTheme::glancePlate())))

@@ -2,11 +2,14 @@
 #include "canvas/NativeCardView_Links.h"
 #include "canvas/NativeCardView_SelectionActions.h"
 #include "tests/support/TestEnvironment.h"
+#include "writing/WritingDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -569,6 +572,214 @@ TEST_F(NativeCardViewBehaviour, ArrivalGlowComesAndGoes)
     EXPECT_TRUE(view->isGlowing());
     QTRY_VERIFY_WITH_TIMEOUT(!view->isGlowing(), 5000);
     EXPECT_FALSE(view->isGlowing());
+}
+
+TEST_F(NativeCardViewBehaviour, AddRowTakesItemsOneAfterAnother)
+{
+    VelmCard card = cardOf(CardKind::text, "- [ ] milk");
+    card.face = QStringLiteral("todo");
+    NativeCardView view(card);
+    QList<QString> added;
+    bool accepts = true;
+    view.callbacks.onAddToDo = [&](QUuid, QString words) {
+        added.append(words);
+        return accepts;
+    };
+
+    // A list with items offers its row only under a resting pointer.
+    EXPECT_TRUE(view.addRowRect().isEmpty());
+    view.pointerEntered();
+    const QRectF row = view.addRowRect();
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_FALSE(view.tickBox(row.center(), 3)) << "a triple click is never taken";
+    ASSERT_TRUE(view.tickBox(row.center()));
+    ASSERT_TRUE(view.isAddingRow());
+    ASSERT_NE(view.addRowField(), nullptr);
+
+    // Return adds the words and leaves the field open and empty below the new row.
+    QTest::keyClicks(view.addRowField(), QStringLiteral("  eggs  "));
+    QTest::keyClick(view.addRowField(), Qt::Key_Return);
+    EXPECT_EQ(added, QList<QString>{QStringLiteral("eggs")});
+    ASSERT_NE(view.addRowField(), nullptr);
+    EXPECT_TRUE(view.addRowField()->text().isEmpty());
+    card.body = QStringLiteral("- [ ] milk\n- [ ] eggs");
+    view.sync(card);
+    EXPECT_DOUBLE_EQ(view.addRowRect().top(), row.top() + 22);
+
+    struct Ending
+    {
+        const char* name;
+        QString typed;
+        std::function<void(NativeCardView&)> end;
+        bool refuses;
+        QList<QString> expectAdded;
+    };
+    const Ending endings[] = {
+        {"return without words", QString(), [](NativeCardView& v) { QTest::keyClick(v.addRowField(), Qt::Key_Return); }, false, {}},
+        {"escape", QStringLiteral("bread"), [](NativeCardView& v) { QTest::keyClick(v.addRowField(), Qt::Key_Escape); }, false, {}},
+        {"refused", QStringLiteral("jam"), [](NativeCardView& v) { QTest::keyClick(v.addRowField(), Qt::Key_Return); }, true, {QStringLiteral("jam")}},
+        {"leaving keeps the words", QStringLiteral("tea"), [](NativeCardView& v) { v.endAddingRow(true); }, false, {QStringLiteral("tea")}},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        added.clear();
+        accepts = !e.refuses;
+        if (!view.isAddingRow())
+            view.beginAddingRow();
+        ASSERT_NE(view.addRowField(), nullptr);
+        QTest::keyClicks(view.addRowField(), e.typed);
+        e.end(view);
+        EXPECT_EQ(added, e.expectAdded);
+        EXPECT_FALSE(view.isAddingRow());
+        EXPECT_EQ(view.addRowField(), nullptr);
+    }
+
+    // Far out the boxes are too small to take clicks, and so is the add row.
+    view.scaleProvider = [] { return 0.5; };
+    EXPECT_FALSE(view.tickBox(view.addRowRect().center()));
+}
+
+TEST_F(NativeCardViewBehaviour, AddRowShowsOnEmptyListsWhereItFits)
+{
+    VelmCard empty = cardOf(CardKind::text, "");
+    empty.face = QStringLiteral("todo");
+    EXPECT_FALSE(NativeCardView(empty).addRowRect().isEmpty()) << "an empty list always offers its row";
+
+    VelmCard full = empty;
+    full.body = QStringLiteral("- [ ] a\n- [ ] b\n- [ ] c\n- [ ] d\n- [ ] e\n- [ ] f\n- [ ] g");
+    full.height = 150;
+    NativeCardView crowded(full);
+    crowded.pointerEntered();
+    EXPECT_TRUE(crowded.addRowRect().isEmpty()) << "no room below the drawn rows";
+
+    VelmCard plain = empty;
+    plain.face.reset();
+    EXPECT_TRUE(NativeCardView(plain).addRowRect().isEmpty()) << "only to-do cards add rows";
+}
+
+TEST_F(NativeCardViewBehaviour, TextPageOpensInTheCardAndCommitsTheSessionOnClose)
+{
+    VelmCard card = cardOf(CardKind::text, "Plan\nmore");
+    card.textBlockIDs = WritingDocument::decode(card.body).reconciledBlockIDs(std::nullopt);
+    NativeCardView view(card);
+    QList<QString> published;
+    QList<std::pair<QString, QString>> commits;
+    QList<ReadingPlace> places;
+    int fillings = 0;
+    view.callbacks.onTextChange = [&](const VelmCard& changed) { published.append(changed.body); };
+    view.callbacks.onTextEditCommit = [&](QUuid, QString start, QString now) { commits.append({start, now}); };
+    view.callbacks.onReadingPlaceChange = [&](QUuid, ReadingPlace place) { places.append(place); };
+    view.callbacks.onFillingChanged = [&] { ++fillings; };
+    view.callbacks.onToggleTextPageEditor = [&](QUuid) { view.openTextPageEditor(); };
+
+    // Closing an untouched page commits equal bodies and publishes nothing.
+    view.fillOrRestore();
+    ASSERT_NE(view.textPageEditor(), nullptr);
+    CardTextPageEditor* page = view.textPageEditor();
+    view.openTextPageEditor();
+    EXPECT_EQ(view.textPageEditor(), page) << "opening twice does nothing the second time";
+    EXPECT_TRUE(view.textPageIsInCard());
+    EXPECT_EQ(view.face(), CardFace::pageEditor);
+    EXPECT_EQ(fillings, 1);
+    view.fillOrRestore();
+    EXPECT_EQ(view.textPageEditor(), nullptr);
+    EXPECT_EQ(fillings, 2);
+    EXPECT_TRUE(published.isEmpty());
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_EQ(commits[0].first, commits[0].second);
+    EXPECT_EQ(view.face(), CardFace::textFace);
+
+    // Typing is published as it goes; closing commits the session from where it began and
+    // reports where the reader was.
+    commits.clear();
+    view.openTextPageEditor();
+    auto* text = view.textPageEditor()->widget()->findChild<QPlainTextEdit*>();
+    if (!text)
+        text = qobject_cast<QPlainTextEdit*>(view.textPageEditor()->widget());
+    ASSERT_NE(text, nullptr);
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" ahead"));
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last(), QStringLiteral("Plan\nmore ahead"));
+    EXPECT_EQ(view.card().body, QStringLiteral("Plan\nmore ahead"));
+    EXPECT_EQ(view.card().textBlockIDs, card.textBlockIDs) << "lines keep their block ids";
+    view.closeTextPageEditor(true);
+    ASSERT_EQ(commits.size(), 1);
+    EXPECT_EQ(commits[0], std::make_pair(QStringLiteral("Plan\nmore"), QStringLiteral("Plan\nmore ahead")));
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places.last().blockID, card.textBlockIDs->at(1));
+    EXPECT_EQ(places.last().offsetInBlock, 10);
+
+    // A body changed elsewhere while the page is open (an undo) shows in the page and is not
+    // published back.
+    published.clear();
+    view.openTextPageEditor();
+    VelmCard undone = view.card();
+    undone.body = QStringLiteral("Plan");
+    view.sync(undone);
+    EXPECT_EQ(view.textPageEditor()->body(), QStringLiteral("Plan"));
+    EXPECT_TRUE(published.isEmpty());
+    view.closeTextPageEditor(false);
+
+    // A note whose file is gone does not open.
+    VelmCard missing = card;
+    missing.fileIsMissing = true;
+    view.sync(missing);
+    view.openTextPageEditor();
+    EXPECT_EQ(view.textPageEditor(), nullptr);
+}
+
+TEST_F(NativeCardViewBehaviour, WarmEditorIsTakenOnlyWhenItFitsTheCard)
+{
+    VelmCard card = cardOf(CardKind::text, "Plan");
+    card.textBlockIDs = QList<QUuid>{QUuid::createUuid()};
+    NativeCardView view(card);
+    struct Case
+    {
+        const char* name;
+        QString body;
+        std::optional<QList<QUuid>> ids;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"same body and ids", card.body, card.textBlockIDs, true},
+        {"other body", QStringLiteral("Plans"), card.textBlockIDs, false},
+        {"other ids", card.body, QList<QUuid>{QUuid::createUuid()}, false},
+        {"no ids where the card has some", card.body, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setWarmEditor({NativeCardView::textPageEditorMaker()(), c.body, c.ids});
+        EXPECT_EQ(view.takeWarmEditor() != nullptr, c.taken);
+        EXPECT_EQ(view.takeWarmEditor(), nullptr) << "the warm editor is used once or dropped";
+    }
+}
+
+TEST_F(NativeCardViewBehaviour, BlocksDraggedOutLandOnlyOnTheVisibleCanvas)
+{
+    QGraphicsScene scene(0, 0, 100000, 100000);
+    QGraphicsView canvas(&scene);
+    canvas.resize(600, 400);
+    canvas.show();
+    auto* view = new NativeCardView(cardOf(CardKind::text, "Plan\nmore"));
+    scene.addItem(view);
+    canvas.centerOn(view);
+    std::optional<QPointF> landed;
+    view->callbacks.onProjectBlock = [&](QUuid, QList<QUuid>, double x, double y, bool) { landed = QPointF(x, y); };
+    const QList<QUuid> blocks{QUuid::createUuid()};
+
+    view->openTextPageEditor();
+    view->exportBlocksToCanvas(blocks, canvas.viewport()->mapToGlobal(QPoint(-50, 10)), false);
+    EXPECT_FALSE(landed);
+    EXPECT_NE(view->textPageEditor(), nullptr) << "a drop beside the canvas leaves the page open";
+
+    const QPoint inside(300, 200);
+    const QPointF scenePoint = canvas.mapToScene(inside);
+    view->exportBlocksToCanvas(blocks, canvas.viewport()->mapToGlobal(inside), true);
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(view->textPageEditor(), nullptr);
+    EXPECT_NEAR(landed->x(), scenePoint.x() - NativeCardView::documentOrigin - 160, 1);
+    EXPECT_NEAR(landed->y(), scenePoint.y() - NativeCardView::documentOrigin - 95, 1);
 }
 
 }  // namespace
