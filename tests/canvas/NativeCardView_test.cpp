@@ -782,5 +782,32 @@ TEST_F(NativeCardViewBehaviour, BlocksDraggedOutLandOnlyOnTheVisibleCanvas)
     EXPECT_NEAR(landed->y(), scenePoint.y() - NativeCardView::documentOrigin - 95, 1);
 }
 
+TEST_F(NativeCardViewBehaviour, HandMovesCloseThePageInTheCardAndStartFromTheRestingFrame)
+{
+    NativeCardView view(cardOf(CardKind::text, "Plan"));
+    QList<QString> commits;
+    std::optional<QPointF> moved;
+    view.callbacks.onTextEditCommit = [&](QUuid, QString, QString now) { commits.append(now); };
+    view.callbacks.onMove = [&](QUuid, double x, double y) { moved = QPointF(x, y); };
+
+    // A page open in the card closes, committed, before the card moves.
+    view.openTextPageEditor();
+    ASSERT_TRUE(view.textPageIsInCard());
+    view.move(QSizeF(10, 0), true);
+    EXPECT_EQ(view.textPageEditor(), nullptr);
+    EXPECT_EQ(commits, QList<QString>{QStringLiteral("Plan")});
+    EXPECT_EQ(moved, QPointF(110, 50));
+
+    // A card that fills the canvas goes back to its earlier frame and resizes from there.
+    view.sync(cardOf(CardKind::text, "Plan"));
+    view.setExpanded(true);
+    view.sync(cardOf(CardKind::text, "Plan"));
+    std::optional<QRectF> resized;
+    view.callbacks.onResize = [&](QUuid, double x, double y, double w, double h) { resized = QRectF(x, y, w, h); };
+    view.resize(CardResizeCorner::bottomRight, QSizeF(20, 10), true);
+    EXPECT_FALSE(view.isExpanded());
+    EXPECT_EQ(resized, QRectF(100, 50, 320, 210));
+}
+
 }  // namespace
 }  // namespace tivorel
