@@ -226,8 +226,8 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
 
 void NativeCardView::paintCompactText(QPainter& p, const CardLayout& layout) const
 {
-    if (isEditingInPlace())
-        return;  // the live editor draws the text
+    if (isEditingInPlace() || textPageIsInCard())
+        return;  // the live editor or the page draws the text
     QString text;
     if (m_card.kind == CardKind::text)
         text = m_compact.text();
