@@ -1,6 +1,8 @@
 #include "app/TivorelApp.h"
 
+#include "app/Appearance.h"
 #include "app/BuildIdentity.h"
+#include "app/FocusedTextUndo.h"
 #include "app/LaunchArguments.h"
 #include "app/MenuCommands.h"
 #include "app/OpenedURLs.h"
@@ -12,6 +14,7 @@
 #include "canvas/NativeCanvas.h"
 #include "canvas/NativeCanvasStoreModel.h"
 #include "store/Preferences.h"
+#include "store/UndoManager.h"
 #include "store/UpdateCheck.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_ActiveCanvas.h"
@@ -132,7 +135,18 @@ int TivorelApp::run(int argc, char** argv)
         return trashConfirmations.askBeforeEmptying(count, L("最近删除"));
     };
 
+    // Undo and Redo reach the text being typed before the store's own steps.
+    FocusedTextUndo::install(store.undoManager());
+    QObject::connect(&store.preferences(), &Preferences::appearanceChanged, &store,
+                     [](AppearanceChoice choice) { Appearance::apply(choice); });
+
     MainWindow window;
+    QObject::connect(&window, &MainWindow::closing, &delegate,
+                     [&delegate, &window] { delegate.windowWillClose(window.windowTitle()); });
+    delegate.rememberWindowClosedOnce = [weakStore] {
+        if (weakStore)
+            weakStore->preferences().setWindowClosedOnce(true);
+    };
     auto* canvas = new NativeCanvas(&window);
     canvas->setModel(new NativeCanvasStoreModel(&store, canvas));
     window.setCentralWidget(canvas);
@@ -193,14 +207,21 @@ int TivorelApp::run(int argc, char** argv)
     if (!handed.isEmpty())
         delegate.openURLs(urlsFromLaunchArguments(handed));
     delegate.applicationDidFinishLaunching();
-    window.show();
     // The store is handed over once the window is up: what waited is opened now, in order.
     delegate.handleURLs = [weakStore](const QList<QUrl>& urls) {
         if (weakStore)
             openHandedURLs(*weakStore, urls);
     };
-    delegate.storeArrived();
-    store.updateCheck().checkForUpdates(false);
+    // Each time the window comes on screen, at launch and after it was closed and brought
+    // back: the hand-over, the appearance and an update check that keeps its own spacing.
+    QObject::connect(&window, &MainWindow::shown, &delegate, [&delegate, weakStore] {
+        delegate.storeArrived();
+        if (!weakStore)
+            return;
+        Appearance::apply(weakStore->preferences().appearance());
+        weakStore->updateCheck().checkForUpdates(false);
+    });
+    window.show();
     QTimer::singleShot(0, &window, [] {
         const QByteArray line = "LIFECYCLE ready windows=" + QByteArray::number(visibleWindowCount());
         lifecycleLog(line.constData());

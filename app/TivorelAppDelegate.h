@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -16,6 +17,8 @@ class TivorelAppDelegate final : public QObject
 public:
     explicit TivorelAppDelegate(QObject* parent = nullptr);
 
+    // The developer switch read at launch: TIVOREL_WINDOW_DEBUG reports the first window's
+    // chrome after 2 s.
     void applicationDidFinishLaunching();
 
     // Files and links handed to the app. Before the store arrives they wait, in order.
@@ -39,6 +42,13 @@ public:
     std::function<void(std::function<void()>)> windDownWebSessions;
 
     void applicationDidResignActive();
+
+    // Every window about to close reports here; closing the main window ("Tivorel") is noted.
+    void windowWillClose(const QString& title);
+    std::function<void()> rememberWindowClosedOnce;
+
+    // The window report of TIVOREL_WINDOW_DEBUG for the first visible window, one line each.
+    static QStringList windowChromeReport();
 
 signals:
     void panelSaveBeforeQuit();

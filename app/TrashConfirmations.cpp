@@ -1,5 +1,6 @@
 #include "app/TrashConfirmations.h"
 
+#include "app/BuildIdentity.h"
 #include "app/Localization.h"
 #include "canvas/CardHeaderTitleSupport.h"
 #include "platform/DeveloperSwitch.h"
@@ -9,8 +10,15 @@
 
 namespace tivorel {
 
-TrashConfirmations::TrashConfirmations(Presenter presenter)
+TrashConfirmations::ScriptedRuns TrashConfirmations::scriptedRunsOfThisBuild()
+{
+    const std::optional<QString> channel = BuildIdentity::channel();
+    return channel && *channel == QLatin1String("test") ? ScriptedRuns::answerYes : ScriptedRuns::ask;
+}
+
+TrashConfirmations::TrashConfirmations(Presenter presenter, ScriptedRuns scripted)
     : m_presenter(std::move(presenter))
+    , m_scripted(scripted)
 {
 }
 
@@ -50,7 +58,7 @@ bool TrashConfirmations::askBeforeEmptying(int count, const QString& recentlyDel
 bool TrashConfirmations::ask(const Alert& alert) const
 {
     // The performance probe's scripted runs must not stop at a modal question.
-    if (developerSwitch("TIVOREL_PERF"))
+    if (m_scripted == ScriptedRuns::answerYes && developerSwitch("TIVOREL_PERF"))
         return true;
     if (m_presenter)
         return m_presenter(alert);

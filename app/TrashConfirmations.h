@@ -23,8 +23,14 @@ public:
     // Shows an alert application-modally and answers true when the action was chosen.
     using Presenter = std::function<bool(const Alert&)>;
 
+    // Whether TIVOREL_PERF = "1" (the performance probe's scripted runs) answers yes without
+    // asking. Only a test build honours it: in a release build an environment variable must
+    // not be able to send a person's files to the Trash unasked.
+    enum class ScriptedRuns { answerYes, ask };
+    static ScriptedRuns scriptedRunsOfThisBuild();
+
     // With no presenter, a modal QMessageBox is shown.
-    explicit TrashConfirmations(Presenter presenter = {});
+    explicit TrashConfirmations(Presenter presenter = {}, ScriptedRuns scripted = scriptedRunsOfThisBuild());
 
     bool askBeforeTrash(const QList<VelmCard>& cards) const;
     bool askBeforeEmptying(int count, const QString& recentlyDeletedName) const;
@@ -36,6 +42,7 @@ private:
     bool ask(const Alert& alert) const;
 
     Presenter m_presenter;
+    ScriptedRuns m_scripted;
 };
 
 }  // namespace tivorel

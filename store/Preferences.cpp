@@ -398,6 +398,16 @@ void Preferences::setHostedAIConsent(bool consent)
     write(preferenceKeys::hostedAIConsent, consent);
 }
 
+bool Preferences::windowClosedOnce() const
+{
+    return readBool(preferenceKeys::windowClosedOnce, false);
+}
+
+void Preferences::setWindowClosedOnce(bool closed)
+{
+    write(preferenceKeys::windowClosedOnce, closed);
+}
+
 // ---- coercions ------------------------------------------------------------------------------
 
 std::optional<bool> Preferences::boolValue(const QVariant& value)

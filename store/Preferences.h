@@ -45,6 +45,7 @@ inline constexpr const char* defaultLibraryAdoptedAt = "defaultLibraryAdoptedAt"
 inline constexpr const char* readingZooms = "readingZooms";
 inline constexpr const char* lastUpdateCheck = "lastUpdateCheck";
 inline constexpr const char* hostedAIConsent = "hostedAIConsent";
+inline constexpr const char* windowClosedOnce = "windowClosedOnce";
 }  // namespace preferenceKeys
 
 // The person's choices, kept in the app's settings file (QSettings, under the XDG config
@@ -155,6 +156,9 @@ public:
     void setLastUpdateCheck(Timestamp when);
     bool hostedAIConsent() const;
     void setHostedAIConsent(bool consent);
+    // Set each time the main window closes; the tips read it.
+    bool windowClosedOnce() const;
+    void setWindowClosedOnce(bool closed);
 
     // The one set of coercions every preference read goes through; none means "wrong type".
     static std::optional<bool> boolValue(const QVariant& value);

@@ -162,15 +162,20 @@ void UndoManager::setTextRedoFirst(std::function<bool()> textRedoFirst)
 
 void UndoManager::undoContent()
 {
-    if (m_textUndoFirst && m_textUndoFirst())
+    if (m_textUndoFirst && m_textUndoFirst()) {
+        // The text view changed, not the store; the menus still look again.
+        emit stateChanged();
         return;
+    }
     undo();
 }
 
 void UndoManager::redoContent()
 {
-    if (m_textRedoFirst && m_textRedoFirst())
+    if (m_textRedoFirst && m_textRedoFirst()) {
+        emit stateChanged();
         return;
+    }
     redo();
 }
 

@@ -118,7 +118,8 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         library.snapshots().keepACopyOfTodaysLibrary();
     library.outsideChanges().loadExternalChanges();
     store.loadViewStates();
-    // Canvas views and panel views (loadCanvasViews), echoes and the AI tidy results are read
+    // Canvas views and panel views are read when the canvas features are wired (before this
+    // sequence; they depend on nothing loaded here). Echoes and the AI tidy results are read
     // here once those features exist.
     keepLanguageInStep(store);
     // The saves feature keeps the guards of the layout and relations files: an unreadable file

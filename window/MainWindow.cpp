@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace tivorel {
 
@@ -23,6 +24,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     emit closing();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Restoring from the task bar is the system's own show; only a real showing counts.
+    if (!event->spontaneous())
+        emit shown();
 }
 
 }  // namespace tivorel

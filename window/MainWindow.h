@@ -14,9 +14,12 @@ public:
 
 signals:
     void closing();
+    // The window came on screen: at launch and again whenever it is brought back after closing.
+    void shown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace tivorel

@@ -55,17 +55,26 @@ TEST(TrashConfirmations, AnswersWhatThePersonChose)
     }
 }
 
-TEST(TrashConfirmations, ScriptedProbeRunsAreNotStoppedByTheQuestion)
+TEST(TrashConfirmations, ScriptedProbeRunsAreNotStoppedByTheQuestionInATestBuild)
 {
     qputenv("TIVOREL_PERF", "1");
     int asked = 0;
-    TrashConfirmations confirmations([&](const TrashConfirmations::Alert&) {
+    const auto refuse = [&](const TrashConfirmations::Alert&) {
         ++asked;
         return false;
-    });
-    EXPECT_TRUE(confirmations.askBeforeTrash({textCard(QStringLiteral("x"))}));
+    };
+    TrashConfirmations testBuild(refuse, TrashConfirmations::ScriptedRuns::answerYes);
+    EXPECT_TRUE(testBuild.askBeforeTrash({textCard(QStringLiteral("x"))}));
+    EXPECT_EQ(asked, 0);
+
+    // A release build asks whatever the environment says.
+    TrashConfirmations releaseBuild(refuse, TrashConfirmations::ScriptedRuns::ask);
+    EXPECT_FALSE(releaseBuild.askBeforeTrash({textCard(QStringLiteral("x"))}));
+    EXPECT_FALSE(releaseBuild.askBeforeEmptying(2, QStringLiteral("x")));
+    EXPECT_EQ(asked, 2);
+
     qputenv("TIVOREL_PERF", "true");  // only "1" switches it on
-    EXPECT_FALSE(confirmations.askBeforeEmptying(2, QStringLiteral("x")));
+    EXPECT_FALSE(testBuild.askBeforeEmptying(2, QStringLiteral("x")));
     qunsetenv("TIVOREL_PERF");
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 3);
 }

@@ -282,11 +282,16 @@ TEST(UndoManager, FocusedTextUndoesFirst)
         int textRedos = 0;
         manager.setTextUndoFirst([&] { ++textUndos; return c.textHandles; });
         manager.setTextRedoFirst([&] { ++textRedos; return c.textHandles; });
+        QSignalSpy published(&manager, &UndoManager::stateChanged);
 
         manager.undoContent();
         EXPECT_EQ(counter.value, c.valueAfterUndo);
+        // Either way the menus are told to look again.
+        EXPECT_GE(published.count(), 1);
+        published.clear();
         manager.redoContent();
         EXPECT_EQ(counter.value, c.valueAfterRedo);
+        EXPECT_GE(published.count(), 1);
         EXPECT_EQ(textUndos, 1);
         EXPECT_EQ(textRedos, 1);
     }

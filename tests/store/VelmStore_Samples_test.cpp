@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,30 @@ TEST(VelmStoreSamples, ShippedResourcesAreCopiedAndTakenNamesGetANumber)
     ASSERT_TRUE(fixture.store->samples().placeSampleBoard(ResolvedLanguage::english, 800));
     EXPECT_EQ(fixture.store->boards().last().name, QStringLiteral("Try it 3"));
     EXPECT_EQ(fixture.store->cards().size(), 8);
+}
+
+TEST(VelmStoreSamples, TheAppShipsThePictureAndBothCheatSheets)
+{
+    // The store's own resource folder, as a new library gets it.
+    for (const ResolvedLanguage language : {ResolvedLanguage::english, ResolvedLanguage::chinese}) {
+        test::TempStorage storage;
+        int shipped = 0;
+        for (const FirstRunSamples::Sample& sample : FirstRunSamples::samples(language, false)) {
+            const auto* resource = std::get_if<FirstRunSamples::Resource>(&sample.contents);
+            if (!resource)
+                continue;
+            ++shipped;
+            VelmStore_Samples::write(sample, storage.path(), QStringLiteral(":/Samples"));
+            QFile written(storage.filePath(sample.file));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << qPrintable(sample.file);
+            const QByteArray bytes = written.readAll();
+            if (resource->ext == QLatin1String("pdf"))
+                EXPECT_TRUE(bytes.startsWith("%PDF-")) << qPrintable(sample.file);
+            else
+                EXPECT_FALSE(QImage::fromData(bytes).isNull()) << qPrintable(sample.file);
+        }
+        EXPECT_EQ(shipped, 2);
+    }
 }
 
 TEST(VelmStoreSamples, NothingIsMadeWithoutALibraryOrAFolder)

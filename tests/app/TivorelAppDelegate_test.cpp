@@ -1,0 +1,54 @@
+#include "app/TivorelAppDelegate.h"
+#include "store/Preferences.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/MainWindow.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+void hideAllWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->hide();
+}
+
+TEST(TivorelAppDelegate, ClosingTheMainWindowIsRememberedForTheTips)
+{
+    test::TempStorage storage;
+    const QString settingsFile = storage.filePath(QStringLiteral("settings.ini"));
+    {
+        Preferences preferences(settingsFile);
+        TivorelAppDelegate delegate;
+        delegate.rememberWindowClosedOnce = [&preferences] { preferences.setWindowClosedOnce(true); };
+
+        delegate.windowWillClose(QStringLiteral("Settings"));
+        EXPECT_FALSE(preferences.windowClosedOnce());
+        delegate.windowWillClose(QStringLiteral("Tivorel"));
+        EXPECT_TRUE(preferences.windowClosedOnce());
+    }
+    EXPECT_TRUE(Preferences(settingsFile).windowClosedOnce());
+}
+
+TEST(TivorelAppDelegate, TheWindowReportDescribesTheFirstVisibleWindow)
+{
+    hideAllWindows();
+    EXPECT_EQ(TivorelAppDelegate::windowChromeReport(), QStringList{QStringLiteral("WINDOW-DEBUG no visible window")});
+
+    MainWindow window;
+    window.show();
+    const QStringList report = TivorelAppDelegate::windowChromeReport();
+    ASSERT_EQ(report.size(), 9) << qPrintable(report.join(QLatin1Char('\n')));
+    EXPECT_TRUE(report[0].startsWith(QStringLiteral("WINDOW-DEBUG frame=")));
+    EXPECT_TRUE(report[1].contains(QStringLiteral(" titlebarHeight=")));
+    EXPECT_TRUE(report[2].contains(QStringLiteral("delegate=tivorel::MainWindow")));
+    EXPECT_TRUE(report[3].startsWith(QStringLiteral("WINDOW-DEBUG contentView=QLabel")));
+    for (int i = 4; i < 9; ++i)
+        EXPECT_TRUE(report[i].startsWith(QStringLiteral("WINDOW-DEBUG probe x="))) << qPrintable(report[i]);
+}
+
+}  // namespace
+}  // namespace tivorel
