@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1928 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1926 pairs).
 // clang-format off
 #include "app/Localization.h"
 
@@ -1904,7 +1904,6 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"已拒绝", u"Declined"},
     {u"待摆放", u"To Place"},
     {u"手机上的改动没留下", u"The phone’s changes weren’t kept"},
-    {u"把崩溃报告发给开发者，能帮忙找到原因。报告是出错那一刻程序的技术记录，不含你卡片里的内容，但可能带有这台 Mac 的用户名。会先在邮件里给你看，你点发送才会发出。", u"Sending the crash report to the developer helps find the cause. The report is the app’s technical record of the moment it failed; it holds nothing from your cards, but may include this computer’s user name. You’ll see it in an email first, and it’s only sent when you click Send."},
     {u"放大到这里", u"Zoom In Here"},
     {u"文件夹建不出来。", u"The folder couldn’t be created."},
     {u"文件夹移不过去。", u"The folder couldn’t be moved there."},
@@ -1934,7 +1933,6 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"编辑", u"Edit"},
     {u"显示", u"View"},
     {u"帮助", u"Help"},
-    {u"还原到原来的画布", u"Put Back on Its Canvas"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/StorageLocation.h"
 #include "app/TivorelAppDelegate.h"
+#include "app/StoreDialogs.h"
 #include "app/TrashConfirmations.h"
 #include "app/Localization.h"
 #include "canvas/NativeCanvas.h"
@@ -191,6 +192,7 @@ int TivorelApp::run(int argc, char** argv)
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] { delegate.requestQuit(); });
     }
 
+    installStoreDialogs(store, window, tray);
     MainMenu::install(window, menuCommands(store, [&delegate] { delegate.requestQuit(); }));
 
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
