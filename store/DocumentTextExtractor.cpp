@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "store/DocumentTextHtml.h"
 #include "store/GraphemeText.h"
+#include "store/RtfText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ constexpr int kSlideLimit = 2000;
 // HTML is read only this far: the text is clipped far below it anyway.
 constexpr qint64 kHtmlLimit = 8 * 1024 * 1024;
 
-enum class Reader { none, pdf, slides, html, wordProcessing };
+enum class Reader { none, pdf, slides, html, wordProcessing, rtf };
 
 const QString kPresentation = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation");
 const QString kWordDocument = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
@@ -48,6 +49,9 @@ Reader readerFor(const QString& path)
         return Reader::html;
     if (type.inherits(kWordDocument))
         return Reader::wordProcessing;
+    // Word 97 documents (.doc) have no reader here: no maintained library reads them in-process.
+    if (type.inherits(QStringLiteral("application/rtf")))
+        return Reader::rtf;
     return Reader::none;
 }
 
@@ -185,6 +189,18 @@ std::optional<QString> readWordProcessing(const QString& path)
     return text;
 }
 
+std::optional<QString> readRtf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Pictures make RTF files large; their text is clipped far below this anyway.
+    const QByteArray bytes = file.read(kEntryLimit);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return RtfText::plainText(bytes);
+}
+
 std::optional<QString> readHtml(const QString& path)
 {
     QFile file(path);
@@ -244,6 +260,7 @@ std::optional<QString> text(const QString& path)
     case Reader::slides: return clipped(readSlides(path));
     case Reader::html: return clipped(readHtml(path));
     case Reader::wordProcessing: return clipped(readWordProcessing(path));
+    case Reader::rtf: return clipped(readRtf(path));
     case Reader::none: break;
     }
     return std::nullopt;

@@ -8,7 +8,7 @@
 namespace tivorel::DocumentTextExtractor {
 
 // Plain text from the document files behind cards (PDF, presentations, word-processing
-// documents, HTML), for search and AI features. Stateless; meant for worker threads, several
+// documents, RTF, HTML), for search and AI features. Stateless; meant for worker threads, several
 // at once. Every failure ends in none, never in a message.
 
 inline constexpr qsizetype clipLength = 40000;

@@ -131,6 +131,16 @@ QString declineButton()
     return L(QStringLiteral("不用了"));
 }
 
+std::optional<QString> offerToSendLastCrashReport(CrashReportFinder& finder, const QDateTime& now,
+                                                  const std::function<bool()>& personAgrees,
+                                                  const std::function<void(const QString& report)>& send)
+{
+    const std::optional<QString> report = finder.takeNewReport(now);
+    if (report && personAgrees && personAgrees() && send)
+        send(*report);
+    return report;
+}
+
 }  // namespace CrashReportOffer
 
 }  // namespace tivorel

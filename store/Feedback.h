@@ -56,6 +56,13 @@ QString title();
 QString text();
 QString sendButton();
 QString declineButton();
+
+// Shown once per new report: looks for a report newer than the last look and, when there is
+// one and the person agrees (asked with the texts above), hands it to `send`. Returns the
+// report that was offered, agreed to or not.
+std::optional<QString> offerToSendLastCrashReport(CrashReportFinder& finder, const QDateTime& now,
+                                                  const std::function<bool()>& personAgrees,
+                                                  const std::function<void(const QString& report)>& send);
 }  // namespace CrashReportOffer
 
 }  // namespace tivorel

@@ -125,6 +125,18 @@ void VelmStore_AddingFiles::addChosenFiles(const QStringList& paths, const std::
         addFile(paths[i], base + QPointF(20.0 * i, 20.0 * i));
 }
 
+void VelmStore_AddingFiles::chooseFiles(const std::optional<QStringList>& allowedTypes, const QString& title,
+                                        const std::optional<QPointF>& at)
+{
+    if (!presentOpenPanel)
+        return;
+    QPointer<VelmStore_Library> library(&m_library);
+    presentOpenPanel(allowedTypes, title, [this, library, at](const QStringList& chosen) {
+        if (library && !chosen.isEmpty())
+            addChosenFiles(chosen, at);
+    });
+}
+
 void VelmStore_AddingFiles::addPromisedFile(const QString& path, const std::optional<QPointF>& at)
 {
     afterTheGate([this, path, at] {

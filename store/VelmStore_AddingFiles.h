@@ -50,6 +50,14 @@ public:
     // cleared and each goes onto the canvas on screen, the i-th 20 points further right and down.
     void addChosenFiles(const QStringList& paths, const std::optional<QPointF>& at);
     std::function<void()> clearSearch;
+    // The window's open panel: shows it with the title, limited to the MIME types given (none:
+    // any file), several items at once, and hands back what was chosen when it ends with OK.
+    std::function<void(const std::optional<QStringList>& allowedTypes, const QString& title,
+                       std::function<void(const QStringList& chosen)> done)>
+        presentOpenPanel;
+    // Shows the open panel; what is chosen lands on the canvas on screen as addChosenFiles does.
+    void chooseFiles(const std::optional<QStringList>& allowedTypes, const QString& title,
+                     const std::optional<QPointF>& at);
     // A file a drag promised, written into a temporary folder, which is removed afterwards.
     void addPromisedFile(const QString& path, const std::optional<QPointF>& at);
     // The import proper; needs a library.

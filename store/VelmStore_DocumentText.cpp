@@ -56,12 +56,13 @@ std::optional<QString> VelmStore_DocumentText::documentPath(const VelmCard& card
 void VelmStore_DocumentText::extractDocumentTextIfNeeded()
 {
     const QList<VelmCard> cards = m_library.host().cards();
-    if (ExtractedTextStore* store = textStore ? textStore() : nullptr) {
-        QSet<QUuid> ids;
-        for (const VelmCard& card : cards)
-            ids.insert(card.id);
+    QSet<QUuid> ids;
+    for (const VelmCard& card : cards)
+        ids.insert(card.id);
+    if (ExtractedTextStore* store = textStore ? textStore() : nullptr)
         store->prune(ids);
-    }
+    if (pruneCardStores)
+        pruneCardStores(ids);
     for (const VelmCard& card : cards) {
         if (card.kind == CardKind::file || card.kind == CardKind::image)
             scheduleDocumentTextExtraction(card);

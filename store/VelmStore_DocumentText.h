@@ -30,6 +30,9 @@ public:
     // was stored (the store raises its document-text revision).
     std::function<ExtractedTextStore*()> textStore;
     std::function<void()> onTextStored;
+    // Other stores kept per card (card summaries, reading positions) forget the cards that
+    // are gone at the same start-up pass; each saves only when it dropped something.
+    std::function<void(const QSet<QUuid>& keeping)> pruneCardStores;
 
     // Start-up: referenced files take the path their stored reference names now.
     void resolveExternalFileReferences();

@@ -1,6 +1,7 @@
 #include "store/VelmStore_FolderScan.h"
 
 #include "platform/Clock.h"
+#include "store/ExternalAIGuide.h"
 #include "store/ExternalFileChange.h"
 #include "store/FileWorkspaceSupport.h"
 #include "store/VelmStore_CanvasFolders.h"
@@ -11,6 +12,7 @@
 #include "store/VelmStore_LibraryHost.h"
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/VelmStore_OutsideChanges.h"
+#include "store/OutsideAIAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +103,10 @@ void VelmStore_FolderScan::scanBoardFolders()
         return;
     const QString root = standardized(*rootPath);
     LibraryHost& host = m_library.host();
+    // A connected library keeps its guide files for outside agents at the level chosen now;
+    // a guide the person edited is left alone.
+    if (const OutsideAIAccess* outsideAI = m_library.outsideAI(); outsideAI && outsideAI->isConnected())
+        ExternalAIGuide::ensure(root, outsideAI->outsideAIPermission());
     VelmStore_CanvasFolders& folders = m_library.canvasFolders();
     const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
     const bool showHidden = host.showHiddenFiles();

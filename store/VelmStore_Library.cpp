@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "store/OutsideAIAccess.h"
 #include "store/VelmStore_CanvasFolders.h"
 #include "store/VelmStore_AddingFiles.h"
 #include "store/VelmStore_CardMoves.h"
@@ -20,6 +21,7 @@
 #include "store/VelmStore_TextCardFiles.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -67,11 +69,17 @@ VelmStore_Library::VelmStore_Library(LibraryHost& host, QObject* parent)
     , m_documentText(std::make_unique<VelmStore_DocumentText>(*this))
     , m_addingFiles(std::make_unique<VelmStore_AddingFiles>(*this))
 {
+    openExternally = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
 VelmStore_Library::~VelmStore_Library()
 {
     m_folderWatching->stopWatching();
+}
+
+void VelmStore_Library::setOutsideAI(std::unique_ptr<OutsideAIAccess> access)
+{
+    m_outsideAI = std::move(access);
 }
 
 void VelmStore_Library::setLibraryRoot(const QString& folder)
@@ -189,19 +197,42 @@ void VelmStore_Library::startLibrary()
     m_folderWatching->rebuildFolderMonitors();
 }
 
+void VelmStore_Library::afterLibraryChosen(std::function<void()> step)
+{
+    if (m_libraryRoot) {
+        step();
+        return;
+    }
+    if (!presentLibraryRootPicker)
+        return;
+    QPointer<VelmStore_Library> self(this);
+    presentLibraryRootPicker([self, step = std::move(step)](bool chosen) {
+        if (self && chosen && self->m_libraryRoot)
+            step();
+    });
+}
+
 void VelmStore_Library::openLibraryRoot()
 {
-    if (m_libraryRoot)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(*m_libraryRoot));
+    afterLibraryChosen([this] {
+        if (openExternally)
+            openExternally(QUrl::fromLocalFile(*m_libraryRoot));
+    });
 }
 
 void VelmStore_Library::openBoardFolder(const std::optional<QUuid>& boardID)
+{
+    afterLibraryChosen([this, boardID] { openChosenBoardFolder(boardID); });
+}
+
+void VelmStore_Library::openChosenBoardFolder(const std::optional<QUuid>& boardID)
 {
     const auto folder = m_canvasFolders->boardFolderURL(boardID);
     if (!folder || !m_libraryRoot || !LibraryPaths::isInside(*folder, *m_libraryRoot))
         return;
     QDir().mkpath(*folder);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+    if (openExternally)
+        openExternally(QUrl::fromLocalFile(*folder));
 }
 
 QString VelmStore_Library::dataFolderDisplayPath() const

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -12,6 +13,7 @@
 namespace tivorel {
 
 class LibraryHost;
+class OutsideAIAccess;
 class VelmStore_CanvasFolders;
 class VelmStore_AddingFiles;
 class VelmStore_CardMoves;
@@ -52,6 +54,14 @@ public:
     VelmStore_CardMoves& cardMoves() const { return *m_cardMoves; }
     VelmStore_AddingFiles& addingFiles() const { return *m_addingFiles; }
     VelmStore_DocumentText& documentText() const { return *m_documentText; }
+    // Outside AI access (guide files, access level, the app last seen at work); none until
+    // the store gives it its settings.
+    OutsideAIAccess* outsideAI() const { return m_outsideAI.get(); }
+    void setOutsideAI(std::unique_ptr<OutsideAIAccess> access);
+    // Hands a folder or an outside app's address to the system; replaceable (tests, probes).
+    std::function<void(const QUrl&)> openExternally;
+    // Asks the person for a library folder when there is none; answers whether one was chosen.
+    std::function<void(std::function<void(bool chosen)>)> presentLibraryRootPicker;
 
     // The library folder (standardized, absolute); none while no library is chosen.
     const std::optional<QString>& libraryRoot() const { return m_libraryRoot; }
@@ -86,7 +96,8 @@ public:
     // The canvas folders, the first scan and the watchers, in this order.
     void startLibrary();
 
-    // Opens the library, or a canvas's folder (made again when missing), in the file manager.
+    // Opens the library, or a canvas's folder (made again when missing), in the file manager;
+    // without a library the person is asked for one first.
     void openLibraryRoot();
     void openBoardFolder(const std::optional<QUuid>& boardID);
 
@@ -95,9 +106,13 @@ public:
 
 signals:
     void libraryRootChanged();
+    // The access level, the connection or the app last seen at work changed.
+    void outsideAIChanged();
 
 private:
     void setLibraryRoot(const QString& folder);
+    void afterLibraryChosen(std::function<void()> step);
+    void openChosenBoardFolder(const std::optional<QUuid>& boardID);
     void storeChoice(const QString& folder);
 
     LibraryHost& m_host;
@@ -116,6 +131,7 @@ private:
     std::unique_ptr<VelmStore_CardMoves> m_cardMoves;
     std::unique_ptr<VelmStore_DocumentText> m_documentText;
     std::unique_ptr<VelmStore_AddingFiles> m_addingFiles;
+    std::unique_ptr<OutsideAIAccess> m_outsideAI;
 };
 
 }  // namespace tivorel

@@ -2,7 +2,9 @@
 // ask of it (LibraryHost). Kept apart from VelmStore.cpp so the library's needs stay together.
 #include "store/VelmStore.h"
 
+#include "store/ExternalAIOpener.h"
 #include "store/FreeSpot.h"
+#include "store/OutsideAIAccess.h"
 #include "store/Preferences.h"
 #include "store/VelmStore_AddingFiles.h"
 #include "store/VelmStore_BoardCreation.h"
@@ -18,7 +20,9 @@
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_TextCardFiles.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -54,6 +58,30 @@ void VelmStore::wireLibrary()
         if (m_boardOps)
             m_boardOps->creation().registerCreatedBoardForUndo(board);
     };
+
+    library.presentLibraryRootPicker = [this](std::function<void(bool)> done) {
+        if (presentLibraryRootPicker)
+            presentLibraryRootPicker(std::move(done));
+        else
+            done(false);
+    };
+
+    OutsideAIAccess::Hooks outsideAI;
+    outsideAI.libraryRoot = [this] { return m_library->libraryRoot(); };
+    outsideAI.announceChange = [this] { emit m_library->outsideAIChanged(); };
+    outsideAI.writeConnectionMirror = [this] { writeConnectionMirror(); };
+    outsideAI.openExternally = [this](const QUrl& url) {
+        if (m_library->openExternally)
+            m_library->openExternally(url);
+    };
+    // Where the app is not installed the first prompt waits on the clipboard; a store without
+    // a GUI application (tools, tests) has no clipboard.
+    outsideAI.copyToClipboard = [](const QString& text) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::clipboard()->setText(text);
+    };
+    outsideAI.isInstalled = [](ExternalAIOpener app) { return ExternalAIOpeners::desktopEntry(app).has_value(); };
+    library.setOutsideAI(std::make_unique<OutsideAIAccess>(m_preferences->settings(), std::move(outsideAI)));
 }
 
 std::vector<QRectF> VelmStore::layoutUnitRects(const std::optional<QUuid>& boardID) const

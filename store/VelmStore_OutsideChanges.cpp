@@ -1,5 +1,8 @@
 #include "store/VelmStore_OutsideChanges.h"
 
+#include "store/ExternalAIOpener.h"
+#include "store/OutsideAIAccess.h"
+
 #include "app/Localization.h"
 #include "platform/Clock.h"
 #include "relations/CardProperties.h"
@@ -78,6 +81,16 @@ void VelmStore_OutsideChanges::noteExternalChange(ExternalFileChange change)
                 title.chop(1);
             change.beforeTitle = title;
             break;
+        }
+    }
+    // The app an agent names in the file's header becomes the one shown as at work on the
+    // library. It is only the writer's claim: it picks an icon and a menu entry, nothing more.
+    if (change.kind == ExternalFileChange::Kind::changed) {
+        if (OutsideAIAccess* outsideAI = m_library.outsideAI()) {
+            if (const auto words = currentWords(change)) {
+                if (const auto app = ExternalAIOpeners::named(ExternalFileChange::editor(*words)))
+                    outsideAI->setConnectedOutsideAI(app);
+            }
         }
     }
     QList<ExternalFileChange> changes = m_changes;
@@ -187,6 +200,16 @@ void VelmStore_OutsideChanges::showTrashInFinder() const
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                           + QStringLiteral("/Trash/files");
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo::exists(trash) ? trash : QDir::homePath()));
+}
+
+std::optional<OutsideEditMarks::Label> VelmStore_OutsideChanges::outsideEditLabel(const QUuid& cardID) const
+{
+    return OutsideEditMarks::label(m_changes, cardID, &VelmStore_OutsideChanges::currentWords);
+}
+
+std::optional<OutsideEditMarks::Comparison> VelmStore_OutsideChanges::outsideEditComparison(const QUuid& cardID) const
+{
+    return OutsideEditMarks::comparison(m_changes, cardID, &VelmStore_OutsideChanges::currentWords);
 }
 
 }  // namespace tivorel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ExternalFileChange.h"
+#include "store/OutsideEditMarks.h"
 
 #include <QList>
 #include <QObject>
@@ -44,6 +45,12 @@ public:
     static bool sameWords(const QString& a, const QString& b);
     // Files are always on this disk here: there are no cloud placeholders.
     static bool isOnlyInCloud(const QString& path);
+
+    // The tag a card shows while an outside change of its file waits for review, and the
+    // before/now comparison behind it; none without a pending change (or, for the comparison,
+    // without an earlier text or a readable file).
+    std::optional<OutsideEditMarks::Label> outsideEditLabel(const QUuid& cardID) const;
+    std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid& cardID) const;
 
     // The names of the canvases whose folders the last scan found emptied, sorted.
     QStringList emptiedCanvasNames() const;

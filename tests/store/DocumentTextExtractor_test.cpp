@@ -1,4 +1,5 @@
 #include "store/DocumentTextExtractor.h"
+#include "store/RtfText.h"
 #include "store/DocumentTextHtml.h"
 #include "store/GraphemeText.h"
 #include "tests/support/TestEnvironment.h"
@@ -53,7 +54,8 @@ TEST(DocumentTextExtractor, KnowsItsReaders)
 {
     for (const char* path : {"/x/a.pdf", "/x/deck.PPTX", "/x/page.html", "/x/page.htm", "/x/report.docx"})
         EXPECT_TRUE(dte::canExtract(QString::fromLatin1(path))) << path;
-    for (const char* path : {"/x/README", "/x/a.png", "/x/a.txt", "/x/a.zip"})
+    EXPECT_TRUE(dte::canExtract(QStringLiteral("/x/letter.rtf")));
+    for (const char* path : {"/x/README", "/x/a.png", "/x/a.txt", "/x/a.zip", "/x/old.doc"})
         EXPECT_FALSE(dte::canExtract(QString::fromLatin1(path))) << path;
     EXPECT_FALSE(dte::text(QStringLiteral("/nowhere/no-extension")).has_value());
 }
@@ -117,6 +119,38 @@ TEST(DocumentTextExtractor, WordDocumentsAndClipping)
     EXPECT_EQ(dte::clipped(QStringLiteral("  a\r\nb\rc \n")), QStringLiteral("a\nb\nc"));
     EXPECT_FALSE(dte::clipped(QStringLiteral(" \n\t ")).has_value());
     EXPECT_FALSE(dte::clipped(std::nullopt).has_value());
+}
+
+TEST(RtfText, PlainTextOfRichText)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray rtf;
+        std::optional<QString> expected;
+    };
+    const QList<Case> cases{
+        {"paragraphs and formatting",
+         "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}{\\colortbl;\\red255\\green0\\blue0;}\r\n"
+         "\\f0\\fs24 \\cf1 Hello\\b  bold\\b0 \\par\r\nSecond\\tab line\\line end}",
+         QStringLiteral("Hello bold\nSecond\tline\nend")},
+        {"escaped symbols and code page bytes", "{\\rtf1\\ansi a \\\\ b \\{ c \\} d\\~e Caf\\'e9}",
+         QStringLiteral("a \\ b { c } d\u00a0e Caf\u00e9")},
+        {"unicode escapes skip their fallbacks", "{\\rtf1\\ansi\\uc1 \\u20013?\\u25991\\'3f{\\uc2 \\u-10179??\\u-8704??}x}",
+         QStringLiteral("\u4e2d\u6587") + QString::fromUtf8("\xf0\x9f\x98\x80") + QStringLiteral("x")},
+        {"hidden destinations",
+         "{\\rtf1{\\info{\\title Secret}}{\\*\\generator Writer;}{\\pict\\pngblip 89504e47}"
+         "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt shown}}}",
+         QStringLiteral("shown")},
+        {"not rich text", "plain words", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RtfText::plainText(c.rtf), c.expected) << c.name;
+
+    test::TempStorage storage;
+    const QString letter = storage.filePath(QStringLiteral("letter.rtf"));
+    writeFile(letter, "{\\rtf1\\ansi\\par Dear friend,\\par\\par see you soon.\\par}");
+    EXPECT_EQ(dte::text(letter), QStringLiteral("Dear friend,\n\nsee you soon."));
 }
 
 TEST(DocumentTextExtractor, HtmlInLatin1)

@@ -1,3 +1,4 @@
+#include "platform/CrashReportWriter.h"
 #include "store/Feedback.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utime.h>
 
 using namespace tivorel;
@@ -68,4 +70,42 @@ TEST(CrashReportFinder, OffersOnlyNewReportsOfThisAppOnce)
     CrashReportFinder missingFolder(storage.filePath(QStringLiteral("none")), defaults);
     EXPECT_FALSE(missingFolder.takeNewReport(QDateTime::fromSecsSinceEpoch(4000)).has_value());
     EXPECT_EQ(defaults.value(CrashReportFinder::lastLookKey).toDouble(), 4000.0);
+}
+
+// A process that dies of a fatal signal leaves a report that the next start offers once.
+TEST(CrashReportFinder, ACrashLeavesAReportTheNextStartOffers)
+{
+    test::TempStorage storage;
+    QSettings defaults(storage.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const QString folder = storage.filePath(QStringLiteral("reports"));
+    CrashReportFinder finder(folder, defaults);
+    EXPECT_FALSE(finder.takeNewReport(QDateTime::fromSecsSinceEpoch(1000)).has_value());
+
+    EXPECT_EXIT(
+        {
+            CrashReportWriter::install(folder);
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.first().startsWith(QStringLiteral("Tivorel-")));
+    EXPECT_TRUE(written.first().endsWith(QStringLiteral(".crash")));
+    EXPECT_TRUE(QFile::permissions(QDir(folder).filePath(written.first())) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                               | QFileDevice::ReadUser | QFileDevice::WriteUser));
+
+    int asked = 0;
+    QStringList sent;
+    const auto offered = CrashReportOffer::offerToSendLastCrashReport(
+        finder, QDateTime::currentDateTime().addSecs(60), [&] { return ++asked, true; },
+        [&](const QString& report) { sent << report; });
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(sent, QStringList{*offered});
+
+    // Declined or not, it is not offered again.
+    EXPECT_FALSE(CrashReportOffer::offerToSendLastCrashReport(finder, QDateTime::currentDateTime().addSecs(120),
+                                                              [&] { return ++asked, true; }, {}));
+    EXPECT_EQ(asked, 1);
 }

@@ -11,6 +11,7 @@
 #include "store/VelmStore_Services.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -24,6 +25,7 @@ namespace tivorel {
 namespace {
 
 using test::TempStorage;
+using test::waitUntil;
 using test::writeFile;
 
 constexpr int kWaitMs = 10000;
@@ -62,7 +64,7 @@ struct StoreWithDocuments
     }
     void waitUntilRead(const QUuid& id)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!documents().isExtracting(id), kWaitMs);
+        ASSERT_TRUE(waitUntil([&] { return !documents().isExtracting(id); }, kWaitMs));
     }
 };
 
@@ -73,7 +75,7 @@ TEST(DocumentText, ReadOnceAndAgainOnlyWhenTheFileChanged)
     writePdf(pdf, {QStringLiteral("Budget approved")});
     const VelmCard card = app.addFileCard(pdf);
     EXPECT_EQ(card.kind, CardKind::file);
-    QTRY_COMPARE_WITH_TIMEOUT(app.store.documentTextRevision(), 1, kWaitMs);
+    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 1; }, kWaitMs));
     ASSERT_TRUE(app.texts().text(card.id));
     EXPECT_TRUE(app.texts().text(card.id)->contains(QStringLiteral("Budget approved")));
 
@@ -84,7 +86,7 @@ TEST(DocumentText, ReadOnceAndAgainOnlyWhenTheFileChanged)
     // A longer file: read again, and the revision rises once more.
     writePdf(pdf, {QStringLiteral("Budget approved"), QStringLiteral("Second reading on Friday")});
     app.documents().extractDocumentTextIfNeeded();
-    QTRY_COMPARE_WITH_TIMEOUT(app.store.documentTextRevision(), 2, kWaitMs);
+    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 2; }, kWaitMs));
     EXPECT_TRUE(app.texts().text(card.id)->contains(QStringLiteral("Friday")));
 }
 
@@ -148,9 +150,12 @@ TEST(DocumentText, StartUpPrunesGoneCardsAndRenewsDescriptiveBodies)
     app.store.setCards({card, gone});
     const QUuid deleted = QUuid::createUuid();
     app.texts().store(QStringLiteral("old"), QStringLiteral("1-1"), deleted);
+    QSet<QUuid> keptByOtherStores;
+    app.documents().pruneCardStores = [&](const QSet<QUuid>& keeping) { keptByOtherStores = keeping; };
 
     app.documents().extractDocumentTextIfNeeded();
     EXPECT_FALSE(app.texts().text(deleted));
+    EXPECT_EQ(keptByOtherStores, (QSet<QUuid>{card.id, gone.id})) << "summaries and reading places forget the rest";
     EXPECT_EQ(app.store.card(card.id)->body, FileWorkspaceSupport::descriptiveBody(file));
     EXPECT_TRUE(app.store.card(card.id)->body.startsWith(QStringLiteral("table.csv")));
     EXPECT_EQ(app.store.card(gone.id)->body, QStringLiteral("kept"));

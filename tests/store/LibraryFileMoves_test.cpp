@@ -292,7 +292,24 @@ TEST(AddingFiles, ChosenFilesCascadeOnTheCanvasOnScreen)
     }
     lib.store.setActiveBoardID(lib.trips.id);
     lib.store.setQuery(QStringLiteral("looking for something"));
-    lib.library().addingFiles().addChosenFiles(chosen, QPointF(100, 50));
+    VelmStore_AddingFiles& adding = lib.library().addingFiles();
+    std::optional<QStringList> panelTypes{QStringList()};
+    QString panelTitle;
+    adding.presentOpenPanel = [&](const std::optional<QStringList>& types, const QString& title,
+                                  std::function<void(const QStringList&)> done) {
+        panelTypes = types;
+        panelTitle = title;
+        done({});  // cancelled: nothing changes
+    };
+    adding.chooseFiles(std::nullopt, QStringLiteral("Add Files"), QPointF(100, 50));
+    EXPECT_EQ(panelTypes, std::nullopt);
+    EXPECT_EQ(panelTitle, QStringLiteral("Add Files"));
+    EXPECT_FALSE(lib.store.query().isEmpty());
+    EXPECT_TRUE(lib.store.cards().isEmpty());
+
+    adding.presentOpenPanel = [&](const std::optional<QStringList>&, const QString&,
+                                  std::function<void(const QStringList&)> done) { done(chosen); };
+    adding.chooseFiles(QStringList{QStringLiteral("text/plain")}, QStringLiteral("Add Files"), QPointF(100, 50));
     EXPECT_TRUE(lib.store.query().isEmpty());
     ASSERT_EQ(lib.store.cards().size(), 3);
     for (int i = 0; i < 3; ++i) {

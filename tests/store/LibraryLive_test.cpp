@@ -13,6 +13,7 @@
 #include "store/VelmStore_Snapshots.h"
 #include "store/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -103,14 +104,14 @@ TEST(LibraryLive, FilesChangedOutsideReachTheCards)
     const QString path = app.defaultFolder() + QStringLiteral("/Dropped in.md");
 
     ASSERT_TRUE(writeFile(path, "Shopping\nmilk\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.cardAt(path).has_value(), kWaitMs);
+    ASSERT_TRUE(test::waitUntil([&] { return app.cardAt(path).has_value(); }, kWaitMs));
     const VelmCard arrived = *app.cardAt(path);
     EXPECT_EQ(arrived.kind, CardKind::text);
     EXPECT_TRUE(arrived.body.contains(QStringLiteral("milk")));
     EXPECT_EQ(arrived.boardID, std::nullopt);
 
     ASSERT_TRUE(writeFile(path, "Shopping\nmilk\nbread\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(app.cardAt(path)->body.contains(QStringLiteral("bread")), kWaitMs);
+    ASSERT_TRUE(test::waitUntil([&] { return app.cardAt(path)->body.contains(QStringLiteral("bread")); }, kWaitMs));
 
     ASSERT_TRUE(QFile::remove(path));
     const auto removalRecorded = [&] {
@@ -120,7 +121,7 @@ TEST(LibraryLive, FilesChangedOutsideReachTheCards)
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(removalRecorded(), kWaitMs);
+    ASSERT_TRUE(test::waitUntil([&] { return removalRecorded(); }, kWaitMs));
     const auto card = app.store->card(arrived.id);
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->fileIsMissing.value_or(false));
