@@ -2,8 +2,10 @@
 
 #include "app/Appearance.h"
 #include "app/BuildIdentity.h"
+#include "app/CrashReportPrompt.h"
 #include "app/FocusedTextUndo.h"
 #include "app/LaunchArguments.h"
+#include "app/LibraryPanels.h"
 #include "app/MenuCommands.h"
 #include "app/OpenedURLs.h"
 #include "app/SingleInstance.h"
@@ -158,16 +160,10 @@ int TivorelApp::run(int argc, char** argv)
                          else if (weakStore)
                              weakStore->activeCanvas().revealQuietCaptures();
                      });
-    // Files handed over become cards; the library folder is asked for first when there is none.
-    store.presentLibraryRootPicker = [weakStore, &window](std::function<void(bool)> completion) {
-        const QString folder = QFileDialog::getExistingDirectory(&window, L(QStringLiteral("选择 Tivorel 文件库")));
-        if (folder.isEmpty() || !weakStore) {
-            completion(false);
-            return;
-        }
-        weakStore->library().activateLibraryRoot(folder);
-        completion(true);
-    };
+    // Files handed over become cards; the library folder is asked for first when there is none,
+    // in the library's own panel. A crash leaves a report that the next start offers to mail.
+    installLibraryPanels(store, window);
+    installCrashReports(store, window);
     store.droppedFiles().isApplicationActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
