@@ -49,6 +49,10 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
 
     MenuSpec file{QStringLiteral("fileMenu"), text("文件"), {}};
     file.entries = {
+        {.objectName = QStringLiteral("newTextCard"), .title = text("新建文本卡片"),
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
+         .action = run([](VelmStore& s) { s.addText(std::nullopt); })},
+        MenuEntry::separatorLine(),
         {.objectName = QStringLiteral("shareCanvas"), .title = text("分享这块画布…"),
          .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
          .action = run([](VelmStore& s) { s.setIsSharePanelOpen(true); })},

@@ -559,6 +559,12 @@ bool NativeCanvasStoreModel::addToDo(const QUuid& id, const QString& words)
     return m_store->checklists().addTodo(id, after, anchor, words) == TodoWrite::written;
 }
 
+void NativeCanvasStoreModel::addText(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->addText(canvasPoint);
+}
+
 void NativeCanvasStoreModel::renameCard(const QUuid& id, const QString& name)
 {
     if (m_store)

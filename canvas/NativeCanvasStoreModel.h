@@ -103,6 +103,7 @@ public:
     void commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody) override;
     void tickToDo(const QUuid& id, int index, bool shownDone) override;
     bool addToDo(const QUuid& id, const QString& words) override;
+    void addText(QPointF canvasPoint) override;
     void renameCard(const QUuid& id, const QString& name) override;
     void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;
     void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;

@@ -273,6 +273,11 @@ public:
     void setCardFocusRequest(const std::optional<CardFocusRequest>& request);
     // Publishes a request for this card whose token follows the one before.
     void requestFocus(const QUuid& cardID, bool toLeftOpen = false, bool flies = false);
+
+    // A new empty text card on the canvas on screen, selected for typing: at the point given
+    // (its top-left corner), else at a free spot near where pastes go, flown to when it lies
+    // outside the view (VelmStore_AddText.cpp).
+    void addText(const std::optional<QPointF>& at);
     const std::optional<FlashRequest>& flashRequest() const { return m_flashRequest; }
     void setFlashRequest(const std::optional<FlashRequest>& request);
     const QSet<QUuid>& freshCardIDs() const { return m_freshCardIDs; }

@@ -39,7 +39,7 @@ TEST(MenuCommands, TheMenusOfferOnlyWhatTheAppCanDo)
         titles.append(top->menu()->objectName());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("fileMenu"), QStringLiteral("editMenu"), QStringLiteral("viewMenu"),
                                    QStringLiteral("cardsMenu"), QStringLiteral("helpMenu")}));
-    for (const char* name : {"shareCanvas", "openShareFile", "quit", "undo", "redo", "search", "recentlyDeleted",
+    for (const char* name : {"newTextCard", "shareCanvas", "openShareFile", "quit", "undo", "redo", "search", "recentlyDeleted",
                              "toggleSidebar", "toggleInsightPanel", "togglePanelsAway", "backUpALevel",
                              "moveIntoNewSubCanvas", "duplicate", "moveToCanvas", "group", "ungroup",
                              "restoreSampleCards", "reportProblem"})
@@ -83,6 +83,10 @@ TEST(MenuCommands, TitlesAndStatesFollowTheStore)
     EXPECT_EQ(f.store->aiClusters().size(), 1);
     f.action(QStringLiteral("quit"))->trigger();
     EXPECT_EQ(f.quits, 1);
+
+    f.action(QStringLiteral("newTextCard"))->trigger();
+    ASSERT_EQ(f.store->cards().size(), 3);
+    EXPECT_EQ(f.store->selectedID(), f.store->cards().last().id);
 }
 
 TEST(MenuCommands, CommandsDoNothingOnceTheStoreIsGone)

@@ -270,5 +270,36 @@ TEST_F(ContentStoreTest, APreviewFetchedForALinkCardNamesItAndIsKept)
     EXPECT_EQ(kept->title, QStringLiteral("Example Domain"));
 }
 
+TEST_F(ContentStoreTest, NewTextCardsLandWhereAskedAreSelectedAndFlownToWhenOutOfView)
+{
+    auto store = start();
+    store->setQuery(QStringLiteral("hidden by the filter"));
+    const qsizetype before = store->cards().size();
+
+    // A double click gives the card's top-left corner.
+    store->addText(QPointF(100, 200));
+    ASSERT_EQ(store->cards().size(), before + 1);
+    const VelmCard clicked = store->cards().last();
+    EXPECT_EQ(QRectF(clicked.x, clicked.y, clicked.width, clicked.height), QRectF(100, 200, 300, 220));
+    EXPECT_EQ(store->selectedID(), clicked.id);
+    EXPECT_TRUE(store->query().isEmpty());
+    ASSERT_TRUE(clicked.filePath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*clicked.filePath));
+    EXPECT_FALSE(store->cardFocusRequest().has_value());
+    store->undoManager().undo();
+    EXPECT_EQ(store->cards().size(), before);
+
+    // From the menu, inside the view: no flight. With a view that cannot hold the card: a flight.
+    store->setCanvasViewport(CanvasViewport{-1000, -1000, 4000, 4000});
+    store->addText(std::nullopt);
+    EXPECT_FALSE(store->cardFocusRequest().has_value());
+    store->setCanvasViewport(CanvasViewport{0, 0, 100, 100});
+    store->addText(std::nullopt);
+    ASSERT_TRUE(store->cardFocusRequest().has_value());
+    EXPECT_EQ(store->cardFocusRequest()->cardID, store->cards().last().id);
+    EXPECT_TRUE(store->cardFocusRequest()->flies);
+    EXPECT_EQ(store->selectedID(), store->cards().last().id);
+}
+
 }  // namespace
 }  // namespace tivorel
