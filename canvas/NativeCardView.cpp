@@ -2,7 +2,9 @@
 
 #include "app/Localization.h"
 #include "canvas/CardHeaderTitleSupport.h"
+#include "canvas/NativeCardView_FaceChoice.h"
 #include "canvas/NativeCardView_Theme.h"
+#include "store/DocumentTextExtractor.h"
 #include "writing/WritingDocument.h"
 
 #include <QFileInfo>
@@ -610,6 +612,12 @@ void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_isLeaving)
         return;
+    openOnDoubleClick();
+    event->accept();
+}
+
+void NativeCardView::openOnDoubleClick()
+{
     if (callbacks.onRaise)
         callbacks.onRaise(m_card.id);
     if (m_card.canvasPortalID) {
@@ -629,9 +637,16 @@ void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         setExpanded(!m_isExpanded);
         break;
     case CardKind::file:
+        if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
+            break;
+        // A PDF or a document whose text can be read opens on the card; anything else goes to
+        // the application the system picks for it.
+        if (isPDFCard(m_card) || (m_card.filePath && DocumentTextExtractor::canExtract(*m_card.filePath)))
+            setExpanded(!m_isExpanded);
+        else
+            openResource();
         break;
     }
-    event->accept();
 }
 
 }  // namespace tivorel

@@ -102,6 +102,8 @@ public:
     bool showsCoverColor() const;
     QColor coverColor() const;
     void fillOrRestore();
+    // What a double click on the card does, by its kind.
+    void openOnDoubleClick();
 
     // Hover chrome: the circle marks (and the photo chrome of pictures) show only once the
     // pointer has rested on the card, so a pointer crossing a crowded canvas flashes nothing.

@@ -424,6 +424,44 @@ TEST(NativeCardViewLinks, FilesOpenOnlyInsideTheLibrary)
     NativeCardView::urlOpener() = {};
 }
 
+TEST(NativeCardViewLinks, DoubleClickingAFileCardOpensItWhereItCanBeRead)
+{
+    test::TempStorage storage;
+    const QString library = storage.libraryRoot();
+    QDir().mkpath(library + "/Canvas");
+    QList<QUrl> opened;
+    NativeCardView::urlOpener() = [&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    const struct { const char* name; bool expands; } cases[] = {
+        {"paper.pdf", true}, {"notes.docx", true}, {"song.mp3", false}, {"archive.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        QFile file(library + "/Canvas/" + QString::fromLatin1(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        VelmCard card = cardOf(CardKind::file);
+        card.filePath = file.fileName();
+        NativeCardView view(card);
+        view.callbacks.libraryRootProvider = [&] { return std::optional(library); };
+        view.openOnDoubleClick();
+        EXPECT_EQ(view.isExpanded(), c.expands);
+        EXPECT_EQ(opened, c.expands ? QList<QUrl>{} : QList<QUrl>{QUrl::fromLocalFile(file.fileName())});
+    }
+
+    // A window that takes the card leaves the card as it was.
+    VelmCard card = cardOf(CardKind::file);
+    card.filePath = library + "/Canvas/paper.pdf";
+    NativeCardView view(card);
+    view.callbacks.onOpenInWindow = [](const QUuid&) { return true; };
+    view.openOnDoubleClick();
+    EXPECT_FALSE(view.isExpanded());
+    NativeCardView::urlOpener() = {};
+}
+
 TEST(NativeCardViewLinks, SiteAndLabels)
 {
     EXPECT_EQ(CardLinks::siteOfHost(QStringLiteral("WWW.M.Example.COM")), QStringLiteral("example.com"));
