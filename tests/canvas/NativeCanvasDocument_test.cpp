@@ -41,7 +41,7 @@ struct Fixture
     void sync() { document.sync(model.visibleCards(), &model, &scroll); }
     void settle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!document.buildingIsScheduled() && !document.theCanvasIsStillArriving(), 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return !document.buildingIsScheduled() && !document.theCanvasIsStillArriving(); }, 5000));
     }
 };
 
@@ -199,10 +199,10 @@ TEST(NativeCanvasDocument, SearchDimsUnlitCardsAndClearingBringsThemBack)
     f.sync();
     NativeCardView* dimmed = f.document.cardViews().value(f.model.cards[1].id);
     EXPECT_EQ(dimmed->searchStanding(), NativeCardView::SearchStanding::dimmed);
-    QTRY_COMPARE_WITH_TIMEOUT(dimmed->opacity(), 0.26, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(dimmed->opacity(), 0.26); }, 1000));
     f.model.lit.reset();
     f.sync();
-    QTRY_COMPARE_WITH_TIMEOUT(dimmed->opacity(), 1.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(dimmed->opacity(), 1.0); }, 1000));
 }
 
 TEST(NativeCanvasDocument, CardClosuresReachTheModelAndGoQuietWithoutIt)

@@ -8,6 +8,7 @@
 #include "store/UndoManager.h"
 #include "store/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -293,12 +294,12 @@ TEST(NativeCanvasStoreModel, DrivesTheCanvasFromTheStore)
     canvas.resize(800, 600);
     canvas.show();
     canvas.setModel(&f.model);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 2, 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 2; }, 5000));
     EXPECT_TRUE(canvas.document()->cardViews().contains(a.id));
 
     f.store->setActiveBoardID(board);
-    QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(away.id), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 1, 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(away.id); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 1; }, 5000));
 
     // The canvas installed its hooks on the store through the adapter.
     EXPECT_TRUE(f.store->canvasPasteAnchorProvider);
@@ -321,7 +322,7 @@ TEST(NativeCanvasStoreModel, RaisingAGroupedCardRaisesItsGroup)
     canvas.resize(1200, 600);
     canvas.show();
     canvas.setModel(&f.model);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 4, 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 4; }, 5000));
     const auto z = [&](const VelmCard& card) { return canvas.document()->cardViews().value(card.id)->zValue(); };
 
     canvas.document()->raiseCard(loose.id);
@@ -437,16 +438,16 @@ TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
         canvas.resize(800, 600);
         canvas.show();
         canvas.setModel(&model);
-        QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 1, 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 1; }, 5000));
         canvas.scrollView()->setMagnificationCentred(1.5, geo::toDocument(QPointF(120, 80)));
         canvas.scrollView()->publishViewport();
-        QTRY_COMPARE_WITH_TIMEOUT(model.viewState(std::nullopt).zoom, 1.5, 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(model.viewState(std::nullopt).zoom, 1.5); }, 5000));
 
         store.setActiveBoardID(board);
-        QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(there.id), 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(there.id); }, 5000));
         canvas.scrollView()->setMagnificationCentred(0.5, geo::toDocument(QPointF(4100, 3050)));
         canvas.scrollView()->publishViewport();
-        QTRY_COMPARE_WITH_TIMEOUT(model.viewState(board).zoom, 0.5, 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(model.viewState(board).zoom, 0.5); }, 5000));
         store.flushPersistence();
     }
 
@@ -459,15 +460,15 @@ TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
     canvas.resize(800, 600);
     canvas.show();
     canvas.setModel(&model);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.document()->cardViews().size(), 1, 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 1; }, 5000));
     EXPECT_DOUBLE_EQ(canvas.scrollView()->magnification(), 1.5);
     QPointF middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
     EXPECT_NEAR(middle.x(), 120, 2);
     EXPECT_NEAR(middle.y(), 80, 2);
 
     store.setActiveBoardID(board);
-    QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(there.id), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(canvas.scrollView()->magnification(), 0.5, 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(there.id); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(canvas.scrollView()->magnification(), 0.5); }, 5000));
     middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
     EXPECT_NEAR(middle.x(), 4100, 2);
     EXPECT_NEAR(middle.y(), 3050, 2);

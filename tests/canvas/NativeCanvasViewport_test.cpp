@@ -1,6 +1,7 @@
 #include "canvas/NativeCanvasGeometry.h"
 #include "canvas/NativeCanvasViewport.h"
 #include "tests/canvas/NativeCanvasFakeModel.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +22,7 @@ TEST(NativeCanvasViewport, ABurstOfReportsWritesOnceWithTheLastViewport)
     for (int i = 0; i < 20; ++i)
         viewport.recordViewport(QRectF(O + i, O + 2 * i, 800, 600), 1.0);
     EXPECT_TRUE(model.viewStateWrites.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(model.viewStateWrites.size(), 1, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return model.viewStateWrites.size() == 1; }, 1000));
     QTest::qWait(200);
     ASSERT_EQ(model.viewStateWrites.size(), 1);
     EXPECT_EQ(model.viewStateWrites[0].viewport, (CanvasViewport{19, 38, 800, 600}));
@@ -88,7 +89,7 @@ TEST(NativeCanvasViewport, ZoomBurstsArePublishedOnceWithTheLastValue)
     viewport.publishZoom(0.5);
     viewport.publishZoom(0.7);
     viewport.publishZoom(0.9);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return spy.size() == 1; }, 1000));
     QTest::qWait(200);
     ASSERT_EQ(spy.size(), 1);
     EXPECT_DOUBLE_EQ(spy[0][0].toDouble(), 0.9);

@@ -11,6 +11,7 @@
 #include "store/VelmStore.h"
 #include "store/VelmStore_LinkPreviews.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QMenu>
 #include <QTest>
@@ -57,7 +58,7 @@ struct WiredCanvas
 
     NativeCardViewCallbacks& callbacksOf(const QUuid& id)
     {
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(canvas.document()->cardViews().contains(id), 5000); }();
+        [&] { EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(id); }, 5000)); }();
         return canvas.document()->cardViews().value(id)->callbacks;
     }
     VelmCard stored(const QUuid& id) const { return *store->card(id); }

@@ -38,7 +38,7 @@ struct Host
     void settle()
     {
         QTest::qWait(50);
-        QTRY_VERIFY_WITH_TIMEOUT(!canvas.document()->buildingIsScheduled(), 5000);
+        EXPECT_TRUE(test::waitUntil([&] { return !canvas.document()->buildingIsScheduled(); }, 5000));
     }
     QPointF middle() const { return canvas.scrollView()->unobscuredDocumentRect().center(); }
 };
@@ -153,11 +153,9 @@ TEST(NativeCanvas, SwitchingCanvasesCrossfadesTheCanvasPicture)
     host.model.board = other;
     host.model.changeAndNotify();
     QTest::qWait(5);
-    QTRY_VERIFY_WITH_TIMEOUT(host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")),
-                             1000);
+    EXPECT_TRUE(test::waitUntil([&] { return host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")); }, 1000));
     // The picture goes once it has faded; the new canvas is left as it is.
-    QTRY_VERIFY_WITH_TIMEOUT(!host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")),
-                             2000);
+    EXPECT_TRUE(test::waitUntil([&] { return !host.canvas.scrollView()->viewport()->findChild<QWidget*>(QStringLiteral("boardCrossfade")); }, 2000));
     EXPECT_EQ(host.canvas.document()->cardViews().size(), 1);
 }
 

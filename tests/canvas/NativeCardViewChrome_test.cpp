@@ -1,6 +1,7 @@
 #include "canvas/NativeCardView.h"
 #include "canvas/NativeCardView_LinkHistory.h"
 #include "store/SyncClash.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -73,11 +74,11 @@ TEST_F(NativeCardViewHover, ChromeWaitsForThePointerToSettle)
 
     // Resting on it settles after a short wait and fades the chrome in.
     card->pointerEntered();
-    QTRY_VERIFY_WITH_TIMEOUT(card->pointerHasSettled(), 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return card->pointerHasSettled(); }, 1000));
     EXPECT_EQ(card->hoverChromeShowing(), std::optional(true));
-    QTRY_COMPARE_WITH_TIMEOUT(card->hoverChromeAlpha(), 1.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card->hoverChromeAlpha(), 1.0); }, 1000));
     card->pointerLeft();
-    QTRY_COMPARE_WITH_TIMEOUT(card->hoverChromeAlpha(), 0.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card->hoverChromeAlpha(), 0.0); }, 1000));
 }
 
 TEST_F(NativeCardViewHover, CardWithoutAWindowSettlesAtOnceAndIsWatchedOut)
@@ -89,7 +90,7 @@ TEST_F(NativeCardViewHover, CardWithoutAWindowSettlesAtOnceAndIsWatchedOut)
     EXPECT_TRUE(card.pointerHasSettled());
     EXPECT_EQ(card.hoverChromeAlpha(), 1.0) << "no window: nothing to fade in";
     // No leave event ever comes; the watch notices that the card has no window.
-    QTRY_COMPARE_WITH_TIMEOUT(card.isPointerInside(), false, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return card.isPointerInside() == false; }, 1000));
     EXPECT_EQ(reports, (QList<bool>{true, false}));
     card.pointerLeft();
     EXPECT_EQ(reports.size(), 2) << "leaving twice reports once";
@@ -113,10 +114,10 @@ TEST_F(NativeCardViewHover, PaletteFadesInOnceAndLeavesOnlyWhenFaded)
     card.setPaletteShown(true);
     card.setPaletteShown(true);
     EXPECT_TRUE(card.isPaletteInTree());
-    QTRY_COMPARE_WITH_TIMEOUT(card.paletteAlpha(), 1.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card.paletteAlpha(), 1.0); }, 1000));
     card.setPaletteShown(false);
     EXPECT_TRUE(card.isPaletteInTree()) << "still there while it fades";
-    QTRY_VERIFY_WITH_TIMEOUT(!card.isPaletteInTree(), 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return !card.isPaletteInTree(); }, 1000));
     EXPECT_LT(card.paletteAlpha(), 0.05);
 }
 
@@ -137,7 +138,7 @@ TEST_F(NativeCardViewHover, MarksAndPaletteAnswerPresses)
     EXPECT_EQ(pages, 0) << "marks take presses only while the chrome shows";
 
     card.pointerEntered();
-    QTRY_COMPARE_WITH_TIMEOUT(card.hoverChromeAlpha(), 1.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card.hoverChromeAlpha(), 1.0); }, 1000));
     const CircleMarks marks = card.circleMarks();
     ASSERT_TRUE(marks.third.shown);
     ASSERT_EQ(marks.third.role, CircleMarkRole::colour);
@@ -148,14 +149,14 @@ TEST_F(NativeCardViewHover, MarksAndPaletteAnswerPresses)
 
     press(card, marks.third.frame.center());
     ASSERT_TRUE(card.isPaletteShown());
-    QTRY_COMPARE_WITH_TIMEOUT(card.paletteAlpha(), 1.0, 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card.paletteAlpha(), 1.0); }, 1000));
     EXPECT_GE(card.paletteRect().left(), 8);
     EXPECT_LE(card.paletteRect().right(), marks.third.frame.left());
 
     struct Pick { int slot; std::optional<int> index; };
     for (const Pick& pick : {Pick{3, 3}, Pick{0, std::nullopt}}) {
         card.setPaletteShown(true);
-        QTRY_COMPARE_WITH_TIMEOUT(card.paletteAlpha(), 1.0, 1000);
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card.paletteAlpha(), 1.0); }, 1000));
         colour.reset();
         press(card, card.paletteDotRect(pick.slot).center());
         ASSERT_TRUE(colour) << pick.slot;

@@ -3,6 +3,7 @@
 #include "canvas/NativeCardView_SelectionActions.h"
 #include "tests/support/TestEnvironment.h"
 #include "writing/WritingDocument.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -594,8 +595,8 @@ TEST_F(NativeCardViewBehaviour, EntranceLiftsUnlessMotionIsReduced)
         NativeCardView::reducesMotion = false;
         EXPECT_EQ(view->opacity(), 0);
         EXPECT_EQ(view->pos(), reduced ? home : home + QPointF(0, 6));
-        QTRY_COMPARE_WITH_TIMEOUT(view->opacity(), 1.0, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(view->pos(), home, 2000);
+        EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(view->opacity(), 1.0); }, 2000));
+        EXPECT_TRUE(test::waitUntil([&] { return view->pos() == home; }, 2000));
         EXPECT_EQ(view->opacity(), 1.0);
         EXPECT_EQ(view->pos(), home);
     }
@@ -608,7 +609,7 @@ TEST_F(NativeCardViewBehaviour, ArrivalGlowComesAndGoes)
     scene.addItem(view);
     view->playArrivalGlow(0);
     EXPECT_TRUE(view->isGlowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isGlowing(), 5000);
+    EXPECT_TRUE(test::waitUntil([&] { return !view->isGlowing(); }, 5000));
     EXPECT_FALSE(view->isGlowing());
 }
 
