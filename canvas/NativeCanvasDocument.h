@@ -171,6 +171,9 @@ public:
     // coordinates.
     void showAgentSource(const QUuid& id, const QRectF& anchor);
     void showConflict(const QUuid& id, const QRectF& anchor);
+    // What an outside edit changed, with Undo (the earlier words come back) and OK (keep it).
+    void showOutsideEdit(const QUuid& id, const QRectF& anchor);
+    QWidget* outsideEditPopover() const { return m_outsideEditPopover; }
     QWidget* sourcePopover() const;
     QWidget* conflictPopover() const;
 
@@ -280,6 +283,7 @@ private:
     QTimer* m_releaseNotes = nullptr;
     QPointer<QWidget> m_sourcePopover;
     QPointer<QWidget> m_conflictPopover;
+    QPointer<QWidget> m_outsideEditPopover;
 };
 
 }  // namespace tivorel

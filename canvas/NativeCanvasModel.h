@@ -4,6 +4,7 @@
 #include "store/CanvasViewState.h"
 #include "store/LinkPreviewStore.h"
 #include "store/LinkStartData.h"
+#include "store/OutsideEditMarks.h"
 #include "store/VelmCard.h"
 #include "store/VelmStore_CanvasMiniature.h"
 #include "web/ReadingPlace.h"
@@ -89,6 +90,11 @@ public:
     virtual bool webTextDrag() const { return false; }
     virtual bool showsCanvasMinimap() const { return false; }
     virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
+    // The earlier and present words of a card changed outside, for its comparison popover.
+    virtual std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid&) const
+    {
+        return std::nullopt;
+    }
     // The cards of the shown canvas that were left open in windows at the last quit.
     virtual QList<CanvasLeftOpenCard> leftOpenCards() const { return {}; }
     // Delivery states of the default canvas's cards to the paired phone; empty without one.
@@ -179,6 +185,7 @@ public:
     {
     }
     virtual void keepExternalChange(const QUuid& cardID) {}
+    virtual void restoreExternalChange(const QUuid& cardID) {}
     virtual void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) {}
     virtual void fitCardToImage(const QUuid& id) {}
     virtual void savePreviewZoom(const QUuid& id, double zoom) {}

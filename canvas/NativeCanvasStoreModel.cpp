@@ -488,6 +488,25 @@ void NativeCanvasStoreModel::keepExternalChange(const QUuid& cardID)
         m_store->library().outsideChanges().keepExternalChange(cardID);
 }
 
+void NativeCanvasStoreModel::restoreExternalChange(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->library().outsideChanges().restoreExternalChange(cardID);
+}
+
+std::optional<QString> NativeCanvasStoreModel::outsideEditLabel(const QUuid& cardID) const
+{
+    if (!m_store)
+        return std::nullopt;
+    const auto label = m_store->library().outsideChanges().outsideEditLabel(cardID);
+    return label ? std::optional<QString>(label->text) : std::nullopt;
+}
+
+std::optional<OutsideEditMarks::Comparison> NativeCanvasStoreModel::outsideEditComparison(const QUuid& cardID) const
+{
+    return m_store ? m_store->library().outsideChanges().outsideEditComparison(cardID) : std::nullopt;
+}
+
 void NativeCanvasStoreModel::updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY)
 {
     if (m_store)

@@ -93,6 +93,9 @@ public:
     void updateFrame(const QUuid& id, const QRectF& canvasFrame) override;
     void deleteCard(const QUuid& id) override;
     void keepExternalChange(const QUuid& cardID) override;
+    void restoreExternalChange(const QUuid& cardID) override;
+    std::optional<QString> outsideEditLabel(const QUuid& cardID) const override;
+    std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid& cardID) const override;
     void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) override;
     void fitCardToImage(const QUuid& id) override;
     void savePreviewZoom(const QUuid& id, double zoom) override;

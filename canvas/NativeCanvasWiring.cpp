@@ -150,6 +150,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (doc)
             doc->showConflict(id, anchor);
     };
+    cb.onShowOutsideEdit = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showOutsideEdit(id, anchor);
+    };
     cb.onSawOutsideEdit = [doc, model](QUuid id) {
         if (!doc || !model)
             return;

@@ -322,6 +322,33 @@ TEST(NativeCanvasDocumentActions, PopoversExplainAgentCardsClashesAndConflictCop
     QTRY_VERIFY_WITH_TIMEOUT(!f.document.conflictPopover(), 2000);
 }
 
+TEST(NativeCanvasDocumentActions, AnOutsideEditShowsWhatChangedAndEndsWithUndoOrOK)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    // Without earlier words there is nothing to compare: the click does nothing.
+    f.document.showOutsideEdit(f.id(0), QRectF(O, O, 20, 20));
+    EXPECT_FALSE(f.document.outsideEditPopover());
+
+    f.model.outsideComparisons.insert(
+        f.id(0), OutsideEditMarks::Comparison{QStringLiteral("one\ntwo\nthree"), QStringLiteral("one\n2\n\nthree\nfour"),
+                                              QStringLiteral("Claude"), fromDateTime(QDateTime::currentDateTime())});
+    for (const auto& [button, call] : {std::pair{"outsideEditUndo", "restoreOutside"}, std::pair{"outsideEditOK", "keepOutside"}}) {
+        f.document.showOutsideEdit(f.id(0), QRectF(O, O, 20, 20));
+        QWidget* popover = f.document.outsideEditPopover();
+        ASSERT_TRUE(popover);
+        const QString header = popover->findChild<QLabel*>(QStringLiteral("outsideEditHeader"))->text();
+        EXPECT_TRUE(header.startsWith(L(QStringLiteral("%@ 改了 %d 行 · %@"), QStringLiteral("Claude"), 2, QString()))) << qPrintable(header);
+        int struck = 0;
+        for (const QLabel* label : popover->findChildren<QLabel*>())
+            struck += label->font().strikeOut() ? 1 : 0;
+        EXPECT_EQ(struck, 1);
+        popover->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        EXPECT_EQ(f.model.calls.last(), QString::fromLatin1(call));
+    }
+}
+
 TEST(NativeCanvasDocumentActions, NavigationFromACard)
 {
     Fixture f;

@@ -58,6 +58,7 @@ public:
     bool trashAnswer = false;
     QSet<QUuid> fresh;
     QHash<QUuid, QString> outsideEdits;
+    QHash<QUuid, OutsideEditMarks::Comparison> outsideComparisons;
     int previewRevision = 0;
     int textRevision = 0;
     QStringList notices;
@@ -187,6 +188,12 @@ public:
     void keepAgentCards(const QList<QUuid>& ids) override { calls.append(QStringLiteral("keep %1").arg(ids.size())); }
     void keepCurrentAfterClash(const QUuid&) override { calls.append(QStringLiteral("keepCurrent")); }
     void keepBothAfterConflict(const QUuid&) override { calls.append(QStringLiteral("keepBoth")); }
+    std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid& id) const override
+    {
+        return outsideComparisons.contains(id) ? std::optional(outsideComparisons.value(id)) : std::nullopt;
+    }
+    void keepExternalChange(const QUuid&) override { calls.append(QStringLiteral("keepOutside")); }
+    void restoreExternalChange(const QUuid&) override { calls.append(QStringLiteral("restoreOutside")); }
 
     void changeAndNotify() { emit changed(); }
 };
