@@ -9,6 +9,8 @@
 #include "app/Localization.h"
 #include "store/VelmStore_LibraryPaths.h"
 #include "store/Preferences.h"
+#include "store/CardColorKind.h"
+#include "store/DefaultCardColors.h"
 #include "store/VelmStore_CardTextMeasures.h"
 #include "store/VelmStore_ContentWiring.h"
 #include "store/VelmStore_DocumentText.h"
@@ -87,15 +89,17 @@ bool VelmStore::boolPreference(const char* key, bool fallback) const
 
 // ---- New cards
 
-void VelmStore::appendUserCard(const VelmCard& card, const QString& actionName, bool)
+void VelmStore::appendUserCard(const VelmCard& card, const QString& actionName, bool startsWithItsKindsColor)
 {
-    // A default colour per kind is not a setting yet, so a new card keeps the colour it has.
+    VelmCard added = card;
+    if (startsWithItsKindsColor && !added.colorIndex)
+        added.colorIndex = DefaultCardColors::index(CardColorKinds::of(added), m_preferences->settings());
     QList<VelmCard> cards = m_cards;
-    cards << card;
+    cards << added;
     setCards(cards);
-    const QUuid id = card.id;
+    const QUuid id = added.id;
     registerUndo(actionName, [this, id, actionName] { removeAppendedCard(id, actionName); });
-    m_library->documentText().scheduleDocumentTextExtraction(card);
+    m_library->documentText().scheduleDocumentTextExtraction(added);
 }
 
 void VelmStore::removeAppendedCard(const QUuid& id, const QString& actionName)

@@ -69,6 +69,23 @@ TEST(CanvasCards, PlacedOnceOnTheParentAndUndoable)
     EXPECT_EQ(t.store.card(*first)->title, QStringLiteral("Renamed"));
 }
 
+TEST(CanvasCards, StartWithTheColourChosenForNotes)
+{
+    BoardTestStore t;
+    const QUuid plain = t.make(QStringLiteral("Plain"));
+    const QUuid coloured = t.make(QStringLiteral("Coloured"));
+    VelmStore_CanvasCards& portals = t.boards.canvasCards();
+
+    const auto first = portals.placeCanvasCard(plain, std::nullopt, QPointF(0, 0));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(t.store.card(*first)->colorIndex);
+
+    t.store.preferences().settings().setValue(QStringLiteral("cardDefaultColor.note"), QStringLiteral("5"));
+    const auto second = portals.placeCanvasCard(coloured, std::nullopt, QPointF(600, 0));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(t.store.card(*second)->colorIndex, 5);
+}
+
 TEST(CanvasCards, ACardOpensItsCanvasAndShowingItLeadsBackToTheCard)
 {
     BoardTestStore t;
