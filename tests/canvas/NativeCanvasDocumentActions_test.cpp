@@ -6,6 +6,7 @@
 #include "canvas/NativeCanvasScrollView.h"
 #include "canvas/NativeCardView.h"
 #include "tests/canvas/NativeCanvasFakeModel.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,10 +76,10 @@ TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotFor
     EXPECT_TRUE(f.document.isFlashing(f.id(0)));
     f.document.flashAttention(f.id(1), 0.22);
     EXPECT_FALSE(f.document.isFlashing(f.id(1)));
-    QTRY_VERIFY_WITH_TIMEOUT(f.document.isFlashing(f.id(1)), 2000);
+    EXPECT_TRUE(test::waitUntil([&] { return f.document.isFlashing(f.id(1)); }, 2000));
     // Asked for, then gone before its delay is up: nothing flashes.
     const QUuid id = f.id(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.document.isFlashing(id), 3000);
+    EXPECT_TRUE(test::waitUntil([&] { return !f.document.isFlashing(id); }, 3000));
     f.document.flashAttention(id, 0.1);
     f.model.cards.removeFirst();
     f.sync();
@@ -152,7 +153,7 @@ TEST(NativeCanvasDocumentActions, HoveringACardShowsItsLinesUntilThePointerHasBe
     f.document.cardPointer(f.id(2), false);  // leaving another card changes nothing
     EXPECT_EQ(f.document.cardShowingConnections(), f.id(0));
     f.document.cardPointer(f.id(0), false);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.document.cardShowingConnections(), 2000);
+    EXPECT_TRUE(test::waitUntil([&] { return !f.document.cardShowingConnections(); }, 2000));
     EXPECT_FALSE(f.document.connectionLayer()->showsLines());
 }
 
@@ -319,7 +320,7 @@ TEST(NativeCanvasDocumentActions, PopoversExplainAgentCardsClashesAndConflictCop
     EXPECT_EQ(f.document.conflictPopover()->objectName(), QStringLiteral("conflictPopover"));
     f.document.conflictPopover()->findChild<QPushButton*>(QStringLiteral("keepBoth"))->click();
     EXPECT_TRUE(f.model.calls.contains(QStringLiteral("keepBoth")));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.document.conflictPopover(), 2000);
+    EXPECT_TRUE(test::waitUntil([&] { return !f.document.conflictPopover(); }, 2000));
 }
 
 TEST(NativeCanvasDocumentActions, AnOutsideEditShowsWhatChangedAndEndsWithUndoOrOK)
@@ -417,7 +418,7 @@ TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOn
     EXPECT_EQ(f.document.glanceLabelCardID(), f.id(0));
     f.scroll.panBy(QPointF(5, 0));
     f.document.updateViewport(f.scroll.unobscuredDocumentRect(), f.scroll.magnification());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.document.glanceLabel(), 2000);
+    EXPECT_TRUE(test::waitUntil([&] { return !f.document.glanceLabel(); }, 2000));
 }
 
 TEST(NativeCanvasDocumentActions, TheFirstViewportReportIsNoMovement)
