@@ -439,6 +439,8 @@ TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
         canvas.show();
         canvas.setModel(&model);
         EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 1; }, 5000));
+        // The stored view is put in place on the next turn of the event loop; zoom after it.
+        QTest::qWait(20);
         canvas.scrollView()->setMagnificationCentred(1.5, geo::toDocument(QPointF(120, 80)));
         canvas.scrollView()->publishViewport();
         EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(model.viewState(std::nullopt).zoom, 1.5); }, 5000));
@@ -461,6 +463,7 @@ TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
     canvas.show();
     canvas.setModel(&model);
     EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().size() == 1; }, 5000));
+    QTest::qWait(20);
     EXPECT_DOUBLE_EQ(canvas.scrollView()->magnification(), 1.5);
     QPointF middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
     EXPECT_NEAR(middle.x(), 120, 2);
