@@ -132,34 +132,42 @@ void BM_SyncRelease(benchmark::State& state)
 }
 BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// 5,000 live cards in a 1440 × 900 view, zoomed out far enough that every card is on screen,
+// as the host reports it.
+struct FiveThousandOnScreen
+{
+    QApplication& application = app();  // before any widget or scene exists
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll{&document};
+
+    FiveThousandOnScreen()
+    {
+        scroll.resize(1440, 900);
+        for (const VelmCard& c : grid(5000))
+            document.buildCardView(c);
+        scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
+        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+    }
+};
+
 // One frame of a canvas with 5,000 live cards: pan a little or zoom a step, then draw the view
 // into an image, as the screen would.
 void frameBench(benchmark::State& state, bool zooms)
 {
-    app();
-    BenchModel model;
-    model.cards = grid(5000);
-    NativeCanvasDocument document;
-    NativeCanvasScrollView scroll(&document);
-    scroll.resize(1440, 900);
-    for (const VelmCard& c : model.cards)
-        document.buildCardView(c);
-    // Zoomed out far enough that every card is on screen, as the host reports it.
-    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
-    document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
-    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    FiveThousandOnScreen canvas;
+    QImage frame(canvas.scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
         ++step;
         if (zooms)
-            scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
+            canvas.scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
         else
-            scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
-        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+            canvas.scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
+        canvas.document.updateViewport(canvas.scroll.unobscuredDocumentRect(), canvas.scroll.magnification());
         QPainter p(&frame);
-        scroll.render(&p);
+        canvas.scroll.render(&p);
     }
-    state.counters["cards"] = double(document.cardViews().size());
+    state.counters["cards"] = double(canvas.document.cardViews().size());
 }
 void BM_PanFrame5000(benchmark::State& state) { frameBench(state, false); }
 void BM_ZoomFrame5000(benchmark::State& state) { frameBench(state, true); }
@@ -170,25 +178,16 @@ BENCHMARK(BM_ZoomFrame5000)->Unit(benchmark::kMillisecond);
 // It happens once per zoom gesture; the frames during the gesture are the zoom frames above.
 void BM_RedrawAfterZoom5000(benchmark::State& state)
 {
-    app();
-    BenchModel model;
-    model.cards = grid(5000);
-    NativeCanvasDocument document;
-    NativeCanvasScrollView scroll(&document);
-    scroll.resize(1440, 900);
-    for (const VelmCard& c : model.cards)
-        document.buildCardView(c);
-    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
-    document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
-    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    FiveThousandOnScreen canvas;
+    QImage frame(canvas.scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
         ++step;
-        scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
-        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
-        document.releaseHeldNotes();
+        canvas.scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
+        canvas.document.updateViewport(canvas.scroll.unobscuredDocumentRect(), canvas.scroll.magnification());
+        canvas.document.releaseHeldNotes();
         QPainter p(&frame);
-        scroll.render(&p);
+        canvas.scroll.render(&p);
     }
 }
 BENCHMARK(BM_RedrawAfterZoom5000)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,9 @@ function(tivorel_apply_defaults target layer)
     QT_NO_CAST_TO_ASCII
     QT_NO_URL_CAST_FROM_STRING
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+    # Designated initializers leave the other members at their defaults on purpose.
+    -Wno-missing-field-initializers)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(layer STREQUAL "model")
     target_precompile_headers(${target} PRIVATE ${TIVOREL_PCH_CORE})

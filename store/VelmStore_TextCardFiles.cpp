@@ -178,7 +178,7 @@ void VelmStore_TextCardFiles::rememberOwnTextWrite(const QString& path)
 bool VelmStore_TextCardFiles::isUntitledNoteFile(const QString& path)
 {
     const QString name = QFileInfo(path).completeBaseName();
-    for (const QString untitled : {QStringLiteral("未命名文字"), QStringLiteral("Untitled note")}) {
+    for (const QString& untitled : {QStringLiteral("未命名文字"), QStringLiteral("Untitled note")}) {
         if (name == untitled)
             return true;
         static const QString tail = QStringLiteral(" [0-9]+$");

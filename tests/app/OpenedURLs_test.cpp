@@ -80,8 +80,9 @@ TEST(OpenedURLs, FilesBecomeCardsInTheLibraryAndLinksGoWhereTheyBelong)
     EXPECT_TRUE(added.contains(QStringLiteral("one.pdf")));
     EXPECT_TRUE(added.contains(QStringLiteral("two.txt")));
     for (const VelmCard& card : f.store->cards()) {
-        if (card.filePath && QFileInfo(*card.filePath).fileName() == u"one.pdf")
+        if (card.filePath && QFileInfo(*card.filePath).fileName() == u"one.pdf") {
             EXPECT_TRUE(card.filePath->startsWith(*f.store->libraryRootURL())) << qPrintable(*card.filePath);
+        }
     }
     // Quietly: they wait for the next activation.
     EXPECT_EQ(f.store->quietCaptureCount(), 2);

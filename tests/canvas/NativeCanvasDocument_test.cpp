@@ -152,8 +152,9 @@ TEST(NativeCanvasDocument, LargeCanvasBuildsAroundTheViewportAndCapsLiveViews)
     f.settle();
     const QRectF viewport = f.scroll.unobscuredDocumentRect();
     for (const VelmCard& c : f.model.cards) {
-        if (NativeCanvasGeometry::meets(NativeCanvasGeometry::documentRect(c), viewport))
+        if (NativeCanvasGeometry::meets(NativeCanvasGeometry::documentRect(c), viewport)) {
             EXPECT_TRUE(f.document.cardViews().contains(c.id)) << "a card in view has a view";
+        }
     }
     EXPECT_LE(f.document.cardViews().size(), NativeCanvasLazyBuilding::liveViewCap) << "far cards wait";
     EXPECT_GT(f.document.cardsWaitingToBeBuilt().size(), 500);

@@ -41,8 +41,9 @@ TEST(CompactNoteEditing, ReturnContinuesOrEndsBlocks)
         note.setSelection(c.caret == 2 ? int(note.text().size()) : c.caret);
         EXPECT_EQ(note.handleReturn(), c.taken);
         EXPECT_EQ(note.pendingInsertedKind(), c.pending);
-        if (c.lineKindAfter)
+        if (c.lineKindAfter) {
             EXPECT_EQ(note.kinds().last(), *c.lineKindAfter);
+        }
     }
 }
 
@@ -176,8 +177,9 @@ TEST(CompactNoteEditing, PropertyHeaderStaysOutOfTheTextAndInTheBody)
         CompactNoteEditing note;
         note.load(c.markdown, std::nullopt);
         EXPECT_FALSE(note.text().contains(QStringLiteral("status:")));
-        if (c.name != std::string("no header"))
+        if (c.name != std::string("no header")) {
             EXPECT_EQ(note.text(), c.text);
+        }
         EXPECT_EQ(note.body(), c.markdown) << "unchanged words give back the same body";
     }
 

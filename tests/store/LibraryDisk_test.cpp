@@ -69,8 +69,9 @@ TEST(TodoCardMarker, FileTextAndStrip)
         EXPECT_EQ(TodoCardMarker::file(c.body, c.todo), c.file) << c.name;
         const auto stripped = TodoCardMarker::strip(c.file);
         EXPECT_EQ(stripped.wasTodo, c.todo) << c.name;
-        if (c.todo)
+        if (c.todo) {
             EXPECT_EQ(stripped.text, QString(c.body).remove(QRegularExpression(QStringLiteral("\n$")))) << c.name;
+        }
     }
     const auto leading = TodoCardMarker::strip(marker + QStringLiteral("\nwater plants"));
     EXPECT_TRUE(leading.wasTodo);

@@ -140,8 +140,9 @@ TEST(BoardCreation, DefaultBoardNameStoresOnlyTypedNames)
     for (const Case& c : cases) {
         t.boards.creation().setDefaultBoardName(c.typed);
         EXPECT_EQ(t.store.preferences().typedDefaultBoardName(), c.stored) << c.typed.toStdString();
-        if (!c.stored.isEmpty())
+        if (!c.stored.isEmpty()) {
             EXPECT_EQ(t.boards.creation().defaultBoardName(), c.stored);
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST(Selection, ChangingTheSelectionMarksCardsLookedAtAndEndsEditing)
         store.selected = c.current;
         store.selection().selectedIDChanged(c.previous, c.current);
         EXPECT_EQ(!store.lookedAt.isEmpty(), c.marked);
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(store.lookedAt.first(), QList<QUuid>{*c.current});
+        }
         EXPECT_EQ(store.editingInPlace, c.editingAfter);
     }
 

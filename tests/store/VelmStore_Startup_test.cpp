@@ -11,6 +11,7 @@
 #include "store/VelmStore_Samples.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,18 +235,7 @@ TEST(VelmStoreStartup, DeferredWorkRunsAfterTheInitialiserAndNotOnceTheStoreIsGo
     EXPECT_EQ(fetches, 1);
 }
 
-// Lets the event loop run until the condition holds or the time is up (QTRY_* would end a
-// gtest function without failing it).
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+using test::waitUntil;
 
 // The cards of a canvas folder by their file names, read from the store.
 QStringList fileNamesOfCards(const VelmStore& store, const std::optional<QUuid>& boardID)
@@ -291,10 +281,10 @@ TEST(VelmStoreStartup, WithEventMonitorsTheLibraryIsMadeScannedAndReadBackWithou
     EXPECT_EQ(fileNamesOfCards(*again, practice.id), sampleFiles);
     QSet<QString> paths;
     for (const VelmCard& card : again->cards()) {
-        if (card.filePath)
+        if (card.filePath) {
             EXPECT_FALSE(paths.contains(*card.filePath)) << qPrintable(*card.filePath);
-        if (card.filePath)
             paths.insert(*card.filePath);
+        }
     }
     EXPECT_TRUE(waitUntil([&] {
         return !QDir(fixture.file(QStringLiteral("Snapshots"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
