@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "store/GraphemeText.h"
 #include "store/JsonEnum.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -237,16 +237,7 @@ std::optional<QString> cleanedNote(const QString& note)
         if (scalar == '\n' || (category != QChar::Other_Control && category != QChar::Other_Format))
             kept.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&scalar), 1));
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, kept);
-    int count = 0;
-    qsizetype end = kept.size();
-    while (finder.toNextBoundary() >= 0) {
-        if (++count == 500) {
-            end = finder.position();
-            break;
-        }
-    }
-    kept.truncate(end);
+    kept = GraphemeText::prefix(kept, 500);
     if (kept.trimmed().isEmpty())
         return std::nullopt;
     return kept;

@@ -1,12 +1,12 @@
 #include "store/VelmStore_CanvasMiniature.h"
 
 #include "app/Localization.h"
+#include "store/GraphemeText.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_BoardLook.h"
 #include "store/VelmStore_Boards.h"
 #include "store/VelmStore_Grouping.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -39,18 +39,6 @@ QString stripped(const QString& title)
     while (end > start && isStrippable(title[end - 1]))
         --end;
     return title.mid(start, end - start);
-}
-
-// The first characters as people see them, never half an emoji.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
 }
 
 }  // namespace
@@ -103,7 +91,7 @@ const VelmStore_CanvasMiniature::PortalPicture& VelmStore_CanvasMiniature::porta
             break;
         const QString title = stripped(aiTitle ? aiTitle(card) : defaultTitle(card));
         if (!title.isEmpty())
-            picture.recent << firstCharacters(title, kTitleCharacters);
+            picture.recent << GraphemeText::prefix(title, kTitleCharacters);
     }
     return *m_cache.insert(canvasID, picture);
 }

@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "store/DataFile.h"
 #include "store/Preferences.h"
+#include "store/GraphemeText.h"
 #include "store/VelmStore.h"
 #include "store/VelmStore_Boards.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 
 namespace tivorel {
 
@@ -185,17 +185,6 @@ QByteArray encodeViews(const VelmStore_CanvasViews::ViewsByBoard& views, const V
     return out + '}';
 }
 
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return text.left(finder.position());
-    }
-    return text;
-}
-
 }  // namespace
 
 VelmStore_CanvasViews::VelmStore_CanvasViews(VelmStore_Boards& boards, QObject* parent)
@@ -292,7 +281,7 @@ void VelmStore_CanvasViews::renameCanvasView(const QUuid& viewID, const QString&
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    const QString shortened = firstCharacters(trimmed, kViewNameCharacters);
+    const QString shortened = GraphemeText::prefix(trimmed, kViewNameCharacters);
     mutateCanvasView(viewID, [&](CanvasViewSpec& view) { view.name = shortened; });
 }
 
