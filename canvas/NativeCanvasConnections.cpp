@@ -14,8 +14,8 @@ using Pair = QPair<QUuid, QUuid>;
 
 Pair unordered(const QUuid& a, const QUuid& b) { return a < b ? Pair(a, b) : Pair(b, a); }
 
-std::optional<CardConnectionGeometry::Curve> curveBetween(const Inputs& in, const QUuid& a, const QUuid& b,
-                                                          double gap)
+// The line between two shown cards, its curve filled in; none when either card is not shown.
+std::optional<CardConnectionLine> lineBetween(const Inputs& in, const QUuid& a, const QUuid& b, double gap)
 {
     if (!in.shownFrame)
         return std::nullopt;
@@ -25,7 +25,15 @@ std::optional<CardConnectionGeometry::Curve> curveBetween(const Inputs& in, cons
     const std::optional<QRectF> to = in.shownFrame(b);
     if (!to)
         return std::nullopt;
-    return CardConnectionGeometry::curve(*from, *to, gap);
+    const auto curve = CardConnectionGeometry::curve(*from, *to, gap);
+    if (!curve)
+        return std::nullopt;
+    CardConnectionLine line;
+    line.from = curve->start;
+    line.control1 = curve->control1;
+    line.control2 = curve->control2;
+    line.to = curve->end;
+    return line;
 }
 
 }  // namespace
@@ -44,34 +52,24 @@ QList<CardConnectionLine> lines(const Inputs& in)
         const bool touches = in.focus.contains(a) || in.focus.contains(b);
         if (!touches && !in.linesAlwaysShown)
             continue;
-        const auto curve = curveBetween(in, a, b, gap);
-        if (!curve)
+        std::optional<CardConnectionLine> line = lineBetween(in, a, b, gap);
+        if (!line)
             continue;
-        CardConnectionLine line;
-        line.relation = relation;
-        line.from = curve->start;
-        line.control1 = curve->control1;
-        line.control2 = curve->control2;
-        line.to = curve->end;
+        line->relation = relation;
         if (in.linesAlwaysShown && !in.focus.isEmpty())
-            line.emphasis = touches ? CardConnectionLine::Emphasis::focused : CardConnectionLine::Emphasis::receded;
-        out.append(line);
+            line->emphasis = touches ? CardConnectionLine::Emphasis::focused : CardConnectionLine::Emphasis::receded;
+        out.append(*line);
         joined.insert(unordered(a, b));
     }
     for (const ProvenanceLink& link : in.provenance) {
         // A relation line already joins the two cards.
         if (joined.contains(unordered(link.from, link.to)))
             continue;
-        const auto curve = curveBetween(in, link.from, link.to, gap);
-        if (!curve)
+        std::optional<CardConnectionLine> line = lineBetween(in, link.from, link.to, gap);
+        if (!line)
             continue;
-        CardConnectionLine line;
-        line.provenance = link;
-        line.from = curve->start;
-        line.control1 = curve->control1;
-        line.control2 = curve->control2;
-        line.to = curve->end;
-        out.append(line);
+        line->provenance = link;
+        out.append(*line);
     }
     return out;
 }

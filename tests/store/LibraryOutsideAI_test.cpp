@@ -8,6 +8,7 @@
 #include "store/VelmStore_Library.h"
 #include "store/VelmStore_OutsideChanges.h"
 #include "store/VelmStore_TextCardFiles.h"
+#include "tests/store/LibraryNotes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -40,16 +41,7 @@ struct StoreOnLibrary
     }
     OutsideAIAccess& outsideAI() { return *store.library().outsideAI(); }
     QString guide() const { return QDir(storage.libraryRoot()).filePath(QStringLiteral("AGENTS.md")); }
-    VelmCard addNote(const QString& body)
-    {
-        VelmCard card;
-        card.body = body;
-        store.library().textCardFiles().writeTextCardFile(card, std::nullopt, QStringLiteral("Note"));
-        QList<VelmCard> cards = store.cards();
-        cards << card;
-        store.setCards(cards);
-        return card;
-    }
+    VelmCard addNote(const QString& body) { return test::addNoteWithItsFile(store, body); }
     // What an agent does: rewrites the note's file with its own header.
     ExternalFileChange editOutside(const VelmCard& card, const QString& text)
     {

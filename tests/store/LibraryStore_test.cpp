@@ -11,6 +11,7 @@
 #include "store/VelmStore_RecentlyDeleted.h"
 #include "store/VelmStore_Snapshots.h"
 #include "store/VelmStore_TextCardFiles.h"
+#include "tests/store/LibraryNotes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,16 +46,7 @@ struct StoreOnLibrary
             return QFile::remove(path);
         };
     }
-    VelmCard addNote(const QString& body)
-    {
-        VelmCard card;
-        card.body = body;
-        store.library().textCardFiles().writeTextCardFile(card, std::nullopt, QStringLiteral("Note"));
-        QList<VelmCard> cards = store.cards();
-        cards << card;
-        store.setCards(cards);
-        return card;
-    }
+    VelmCard addNote(const QString& body) { return test::addNoteWithItsFile(store, body); }
 };
 
 TEST(LibraryStore, TheStorePublishesTheLibraryRoot)
