@@ -1,8 +1,8 @@
 #pragma once
 
 #include "relations/CardPinyin.h"
-#include "store/CardKind.h"
-#include "store/VelmCard.h"
+#include "store/records/CardKind.h"
+#include "store/records/VelmCard.h"
 
 #include <QSet>
 #include <QString>

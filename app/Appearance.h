@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/AppearanceChoice.h"
+#include "store/core/AppearanceChoice.h"
 
 class QPalette;
 

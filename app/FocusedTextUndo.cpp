@@ -1,6 +1,6 @@
 #include "app/FocusedTextUndo.h"
 
-#include "store/UndoManager.h"
+#include "store/core/UndoManager.h"
 
 #include <QApplication>
 #include <QLineEdit>

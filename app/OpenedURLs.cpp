@@ -2,10 +2,10 @@
 
 #include "app/HandedLinks.h"
 #include "app/Localization.h"
-#include "store/VelmStore.h"
-#include "store/VelmStore_BoardImport.h"
-#include "store/VelmStore_Boards.h"
-#include "store/VelmStore_DroppedFiles.h"
+#include "store/core/VelmStore.h"
+#include "store/boards/VelmStore_BoardImport.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/files/VelmStore_DroppedFiles.h"
 
 #include <QLoggingCategory>
 

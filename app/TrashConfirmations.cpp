@@ -2,7 +2,7 @@
 
 #include "app/BuildIdentity.h"
 #include "app/Localization.h"
-#include "canvas/CardHeaderTitleSupport.h"
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "platform/DeveloperSwitch.h"
 
 #include <QMessageBox>

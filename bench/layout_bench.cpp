@@ -1,10 +1,10 @@
 // Canvas layout at canvas sizes from 1,000 to 10,000 cards: packing a block of cards, packing a
 // canvas's units into the visible band, tidying a whole canvas with groups, and finding a free
 // spot on a crowded canvas. Each reports its growth over the sizes.
-#include "tests/store/LayoutTestStore.h"
+#include "tests/store/layout/LayoutTestStore.h"
 
-#include "store/CanvasLayoutUnits.h"
-#include "store/CanvasPacking.h"
+#include "store/layout/geometry/CanvasLayoutUnits.h"
+#include "store/layout/geometry/CanvasPacking.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Reading and writing the cards file: decoding and encoding a 10,000-card velm.json.
-#include "store/CardsFile.h"
+#include "store/persistence/CardsFile.h"
 
 #include <QRandomGenerator>
 

@@ -1,5 +1,5 @@
 // Throughput of the note codec: one large note and many small ones.
-#include "writing/WritingDocument.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "relations/CardRelation.h"
 
-#include "store/JsonCodec.h"
+#include "store/json/JsonCodec.h"
 
 namespace tivorel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Timestamp.h"
-#include "store/JsonEnum.h"
-#include "store/JsonError.h"
+#include "store/json/JsonEnum.h"
+#include "store/json/JsonError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "relations/DuplicateFinder.h"
 
-#include "store/GraphemeText.h"
+#include "store/core/GraphemeText.h"
 
 #include <QCryptographicHash>
 #include <QFile>

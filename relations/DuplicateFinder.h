@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/VelmCard.h"
+#include "store/records/VelmCard.h"
 
 #include <QList>
 #include <QSet>

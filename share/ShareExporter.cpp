@@ -1,7 +1,7 @@
 #include "share/ShareExporter.h"
 
 #include "app/Localization.h"
-#include "store/GraphemeText.h"
+#include "store/core/GraphemeText.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

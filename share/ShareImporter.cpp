@@ -2,8 +2,8 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
-#include "store/GraphemeText.h"
-#include "store/JsonEnum.h"
+#include "store/core/GraphemeText.h"
+#include "store/json/JsonEnum.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "platform/Timestamp.h"
 #include "relations/CardRelation.h"
 #include "share/SharedCanvas.h"
-#include "store/AISuggestedCluster.h"
-#include "store/VelmCard.h"
+#include "store/records/AISuggestedCluster.h"
+#include "store/records/VelmCard.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "share/SharePreflight.h"
 
-#include "store/GraphemeText.h"
+#include "store/core/GraphemeText.h"
 
 #include <QRegularExpression>
 

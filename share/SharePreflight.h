@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/JsonEnum.h"
+#include "store/json/JsonEnum.h"
 
 #include <QList>
 #include <QString>

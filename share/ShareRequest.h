@@ -4,9 +4,9 @@
 #include "relations/CardRelation.h"
 #include "share/ShareMedia.h"
 #include "share/SharedCanvas.h"
-#include "store/AISuggestedCluster.h"
-#include "store/LinkPreviewStore.h"
-#include "store/VelmCard.h"
+#include "store/records/AISuggestedCluster.h"
+#include "store/links/LinkPreviewStore.h"
+#include "store/records/VelmCard.h"
 
 #include <QList>
 #include <QSet>

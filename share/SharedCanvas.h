@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Timestamp.h"
-#include "store/CardKind.h"
+#include "store/records/CardKind.h"
 
 #include <QJsonObject>
 #include <QList>

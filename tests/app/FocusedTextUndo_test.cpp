@@ -1,5 +1,5 @@
 #include "app/FocusedTextUndo.h"
-#include "store/UndoManager.h"
+#include "store/core/UndoManager.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
-#include "store/Preferences.h"
-#include "store/VelmStore.h"
-#include "store/VelmStore_AddingFiles.h"
-#include "store/VelmStore_Library.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/files/VelmStore_AddingFiles.h"
+#include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,5 +1,5 @@
 #include "app/TivorelAppDelegate.h"
-#include "store/Preferences.h"
+#include "store/core/Preferences.h"
 #include "tests/support/TestEnvironment.h"
 #include "window/MainWindow.h"
 

@@ -1,5 +1,5 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/CalloutStyle.h"
+#include "writing/document/CalloutStyle.h"
 
 #include <QJsonDocument>
 

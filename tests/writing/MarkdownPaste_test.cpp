@@ -1,5 +1,5 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/MarkdownPaste.h"
+#include "writing/markdown/MarkdownPaste.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/MarkdownTable.h"
-#include "writing/WritingTableScan.h"
+#include "writing/markdown/MarkdownTable.h"
+#include "writing/markdown/WritingTableScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/CodeTokens.h"
-#include "writing/MarkdownTextStyler.h"
-#include "writing/WritingColor.h"
-#include "writing/WritingTextDocument.h"
-#include "writing/WritingThemeColors.h"
+#include "writing/markdown/CodeTokens.h"
+#include "writing/markdown/MarkdownTextStyler.h"
+#include "writing/style/WritingColor.h"
+#include "writing/document/WritingTextDocument.h"
+#include "writing/style/WritingThemeColors.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/MermaidRenderer.h"
-#include "writing/MermaidSource.h"
+#include "writing/diagrams/MermaidRenderer.h"
+#include "writing/diagrams/MermaidSource.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingBlockKind.h"
+#include "writing/document/WritingBlockKind.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingColor.h"
-#include "writing/WritingColorSpans.h"
+#include "writing/style/WritingColor.h"
+#include "writing/style/WritingColorSpans.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingDocument.h"
-#include "writing/WritingListDepth.h"
+#include "writing/document/WritingDocument.h"
+#include "writing/document/WritingListDepth.h"
 
 #include <QRandomGenerator>
 

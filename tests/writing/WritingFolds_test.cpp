@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingFolds.h"
-#include "writing/WritingImageScan.h"
+#include "writing/document/WritingFolds.h"
+#include "writing/markdown/WritingImageScan.h"
 
 #include <gtest/gtest.h>
 

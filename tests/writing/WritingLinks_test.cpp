@@ -1,5 +1,5 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingLinks.h"
+#include "writing/markdown/WritingLinks.h"
 
 #include <gtest/gtest.h>
 

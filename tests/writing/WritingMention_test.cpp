@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/WritingEmoji.h"
-#include "writing/WritingMention.h"
+#include "writing/document/WritingEmoji.h"
+#include "writing/markdown/WritingMention.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/writing/WritingPrinters.h"
 #include "app/Localization.h"
-#include "writing/MarkdownTable.h"
-#include "writing/MarkdownWritingSupport.h"
-#include "writing/WritingSlashCommand.h"
+#include "writing/markdown/MarkdownTable.h"
+#include "writing/markdown/MarkdownWritingSupport.h"
+#include "writing/markdown/WritingSlashCommand.h"
 
 #include <gtest/gtest.h>
 

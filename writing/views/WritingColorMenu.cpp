@@ -1,7 +1,7 @@
 #include "writing/views/WritingColorMenu.h"
 
 #include "app/Localization.h"
-#include "writing/WritingThemeColors.h"
+#include "writing/style/WritingThemeColors.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writing/WritingColor.h"
+#include "writing/style/WritingColor.h"
 
 #include <optional>
 

@@ -1,0 +1,652 @@
+#include "canvas/cardview/NativeCardView.h"
+
+#include "app/Localization.h"
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
+#include "canvas/cardview/logic/CardFaceChoice.h"
+#include "canvas/cardview/faces/CardTheme.h"
+#include "store/files/DocumentTextExtractor.h"
+#include "writing/document/WritingDocument.h"
+
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QLocale>
+#include <QTimer>
+#include <QPropertyAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivorel {
+
+NativeCardView::NativeCardView(const VelmCard& card, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_card(card)
+{
+    setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+    // The resting face is drawn once per device size and reused while the canvas pans.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    setFrame(QRectF(card.x + documentOrigin, card.y + documentOrigin, card.width, card.height));
+    sync(card, false);
+    updateHoverChrome();
+}
+
+NativeCardView::~NativeCardView()
+{
+    if (m_webView && liveContent.closeWebPage)
+        liveContent.closeWebPage(m_card.id);
+}
+
+std::function<bool(const QUrl&)>& NativeCardView::urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+QRectF NativeCardView::frame() const
+{
+    return QRectF(pos(), m_size);
+}
+
+void NativeCardView::setFrame(const QRectF& frame)
+{
+    if (frame.size() != m_size) {
+        prepareGeometryChange();
+        m_size = frame.size();
+        invalidateFace();
+    }
+    setPos(frame.topLeft());
+    placeInPlaceEditor();
+    if (m_textPageProxy)
+        m_textPageProxy->setGeometry(currentLayout().pageEditor);
+}
+
+double NativeCardView::scale() const
+{
+    const double s = scaleProvider ? scaleProvider() : 1.0;
+    return std::max(s, 0.1);
+}
+
+QRectF NativeCardView::boundingRect() const
+{
+    // The selection ring reaches outside the card by its outline.
+    // So does the arrival glow.
+    const double ring = std::max(selectionOutline(scale()), 3.0);
+    return QRectF(QPointF(0, 0), m_size).adjusted(-ring, -ring, ring, ring);
+}
+
+void NativeCardView::invalidateFace()
+{
+    update();
+}
+
+CardFaceState NativeCardView::faceState() const
+{
+    CardFaceState s;
+    s.staticFaces = usesStaticFaces;
+    s.isCapturingInline = m_isCapturingInline || isEditingInPlace();
+    s.isExpanded = m_isExpanded;
+    s.hasLiveWebView = m_webView != nullptr;
+    s.holdsFaceOverPage = m_holdsFaceOverPage;
+    s.frozenPreviewVisible = m_frozenPreviewVisible;
+    s.hasLinkPreview = linkPreview().has_value() ||
+                       (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
+    s.hasDocumentWords = documentWords().has_value();
+    s.pageEditorInCard = textPageIsInCard();
+    return s;
+}
+
+CardFace NativeCardView::face() const
+{
+    return chooseCardFace(m_card, faceState());
+}
+
+bool NativeCardView::linkFillsCard() const
+{
+    if (m_card.kind != CardKind::link || m_isExpanded || showsStaticWebFace(m_card, faceState()) ||
+        m_card.body.trimmed().isEmpty())
+        return false;
+    if (m_card.pageContent && !(m_card.pageRuntime && *m_card.pageRuntime != PageRuntime::closed))
+        return false;
+    return m_webView != nullptr || m_frozenPreviewVisible;
+}
+
+bool NativeCardView::usesPhotoChrome() const
+{
+    return m_card.kind == CardKind::image || (m_card.kind == CardKind::link && linkFillsCard());
+}
+
+CardLayoutInput NativeCardView::layoutInput() const
+{
+    const CardFaceState s = faceState();
+    CardLayoutInput in;
+    in.kind = m_card.kind;
+    in.width = m_size.width();
+    in.height = m_size.height();
+    in.scale = scaleProvider ? scaleProvider() : 1.0;
+    in.staticFaces = usesStaticFaces;
+    in.hasAddress = m_card.kind == CardKind::link && !m_card.body.trimmed().isEmpty();
+    in.linkFillsCard = linkFillsCard();
+    in.showsStaticWebFace = showsStaticWebFace(m_card, s);
+    in.showsStaticTextFace = showsStaticTextFace(m_card, s);
+    in.labelsHidden = !m_headerTitleShown;
+    in.isRenaming = m_isRenaming;
+    in.hasLiveWebView = m_webView != nullptr;
+    in.frozenPreviewVisible = m_frozenPreviewVisible;
+    in.previewIsOpen = m_card.previewIsOpen.value_or(false);
+    in.agentPending = m_card.agentPending.value_or(false);
+    in.hasPortal = m_card.canvasPortalID.has_value();
+    in.isCapturingInline = s.isCapturingInline;
+    in.isExpanded = m_isExpanded;
+    in.hasPageContent = m_card.pageContent.has_value();
+    in.pageEditorInCard = s.pageEditorInCard;
+    return in;
+}
+
+CardLayout NativeCardView::currentLayout() const
+{
+    return layoutCard(layoutInput());
+}
+
+std::optional<QString> NativeCardView::documentWords() const
+{
+    if (m_card.kind != CardKind::file || !m_card.filePath || isPDFCard(m_card) || isHTMLPage(m_card))
+        return std::nullopt;
+    if (m_documentWords && !m_documentWords->isEmpty())
+        return m_documentWords;
+    if (callbacks.documentTextProvider) {
+        if (std::optional<QString> words = callbacks.documentTextProvider(m_card.id); words && !words->isEmpty())
+            return words;
+    }
+    return std::nullopt;
+}
+
+void NativeCardView::setDocumentWords(const std::optional<QString>& words)
+{
+    m_documentWords = words;
+    updateCardHeaderTitle();
+    invalidateFace();
+}
+
+void NativeCardView::sync(const VelmCard& card, bool animated)
+{
+    const QString oldBody = m_card.body;
+    m_card = card;
+
+    if (!m_isLeaving && m_searchStanding != SearchStanding::dimmed && opacity() < 1)
+        setOpacity(1);
+
+    if (!m_webView)
+        m_frozenPreviewVisible = m_card.previewIsOpen.value_or(false) && m_card.previewSnapshotPath.has_value();
+
+    applyFrameFromCard(animated);
+    updateCardHeaderTitle();
+    m_dateText = QLocale(QLocale::English).toString(toDateTime(m_card.createdAt).toLocalTime().date(),
+                                                    QStringLiteral("MMM d"));
+    refreshStatusLine();
+
+    // The note's text: kept while the person edits it and the body is this view's own echo.
+    if (m_card.kind == CardKind::text && !cardFileIsMissing(m_card)) {
+        const bool ownEcho = isEditingInPlace() && isOwnEcho(m_card.body);
+        if (!ownEcho) {
+            m_compact.load(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
+            if (m_inPlaceEditor && oldBody != m_card.body) {
+                m_suppressTextChange = true;
+                placeInPlaceEditor();
+                m_suppressTextChange = false;
+            }
+        }
+    }
+
+    // An open page shows a body that changed elsewhere; its own edits come back unchanged.
+    if (m_textPageEditor && m_textPageEditor->body() != m_card.body)
+        m_textPageEditor->acceptExternalText(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
+
+    // Picture of an image card: loaded only when its path changed.
+    const std::optional<QString> wantedImage =
+        (m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body) : std::nullopt;
+    if (wantedImage != m_loadedImagePath) {
+        m_loadedImagePath = wantedImage;
+        m_image = wantedImage ? QImage(*wantedImage) : QImage();
+    }
+    if (m_card.previewSnapshotPath != m_loadedPreviewSnapshotPath) {
+        m_loadedPreviewSnapshotPath = m_card.previewSnapshotPath;
+        m_frozenPreview = m_card.previewSnapshotPath ? QImage(*m_card.previewSnapshotPath) : QImage();
+    }
+    if (isBlankLink(m_card) && m_webView) {
+        if (liveContent.closeWebPage)
+            liveContent.closeWebPage(m_card.id);
+        m_webView = nullptr;
+        m_holdsFaceOverPage = false;
+        emit liveWidgetChanged();
+    }
+    if (m_isActive && !isBlankLink(m_card) && m_card.kind == CardKind::link &&
+        m_card.previewIsOpen.value_or(false) && !m_webView && !m_frozenPreviewVisible && !usesStaticFaces)
+        startLivePreview();
+    if (isBlankLink(m_card) && callbacks.linkStartDataProvider) {
+        // Replaced only when it changed, so the start page is not rebuilt on every pass.
+        if (std::optional<LinkStartData> data = callbacks.linkStartDataProvider(m_card.boardID); data != m_startData)
+            m_startData = std::move(data);
+    }
+    refreshPortal();
+    updateGlance(scaleProvider ? scaleProvider() : 1.0);
+    updateHoverChrome();
+    invalidateFace();
+    // A new row moves the field below it; a face that lost its add row ends the adding.
+    placeAddRowField();
+}
+
+std::optional<LinkPreview> NativeCardView::linkPreview() const
+{
+    if (m_card.kind != CardKind::link || !callbacks.linkPreviewProvider)
+        return std::nullopt;
+    std::optional<LinkPreview> preview = callbacks.linkPreviewProvider(currentAddress(m_card));
+    if (preview && preview->isEmpty())
+        return std::nullopt;
+    return preview;
+}
+
+void NativeCardView::refreshPortal()
+{
+    std::optional<CanvasPortalSnapshot> snapshot;
+    if (m_card.canvasPortalID && callbacks.portalSnapshot)
+        snapshot = callbacks.portalSnapshot(*m_card.canvasPortalID);
+    if (snapshot == m_portalSnapshot)
+        return;
+    m_portalSnapshot = std::move(snapshot);
+    invalidateFace();
+}
+
+void NativeCardView::applyFrameFromCard(bool animated)
+{
+    if (m_isExpanded || m_moveBase || m_resizeBase)
+        return;
+    const QRectF target(m_card.x + documentOrigin, m_card.y + documentOrigin, m_card.width, m_card.height);
+    if (target == frame())
+        return;
+    if (animated && scene()) {
+        if (target.size() != m_size)
+            setFrame(QRectF(pos(), target.size()));
+        auto* animation = new QPropertyAnimation(this, "pos", this);
+        animation->setDuration(280);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+        animation->setEndValue(target.topLeft());
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        setFrame(target);
+    }
+}
+
+void NativeCardView::setActive(bool active)
+{
+    if (m_isActive == active)
+        return;
+    m_isActive = active;
+    if (!active && isEditingInPlace())
+        endEditingInPlace();
+    updateCardHeaderTitle();
+    updateGlance(scaleProvider ? scaleProvider() : 1.0);
+    updateHoverChrome();
+    invalidateFace();
+}
+
+void NativeCardView::setExpanded(bool expanded)
+{
+    if (m_isExpanded == expanded)
+        return;
+    m_isExpanded = expanded;
+    if (expanded) {
+        m_frameBeforeExpanded = frame();
+    } else if (m_frameBeforeExpanded) {
+        setFrame(*m_frameBeforeExpanded);
+        m_frameBeforeExpanded.reset();
+    }
+    if (callbacks.onFillingChanged)
+        callbacks.onFillingChanged();
+    updateHoverChrome();
+    invalidateFace();
+}
+
+void NativeCardView::setMultiSelected(bool selected)
+{
+    if (m_isMultiSelected == selected)
+        return;
+    m_isMultiSelected = selected;
+    updateHoverChrome();
+    update();
+}
+
+void NativeCardView::setSearchStanding(SearchStanding standing)
+{
+    m_searchStanding = standing;
+    setOpacity(standing == SearchStanding::dimmed ? 0.3 : 1.0);
+}
+
+void NativeCardView::setSyncMark(std::optional<SyncMark> mark)
+{
+    m_syncMark = mark;
+    invalidateFace();
+}
+
+bool NativeCardView::showsCoverColor() const
+{
+    if (m_isExpanded)
+        return false;
+    const CardFaceState s = faceState();
+    switch (m_card.kind) {
+    case CardKind::text: return showsStaticTextFace(m_card, s);
+    case CardKind::link: return showsStaticWebFace(m_card, s);
+    case CardKind::image:
+    case CardKind::file: return !m_isActive;
+    }
+    return false;
+}
+
+QColor NativeCardView::coverColor() const
+{
+    if (showsCoverColor()) {
+        if (std::optional<QColor> colour = CardTheme::paletteColor(m_card.colorIndex))
+            return *colour;
+    }
+    return CardTheme::cardSurface();
+}
+
+void NativeCardView::fillOrRestore()
+{
+    if (callbacks.onRaise)
+        callbacks.onRaise(m_card.id);
+    if (m_outsideEditText && callbacks.onSawOutsideEdit)
+        callbacks.onSawOutsideEdit(m_card.id);
+    if (textPageIsInCard()) {
+        closeTextPageEditor(true);
+        return;
+    }
+    if (m_isExpanded) {
+        setExpanded(false);
+        return;
+    }
+    switch (m_card.kind) {
+    case CardKind::image:
+    case CardKind::file:
+        setExpanded(true);
+        break;
+    case CardKind::link:
+        if (isBlankLink(m_card))
+            setExpanded(true);
+        else if (callbacks.onToggleTextPageEditor)
+            callbacks.onToggleTextPageEditor(m_card.id);
+        break;
+    case CardKind::text:
+        if (callbacks.onToggleTextPageEditor)
+            callbacks.onToggleTextPageEditor(m_card.id);
+        break;
+    }
+}
+
+bool NativeCardView::mayGlance() const
+{
+    return m_card.kind != CardKind::image && !m_card.canvasPortalID && !m_isExpanded && !m_isActive &&
+           !m_webView && !isEditingInPlace() && !m_isRenaming;
+}
+
+void NativeCardView::updateGlance(double s)
+{
+    const bool glancing = nextGlancing(mayGlance(), m_isGlancing, s);
+    if (glancing == m_isGlancing)
+        return;
+    m_isGlancing = glancing;
+    if (!glancing && callbacks.onGlanceHover)
+        callbacks.onGlanceHover(m_card.id, false);
+    invalidateFace();
+}
+
+void NativeCardView::updateCardHeaderTitle()
+{
+    m_headerTitle = CardHeaderTitleSupport::baseTitle(m_card);
+    const bool firstBlockIsTitle = !m_compact.kinds().isEmpty() && m_compact.kinds().front().is(WritingBlockKind::Type::title);
+    m_bodySaysTheName = firstBlockIsTitle || (m_card.kind == CardKind::text && !m_card.body.trimmed().isEmpty());
+    m_glanceTitle = m_headerTitle.trimmed().left(80);
+    updateHeaderSlot();
+    if (callbacks.windowTitleHandler)
+        callbacks.windowTitleHandler(m_headerTitle);
+}
+
+void NativeCardView::updateHeaderSlot()
+{
+    const bool titleWanted = m_isRenaming || !m_bodySaysTheName;
+    const bool documentPending = m_card.kind == CardKind::file && m_card.filePath && !isPDFCard(m_card) &&
+                                 !isHTMLPage(m_card) && !documentWords() && !m_isRenaming;
+    const bool fileMissing = cardFileIsMissing(m_card) && m_card.kind != CardKind::link;
+    const CardFaceState s = faceState();
+    bool shown = titleWanted && !documentPending && !fileMissing;
+    if (shown && !m_isRenaming) {
+        if (linkFillsCard() && !m_webView && !m_frozenPreviewVisible)
+            shown = false;
+        else if (showsStaticWebFace(m_card, s) || showsStaticTextFace(m_card, s) || isHTMLPage(m_card) ||
+                 isBlankLink(m_card))
+            shown = false;
+    }
+    m_headerTitleShown = shown;
+}
+
+void NativeCardView::beginRenaming()
+{
+    m_isRenaming = true;
+    updateHeaderSlot();
+    updateHoverChrome();
+    invalidateFace();
+}
+
+void NativeCardView::commitRename(const QString& typed)
+{
+    if (m_isRenaming) {
+        m_isRenaming = false;
+        updateCardHeaderTitle();
+        updateHoverChrome();
+        invalidateFace();
+    }
+    const QString name = typed.trimmed();
+    if (!name.isEmpty() && name != CardHeaderTitleSupport::baseTitle(m_card) && callbacks.onRenameCard)
+        callbacks.onRenameCard(m_card.id, name);
+}
+
+void NativeCardView::refreshStatusLine()
+{
+    m_statusToolTip.clear();
+    m_statusNeedsInput = false;
+    if (callbacks.instructionStatus) {
+        if (const QString status = callbacks.instructionStatus(); !status.isEmpty()) {
+            m_statusLine = status;
+            m_statusNeedsInput = m_card.instructionState == InstructionState::needsInput;
+            return;
+        }
+    }
+    // Returns a QString, not the string builder '+' makes: the builder would keep references to
+    // temporaries that are gone once the lambda returns.
+    auto written = [](const QString& tag) -> QString {
+        return QStringLiteral("#") + (tag == u"待摆放" ? L(QStringLiteral("待摆放")) : tag);
+    };
+    QStringList shown;
+    for (qsizetype i = 0; i < m_card.tags.size() && i < 2; ++i)
+        shown.append(written(m_card.tags[i]));
+    m_statusLine = shown.join(QStringLiteral("  "));
+    if (m_card.tags.size() >= 3) {
+        QStringList all;
+        for (const QString& tag : m_card.tags)
+            all.append(written(tag));
+        m_statusToolTip = all.join(QStringLiteral("  "));
+    }
+}
+
+QString NativeCardView::failureTitle() const
+{
+    const QString title = CardHeaderTitleSupport::baseTitle(m_card);
+    if (!title.isEmpty())
+        return title;
+    return m_card.filePath ? QFileInfo(*m_card.filePath).completeBaseName() : QString();
+}
+
+QString NativeCardView::failureMessage() const
+{
+    return L(QStringLiteral("文件不见了。可以把它放回原来的地方，或者删掉这张卡。"));
+}
+
+void NativeCardView::playEntrance(double delay)
+{
+    const QPointF home = pos();
+    const bool lifts = !reducesMotion;
+    setOpacity(0);
+    if (lifts)
+        setPos(home + QPointF(0, 6));
+    QPointer<NativeCardView> self(this);
+    QTimer::singleShot(int(delay * 1000), this, [self, home, lifts] {
+        if (!self || !self->scene())
+            return;
+        for (const QByteArray& property : {QByteArray("opacity"), QByteArray("pos")}) {
+            if (property == "pos" && !lifts)
+                continue;
+            auto* animation = new QPropertyAnimation(self, property, self);
+            animation->setDuration(180);
+            animation->setEasingCurve(QEasingCurve::OutCubic);
+            animation->setEndValue(property == "opacity" ? QVariant(1.0) : QVariant(home));
+            animation->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    });
+}
+
+// Pointer -------------------------------------------------------------------------------
+
+void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_isLeaving) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::RightButton && callbacks.onShowCardMenu) {
+        callbacks.onShowCardMenu(m_card.id, event->screenPos());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const CardLayout layout = currentLayout();
+    const QPointF p = event->pos();
+    m_pressScreenPos = event->screenPos();
+    m_dragged = false;
+    m_pressDuplicates = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    m_pressToggles = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    m_pressTarget = PressTarget::none;
+
+    if (pressChromeMark(p, event->screenPos())) {
+        event->accept();
+        return;
+    }
+    if (!m_isGlancing && !layout.handlesHidden) {
+        static constexpr CardResizeCorner corners[] = {CardResizeCorner::topLeft, CardResizeCorner::topRight,
+                                                       CardResizeCorner::bottomLeft, CardResizeCorner::bottomRight};
+        for (int i = 0; i < 4; ++i) {
+            if (layout.resizeHandles[i].contains(p)) {
+                m_pressTarget = PressTarget::resize;
+                m_pressCorner = corners[i];
+                event->accept();
+                return;
+            }
+        }
+    }
+    if (!m_isGlancing && layout.grip.contains(p))
+        m_pressTarget = PressTarget::grip;
+    else
+        m_pressTarget = PressTarget::overlay;
+    event->accept();
+}
+
+void NativeCardView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF travel = event->screenPos() - m_pressScreenPos;
+    if (!m_dragged && std::hypot(travel.x(), travel.y()) < 3)
+        return;
+    const QSizeF delta(travel.x(), travel.y());
+    switch (m_pressTarget) {
+    case PressTarget::resize:
+        m_dragged = true;
+        resize(m_pressCorner, delta, false);
+        break;
+    case PressTarget::grip:
+    case PressTarget::overlay:
+        // A file card moves only by its grip; a live note's text takes its own drags.
+        if (m_pressTarget == PressTarget::overlay && m_card.kind == CardKind::file)
+            return;
+        m_dragged = true;
+        move(delta, false, event->screenPos(), m_pressDuplicates);
+        break;
+    case PressTarget::none:
+        break;
+    }
+}
+
+void NativeCardView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF travel = event->screenPos() - m_pressScreenPos;
+    const QSizeF delta(travel.x(), travel.y());
+    if (m_dragged) {
+        if (m_pressTarget == PressTarget::resize)
+            resize(m_pressCorner, delta, true);
+        else
+            move(delta, true, event->screenPos(), m_pressDuplicates);
+    } else if (m_pressTarget == PressTarget::overlay || m_pressTarget == PressTarget::grip) {
+        if (m_pressToggles) {
+            if (callbacks.onToggleSelection)
+                callbacks.onToggleSelection(m_card.id);
+        } else if (!tickBox(event->pos())) {
+            if (callbacks.onActivate)
+                callbacks.onActivate(m_card.id);
+        }
+    }
+    m_pressTarget = PressTarget::none;
+    m_dragged = false;
+}
+
+void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_isLeaving)
+        return;
+    openOnDoubleClick();
+    event->accept();
+}
+
+void NativeCardView::openOnDoubleClick()
+{
+    if (callbacks.onRaise)
+        callbacks.onRaise(m_card.id);
+    if (m_card.canvasPortalID) {
+        if (callbacks.onEnterCanvas)
+            callbacks.onEnterCanvas(*m_card.canvasPortalID);
+        return;
+    }
+    switch (m_card.kind) {
+    case CardKind::text:
+        beginEditingInPlace();
+        break;
+    case CardKind::link:
+        if (showsStaticWebFace(m_card, faceState()))
+            openCurrentLinkInPreview();
+        break;
+    case CardKind::image:
+        setExpanded(!m_isExpanded);
+        break;
+    case CardKind::file:
+        if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
+            break;
+        // A PDF or a document whose text can be read opens on the card; anything else goes to
+        // the application the system picks for it.
+        if (isPDFCard(m_card) || (m_card.filePath && DocumentTextExtractor::canExtract(*m_card.filePath)))
+            setExpanded(!m_isExpanded);
+        else
+            openResource();
+        break;
+    }
+}
+
+}  // namespace tivorel

@@ -1,0 +1,434 @@
+#pragma once
+
+#include "canvas/cardview/CardTextPageEditor.h"
+#include "canvas/cardview/NativeCardViewCallbacks.h"
+#include "canvas/cardview/logic/CardChrome.h"
+#include "canvas/cardview/logic/CompactNoteEditing.h"
+#include "canvas/cardview/logic/CardFaceChoice.h"
+#include "canvas/cardview/logic/CardLayout.h"
+#include "store/records/VelmCard.h"
+#include "writing/views/WritingSelectionToolbarAction.h"
+
+#include <QGraphicsObject>
+#include <QEasingCurve>
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsProxyWidget;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QPlainTextEdit;
+class QStyleOptionGraphicsItem;
+
+namespace tivorel {
+
+class NativeCardViewTextEdit;
+
+// The view of one card on the canvas. It draws its resting face itself (cached per device
+// size), and holds a real widget only while the card is live: the in-place text editor of an
+// active note, or a borrowed live page. It never writes to the store: everything the person
+// does leaves through `callbacks`.
+//
+// The item's position is the card's place in document coordinates: the card's x and y plus
+// `documentOrigin` on both axes.
+class NativeCardView final : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    // Text and link cards draw static faces while resting; the application turns it on at
+    // start-up.
+    static inline bool usesStaticFaces = false;
+    // The desktop asks for less motion: entrances only fade and pulses stay still. The
+    // application sets it from the desktop's setting.
+    static inline bool reducesMotion = false;
+    static constexpr double cornerRadius = 12;
+    static constexpr double markRow = 30;
+    static constexpr double smallestTickableBox = 14;
+    static constexpr double resizeTarget = 24;
+    static constexpr double doubleClickSlop = 8;
+    static constexpr double documentOrigin = 50000;
+    static constexpr double portalFooterHeight = 44;
+
+    enum class SyncMark { notSent, onPhone };
+    enum class SearchStanding { silent, lit, dimmed };
+
+    explicit NativeCardView(const VelmCard& card, QGraphicsItem* parent = nullptr);
+    ~NativeCardView() override;
+
+    NativeCardViewCallbacks callbacks;
+    CardLiveContentProvider liveContent;
+    // The canvas magnification; 1 until the canvas sets it. Divisions floor it at 0.1.
+    std::function<double()> scaleProvider;
+    // The device pixel ratio of the canvas's screen; 2 when unknown.
+    std::function<double()> devicePixelRatioProvider;
+    // Opens an address or a file with another application. Replaced by tests.
+    static std::function<bool(const QUrl&)>& urlOpener();
+    // Where the pointer is on the screen. Replaced by tests.
+    static std::function<QPoint()>& pointerPosition();
+
+    const VelmCard& card() const { return m_card; }
+    QRectF frame() const;
+    double scale() const;
+
+    // Brings every part of the view in line with a new value of its card and chooses the face.
+    void sync(const VelmCard& card, bool animated = false);
+    CardFace face() const;
+    CardFaceState faceState() const;
+    CardLayoutInput layoutInput() const;
+    CardLayout currentLayout() const;
+    bool usesPhotoChrome() const;
+    bool linkFillsCard() const;
+
+    // Chrome state.
+    bool isActive() const { return m_isActive; }
+    void setActive(bool active);
+    bool isExpanded() const { return m_isExpanded; }
+    void setExpanded(bool expanded);
+    bool isMultiSelected() const { return m_isMultiSelected; }
+    void setMultiSelected(bool selected);
+    bool isLeaving() const { return m_isLeaving; }
+    void setLeaving(bool leaving) { m_isLeaving = leaving; }
+    SearchStanding searchStanding() const { return m_searchStanding; }
+    void setSearchStanding(SearchStanding standing);
+    std::optional<SyncMark> syncMark() const { return m_syncMark; }
+    void setSyncMark(std::optional<SyncMark> mark);
+    bool showsCoverColor() const;
+    QColor coverColor() const;
+    void fillOrRestore();
+    // What a double click on the card does, by its kind.
+    void openOnDoubleClick();
+
+    // Hover chrome: the circle marks (and the photo chrome of pictures) show only once the
+    // pointer has rested on the card, so a pointer crossing a crowded canvas flashes nothing.
+    bool pointerHasSettled() const { return m_pointerHasSettled; }
+    bool isPointerInside() const { return m_isPointerInside; }
+    std::optional<bool> hoverChromeShowing() const { return m_hoverChromeShowing; }
+    double hoverChromeAlpha() const { return m_hoverChromeAlpha; }
+    void pointerEntered();
+    void pointerLeft();
+    void updateHoverChrome();
+    CircleMarks circleMarks() const;
+    // Whether the card offers a colour of its own: cards that show their cover colour, never
+    // pictures or cards that fill the canvas.
+    bool offersColor() const;
+
+    // The row of colour dots next to the colour mark.
+    bool isPaletteShown() const { return m_paletteShown; }
+    bool isPaletteInTree() const { return m_paletteInTree; }
+    double paletteAlpha() const { return m_paletteAlpha; }
+    void setPaletteShown(bool shown);
+    QRectF paletteRect() const;
+    // Slot 0 is "no colour", slot n the card colour with index n.
+    QRectF paletteDotRect(int slot) const;
+    static QSizeF paletteSize();
+    static QEasingCurve chromeCurve();
+
+    // Far-zoom glance.
+    bool isGlancing() const { return m_isGlancing; }
+    bool mayGlance() const;
+    void updateGlance(double scale);
+    QString glanceTitle() const { return m_glanceTitle; }
+
+    // Header title and its slot.
+    void updateCardHeaderTitle();
+    QString headerTitle() const { return m_headerTitle; }
+    bool headerTitleShown() const { return m_headerTitleShown; }
+    bool bodySaysTheName() const { return m_bodySaysTheName; }
+    bool isRenaming() const { return m_isRenaming; }
+    void beginRenaming();
+    void commitRename(const QString& typed);
+    QString statusLine() const { return m_statusLine; }
+    QString statusToolTip() const { return m_statusToolTip; }
+
+    // Moving and resizing. Delta is the pointer's travel since the drag began, in screen
+    // points. A duplicating drag (Alt, or Ctrl since many window managers take Alt-drag)
+    // leaves the card in place and reports where the copy goes.
+    void move(QSizeF delta, bool ended, std::optional<QPointF> pointerGlobal = std::nullopt,
+              bool duplicates = false);
+    void resize(CardResizeCorner corner, QSizeF delta, bool ended);
+    bool isMoving() const { return m_moveBase.has_value(); }
+    bool isResizing() const { return m_resizeBase.has_value(); }
+    std::optional<QRectF> moveBase() const { return m_moveBase; }
+    // Before a move or resize by hand: closes the page in the card and stops filling the canvas.
+    void collapseExpandedForManualTransform();
+
+    // In-place editing of a note.
+    void beginEditingInPlace();
+    void endEditingInPlace();
+    bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
+    QPlainTextEdit* inPlaceEditor() const;
+    CompactNoteEditing& compactNote() { return m_compact; }
+    // The selection toolbar's actions on the in-place text: Markdown emphasis and links are
+    // written around the selection; ask and research hand the selected words on.
+    void applySelectionAction(const WritingSelectionToolbarAction& action);
+    // Publishes the note's current body: updates the card copy and reports it.
+    void publishCompactBody();
+    // Brings the editor in line with what a typing rule changed, as one undoable step, and
+    // publishes the body.
+    void applyCompactEdit();
+    void restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot);
+    // Own-echo detection: a body coming back from the store equal to the last body this view
+    // published is its own edit returning; any other body (an undo, an outside edit) is shown.
+    void rememberPublished(const QString& body) { m_lastPublishedBody = body; }
+    bool isOwnEcho(const QString& body) const { return m_lastPublishedBody && *m_lastPublishedBody == body; }
+    // Reading place of the note while its text is shown in place: the caret when it is in
+    // sight, else the first character the reader sees. None for an empty or hidden note.
+    std::optional<ReadingPlace> compactReadingPlace() const;
+    QList<ReadingPlaceResolver::Block> compactReadingBlocks() const;
+    std::pair<std::optional<QUuid>, int> compactBlockPlace(int characterIndex) const;
+    // Scrolls the in-place text so the place's character stands where it stood.
+    void scrollNote(const ReadingPlace& place);
+    // Makes a place the one the note opens at next (now, when its text is showing).
+    void openCompactNote(const ReadingPlace& place);
+    std::optional<ReadingPlace> pendingReadingPlace() const { return m_pendingReadingPlace; }
+    // Reports the current place, for a flush before quitting.
+    void reportReadingPlace();
+    // The row on the drawn face that tells of a phone sync clash; empty without one.
+    QRectF clashRowRect() const;
+    // A click on a to-do box of the drawn face; true when the click was used.
+    bool tickBox(QPointF pointInCard, int clickCount = 1);
+    // The add row of a to-do card's drawn face: shown on an empty list, under a resting
+    // pointer and while adding; empty when the face has no room for it.
+    QRectF addRowRect() const;
+    bool isAddingRow() const { return m_isAddingRow; }
+    QLineEdit* addRowField() const;
+    void beginAddingRow();
+    void placeAddRowField();
+    // Return in the field: adds the item and keeps the field open for the next one.
+    void commitAddedRow();
+    void endAddingRow(bool keeping);
+
+    // The writing page of a text card: in the given working window, or inside the card when
+    // there is none. The page's edits are written into the card as they are published;
+    // closing commits the whole session as one step and keeps the reading place.
+    void openTextPageEditor(QWidget* window = nullptr);
+    void closeTextPageEditor(bool restoreFrame);
+    CardTextPageEditor* textPageEditor() const { return m_textPageEditor.get(); }
+    bool textPageIsInCard() const { return m_textPageEditor && !m_pageWindow; }
+    // Asks an open page to publish what is typed, before the store writes its files.
+    void publishTextPage();
+    // An editor made ahead of opening; the next opening takes it when it fits the card.
+    void setWarmEditor(WarmTextPageEditor warm) { m_warmEditor = std::move(warm); }
+    std::unique_ptr<CardTextPageEditor> takeWarmEditor();
+    // Blocks dragged out of the page onto the visible canvas become a card centred there.
+    void exportBlocksToCanvas(const QList<QUuid>& blockIDs, QPoint screenPoint, bool independent);
+    // Makes the page editor; a plain Markdown page until a block editor takes over.
+    static std::function<std::unique_ptr<CardTextPageEditor>()>& textPageEditorMaker();
+    bool isWorking() const { return m_isWorking; }
+    void setWorking(bool working) { m_isWorking = working; }
+
+    // Links and files.
+    std::optional<QString> navigateLink(const QString& address);
+    void openCurrentLinkInPreview();
+    void startLivePreview();
+    void toggleWebPreview();
+    void pausePreview();
+    bool openResource();
+    // The history menu of a link card's address bar, built fresh each time.
+    QMenu* makeLinkHistoryMenu();
+    void showLinkHistoryMenu(QPoint screenPos);
+    QRectF linkHistoryButtonRect() const;
+    // Saves the live page when it is a PDF document; false when there is nothing to save.
+    bool savePagePDF();
+    // Fetches an address and answers its bytes, or none on failure. Replaced by tests.
+    static std::function<void(const QUrl&, std::function<void(std::optional<QByteArray>)>)>& pdfDownloader();
+    QWidget* liveWidget() const { return m_webView; }
+    // The live content's place on the scene: where the host lays a borrowed widget.
+    QRectF liveContentSceneRect() const;
+    std::optional<QString> pageSite() const;
+    // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
+    // path relative to the note's folder (or the bare name in the fallback folder).
+    std::optional<QString> keepTextImage(const QByteArray& bytes, const QString& name);
+
+    // Faces.
+    // The miniature of a canvas card's canvas, asked again on every sync.
+    void refreshPortal();
+    const std::optional<CanvasPortalSnapshot>& portalSnapshot() const { return m_portalSnapshot; }
+    std::optional<LinkPreview> linkPreview() const;
+    // The start page's suggested sites and where each one is drawn.
+    QList<QPair<QRectF, QString>> startPageSuggestions() const;
+    void setImageForTesting(const QImage& image) { m_image = image; update(); }
+    QString failureTitle() const;
+    QString failureMessage() const;
+    void setDocumentWords(const std::optional<QString>& words);
+    std::optional<QString> documentWords() const;
+
+    // Entrance: fades and lifts a new card into place.
+    void playEntrance(double delay);
+    // Lights a glow ring around a card that arrived, after the delay in seconds.
+    void playArrivalGlow(double delay);
+    bool isGlowing() const { return m_glow > 0 || (m_glowAnimation != nullptr); }
+
+    // Marks the store-to-canvas pass sets; each returns at once when nothing changed.
+    bool isFreshFromAI() const { return m_isFreshFromAI; }
+    void setFreshFromAI(bool fresh);
+    bool isPulsingFresh() const { return m_freshPulse != nullptr; }
+    std::optional<QString> outsideEditText() const { return m_outsideEditText; }
+    void setOutsideEdit(const std::optional<QString>& text);
+    QRectF outsideEditTagRect() const;
+    // The card was left open at the last quit; its dot resumes it.
+    bool isLeftOpen() const { return m_isLeftOpen; }
+    void setLeftOpen(bool leftOpen);
+    QRectF leftOpenDotRect() const;
+    // The back-to-source button of a card that follows another card.
+    QRectF sourceButtonRect() const;
+    QString sourceButtonTitle() const;
+    QString sourceButtonToolTip() const;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+signals:
+    // The borrowed live widget appeared or went away; the host places or removes it.
+    void liveWidgetChanged();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    friend class NativeCardViewTextEdit;
+
+    void setFrame(const QRectF& frame);
+    void applyFrameFromCard(bool animated);
+    void updateHeaderSlot();
+    void refreshStatusLine();
+    void invalidateFace();
+    void endDrag();
+    void placeInPlaceEditor();
+    void onInPlaceTextChanged();
+    void restoreReadingPlaceOnOpening();
+
+    // Painting, one function per face.
+    void paintCard(QPainter& p) const;
+    void paintGlance(QPainter& p) const;
+    void paintHeader(QPainter& p, const CardLayout& layout) const;
+    void paintTextFace(QPainter& p, const CardLayout& layout) const;
+    void paintAddRow(QPainter& p, const QRectF& row, const QColor& ground) const;
+    void paintCompactText(QPainter& p, const CardLayout& layout) const;
+    void paintWebFace(QPainter& p, const CardLayout& layout) const;
+    void paintStartPage(QPainter& p, const CardLayout& layout) const;
+    void paintAddressBar(QPainter& p, const CardLayout& layout) const;
+    void paintImage(QPainter& p) const;
+    void paintFileFace(QPainter& p, const CardLayout& layout, bool html) const;
+    void paintFailure(QPainter& p) const;
+    void paintPortal(QPainter& p) const;
+    void paintPortalMap(QPainter& p, const QRectF& area) const;
+    void paintLinkPreview(QPainter& p, const CardLayout& layout) const;
+    void paintBottomRow(QPainter& p, const CardLayout& layout) const;
+    void paintCircleMarks(QPainter& p) const;
+    void paintResizeMark(QPainter& p, const CardLayout& layout) const;
+    void paintMarks(QPainter& p) const;
+    void paintPalette(QPainter& p) const;
+    bool pressChromeMark(QPointF point, QPoint screenPos = {});
+    bool pressCircleMark(QPointF point, QPoint screenPos);
+    bool pressPalette(QPointF point);
+    bool hasPointerWindow() const;
+    std::optional<QPoint> screenPointOf(QPointF pointInCard) const;
+    bool pointerStillInside() const;
+    bool hoverChromeWanted() const;
+    void waitForThePointerToSettle();
+    void watchThePointer();
+
+    VelmCard m_card;
+    QSizeF m_size;
+
+    bool m_isActive = false;
+    bool m_isExpanded = false;
+    std::optional<QRectF> m_frameBeforeExpanded;
+    bool m_isMultiSelected = false;
+    bool m_isLeaving = false;
+    bool m_isGlancing = false;
+    bool m_isRenaming = false;
+    bool m_isPointerInside = false;
+    bool m_pointerHasSettled = false;
+    QTimer* m_hoverIntent = nullptr;
+    QTimer* m_pointerWatch = nullptr;
+    std::optional<bool> m_hoverChromeShowing;
+    double m_hoverChromeAlpha = 0;
+    QPointer<QVariantAnimation> m_hoverFade;
+    bool m_paletteShown = false;
+    bool m_paletteInTree = false;
+    double m_paletteAlpha = 0;
+    QPointer<QVariantAnimation> m_paletteFade;
+    bool m_isCapturingInline = false;
+    bool m_frozenPreviewVisible = false;
+    bool m_holdsFaceOverPage = false;
+    SearchStanding m_searchStanding = SearchStanding::silent;
+    std::optional<SyncMark> m_syncMark;
+
+    QString m_headerTitle;
+    bool m_headerTitleShown = false;
+    bool m_bodySaysTheName = false;
+    QString m_glanceTitle;
+    QString m_statusLine;
+    QString m_statusToolTip;
+    bool m_statusNeedsInput = false;
+    bool m_isFreshFromAI = false;
+    double m_freshAlpha = 0;
+    QPointer<QVariantAnimation> m_freshPulse;
+    double m_glow = 0;
+    QPointer<QVariantAnimation> m_glowAnimation;
+    std::optional<QString> m_outsideEditText;
+    bool m_isLeftOpen = false;
+    QString m_dateText;
+    std::optional<QString> m_documentWords;
+    std::optional<CanvasPortalSnapshot> m_portalSnapshot;
+    std::optional<LinkStartData> m_startData;
+
+    // Drags.
+    std::optional<QRectF> m_moveBase;
+    bool m_moveDuplicates = false;
+    QList<QPair<QPointer<NativeCardView>, QRectF>> m_dragCompanions;
+    std::optional<CardDropRow> m_dropRowUnderPointer;
+    std::optional<QRectF> m_resizeBase;
+    enum class PressTarget { none, grip, overlay, resize };
+    PressTarget m_pressTarget = PressTarget::none;
+    CardResizeCorner m_pressCorner = CardResizeCorner::bottomRight;
+    QPointF m_pressScreenPos;
+    bool m_pressDuplicates = false;
+    bool m_pressToggles = false;
+    bool m_dragged = false;
+
+    // In-place editing.
+    CompactNoteEditing m_compact;
+    QGraphicsProxyWidget* m_inPlaceProxy = nullptr;
+    NativeCardViewTextEdit* m_inPlaceEditor = nullptr;
+    std::optional<QString> m_textEditingStartBody;
+    std::optional<QString> m_lastPublishedBody;
+    bool m_hasRestoredReadingPlace = false;
+    std::optional<ReadingPlace> m_pendingReadingPlace;
+    bool m_suppressTextChange = false;
+    bool m_isAddingRow = false;
+    QGraphicsProxyWidget* m_addRowProxy = nullptr;
+    QPointer<QLineEdit> m_addRowField;
+
+    // The writing page.
+    std::unique_ptr<CardTextPageEditor> m_textPageEditor;
+    QGraphicsProxyWidget* m_textPageProxy = nullptr;
+    QPointer<QWidget> m_pageWindow;
+    std::optional<QString> m_textPageEditingStartBody;
+    std::optional<WarmTextPageEditor> m_warmEditor;
+    bool m_isWorking = false;
+
+    // Live content and pictures.
+    QPointer<QWidget> m_webView;
+    QImage m_image;
+    QImage m_frozenPreview;
+    std::optional<QString> m_loadedImagePath;
+    std::optional<QString> m_loadedPreviewSnapshotPath;
+};
+
+}  // namespace tivorel

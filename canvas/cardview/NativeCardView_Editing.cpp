@@ -1,0 +1,295 @@
+#include "canvas/cardview/NativeCardViewTextEdit.h"
+
+#include "canvas/cardview/NativeCardView.h"
+
+#include <QGraphicsProxyWidget>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QAbstractUndoItem>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace tivorel {
+
+NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(card)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+}
+
+bool NativeCardViewTextEdit::offerToCard(QKeyEvent* event)
+{
+    CompactNoteEditing& note = m_card->compactNote();
+    const QTextCursor cursor = textCursor();
+    note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    note.setHasMarkedText(!cursor.block().layout()->preeditAreaText().isEmpty());
+
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return note.handleReturn();
+    case Qt::Key_Backspace:
+        return note.handleBackspace();
+    case Qt::Key_Tab:
+        return note.changeListDepth(+1);
+    case Qt::Key_Backtab:
+        return note.changeListDepth(-1);
+    case Qt::Key_Space:
+        return !cursor.hasSelection() && event->text() == u" " && note.handleSpace();
+    default:
+        return false;
+    }
+}
+
+void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_card->endEditingInPlace();
+        return;
+    }
+    if (offerToCard(event)) {
+        m_card->applyCompactEdit();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    CompactNoteEditing& note = m_card->compactNote();
+    const QTextCursor cursor = textCursor();
+    note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    if (source->hasText() && note.handlePaste(source->text())) {
+        m_card->applyCompactEdit();
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void NativeCardViewTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+}
+
+namespace {
+
+// One undo step for what a typing rule changed: the note's text and its block structure go
+// back together, so undoing a pasted list or a dropped bullet restores the kinds of its lines
+// and not only their characters.
+class CompactStructureUndo final : public QAbstractUndoItem
+{
+public:
+    CompactStructureUndo(NativeCardView* card, CompactNoteEditing::Snapshot before, CompactNoteEditing::Snapshot after)
+        : m_card(card), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override
+    {
+        if (m_card)
+            m_card->restoreCompactSnapshot(m_before);
+    }
+    void redo() override
+    {
+        if (m_card)
+            m_card->restoreCompactSnapshot(m_after);
+    }
+
+private:
+    QPointer<NativeCardView> m_card;
+    CompactNoteEditing::Snapshot m_before;
+    CompactNoteEditing::Snapshot m_after;
+};
+
+}  // namespace
+
+// The card's side ------------------------------------------------------------------------
+
+QPlainTextEdit* NativeCardView::inPlaceEditor() const
+{
+    return m_inPlaceEditor;
+}
+
+void NativeCardView::beginEditingInPlace()
+{
+    if (m_card.kind != CardKind::text || cardFileIsMissing(m_card) || m_inPlaceProxy)
+        return;
+    if (callbacks.onActivate)
+        callbacks.onActivate(m_card.id);
+    m_textEditingStartBody = m_card.body;
+    m_compact.load(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
+    m_inPlaceEditor = new NativeCardViewTextEdit(this);
+    m_inPlaceProxy = new QGraphicsProxyWidget(this);
+    m_inPlaceProxy->setWidget(m_inPlaceEditor);
+    QObject::connect(m_inPlaceEditor, &QPlainTextEdit::textChanged, this, [this] { onInPlaceTextChanged(); });
+    m_isCapturingInline = true;
+    placeInPlaceEditor();
+    QTextCursor cursor = m_inPlaceEditor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_inPlaceEditor->setTextCursor(cursor);
+    m_inPlaceEditor->setFocus();
+    restoreReadingPlaceOnOpening();
+    updateCardHeaderTitle();
+    invalidateFace();
+}
+
+void NativeCardView::placeInPlaceEditor()
+{
+    if (!m_inPlaceProxy || !m_inPlaceEditor)
+        return;
+    m_inPlaceProxy->setGeometry(currentLayout().textScroll);
+    if (m_inPlaceEditor->toPlainText() != m_compact.text()) {
+        const bool suppressed = std::exchange(m_suppressTextChange, true);
+        m_inPlaceEditor->setPlainText(m_compact.text());
+        m_suppressTextChange = suppressed;
+    }
+    QTextCursor cursor = m_inPlaceEditor->textCursor();
+    cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
+    m_inPlaceEditor->setTextCursor(cursor);
+}
+
+void NativeCardView::onInPlaceTextChanged()
+{
+    if (m_suppressTextChange || !m_inPlaceEditor)
+        return;
+    m_compact.textEdited(m_inPlaceEditor->toPlainText(), m_inPlaceEditor->textCursor().position());
+    // An undo step may already have published this very body.
+    if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
+        publishCompactBody();
+}
+
+void NativeCardView::applyCompactEdit()
+{
+    const std::optional<CompactNoteEditing::Snapshot> before = m_compact.takeUndoSnapshot();
+    const bool structureChanged = m_compact.takeStructureChanged();
+    if (!m_inPlaceEditor)
+        return;
+    QTextDocument* document = m_inPlaceEditor->document();
+    const QString old = m_inPlaceEditor->toPlainText();
+    const QString now = m_compact.text();
+    const bool suppressed = std::exchange(m_suppressTextChange, true);
+    // Through the document's own editing, so the change joins the editor's undo history;
+    // only the changed stretch is replaced, so the view does not jump.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    if (old != now) {
+        qsizetype prefix = 0;
+        while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
+               old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+            ++suffix;
+        edit.setPosition(int(prefix));
+        edit.setPosition(int(old.size() - suffix), QTextCursor::KeepAnchor);
+        edit.insertText(now.mid(prefix, now.size() - prefix - suffix));
+    }
+    if (before && *before != m_compact.snapshot())
+        document->appendUndoItem(new CompactStructureUndo(this, *before, m_compact.snapshot()));
+    edit.endEditBlock();
+    m_suppressTextChange = suppressed;
+    QTextCursor caret = m_inPlaceEditor->textCursor();
+    caret.setPosition(std::min<int>(m_compact.selectionStart(), int(document->characterCount() - 1)));
+    m_inPlaceEditor->setTextCursor(caret);
+    if (structureChanged || old != now)
+        publishCompactBody();
+}
+
+void NativeCardView::restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot)
+{
+    m_compact.restore(snapshot);
+    if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
+        publishCompactBody();
+    invalidateFace();
+}
+
+void NativeCardView::publishCompactBody()
+{
+    const QString body = m_compact.body();
+    m_card.body = body;
+    m_card.textBlockIDs = m_compact.bodyBlockIDs();
+    // A card that follows another keeps its kinds beside the body, for the source to read.
+    if (m_card.linkedSourceCardID && m_compact.hiddenHeader().isEmpty())
+        m_card.linkedSourceBlockKinds = m_compact.kinds();
+    rememberPublished(body);
+    updateCardHeaderTitle();
+    if (callbacks.onTextChange)
+        callbacks.onTextChange(m_card);
+}
+
+QRectF NativeCardView::clashRowRect() const
+{
+    if (m_card.kind != CardKind::text || !m_card.syncClashes || m_card.syncClashes->isEmpty() || m_isGlancing ||
+        !showsStaticTextFace(m_card, faceState()))
+        return {};
+    const QRectF face = currentLayout().textFace;
+    // The face's bottom line, widened 4 points up and down for the hit.
+    return QRectF(16, face.bottom() - 30 - 4, std::max(0.0, face.width() - 32), 18 + 8);
+}
+
+void NativeCardView::endEditingInPlace()
+{
+    if (!m_inPlaceProxy)
+        return;
+    const QString start = m_textEditingStartBody.value_or(m_card.body);
+    m_textEditingStartBody.reset();
+    // The place the reader leaves is reported and kept, so the note opens there again.
+    if (const std::optional<ReadingPlace> place = compactReadingPlace()) {
+        m_pendingReadingPlace = place;
+        if (callbacks.onReadingPlaceChange)
+            callbacks.onReadingPlaceChange(m_card.id, *place);
+    }
+    m_isCapturingInline = false;
+    QGraphicsProxyWidget* proxy = std::exchange(m_inPlaceProxy, nullptr);
+    m_inPlaceEditor = nullptr;
+    proxy->deleteLater();
+    proxy->hide();
+    if (callbacks.onTextEditCommit)
+        callbacks.onTextEditCommit(m_card.id, start, m_card.body);
+    if (callbacks.onEditingInPlaceEnded)
+        callbacks.onEditingInPlaceEnded(m_card.id);
+    updateCardHeaderTitle();
+    invalidateFace();
+}
+
+bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
+{
+    if (clickCount > 2 || m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) || m_isGlancing)
+        return false;
+    // The drawn face puts one to-do row per body line from the content top down, the box at
+    // the content's left edge; the hit area grows by 5 points around each box.
+    // A phone sync clash: its row on the face opens the clash, whatever the zoom.
+    if (const QRectF clash = clashRowRect(); !clash.isEmpty() && clash.contains(pointInCard)) {
+        if (callbacks.onShowConflict)
+            callbacks.onShowConflict(m_card.id, mapRectToScene(clash));
+        return true;
+    }
+    if (16 * scale() < smallestTickableBox || cardFileIsMissing(m_card))
+        return false;
+    const CardLayout layout = currentLayout();
+    const double top = layout.textFace.top() + 16 + 22;  // below the face's title line
+    int ordinal = 0;
+    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line) {
+        const WritingBlockKind kind = m_compact.kinds()[line];
+        if (!kind.is(WritingBlockKind::Type::todo))
+            continue;
+        const QRectF box(16, top + 22 * line + 3, 16, 16);
+        if (box.adjusted(-5, -5, 5, 5).contains(pointInCard)) {
+            if (callbacks.onTickToDo)
+                callbacks.onTickToDo(m_card.id, ordinal, kind.checked);
+            return true;
+        }
+        ++ordinal;
+    }
+    if (const QRectF addRow = addRowRect(); !addRow.isEmpty() && addRow.contains(pointInCard)) {
+        if (!m_isAddingRow)
+            beginAddingRow();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tivorel

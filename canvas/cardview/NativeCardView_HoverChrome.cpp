@@ -1,0 +1,388 @@
+#include "canvas/cardview/NativeCardView.h"
+
+#include "canvas/cardview/faces/CardTheme.h"
+
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tivorel {
+
+namespace {
+
+// A pointer that only crosses a card on its way elsewhere must not flash the card's chrome:
+// the chrome waits until the pointer has rested this long.
+constexpr int kSettleMs = 80;
+// Moving or hiding a card from under a still pointer brings no leave event; a slow watch
+// catches it.
+constexpr int kWatchMs = 300;
+constexpr int kShowFadeMs = 180;
+constexpr int kHideFadeMs = 140;
+constexpr double kPaletteDot = 16;
+constexpr double kPaletteStep = 20;
+constexpr int kPaletteColours = 7;
+
+}  // namespace
+
+std::function<QPoint()>& NativeCardView::pointerPosition()
+{
+    static std::function<QPoint()> position = [] { return QCursor::pos(); };
+    return position;
+}
+
+QEasingCurve NativeCardView::chromeCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.23, 1.0), QPointF(0.32, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+QSizeF NativeCardView::paletteSize()
+{
+    // "No colour" first, then the card colours.
+    return QSizeF(kPaletteStep * (kPaletteColours + 1) + 4, 24);
+}
+
+bool NativeCardView::hasPointerWindow() const
+{
+    if (!scene())
+        return false;
+    const QList<QGraphicsView*> views = scene()->views();
+    return std::any_of(views.begin(), views.end(), [](QGraphicsView* v) { return v->isVisible(); });
+}
+
+std::optional<QPoint> NativeCardView::screenPointOf(QPointF pointInCard) const
+{
+    if (!scene())
+        return std::nullopt;
+    for (QGraphicsView* view : scene()->views()) {
+        if (view->isVisible())
+            return view->viewport()->mapToGlobal(view->mapFromScene(mapToScene(pointInCard)));
+    }
+    return std::nullopt;
+}
+
+void NativeCardView::pointerEntered()
+{
+    m_isPointerInside = true;
+    waitForThePointerToSettle();
+    updateHoverChrome();
+    watchThePointer();
+    if (callbacks.onPointerInside)
+        callbacks.onPointerInside(m_card.id, true);
+    if (m_isGlancing && callbacks.onGlanceHover)
+        callbacks.onGlanceHover(m_card.id, true);
+    update();
+}
+
+void NativeCardView::waitForThePointerToSettle()
+{
+    if (m_hoverIntent)
+        m_hoverIntent->stop();
+    if (!hasPointerWindow()) {
+        m_pointerHasSettled = true;
+        return;
+    }
+    m_pointerHasSettled = false;
+    if (!m_hoverIntent) {
+        m_hoverIntent = new QTimer(this);
+        m_hoverIntent->setSingleShot(true);
+        m_hoverIntent->setInterval(kSettleMs);
+        connect(m_hoverIntent, &QTimer::timeout, this, [this] {
+            if (!m_isPointerInside)
+                return;
+            m_pointerHasSettled = true;
+            updateHoverChrome();
+        });
+    }
+    m_hoverIntent->start();
+}
+
+void NativeCardView::watchThePointer()
+{
+    if (!m_pointerWatch) {
+        m_pointerWatch = new QTimer(this);
+        m_pointerWatch->setInterval(kWatchMs);
+        connect(m_pointerWatch, &QTimer::timeout, this, [this] {
+            if (!pointerStillInside())
+                pointerLeft();
+        });
+    }
+    m_pointerWatch->start();
+}
+
+bool NativeCardView::pointerStillInside() const
+{
+    if (!isVisible() || !scene())
+        return false;
+    const QRectF bounds(QPointF(0, 0), m_size);
+    for (QGraphicsView* view : scene()->views()) {
+        if (!view->isVisible())
+            continue;
+        const QPoint inViewport = view->viewport()->mapFromGlobal(pointerPosition()());
+        if (!view->viewport()->rect().contains(inViewport))
+            continue;
+        if (bounds.contains(mapFromScene(view->mapToScene(inViewport))))
+            return true;
+    }
+    return false;
+}
+
+void NativeCardView::pointerLeft()
+{
+    if (m_pointerWatch)
+        m_pointerWatch->stop();
+    if (m_hoverIntent)
+        m_hoverIntent->stop();
+    m_pointerHasSettled = false;
+    if (!m_isPointerInside)
+        return;
+    m_isPointerInside = false;
+    updateHoverChrome();
+    if (callbacks.onPointerInside)
+        callbacks.onPointerInside(m_card.id, false);
+    if (m_isGlancing && callbacks.onGlanceHover)
+        callbacks.onGlanceHover(m_card.id, false);
+    update();
+}
+
+void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    pointerEntered();
+}
+
+void NativeCardView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    pointerLeft();
+}
+
+void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    const QRectF source = sourceButtonRect();
+    const QString tip = (!source.isEmpty() && source.contains(event->pos())) ? sourceButtonToolTip() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+bool NativeCardView::hoverChromeWanted() const
+{
+    if (usesPhotoChrome())
+        return m_isExpanded || (m_isPointerInside && m_pointerHasSettled) || m_isRenaming || m_isActive ||
+               m_isMultiSelected;
+    return (m_isPointerInside && m_pointerHasSettled) || m_isExpanded || m_isRenaming;
+}
+
+void NativeCardView::updateHoverChrome()
+{
+    const bool shown = hoverChromeWanted();
+    if (m_hoverChromeShowing == shown)
+        return;
+    const bool appliedBefore = m_hoverChromeShowing.has_value();
+    m_hoverChromeShowing = shown;
+    if (!shown && m_paletteShown)
+        setPaletteShown(false);
+    if (m_hoverFade) {
+        m_hoverFade->stop();
+        m_hoverFade->deleteLater();
+        m_hoverFade = nullptr;
+    }
+    const double target = shown ? 1.0 : 0.0;
+    // The first application after the card is built sets the chrome at once, even under the
+    // pointer, so a freshly built card never fades its chrome in.
+    if (!appliedBefore || !hasPointerWindow()) {
+        m_hoverChromeAlpha = target;
+        update();
+        return;
+    }
+    auto* fade = new QVariantAnimation(this);
+    fade->setDuration(shown ? kShowFadeMs : kHideFadeMs);
+    fade->setEasingCurve(chromeCurve());
+    fade->setStartValue(m_hoverChromeAlpha);
+    fade->setEndValue(target);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_hoverChromeAlpha = value.toDouble();
+        update();
+    });
+    m_hoverFade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Colour palette --------------------------------------------------------------------------
+
+bool NativeCardView::offersColor() const
+{
+    if (m_isExpanded || m_card.kind == CardKind::image || usesPhotoChrome())
+        return false;
+    return showsCoverColor();
+}
+
+CircleMarks NativeCardView::circleMarks() const
+{
+    CircleMarksInput in;
+    in.kind = m_card.kind;
+    in.isPortal = m_card.canvasPortalID.has_value();
+    in.restoring = m_isExpanded;
+    in.isBlankLink = isBlankLink(m_card);
+    in.fileHasReadableFace = m_card.kind != CardKind::file ||
+                             (m_card.filePath && (isPDFCard(m_card) || documentWords().has_value()));
+    in.hasAWindow = m_card.kind == CardKind::link && !isBlankLink(m_card);
+    in.offersColor = offersColor();
+    in.width = m_size.width();
+    return layoutCircleMarks(in);
+}
+
+QRectF NativeCardView::paletteRect() const
+{
+    const CircleMarks marks = circleMarks();
+    const QSizeF size = paletteSize();
+    if (!marks.third.shown || marks.third.role != CircleMarkRole::colour)
+        return QRectF(QPointF(std::max(m_size.width() - size.width() - 8, 8.0), 4), size);
+    const QRectF mark = marks.third.frame;
+    return QRectF(std::max(mark.left() - size.width() - 2, 8.0), mark.center().y() - size.height() / 2,
+                  size.width(), size.height());
+}
+
+QRectF NativeCardView::paletteDotRect(int slot) const
+{
+    const QRectF palette = paletteRect();
+    return QRectF(palette.left() + 4 + kPaletteStep * slot + (kPaletteStep - kPaletteDot) / 2 - 2,
+                  palette.center().y() - kPaletteDot / 2, kPaletteDot, kPaletteDot);
+}
+
+void NativeCardView::setPaletteShown(bool shown)
+{
+    if (shown == m_paletteShown)
+        return;
+    m_paletteShown = shown;
+    if (m_paletteFade) {
+        m_paletteFade->stop();
+        m_paletteFade->deleteLater();
+        m_paletteFade = nullptr;
+    }
+    if (shown)
+        m_paletteInTree = true;
+    auto* fade = new QVariantAnimation(this);
+    // A shorter fade when the desktop asks for less motion.
+    fade->setDuration(reducesMotion ? 100 : kHideFadeMs);
+    fade->setEasingCurve(chromeCurve());
+    fade->setStartValue(m_paletteAlpha);
+    fade->setEndValue(shown ? 1.0 : 0.0);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_paletteAlpha = value.toDouble();
+        update();
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        // An interrupted hide that stopped while still visible keeps the palette in place.
+        if (!m_paletteShown && m_paletteAlpha < 0.05)
+            m_paletteInTree = false;
+        update();
+    });
+    m_paletteFade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool NativeCardView::pressPalette(QPointF point)
+{
+    if (!m_paletteInTree || m_paletteAlpha < 0.05 || !paletteRect().contains(point))
+        return false;
+    for (int slot = 0; slot <= kPaletteColours; ++slot) {
+        if (!paletteDotRect(slot).adjusted(-2, -4, 2, 4).contains(point))
+            continue;
+        const std::optional<int> index = slot == 0 ? std::nullopt : std::optional<int>(slot);
+        if (callbacks.onSetColor)
+            callbacks.onSetColor(m_card.id, index);
+        setPaletteShown(false);
+        break;
+    }
+    return true;  // a press between dots still belongs to the palette
+}
+
+bool NativeCardView::pressCircleMark(QPointF point, QPoint screenPos)
+{
+    if (!usesStaticFaces || m_hoverChromeAlpha < 0.5 || m_isGlancing)
+        return false;
+    const CircleMarks marks = circleMarks();
+    for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
+        if (!mark->shown || !mark->frame.contains(point))
+            continue;
+        switch (mark->role) {
+        case CircleMarkRole::more:
+            if (callbacks.onRaise)
+                callbacks.onRaise(m_card.id);
+            if (callbacks.onShowCardMenu)
+                callbacks.onShowCardMenu(m_card.id, screenPos);
+            break;
+        case CircleMarkRole::fill:
+        case CircleMarkRole::unfill:
+            fillOrRestore();
+            break;
+        case CircleMarkRole::window:
+            if (!(callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id)))
+                setExpanded(true);
+            break;
+        case CircleMarkRole::colour:
+            setPaletteShown(!m_paletteShown);
+            break;
+        case CircleMarkRole::panel:
+            if (callbacks.onOpenInSidePanel)
+                callbacks.onOpenInSidePanel(currentAddress(m_card));
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+void NativeCardView::paintCircleMarks(QPainter& p) const
+{
+    if (m_hoverChromeAlpha <= 0)
+        return;
+    const CircleMarks marks = circleMarks();
+    p.save();
+    p.setOpacity(p.opacity() * m_hoverChromeAlpha);
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
+        if (!mark->shown)
+            continue;
+        QColor fill = CardTheme::cardSurface();
+        if (mark->role == CircleMarkRole::colour)
+            fill = CardTheme::paletteColor(m_card.colorIndex).value_or(fill);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(mark->frame.center() - QPointF(9, 9), QSizeF(18, 18)));
+    }
+    p.restore();
+}
+
+void NativeCardView::paintPalette(QPainter& p) const
+{
+    if (!m_paletteInTree || m_paletteAlpha <= 0)
+        return;
+    p.save();
+    p.setOpacity(p.opacity() * m_paletteAlpha);
+    const QRectF palette = paletteRect();
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(CardTheme::cardSurface());
+    p.drawRoundedRect(palette, palette.height() / 2, palette.height() / 2);
+    for (int slot = 0; slot <= kPaletteColours; ++slot) {
+        const QRectF dot = paletteDotRect(slot);
+        const std::optional<QColor> colour = slot == 0 ? std::nullopt : CardTheme::paletteColor(slot);
+        const bool current = slot == 0 ? !CardTheme::paletteColor(m_card.colorIndex).has_value()
+                                       : m_card.colorIndex == slot;
+        p.setPen(QPen(current ? CardTheme::accent() : CardTheme::cardBorder(), current ? 2 : 1));
+        p.setBrush(colour.value_or(CardTheme::cardSurface()));
+        p.drawEllipse(dot);
+        if (!colour) {
+            // "No colour" is a struck-through white dot.
+            p.setPen(QPen(CardTheme::tertiaryInk(), 1.2));
+            p.drawLine(dot.bottomLeft() + QPointF(3, -3), dot.topRight() + QPointF(-3, 3));
+        }
+    }
+    p.restore();
+}
+
+}  // namespace tivorel

@@ -1,0 +1,525 @@
+#include "canvas/cardview/NativeCardView.h"
+
+#include "app/Localization.h"
+#include "canvas/cardview/logic/CardLinks.h"
+#include "canvas/cardview/faces/CardTheme.h"
+
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+#include <QUrl>
+
+namespace tivorel {
+
+namespace {
+
+QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor inkOn(const QColor& ground)
+{
+    return CardTheme::needsLightText(ground) ? QColor(Qt::white) : CardTheme::ink();
+}
+
+QString elided(const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
+}
+
+}  // namespace
+
+void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_size.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    paintCard(*painter);
+    painter->restore();
+}
+
+void NativeCardView::paintCard(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+
+    if ((m_isMultiSelected || m_isActive) && !m_isGlancing) {
+        const double outline = selectionOutline(scale());
+        p.setPen(QPen(CardTheme::accent(), outline));
+        p.setBrush(Qt::NoBrush);
+        const double half = outline / 2;
+        p.drawRoundedRect(bounds.adjusted(-half, -half, half, half), cornerRadius + half, cornerRadius + half);
+    }
+
+    p.save();
+    p.setClipPath(shape);
+    if (m_isGlancing) {
+        paintGlance(p);
+        p.restore();
+        p.setPen(QPen(CardTheme::cardBorder(), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+        return;
+    }
+    p.fillRect(bounds, coverColor());
+
+    const CardLayout layout = currentLayout();
+    const CardFace chosen = face();
+    switch (chosen) {
+    case CardFace::failure: paintFailure(p); break;
+    case CardFace::textFace: paintTextFace(p, layout); break;
+    case CardFace::pageEditor:
+    case CardFace::compactText:
+    case CardFace::fileText:
+    case CardFace::documentWords: paintCompactText(p, layout); break;
+    case CardFace::startPage: paintStartPage(p, layout); break;
+    case CardFace::staticWebFace: paintWebFace(p, layout); break;
+    case CardFace::frozenPicture:
+        if (!m_frozenPreview.isNull())
+            p.drawImage(layout.contentArea, m_frozenPreview);
+        paintAddressBar(p, layout);
+        break;
+    case CardFace::linkPreview:
+        paintLinkPreview(p, layout);
+        paintAddressBar(p, layout);
+        break;
+    case CardFace::livePage:
+    case CardFace::addressOnly: paintAddressBar(p, layout); break;
+    case CardFace::image: paintImage(p); break;
+    case CardFace::htmlFace: paintFileFace(p, layout, true); break;
+    case CardFace::fileFace: paintFileFace(p, layout, false); break;
+    }
+    if (m_card.canvasPortalID)
+        paintPortal(p);
+    if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::failure)
+        paintHeader(p, layout);
+    if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::image)
+        paintBottomRow(p, layout);
+    if (usesStaticFaces)
+        paintCircleMarks(p);
+    paintPalette(p);
+    if (m_isPointerInside && !layout.handlesHidden)
+        paintResizeMark(p, layout);
+    p.restore();
+
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    paintMarks(p);
+}
+
+void NativeCardView::paintGlance(QPainter& p) const
+{
+    // Seen from far away a card is a plate with one mark and its title, large enough to read.
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::glancePlate());
+    p.fillRect(bounds, ground);
+    const double unit = 1.0 / scale();
+    const double markSide = std::min(std::min(m_size.width(), m_size.height()) * 0.35, 14 * unit);
+    const QRectF mark(bounds.left() + markSide * 0.6, bounds.top() + markSide * 0.6, markSide, markSide);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_card.kind == CardKind::link ? CardTheme::accent() : CardTheme::secondaryInk());
+    p.drawRoundedRect(mark, markSide * 0.25, markSide * 0.25);
+    QFont font = faceFont(std::max(1.0, 12 * unit), QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(inkOn(ground));
+    const QRectF textRect = bounds.adjusted(markSide * 0.6, mark.bottom() + markSide * 0.3, -markSide * 0.6, 0);
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_glanceTitle);
+}
+
+void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
+{
+    if (!m_headerTitleShown)
+        return;
+    const bool photo = usesPhotoChrome();
+    // Over a picture the header is chrome: it comes with the pointer (or activity) and sits
+    // on a shade that keeps the white title readable on any picture.
+    if (photo && m_hoverChromeAlpha <= 0)
+        return;
+    p.save();
+    if (photo) {
+        p.setOpacity(p.opacity() * m_hoverChromeAlpha);
+        QLinearGradient shade(0, 0, 0, layout.headerHeight + 24);
+        shade.setColorAt(0, QColor(0, 0, 0, 115));
+        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(QRectF(0, 0, m_size.width(), layout.headerHeight + 24), shade);
+    }
+    const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14);
+    const QFont font = faceFont(11, QFont::DemiBold);
+    p.setFont(font);
+    const QString title = elided(m_headerTitle, font, row.typeLabel.width());
+    if (photo) {
+        p.setPen(QColor(0, 0, 0, 140));
+        p.drawText(row.typeLabel.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, title);
+    }
+    p.setPen(photo ? QColor(Qt::white) : CardTheme::secondaryInk());
+    p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.restore();
+}
+
+void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
+{
+    const QColor ground = coverColor();
+    const QRectF face = layout.textFace;
+    const double left = 16;
+    const double width = std::max(10.0, face.width() - 32);
+    const QFont titleFont = faceFont(14, QFont::DemiBold);
+    const QFont bodyFont = faceFont(12);
+    double y = face.top() + 16;
+    const QString shownBody = callbacks.displayBody ? callbacks.displayBody(m_card) : m_card.body;
+    const bool empty = m_card.body.trimmed().isEmpty() && m_card.title.trimmed().isEmpty();
+    const QString title = empty ? QString() : m_headerTitle;
+
+    p.setPen(inkOn(ground));
+    p.setFont(titleFont);
+    p.drawText(QRectF(left, y, width, 22), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, width));
+    y += 22;
+
+    p.setFont(bodyFont);
+    const QStringList lines = m_compact.text().split(QLatin1Char('\n'));
+    const bool sameText = shownBody == m_card.body;
+    const QStringList shownLines = sameText ? lines : shownBody.split(QLatin1Char('\n'));
+    const QRectF clashRow = clashRowRect();
+    const double linesEnd = clashRow.isEmpty() ? face.bottom() - 8 : clashRow.top();
+    for (qsizetype i = 0; i < shownLines.size() && y + 22 <= linesEnd; ++i, y += 22) {
+        const WritingBlockKind kind = sameText ? m_compact.kindOfLine(int(i)) : WritingBlockKind::paragraph();
+        double x = left;
+        if (kind.is(WritingBlockKind::Type::todo)) {
+            const QRectF box(left, y + 3, 16, 16);
+            p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
+            p.setBrush(kind.checked ? CardTheme::accent() : QColor(Qt::transparent));
+            p.drawRoundedRect(box, 4, 4);
+            x += 16 + 8;
+        } else if (kind.is(WritingBlockKind::Type::bulletedList)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(inkOn(ground));
+            p.drawEllipse(QPointF(left + 4, y + 11), 2.2, 2.2);
+            x += 14;
+        }
+        p.setPen(inkOn(ground));
+        p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(shownLines[i], bodyFont, width - (x - left)));
+    }
+    if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
+        paintAddRow(p, addRow, ground);
+    if (!clashRow.isEmpty()) {
+        const QRectF row = clashRow.adjusted(0, 4, 0, -4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xE4, 0xC2));
+        p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
+        const QFont font = faceFont(10, QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(QColor(0x9A, 0x4B, 0x00));
+        p.drawText(row.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(L(QStringLiteral("同步冲突 · 点一下查看")), font, row.width() - 16));
+    }
+}
+
+void NativeCardView::paintCompactText(QPainter& p, const CardLayout& layout) const
+{
+    if (isEditingInPlace() || textPageIsInCard())
+        return;  // the live editor or the page draws the text
+    QString text;
+    if (m_card.kind == CardKind::text)
+        text = m_compact.text();
+    else if (std::optional<QString> words = documentWords())
+        text = *words;
+    else
+        text = m_card.body;
+    p.setFont(faceFont(12));
+    p.setPen(CardTheme::ink());
+    p.drawText(layout.textScroll, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF face = layout.webFace;
+    const QColor ground = coverColor();
+    const QString address = currentAddress(m_card);
+    const QString site = CardLinks::siteOfHost(QUrl(address).host()).value_or(CardLinks::shortLinkLabel(address));
+    std::optional<QString> previewTitle =
+        callbacks.linkPreviewTitle ? callbacks.linkPreviewTitle(address) : std::nullopt;
+    const QString title = previewTitle.value_or(m_headerTitle);
+    double y = face.top() + 16;
+    const double width = std::max(10.0, face.width() - 32);
+    const QFont siteFont = faceFont(10, QFont::Medium);
+    p.setFont(siteFont);
+    p.setPen(CardTheme::accent());
+    p.drawText(QRectF(16, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, elided(site, siteFont, width));
+    y += 22;
+    p.setFont(faceFont(14, QFont::DemiBold));
+    p.setPen(inkOn(ground));
+    p.drawText(QRectF(16, y, width, face.bottom() - y - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+}
+
+void NativeCardView::paintLinkPreview(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF area = layout.contentArea.adjusted(16, 8, -16, -8);
+    if (area.width() < 20 || area.height() < 20)
+        return;
+    std::optional<LinkPreview> preview = linkPreview();
+    QString title;
+    QString summary;
+    if (preview) {
+        title = preview->title;
+        summary = preview->summary;
+    } else if (callbacks.linkPreviewTitle) {
+        title = callbacks.linkPreviewTitle(currentAddress(m_card)).value_or(QString());
+    }
+    double y = area.top();
+    if (preview && !preview->siteName.isEmpty()) {
+        const QFont siteFont = faceFont(10, QFont::Medium);
+        p.setFont(siteFont);
+        p.setPen(CardTheme::accent());
+        p.drawText(QRectF(area.left(), y, area.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(preview->siteName, siteFont, area.width()));
+        y += 20;
+    }
+    const QFont titleFont = faceFont(13, QFont::DemiBold);
+    p.setFont(titleFont);
+    p.setPen(CardTheme::ink());
+    const QRectF titleRect(area.left(), y, area.width(), std::min(40.0, area.bottom() - y));
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+    y = titleRect.bottom() + 6;
+    if (!summary.isEmpty() && y < area.bottom()) {
+        p.setFont(faceFont(11));
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(QRectF(area.left(), y, area.width(), area.bottom() - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   summary);
+    }
+}
+
+void NativeCardView::paintStartPage(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF field(16, layout.linkStart.top() + 24, std::max(10.0, m_size.width() - 32), 30);
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(CardTheme::glancePlate());
+    p.drawRoundedRect(field, 8, 8);
+    p.setFont(faceFont(12));
+    p.setPen(CardTheme::tertiaryInk());
+    p.drawText(field.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, L(QStringLiteral("输入网址")));
+
+    const QFont chipFont = faceFont(11);
+    p.setFont(chipFont);
+    for (const auto& [chip, host] : startPageSuggestions()) {
+        p.setPen(QPen(CardTheme::cardBorder(), 1));
+        p.setBrush(CardTheme::cardSurface());
+        p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(chip.adjusted(10, 0, -10, 0), Qt::AlignCenter, elided(host, chipFont, chip.width() - 20));
+    }
+}
+
+QList<QPair<QRectF, QString>> NativeCardView::startPageSuggestions() const
+{
+    QList<QPair<QRectF, QString>> chips;
+    if (!isBlankLink(m_card) || !m_startData)
+        return chips;
+    const QRectF start = currentLayout().linkStart;
+    const QFontMetricsF metrics(faceFont(11));
+    const double left = 16;
+    const double right = m_size.width() - 16;
+    double x = left;
+    double y = start.top() + 24 + 30 + 14;
+    for (const LinkStartData::Site& site : m_startData->frequent) {
+        const QString label = site.name.isEmpty() ? site.host : site.name;
+        const double width = std::min(metrics.horizontalAdvance(label) + 20, right - left);
+        if (x + width > right) {
+            x = left;
+            y += 24 + 8;
+        }
+        if (y + 24 > m_size.height() - 12)
+            break;
+        chips.append({QRectF(x, y, width, 24), site.host});
+        x += width + 8;
+    }
+    return chips;
+}
+
+void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) const
+{
+    if (layout.addressBarHidden)
+        return;
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(CardTheme::glancePlate());
+    p.drawRoundedRect(layout.addressBar, 8, 8);
+    const QFont font = faceFont(11);
+    p.setFont(font);
+    p.setPen(CardTheme::secondaryInk());
+    const QRectF text = layout.addressBar.adjusted(10, 0, -36, 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               elided(CardLinks::shortLinkLabel(currentAddress(m_card)), font, text.width()));
+    // The history button: a small clock at the bar's right end.
+    if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty()) {
+        const QPointF c = history.center();
+        p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 6, 6);
+        p.drawLine(c, c + QPointF(0, -3.5));
+        p.drawLine(c, c + QPointF(2.5, 1.5));
+    }
+}
+
+void NativeCardView::paintImage(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    if (m_image.isNull()) {
+        p.fillRect(bounds, CardTheme::glancePlate());
+        return;
+    }
+    // The picture fills the card, cropped to keep its proportions.
+    const QSizeF picture = m_image.size();
+    const double factor = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());
+    const QSizeF drawn = picture * factor;
+    const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
+                        drawn.width(), drawn.height());
+    p.drawImage(target, m_image);
+}
+
+void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const
+{
+    const QRectF area = layout.fileFace;
+    const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
+    const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
+    p.setPen(Qt::NoPen);
+    p.setBrush(html ? QColor(0xE3, 0x6A, 0x2E) : (isPDFCard(m_card) ? QColor(0xD0, 0x32, 0x2B) : CardTheme::accent()));
+    p.drawRoundedRect(badge, 6, 6);
+    const QFont badgeFont = faceFont(9, QFont::Bold);
+    p.setFont(badgeFont);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, elided(extension, badgeFont, badge.width() - 4));
+    const QFont nameFont = faceFont(12, QFont::DemiBold);
+    p.setFont(nameFont);
+    p.setPen(CardTheme::ink());
+    const QRectF name(badge.right() + 10, badge.top(), std::max(10.0, area.right() - badge.right() - 18), badge.height());
+    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, failureTitle());
+}
+
+void NativeCardView::paintFailure(QPainter& p) const
+{
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const QRectF inner = bounds.adjusted(16, 16, -16, -16);
+    const QFont titleFont = faceFont(13, QFont::DemiBold);
+    p.setFont(titleFont);
+    p.setPen(CardTheme::ink());
+    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
+               elided(failureTitle(), titleFont, inner.width()));
+    p.setFont(faceFont(11));
+    p.setPen(CardTheme::failureInk());
+    p.drawText(inner.adjusted(0, 28, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, failureMessage());
+}
+
+void NativeCardView::paintPortal(QPainter& p) const
+{
+    // A small canvas: the card's ground with a fine dot grid over the map area, and a footer
+    // band at the bottom that carries the sub-canvas's name.
+    const QRectF bounds(QPointF(0, 0), m_size);
+    const double w = bounds.width();
+    const double footerTop = bounds.height() - portalFooterHeight;
+    const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::portalGround());
+    p.fillRect(bounds, ground);
+
+    QColor dot = CardTheme::tertiaryInk();
+    dot.setAlphaF(0.45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    const double mapHeight = std::max(footerTop, 0.0);
+    for (double y = 5.5; y < mapHeight; y += 11)
+        for (double x = 5.5; x < w; x += 11)
+            p.drawEllipse(QRectF(x - 0.7, y - 0.7, 1.4, 1.4));
+
+    if (m_portalSnapshot && !m_portalSnapshot->tiles.isEmpty() && mapHeight > 24)
+        paintPortalMap(p, QRectF(12, 12, std::max(0.0, w - 24), mapHeight - 24));
+
+    QColor band = CardTheme::cardSurface();
+    band.setAlphaF(0.94);
+    p.fillRect(QRectF(0, footerTop, w, portalFooterHeight), band);
+    p.fillRect(QRectF(0, footerTop, w, 0.5), CardTheme::cardBorder());
+    // The title never runs under the enter button, which shows while the pointer is inside.
+    const double titleWidth = std::max(0.0, w - 24 - (m_isPointerInside ? 64 + 12 : 0));
+    const QFont font = faceFont(13, QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(CardTheme::ink());
+    const QString name = m_portalSnapshot && !m_portalSnapshot->name.isEmpty() ? m_portalSnapshot->name : m_headerTitle;
+    p.drawText(QRectF(12, footerTop + 6, titleWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               elided(name, font, titleWidth));
+    if (m_portalSnapshot) {
+        const QFont countFont = faceFont(10);
+        p.setFont(countFont);
+        p.setPen(CardTheme::secondaryInk());
+        p.drawText(QRectF(12, footerTop + 24, titleWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   elided(L(QStringLiteral("%d 张卡片"), m_portalSnapshot->cardCount), countFont, titleWidth));
+    }
+}
+
+void NativeCardView::paintPortalMap(QPainter& p, const QRectF& area) const
+{
+    // The sub-canvas in miniature: its cards as small plates and its groups as outlines,
+    // fitted into the map area with their proportions kept.
+    QRectF bounds;
+    for (const CanvasPortalSnapshot::Tile& tile : m_portalSnapshot->tiles)
+        bounds = bounds.isNull() ? tile.rect : bounds.united(tile.rect);
+    for (const QRectF& group : m_portalSnapshot->groups)
+        bounds = bounds.united(group);
+    if (bounds.width() <= 0 || bounds.height() <= 0 || area.isEmpty())
+        return;
+    const double factor = std::min(area.width() / bounds.width(), area.height() / bounds.height());
+    const QPointF offset(area.center().x() - bounds.center().x() * factor, area.center().y() - bounds.center().y() * factor);
+    auto place = [&](const QRectF& r) {
+        return QRectF(r.left() * factor + offset.x(), r.top() * factor + offset.y(), r.width() * factor, r.height() * factor);
+    };
+    QColor outline = CardTheme::secondaryInk();
+    outline.setAlphaF(0.5);
+    p.setPen(QPen(outline, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    for (const QRectF& group : m_portalSnapshot->groups)
+        p.drawRoundedRect(place(group), 4, 4);
+    p.setPen(QPen(CardTheme::cardBorder(), 0.8));
+    for (const CanvasPortalSnapshot::Tile& tile : m_portalSnapshot->tiles) {
+        QColor fill = CardTheme::paletteColor(tile.colorIndex).value_or(CardTheme::cardSurface());
+        if (tile.kind == CardKind::image)
+            fill = CardTheme::tertiaryInk();
+        p.setBrush(fill);
+        const QRectF r = place(tile.rect);
+        const double radius = std::min(3.0, std::min(r.width(), r.height()) / 4);
+        p.drawRoundedRect(r, radius, radius);
+    }
+}
+
+void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
+{
+    const bool dateHidden = m_card.kind == CardKind::image || isBlankLink(m_card) || linkFillsCard();
+    const QFont font = faceFont(10);
+    const double dateWidth = QFontMetricsF(font).horizontalAdvance(m_dateText);
+    const CardBottomRow row = placeBottomRow(m_size.width(), m_size.height(), dateHidden, dateWidth);
+    p.setFont(font);
+    p.setPen(CardTheme::secondaryInk());
+    if (m_statusNeedsInput)
+        p.setPen(QColor::fromRgbF(0.72f, 0.5f, 0.16f));
+    if (!m_statusLine.isEmpty() && !m_card.linkedSourceCardID)
+        p.drawText(row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
+    if (!dateHidden) {
+        p.setPen(CardTheme::tertiaryInk());
+        p.drawText(row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
+    }
+}
+
+void NativeCardView::paintResizeMark(QPainter& p, const CardLayout& layout) const
+{
+    const QRectF corner = layout.resizeHandles[3];
+    p.setPen(QPen(CardTheme::tertiaryInk(), 1.5 / scale(), Qt::SolidLine, Qt::RoundCap));
+    const QPointF end = corner.bottomRight() - QPointF(4, 4) / scale();
+    p.drawLine(end - QPointF(corner.width() * 0.4, 0), end);
+    p.drawLine(end - QPointF(0, corner.height() * 0.4), end);
+}
+
+}  // namespace tivorel

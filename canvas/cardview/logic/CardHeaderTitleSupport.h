@@ -1,0 +1,16 @@
+#pragma once
+
+#include "store/records/VelmCard.h"
+
+#include <QString>
+
+namespace tivorel::CardHeaderTitleSupport {
+
+// The display title of a card, by kind:
+// - text: its title, else the words of its first non-empty line (60 characters at most),
+//   else its file's stem, else "新笔记";
+// - link: its file's stem, its title, its page title, the host of its address, else "新网页";
+// - image and file: its file's name, its title, else "未命名".
+QString baseTitle(const VelmCard& card);
+
+}  // namespace tivorel::CardHeaderTitleSupport

@@ -1,0 +1,378 @@
+#include "canvas/cardview/logic/CompactNoteEditing.h"
+
+#include "relations/CardProperties.h"
+#include "writing/document/WritingBlockRules.h"
+#include "writing/document/WritingDocument.h"
+#include "writing/document/WritingListDepth.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tivorel {
+
+namespace {
+
+using Type = WritingBlockKind::Type;
+
+constexpr int kDeepestDepth = 5;
+
+bool isListKind(const WritingBlockKind& kind)
+{
+    return kind.is(Type::todo) || kind.is(Type::bulletedList) || kind.is(Type::numberedList);
+}
+
+// The kind a new line continues with after Return on a line that holds text.
+WritingBlockKind continuation(const WritingBlockKind& kind)
+{
+    switch (kind.type) {
+    case Type::todo:
+    case Type::callout:
+    case Type::code:
+    case Type::bulletedList:
+    case Type::numberedList:
+    case Type::quote:
+        return kind;
+    default:
+        return WritingBlockKind::paragraph();
+    }
+}
+
+}  // namespace
+
+void CompactNoteEditing::load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
+                              const std::optional<QList<WritingBlockKind>>& sourceKinds)
+{
+    const CardProperties::Split split = CardProperties::split(markdown);
+    // The store numbers block ids over the whole body; the header's lines take the first ones.
+    WritingDocument whole = WritingDocument::decode(markdown);
+    whole.reconcileLineCount();
+    const QList<QUuid> allIDs = whole.reconciledBlockIDs(blockIDs);
+
+    WritingDocument document = WritingDocument::decode(split.words);
+    document.reconcileLineCount();
+    const qsizetype hiddenCount =
+        split.header.isEmpty() ? 0 : std::max<qsizetype>(0, allIDs.size() - document.lineCount());
+    m_hiddenHeader = split.header;
+    m_hiddenIDs = allIDs.first(hiddenCount);
+    m_text = document.text;
+    m_text.remove(QChar(0x200B));
+    m_kinds = document.blockKinds;
+    if (sourceKinds && sourceKinds->size() == m_kinds.size())
+        m_kinds = *sourceKinds;
+    m_ids = document.reconciledBlockIDs(allIDs.mid(hiddenCount));
+    m_pendingKind.reset();
+    m_undoSnapshot.reset();
+    m_selectionStart = std::min<int>(m_selectionStart, int(m_text.size()));
+    m_selectionLength = 0;
+}
+
+QString CompactNoteEditing::body() const
+{
+    WritingDocument document{m_text, m_kinds};
+    document.reconcileLineCount();
+    return m_hiddenHeader + document.encodeMarkdown();
+}
+
+void CompactNoteEditing::restore(const Snapshot& snapshot)
+{
+    m_text = snapshot.text;
+    m_kinds = snapshot.kinds;
+    m_ids = snapshot.ids;
+    m_pendingKind.reset();
+    setSelection(m_selectionStart);
+}
+
+WritingBlockKind CompactNoteEditing::kindOfLine(int line) const
+{
+    return (line >= 0 && line < m_kinds.size()) ? m_kinds[line] : WritingBlockKind::paragraph();
+}
+
+void CompactNoteEditing::setSelection(int start, int length)
+{
+    m_selectionStart = std::clamp(start, 0, int(m_text.size()));
+    m_selectionLength = std::clamp(length, 0, int(m_text.size()) - m_selectionStart);
+}
+
+bool CompactNoteEditing::takeStructureChanged()
+{
+    return std::exchange(m_structureChanged, false);
+}
+
+CompactNoteEditing::LineAt CompactNoteEditing::lineAt(int position) const
+{
+    const int c = std::min(position, int(m_text.size()));
+    LineAt line;
+    line.start = c == 0 ? 0 : int(m_text.lastIndexOf(QLatin1Char('\n'), c - 1)) + 1;
+    const int feed = int(m_text.indexOf(QLatin1Char('\n'), line.start));
+    line.end = feed < 0 ? int(m_text.size()) : feed;
+    line.index = int(QStringView(m_text).left(line.start).count(QLatin1Char('\n')));
+    return line;
+}
+
+CompactNoteEditing::LineAt CompactNoteEditing::lineByIndex(int index) const
+{
+    int start = 0;
+    for (int i = 0; i < index; ++i) {
+        const int feed = int(m_text.indexOf(QLatin1Char('\n'), start));
+        if (feed < 0)
+            return lineAt(int(m_text.size()));
+        start = feed + 1;
+    }
+    return lineAt(start);
+}
+
+void CompactNoteEditing::padKinds(int count)
+{
+    while (m_kinds.size() < count)
+        m_kinds.append(WritingBlockKind::paragraph());
+    while (m_ids.size() < count)
+        m_ids.append(QUuid::createUuid());
+}
+
+void CompactNoteEditing::replace(int start, int length, const QString& with)
+{
+    // Only ever changes characters inside one line, so the line structure stays.
+    m_text.replace(start, length, with);
+    m_selectionStart = start + int(with.size());
+    m_selectionLength = 0;
+}
+
+bool CompactNoteEditing::handleReturn()
+{
+    if (m_hasMarkedText || m_selectionLength > 0)
+        return false;
+    const LineAt line = lineAt(m_selectionStart);
+    const WritingBlockKind kind = kindOfLine(line.index);
+    const QString words = m_text.mid(line.start, line.end - line.start).trimmed();
+    if (!words.isEmpty()) {
+        m_pendingKind = continuation(kind);
+        return false;
+    }
+    switch (kind.type) {
+    case Type::code:
+        m_pendingKind = kind;
+        return false;
+    case Type::todo:
+    case Type::callout:
+    case Type::bulletedList:
+    case Type::numberedList:
+    case Type::quote:
+        // An empty list line ends the list instead of adding another empty item.
+        padKinds(line.index + 1);
+        m_kinds[line.index] = WritingBlockKind::paragraph();
+        m_structureChanged = true;
+        return true;
+    default:
+        m_pendingKind = WritingBlockKind::paragraph();
+        return false;
+    }
+}
+
+std::optional<WritingBlockKind> CompactNoteEditing::blockKindForTypedPrefix(const QString& p, bool isFirstLine)
+{
+    // The same typed markers as the full editor.
+    return WritingBlockRules::blockKindForTypedPrefix(p, isFirstLine);
+}
+
+bool CompactNoteEditing::handleSpace()
+{
+    if (m_hasMarkedText)
+        return false;
+    const LineAt line = lineAt(m_selectionStart);
+    const int c = std::min(m_selectionStart, int(m_text.size()));
+    if (c == line.start)
+        return false;
+    const QString prefix = m_text.mid(line.start, c - line.start);
+    const std::optional<WritingBlockKind> kind = blockKindForTypedPrefix(prefix, line.index == 0);
+    if (!kind)
+        return false;
+    m_undoSnapshot = snapshot();
+    padKinds(line.index + 1);
+    m_kinds[line.index] = *kind;
+    replace(line.start, int(prefix.size()), QString());
+    m_structureChanged = true;
+    return true;
+}
+
+bool CompactNoteEditing::handleBackspace()
+{
+    if (m_hasMarkedText || m_selectionLength > 0)
+        return false;
+    const LineAt line = lineAt(m_selectionStart);
+    const QString lineText = m_text.mid(line.start, line.end - line.start);
+    const QString whitespace = WritingListDepth::leadingWhitespace(lineText);
+    const WritingBlockKind kind = kindOfLine(line.index);
+    const bool structural = isListKind(kind) || kind.is(Type::callout) || kind.is(Type::code) ||
+                            kind.is(Type::quote);
+    if (!structural || m_selectionStart != line.start + whitespace.size())
+        return false;
+    if (isListKind(kind) && WritingListDepth::of(lineText) > 0)
+        return changeListDepth(-1);
+    m_undoSnapshot = snapshot();
+    padKinds(line.index + 1);
+    m_kinds[line.index] = WritingBlockKind::paragraph();
+    m_structureChanged = true;
+    return true;
+}
+
+int CompactNoteEditing::deepestAllowedDepth(int line) const
+{
+    for (int i = line - 1; i >= 0; --i) {
+        const LineAt above = lineByIndex(i);
+        const QString text = m_text.mid(above.start, above.end - above.start);
+        const WritingBlockKind kind = kindOfLine(i);
+        if (!isListKind(kind))
+            return 0;
+        if (text.trimmed().isEmpty())
+            continue;
+        return std::min(WritingListDepth::of(text) + 1, kDeepestDepth);
+    }
+    return 0;
+}
+
+bool CompactNoteEditing::changeListDepth(int delta)
+{
+    const LineAt first = lineAt(m_selectionStart);
+    if (first.index >= m_kinds.size())
+        return false;
+    const WritingBlockKind kind = m_kinds[first.index];
+    const QString lineText = m_text.mid(first.start, first.end - first.start);
+    if (kind.is(Type::code)) {
+        m_undoSnapshot = snapshot();
+        if (delta > 0)
+            replace(m_selectionStart, m_selectionLength, QStringLiteral("  "));
+        else if (lineText.startsWith(QLatin1String("  ")))
+            replace(first.start, 2, QString());
+        return true;
+    }
+    if (!isListKind(kind))
+        return false;
+    const int depth = WritingListDepth::of(lineText);
+    int target = std::min(std::max(depth + delta, 0), kDeepestDepth);
+    if (delta > 0)
+        target = std::min(target, deepestAllowedDepth(first.index));
+    if (target == depth)
+        return false;
+    const QString whitespace = WritingListDepth::leadingWhitespace(lineText);
+    const int caretInLine = m_selectionStart - first.start;
+    m_undoSnapshot = snapshot();
+    replace(first.start, int(whitespace.size()), QString(target * 2, QLatin1Char(' ')));
+    setSelection(first.start + std::max(0, caretInLine - int(whitespace.size())) + target * 2);
+    return true;
+}
+
+bool CompactNoteEditing::carriesStructure(const QString& pasted)
+{
+    const QStringList lines = pasted.split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return false;
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    for (const QString& raw : lines) {
+        QString line = raw;
+        while (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
+            line.remove(0, 1);
+        while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t' || line.back() == u'\r'))
+            line.chop(1);
+        if (line.startsWith(QLatin1String("```")) || (line.startsWith(u'#') && line.contains(u' ')) ||
+            line.startsWith(QLatin1String("- ")) || line.startsWith(QLatin1String("* ")) ||
+            line.startsWith(QLatin1String("> ")) || numbered.match(line).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+bool CompactNoteEditing::handlePaste(const QString& pasted)
+{
+    if (m_hasMarkedText || !carriesStructure(pasted))
+        return false;
+    m_undoSnapshot = snapshot();
+    WritingDocument piece = WritingDocument::decode(pasted);
+    piece.reconcileLineCount();
+    const QStringList pieceLines = piece.lines();
+
+    const int start = m_selectionStart;
+    const int end = m_selectionStart + m_selectionLength;
+    const LineAt firstLine = lineAt(start);
+    const LineAt lastLine = lineAt(end);
+    const QString before = m_text.mid(firstLine.start, start - firstLine.start);
+    const QString after = m_text.mid(end, lastLine.end - end);
+
+    // The lines of the pasted piece take their own kinds; the text left of the selection
+    // joins the first pasted line (keeping its kind when it holds words) and the text right
+    // of it joins the last.
+    QStringList newLines = pieceLines;
+    QList<WritingBlockKind> newKinds = piece.blockKinds;
+    QList<QUuid> newIds;
+    for (qsizetype i = 0; i < newLines.size(); ++i)
+        newIds.append(QUuid::createUuid());
+    newLines.front().prepend(before);
+    if (!before.trimmed().isEmpty()) {
+        newKinds.front() = kindOfLine(firstLine.index);
+        if (firstLine.index < m_ids.size())
+            newIds.front() = m_ids[firstLine.index];
+    }
+    const int caretInLast = int(newLines.back().size());
+    newLines.back().append(after);
+
+    padKinds(lastLine.index + 1);
+    QString text = m_text.left(firstLine.start) + newLines.join(QLatin1Char('\n')) + m_text.mid(lastLine.end);
+    m_kinds = m_kinds.mid(0, firstLine.index) + newKinds + m_kinds.mid(lastLine.index + 1);
+    m_ids = m_ids.mid(0, firstLine.index) + newIds + m_ids.mid(lastLine.index + 1);
+    int caret = firstLine.start;
+    for (qsizetype i = 0; i + 1 < newLines.size(); ++i)
+        caret += int(newLines[i].size()) + 1;
+    caret += caretInLast;
+    m_text = text;
+    setSelection(std::min(caret, int(m_text.size())));
+    m_structureChanged = true;
+    return true;
+}
+
+bool CompactNoteEditing::toggleTodo(int line)
+{
+    if (line < 0 || line >= m_kinds.size() || !m_kinds[line].is(Type::todo))
+        return false;
+    m_kinds[line] = WritingBlockKind::todo(!m_kinds[line].checked);
+    m_structureChanged = true;
+    return true;
+}
+
+void CompactNoteEditing::textEdited(const QString& newText, int caret)
+{
+    const QStringList oldLines = m_text.split(QLatin1Char('\n'));
+    const QStringList newLines = newText.split(QLatin1Char('\n'));
+    padKinds(int(oldLines.size()));
+
+    qsizetype prefix = 0;
+    while (prefix < oldLines.size() && prefix < newLines.size() && oldLines[prefix] == newLines[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < oldLines.size() - prefix && suffix < newLines.size() - prefix &&
+           oldLines[oldLines.size() - 1 - suffix] == newLines[newLines.size() - 1 - suffix])
+        ++suffix;
+
+    const qsizetype oldMiddle = oldLines.size() - prefix - suffix;
+    const qsizetype newMiddle = newLines.size() - prefix - suffix;
+    QList<WritingBlockKind> kinds = m_kinds.mid(0, prefix);
+    QList<QUuid> ids = m_ids.mid(0, prefix);
+    for (qsizetype i = 0; i < newMiddle; ++i) {
+        if (i == 0 && oldMiddle > 0) {
+            kinds.append(m_kinds[prefix]);
+            ids.append(m_ids[prefix]);
+        } else {
+            kinds.append(m_pendingKind.value_or(WritingBlockKind::paragraph()));
+            ids.append(QUuid::createUuid());
+        }
+    }
+    kinds += m_kinds.mid(prefix + oldMiddle, suffix);
+    ids += m_ids.mid(prefix + oldMiddle, suffix);
+    if (newLines.size() != oldLines.size())
+        m_pendingKind.reset();
+    m_kinds = kinds;
+    m_ids = ids;
+    m_text = newText;
+    setSelection(caret);
+}
+
+}  // namespace tivorel

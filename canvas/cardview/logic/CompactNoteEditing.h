@@ -1,0 +1,106 @@
+#pragma once
+
+#include "writing/document/WritingBlockKind.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+
+namespace tivorel {
+
+// The typing rules of a note edited in place on its card. The text holds the note's lines
+// without their Markdown markers; the block structure lives beside it, one kind and one id
+// per line. Each key handler answers true when it took the key (the text editor then does
+// nothing more) and false to let the editor do its standard work.
+class CompactNoteEditing final
+{
+public:
+    // The text and block structure at one moment, for undo.
+    struct Snapshot
+    {
+        QString text;
+        QList<WritingBlockKind> kinds;
+        QList<QUuid> ids;
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    // Loads a Markdown body. A property header at its top is kept aside: the person edits
+    // the words, and every body written back carries the header unchanged.
+    // A card that follows another card may carry its source's block kinds; they stand in for
+    // the decoded kinds when they cover exactly the same lines.
+    void load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
+              const std::optional<QList<WritingBlockKind>>& sourceKinds = std::nullopt);
+    // The body written back: the hidden header, then the text and kinds encoded as Markdown.
+    QString body() const;
+    // The block ids of the whole body: those of the hidden header lines, then ids().
+    QList<QUuid> bodyBlockIDs() const { return m_hiddenIDs + m_ids; }
+    const QString& hiddenHeader() const { return m_hiddenHeader; }
+
+    const QString& text() const { return m_text; }
+    const QList<WritingBlockKind>& kinds() const { return m_kinds; }
+    const QList<QUuid>& ids() const { return m_ids; }
+
+    Snapshot snapshot() const { return {m_text, m_kinds, m_ids}; }
+    void restore(const Snapshot& snapshot);
+    // The state before the last handler that changed the structure, for its undo step; the
+    // owner takes it once. Return ending a list leaves none.
+    std::optional<Snapshot> takeUndoSnapshot() { return std::exchange(m_undoSnapshot, std::nullopt); }
+    WritingBlockKind kindOfLine(int line) const;
+    std::optional<WritingBlockKind> pendingInsertedKind() const { return m_pendingKind; }
+
+    // The caret or selection, in UTF-16 units of text().
+    int selectionStart() const { return m_selectionStart; }
+    int selectionLength() const { return m_selectionLength; }
+    void setSelection(int start, int length = 0);
+    void setHasMarkedText(bool marked) { m_hasMarkedText = marked; }
+
+    bool handleReturn();
+    bool handleSpace();
+    bool handleBackspace();
+    bool changeListDepth(int delta);
+    bool handlePaste(const QString& pasted);
+    // Ticks or unticks the to-do on the given line; false when that line is no to-do.
+    bool toggleTodo(int line);
+
+    // Ordinary typing changed the text: keeps kinds and ids in step with the lines. A line
+    // made by a newline takes the pending kind.
+    void textEdited(const QString& newText, int caret);
+
+    // Set by a handler that changed the structure without the editor's own text change; the
+    // owner publishes the body and clears it.
+    bool takeStructureChanged();
+
+    // Whether pasted text has Markdown block structure worth splicing as blocks.
+    static bool carriesStructure(const QString& pasted);
+    // The block kind for a Markdown prefix typed before a space, or none.
+    static std::optional<WritingBlockKind> blockKindForTypedPrefix(const QString& prefix, bool isFirstLine);
+
+private:
+    struct LineAt {
+        int index = 0;
+        int start = 0;
+        int end = 0;  // exclusive, before the line feed
+    };
+    LineAt lineAt(int position) const;
+    LineAt lineByIndex(int index) const;
+    int deepestAllowedDepth(int line) const;
+    void replace(int start, int length, const QString& with);
+    void padKinds(int count);
+
+    QString m_hiddenHeader;
+    QList<QUuid> m_hiddenIDs;
+    std::optional<Snapshot> m_undoSnapshot;
+    QString m_text;
+    QList<WritingBlockKind> m_kinds{WritingBlockKind::paragraph()};
+    QList<QUuid> m_ids{QUuid::createUuid()};
+    int m_selectionStart = 0;
+    int m_selectionLength = 0;
+    bool m_hasMarkedText = false;
+    bool m_structureChanged = false;
+    std::optional<WritingBlockKind> m_pendingKind;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,289 @@
+#pragma once
+
+#include "canvas/decorations/CanvasGlanceLabel.h"
+#include "canvas/document/NativeCanvasLazyBuilding.h"
+#include "canvas/model/NativeCanvasModel.h"
+#include "canvas/host/NativeCanvasSurface.h"
+#include "store/records/VelmCard.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QPair>
+#include <QHash>
+#include <QPoint>
+#include <QPointer>
+#include <QRectF>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsPathItem;
+class QGraphicsRectItem;
+class QMenu;
+class QTimer;
+
+namespace tivorel {
+
+class CardConnectionLayer;
+class NativeCanvasScrollView;
+class NativeCardView;
+
+// The canvas document: the scene that holds one card view per card of the shown canvas, and
+// the canvas's transient state. Each sync pass brings the card views in step with the store's
+// visible cards: it updates, builds or queues the views of present cards and puts the views
+// of vanished cards at rest. Large canvases are built lazily around the viewport, far views
+// are released for reuse, and the views of recently left canvases are parked for a quick
+// return. Card views never write to the store; the document wires their closures to the model.
+//
+// A card of the shown canvas is live (in cardViews), waiting (no view yet), far-parked
+// (released for distance, kept for reuse, and also waiting) or board-parked (its canvas was
+// left recently).
+class NativeCanvasDocument final : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    static constexpr int parkedBoardCap = 3;
+    static constexpr double exitDuration = 0.14;
+    // Counts card views built; read and reset by the performance probe and the benchmarks.
+    static inline int cardsBuilt = 0;
+
+    explicit NativeCanvasDocument(QObject* parent = nullptr);
+    ~NativeCanvasDocument() override;
+
+    // The seconds clock behind time budgets and the moving test; replaceable by tests.
+    std::function<double()> clock;
+    // Asks the surrounding window to give up its text focus; set by the host.
+    std::function<void()> releaseTextFocus;
+    // Working windows belong to the working layer; until it exists these answer "none open".
+    std::function<bool(const QUuid&)> hasWorkingWindow;
+    std::function<void(const QUuid&)> closeWorkingWindow;
+    std::function<void()> parkAllWorking;
+    // The working layer's answers and operations for one card. Unset, no card opens in a
+    // window: the canvas still works, and a card asks nothing of a layer that is not there.
+    // Whether the card has an entry among the working cards: none, parked (true) or open.
+    std::function<std::optional<bool>(const QUuid&)> workingEntryIsParked;
+    std::function<void(const QUuid&)> openWorkingWindow;
+    std::function<void(const QUuid&)> parkWorkingWindow;
+    std::function<void(const QUuid&)> bringBackWorkingWindow;
+    // Opens the card in a floating window; false when it could not.
+    std::function<bool(const QUuid&, bool toggling)> openFloating;
+    // What a double click on a card does (open its content); set by the host.
+    std::function<void(const QUuid&)> openOnDoubleClick;
+    // Switches canvases through a canvas card; replaceable so tests can skip the picture flight.
+    std::function<void(NativeCardView*)> playEnteringFlight;
+
+    // The entry point: brings the card views in step with the visible cards of the shown canvas.
+    void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);
+
+    // Every viewport report: stamps movement, fades the grid, builds waiting cards that came
+    // into view and keeps building passes going on a large canvas.
+    void updateViewport(const QRectF& viewport, double magnification);
+
+    // While the canvas zooms, card faces are scaled as last drawn instead of redrawn at every
+    // step; they are drawn afresh once the zoom has been still for `releaseNotesAfter` seconds.
+    void holdNotesStillWhileTheCanvasRescales(double magnification);
+    bool notesAreHeld() const { return m_notesAreHeld; }
+    // Draws the held faces afresh now.
+    void releaseHeldNotes();
+    static constexpr double releaseNotesAfter = 0.2;
+
+    // Lazy building.
+    void openWithWhatFits(const QList<VelmCard>& cards);
+    void buildTheWaitingCards();
+    void buildAnyWaitingCardsNowInView(const QRectF& viewport);
+    QList<VelmCard> cardsToBuildNow(const QRectF& viewport);
+    void releaseFarCards(int count, const QRectF& viewport);
+    std::optional<QRectF> currentViewport() const;
+    void buildOrBringBack(const VelmCard& card);
+    void quietCardView(NativeCardView* view);
+
+    // Building and order.
+    NativeCardView* buildCardView(const VelmCard& card, bool forWindow = false);
+    void placeInCardOrder(NativeCardView* view);
+    void raiseCard(const QUuid& id);
+
+    // Activation and hit testing.
+    void activateCard(const std::optional<QUuid>& id);
+    std::optional<QUuid> activeCardID() const { return m_activeCardID; }
+    // The front-most visible card at a document point; a card fading out is looked through.
+    NativeCardView* cardUnder(QPointF documentPoint) const;
+
+    // Keyboard, raising, drop targets, attention and reading zoom.
+    void claimTheKeyboard(const QUuid& id);
+    void highlightDropTarget(const std::optional<QUuid>& id);
+    std::optional<QUuid> dropTargetID() const { return m_dropTargetID; }
+    void flashAttention(const QUuid& id, double delay);
+    bool isFlashing(const QUuid& id) const;
+    void adjustReadingZoom(double delta, const QUuid& id);
+    void resetReadingZoom(const QUuid& id);
+
+    // A card filling the canvas, and the dimmed backdrop behind it.
+    NativeCardView* cardFillingCanvas() const;
+    void updateFocusBackdrop();
+    bool showsFocusBackdrop() const;
+    void collapseWhateverIsFilling();
+    void pauseAllWebPreviews();
+
+    // Working windows from a card.
+    bool canOpenInWindow(const QUuid& id) const;
+    void toggleWorking(const QUuid& id);
+    bool previewCard(const QUuid& id, bool toggling);
+
+    // Navigation from a card.
+    void openLinkedSource(const QUuid& id);
+    void enterCanvas(const QUuid& id);
+
+    // Connection lines.
+    void refreshConnections();
+    void cardPointer(const QUuid& id, bool inside);
+    std::optional<QUuid> cardShowingConnections() const { return m_cardShowingConnections; }
+    CardConnectionLayer* connectionLayer() const { return m_connectionLayer; }
+    double connectionScaleShown() const { return m_connectionScaleShown; }
+
+    // Left-open dots: cards the reader had open when the app last quit.
+    void refreshLeftOpenDots();
+    void resumeLeftOpen(const QUuid& id);
+    void glowLeftOpenDot(const QUuid& id);
+    const QHash<QUuid, QString>& leftOpenNotes() const { return m_leftOpenNotes; }
+
+    // Phone sync marks on the default canvas's cards.
+    void refreshSyncMarks();
+    static constexpr double onPhoneShownFor = 5;
+
+    // The hover glance beside a far-zoomed card.
+    void glanceHover(const QUuid& id, bool inside);
+    void hideGlanceLabel(bool now);
+    CanvasGlanceLabel* glanceLabel() const { return m_glanceLabel; }
+    std::optional<QUuid> glanceLabelCardID() const { return m_glanceLabelCardID; }
+
+    // The menu for a multi-selection, built fresh from the store each time.
+    QMenu* selectionMenu(QWidget* parent = nullptr);
+    // The menu of one card: the selection's menu when the card is part of a multi-selection,
+    // else the same actions for that card alone. Shown at a screen point by showCardMenu.
+    QMenu* cardMenu(const QUuid& id, QWidget* parent = nullptr);
+    // The menu of one card on the Recently Deleted canvas: put it back, or move it to the trash.
+    QMenu* binMenu(const QUuid& id, QWidget* parent = nullptr);
+    void showCardMenu(const QUuid& id, const QPoint& screenPoint);
+
+    // Popovers from a card's chrome; the rectangle is the card mark they point at, in scene
+    // coordinates.
+    void showAgentSource(const QUuid& id, const QRectF& anchor);
+    void showConflict(const QUuid& id, const QRectF& anchor);
+    // What an outside edit changed, with Undo (the earlier words come back) and OK (keep it).
+    void showOutsideEdit(const QUuid& id, const QRectF& anchor);
+    QWidget* outsideEditPopover() const { return m_outsideEditPopover; }
+    QWidget* sourcePopover() const;
+    QWidget* conflictPopover() const;
+
+    // Pointer on empty canvas, from the scroll view's controller.
+    void pressOnEmptyCanvas(bool shift);
+    void doubleClickOnEmptyCanvas(QPointF documentPoint);
+    void sweepMarquee(const QRectF& documentRect, bool adding);
+    void clickReleasedOnEmptyCanvas();
+
+    NativeCanvasSurface& surface() { return m_surface; }
+
+    // State, for the host and for tests.
+    const QHash<QUuid, NativeCardView*>& cardViews() const { return m_cardViews; }
+    const NativeCanvasWaitingCards& cardsWaitingToBeBuilt() const { return m_waiting; }
+    const QList<QUuid>& farParkedOrder() const { return m_farParkedOrder; }
+    bool isFarParked(const QUuid& id) const { return m_farParked.contains(id); }
+    int parkedBoardCount() const { return int(m_parkedBoards.size()); }
+    bool buildingIsScheduled() const { return m_buildingIsScheduled; }
+    bool theCanvasIsStillArriving() const { return m_arriving; }
+    std::optional<QUuid> boardOnScreen() const { return m_boardOnScreen; }
+    bool isMoving() const;
+
+    // The exit fade of a vanished card; replaceable so tests can finish it at once.
+    std::function<void(NativeCardView*)> playExit;
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    void applySync(const QList<VelmCard>& cards, bool animated);
+    void presentCards(const QList<VelmCard>& cards, const QSet<QUuid>& ids, bool animated);
+    void switchBoards();
+    void crossfadeTheCanvas(double duration);
+    void parkTheBoardBeingLeft();
+    void wakeWhateverIsParked(const QList<VelmCard>& cards, const std::optional<QUuid>& board);
+    void runScheduledPass(QRectF fallbackViewport);
+    void wire(NativeCardView* view);
+    void beginPrimaryInteraction(NativeCardView* view);
+    void dropView(NativeCardView* view);
+    void defaultExit(NativeCardView* view);
+    int liveAndWaiting() const { return int(m_cardViews.size()) + m_waiting.size(); }
+    bool isShownOnCanvas(const NativeCardView* view) const;
+    void playFlightIntoCanvas(NativeCardView* view);
+    void placeGlanceLabel(NativeCardView* view);
+    QWidget* popoverHost() const;
+    QRectF incomingViewport() const;
+
+    QPointer<NativeCanvasModel> m_model;
+    QPointer<NativeCanvasScrollView> m_scroll;
+    NativeCanvasSurface m_surface;
+    QElapsedTimer m_clock;
+
+    QHash<QUuid, NativeCardView*> m_cardViews;
+    QHash<QUuid, int> m_cardOrder;
+    NativeCanvasWaitingCards m_waiting;
+    QHash<QUuid, NativeCardView*> m_farParked;
+    QList<QUuid> m_farParkedOrder;
+    struct ParkedBoard
+    {
+        std::optional<QUuid> id;
+        QHash<QUuid, NativeCardView*> views;
+    };
+    QList<ParkedBoard> m_parkedBoards;
+
+    std::optional<QUuid> m_activeCardID;
+    std::optional<QUuid> m_boardOnScreen;
+    bool m_hasBoardOnScreen = false;
+    bool m_arriving = false;
+    bool m_justChangedBoards = false;
+    QString m_sessionAwaitingRestore;
+    int m_lastLayoutToken = 0;
+    int m_lastTidyRevision = 0;
+    int m_lastLinkPreviewRevision = 0;
+    int m_lastDocumentTextRevision = 0;
+    bool m_buildingIsScheduled = false;
+    std::optional<QRectF> m_lastViewport;
+    double m_lastMovedAt = -1e9;
+    double m_magnification = 1;
+    double m_topZ = 0;
+
+    // Focus, drop target and attention.
+    std::optional<QUuid> m_dropTargetID;
+    QGraphicsPathItem* m_dropRing = nullptr;
+    QHash<QUuid, QGraphicsPathItem*> m_flashRings;
+    QGraphicsRectItem* m_focusBackdrop = nullptr;
+
+    // Connection lines.
+    CardConnectionLayer* m_connectionLayer = nullptr;
+    std::optional<QUuid> m_cardShowingConnections;
+    QTimer* m_connectionHoverWatch = nullptr;
+    double m_connectionScaleShown = 1;
+
+    // Left-open dots and sync marks.
+    QHash<QUuid, QString> m_leftOpenNotes;
+    QHash<QUuid, double> m_onPhoneShownAt;
+
+    // The hover glance.
+    QPointer<CanvasGlanceLabel> m_glanceLabel;
+    std::optional<QUuid> m_glanceLabelCardID;
+    std::optional<QPair<QRectF, double>> m_glanceLabelViewport;
+    bool m_glanceLabelHovered = false;
+    QTimer* m_glanceLabelRemoval = nullptr;
+
+    QPointer<QWidget> m_crossfade;
+    std::optional<double> m_lastPublishedMagnification;
+    bool m_notesAreHeld = false;
+    QTimer* m_releaseNotes = nullptr;
+    QPointer<QWidget> m_sourcePopover;
+    QPointer<QWidget> m_conflictPopover;
+    QPointer<QWidget> m_outsideEditPopover;
+};
+
+}  // namespace tivorel

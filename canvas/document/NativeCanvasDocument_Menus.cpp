@@ -1,0 +1,220 @@
+// The one context menu for a multi-selection, built fresh from the store each time it is shown.
+// Counts in titles are those of the moment the menu is built; each item acts on the store's
+// state when it is chosen, except where it keeps the ids it was built with.
+#include "canvas/document/NativeCanvasDocument.h"
+
+#include "app/Localization.h"
+
+#include <QGraphicsView>
+#include <QIcon>
+#include <QMenu>
+
+namespace tivorel {
+
+QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("selectionMenu"));
+    if (!m_model)
+        return menu;
+    QPointer<NativeCanvasModel> model(m_model);
+    const QSet<QUuid> selection = m_model->multiSelection();
+    const int n = int(selection.size());
+    menu->setTitle(L("已选 %d 张", n));
+    const auto add = [menu](const QString& title, const char* icon, std::function<void()> action) {
+        QAction* a = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+        QObject::connect(a, &QAction::triggered, menu, std::move(action));
+        return a;
+    };
+
+    if (m_model->isViewingRecentlyDeleted()) {
+        add(L("还原这 %d 张", n), "edit-undo", [model] {
+            if (model)
+                model->restoreSelectedFromTrash();
+        });
+        add(L("移到废纸篓…"), "user-trash", [model] {
+            if (model && model->moveToTrashAfterAsking(model->multiSelection()))
+                model->clearMultiSelection();
+        });
+        menu->addSeparator();
+        add(L("取消选择"), "edit-clear", [model] {
+            if (model)
+                model->clearMultiSelection();
+        });
+        return menu;
+    }
+
+    const std::optional<QUuid> board = m_model->activeBoardID();
+    QList<QUuid> waiting;
+    int onThisCanvas = 0;
+    for (const QUuid& id : selection) {
+        const std::optional<VelmCard> card = m_model->card(id);
+        if (!card)
+            continue;
+        if (card->agentPending.value_or(false))
+            waiting.append(id);
+        if (card->boardID == board)
+            ++onThisCanvas;
+    }
+    if (!waiting.isEmpty()) {
+        add(L("保留这 %d 张", int(waiting.size())), "dialog-ok", [model, waiting] {
+            if (model)
+                model->keepAgentCards(waiting);
+        });
+        menu->addSeparator();
+    }
+    if (onThisCanvas >= 2) {
+        add(L("编成一组"), "object-group", [model] {
+            if (model && model->canGroupSelection())
+                model->groupSelectedCards();
+        });
+    }
+    if (!m_model->clustersTouchingSelection().isEmpty()) {
+        add(L("取消编组"), "object-ungroup", [model] {
+            if (!model)
+                return;
+            model->ungroupClusters(model->clustersTouchingSelection());
+            model->clearMultiSelection();
+        });
+    }
+    add(L("把这几张摆整齐"), "view-grid", [model] {
+        if (model)
+            model->tidySelectedCards();
+    });
+    if (m_model->canMoveSelectionIntoNewCanvas()) {
+        add(L("放进新子画布"), "folder-new", [model] {
+            if (model)
+                model->moveSelectionIntoNewCanvas();
+        });
+    }
+    menu->addSeparator();
+    add(L("制作副本"), "edit-copy", [model] {
+        if (model)
+            model->duplicateSelectedCards();
+    });
+    const QList<CanvasDestination> destinations = m_model->boardsCardsCanMoveTo();
+    if (!destinations.isEmpty()) {
+        QMenu* moveTo = new QMenu(L("移到画布"), menu);
+        moveTo->setObjectName(QStringLiteral("moveToCanvasMenu"));
+        const QList<QUuid> ids = selection.values();
+        for (const CanvasDestination& destination : destinations) {
+            QAction* a = moveTo->addAction(destination.name);
+            const std::optional<QUuid> target = destination.boardID;
+            QObject::connect(a, &QAction::triggered, menu, [model, ids, target] {
+                if (!model)
+                    return;
+                model->moveCardsKeepingMoves(ids, target);
+                model->clearMultiSelection();
+            });
+        }
+        QAction* item = menu->addMenu(moveTo);
+        item->setText(L("把这 %d 张移到画布", n));
+        item->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+    }
+    add(L("删除这 %d 张", n), "edit-delete", [model] {
+        if (model)
+            model->deleteSelectedCards();
+    });
+    menu->addSeparator();
+    add(L("取消选择"), "edit-clear", [model] {
+        if (model)
+            model->clearMultiSelection();
+    });
+    return menu;
+}
+
+QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
+{
+    if (m_model && m_model->multiSelection().size() >= 2 && m_model->multiSelection().contains(id))
+        return selectionMenu(parent);
+
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("cardMenu"));
+    if (!m_model || !m_model->card(id))
+        return menu;
+    QPointer<NativeCanvasModel> model(m_model);
+    const VelmCard card = *m_model->card(id);
+    const auto add = [menu](const QString& title, const char* icon, std::function<void()> action) {
+        QAction* a = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+        QObject::connect(a, &QAction::triggered, menu, std::move(action));
+        return a;
+    };
+
+    if (m_model->isViewingRecentlyDeleted()) {
+        delete menu;
+        return binMenu(id, parent);
+    }
+    if (card.agentPending.value_or(false)) {
+        add(L("保留"), "dialog-ok", [model, id] {
+            if (model)
+                model->keepAgentCards({id});
+        });
+        menu->addSeparator();
+    }
+    add(L("制作副本"), "edit-copy", [model, id] {
+        if (model)
+            model->duplicateCard(id, std::nullopt);
+    });
+    const QList<CanvasDestination> destinations = m_model->boardsCardsCanMoveTo();
+    if (!destinations.isEmpty()) {
+        QMenu* moveTo = new QMenu(L("移到画布"), menu);
+        moveTo->setObjectName(QStringLiteral("moveToCanvasMenu"));
+        moveTo->setIcon(QIcon::fromTheme(QStringLiteral("go-next")));
+        for (const CanvasDestination& destination : destinations) {
+            // The card's own canvas is no destination.
+            if (destination.boardID == card.boardID)
+                continue;
+            QAction* a = moveTo->addAction(destination.name);
+            const std::optional<QUuid> target = destination.boardID;
+            QObject::connect(a, &QAction::triggered, menu, [model, id, target] {
+                if (model)
+                    model->moveCardsKeepingMoves({id}, target);
+            });
+        }
+        if (moveTo->actions().isEmpty())
+            delete moveTo;
+        else
+            menu->addMenu(moveTo);
+    }
+    add(L("删除"), "edit-delete", [model, id] {
+        if (model)
+            model->deleteCard(id);
+    });
+    return menu;
+}
+
+QMenu* NativeCanvasDocument::binMenu(const QUuid& id, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("binMenu"));
+    if (!m_model)
+        return menu;
+    menu->setTitle(m_model->recentlyDeletedName());
+    QPointer<NativeCanvasModel> model(m_model);
+    QAction* restore = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-undo")), L("还原到原来的画布"));
+    QObject::connect(restore, &QAction::triggered, menu, [model, id] {
+        if (model)
+            model->restoreFromTrash(id);
+    });
+    menu->addSeparator();
+    QAction* trash = menu->addAction(QIcon::fromTheme(QStringLiteral("user-trash")), L("移到废纸篓…"));
+    QObject::connect(trash, &QAction::triggered, menu, [model, id] {
+        if (model)
+            model->moveToTrashAfterAsking({id});
+    });
+    return menu;
+}
+
+void NativeCanvasDocument::showCardMenu(const QUuid& id, const QPoint& screenPoint)
+{
+    const QList<QGraphicsView*> shownIn = views();
+    QMenu* menu = cardMenu(id, shownIn.isEmpty() ? nullptr : shownIn.first());
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(screenPoint);
+}
+
+}  // namespace tivorel

@@ -1,0 +1,310 @@
+// What a card view's closures do on the canvas: each forwards to a model operation or a
+// document action, holding the model, the document and the scroll view weakly. Once one is
+// gone an action does nothing and a provider answers a neutral value.
+#include "canvas/document/NativeCanvasDocument.h"
+
+#include "app/Localization.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/cardview/NativeCardView.h"
+
+#include <QMenu>
+
+#include <cmath>
+
+namespace tivorel {
+
+void NativeCanvasDocument::wire(NativeCardView* view)
+{
+    QPointer<NativeCanvasDocument> doc(this);
+    QPointer<NativeCanvasModel> model(m_model);
+    QPointer<NativeCanvasScrollView> scroll(m_scroll);
+    const QUuid capturedID = view->card().id;
+    NativeCardViewCallbacks& cb = view->callbacks;
+
+    view->scaleProvider = [scroll] { return scroll ? scroll->magnification() : 1.0; };
+    view->devicePixelRatioProvider = [scroll] { return scroll ? scroll->devicePixelRatioF() : 2.0; };
+
+    cb.libraryRootProvider = [model] { return model ? model->libraryRoot() : std::nullopt; };
+    cb.fallbackImageFolder = [model] { return model ? model->imageDirectory() : std::nullopt; };
+    cb.documentTextProvider = [model](QUuid id) { return model ? model->documentText(id) : std::nullopt; };
+    cb.linkPreviewTitle = [model](QString address) {
+        return model ? model->linkPreviewTitle(address) : std::nullopt;
+    };
+    cb.linkPreviewProvider = [model](QString address) {
+        return model ? model->linkPreview(address) : std::nullopt;
+    };
+    cb.linkStartDataProvider = [model](std::optional<QUuid> board) {
+        return model ? model->linkStartData(board) : std::nullopt;
+    };
+    cb.portalSnapshot = [model](QUuid canvasID) {
+        return model ? model->portalSnapshot(canvasID) : std::nullopt;
+    };
+    cb.boardsToMoveTo = [model] {
+        QList<BoardMatch> matches;
+        if (model) {
+            for (const CanvasDestination& destination : model->boardsCardsCanMoveTo())
+                matches.append({destination.boardID, destination.name});
+        }
+        return matches;
+    };
+    cb.readingPlaceProvider = [model](QUuid id) { return model ? model->readingPlace(id) : std::nullopt; };
+    cb.onReadingPlaceChange = [model](QUuid id, ReadingPlace place) {
+        if (model)
+            model->setReadingPlace(id, place);
+    };
+    cb.onSetLinkStartingPoint = [model](QUuid id) {
+        if (model)
+            model->setLinkStartingPoint(id);
+    };
+    cb.onClearLinkHistory = [model](QUuid id) {
+        if (model)
+            model->clearLinkHistory(id);
+    };
+    cb.onShowCardMenu = [doc](QUuid id, QPoint screenPoint) {
+        if (doc)
+            doc->showCardMenu(id, screenPoint);
+    };
+
+    cb.onResumeLeftOpen = [doc](QUuid id) {
+        if (doc)
+            doc->resumeLeftOpen(id);
+    };
+    cb.onDismissLeftOpen = [doc, model](QUuid id) {
+        if (model)
+            model->forgetLeftOpen(id);
+        if (doc)
+            doc->refreshLeftOpenDots();
+    };
+    cb.onMove = [model](QUuid id, double x, double y) {
+        if (model)
+            model->moveSelection(id, QPointF(x, y));
+    };
+    cb.dragCompanionsProvider = [doc, model, capturedID] {
+        QList<NativeCardView*> companions;
+        if (!doc || !model)
+            return companions;
+        const QSet<QUuid> selection = model->multiSelection();
+        if (selection.size() < 2 || !selection.contains(capturedID))
+            return companions;
+        for (const QUuid& id : selection) {
+            if (id == capturedID)
+                continue;
+            if (NativeCardView* v = doc->cardViews().value(id))
+                companions.append(v);
+        }
+        return companions;
+    };
+    cb.onHandMoved = [doc, model](QUuid id, double x, double y) {
+        // The drag ended: the hand is at infinity and nothing lies under it.
+        const bool carried = std::isfinite(x) && std::isfinite(y);
+        const std::optional<QUuid> target =
+            model && carried ? model->cardAbsorbingDrop(id, QPointF(x, y)) : std::nullopt;
+        if (model)
+            model->setCardUnderTheHand(target);
+        if (doc) {
+            doc->highlightDropTarget(target);
+            doc->refreshConnections();
+        }
+    };
+    cb.onPointerInside = [doc](QUuid id, bool inside) {
+        if (doc)
+            doc->cardPointer(id, inside);
+    };
+    cb.onGlanceHover = [doc](QUuid id, bool inside) {
+        if (doc)
+            doc->glanceHover(id, inside);
+    };
+    cb.onDuplicateAt = [model](QUuid id, double x, double y) {
+        if (model)
+            model->duplicateCard(id, QPointF(x, y));
+    };
+    cb.onResize = [model](QUuid id, double x, double y, double w, double h) {
+        if (model)
+            model->updateFrame(id, QRectF(x, y, w, h));
+    };
+    cb.onImageTransform = [model](QUuid id, double scale, double x, double y) {
+        if (model)
+            model->updateImageTransform(id, scale, x, y);
+    };
+    cb.onFitToImage = [model](QUuid id) {
+        if (model)
+            model->fitCardToImage(id);
+    };
+    cb.onPreviewZoomChange = [model](QUuid id, double zoom) {
+        if (model)
+            model->savePreviewZoom(id, zoom);
+    };
+    cb.onDuplicate = [model](QUuid id) {
+        if (model)
+            model->duplicateCard(id, std::nullopt);
+    };
+    cb.onDelete = [model](QUuid id) {
+        if (model)
+            model->deleteCard(id);
+    };
+    cb.onShowAgentSource = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showAgentSource(id, anchor);
+    };
+    cb.onShowConflict = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showConflict(id, anchor);
+    };
+    cb.onShowOutsideEdit = [doc](QUuid id, QRectF anchor) {
+        if (doc)
+            doc->showOutsideEdit(id, anchor);
+    };
+    cb.onSawOutsideEdit = [doc, model](QUuid id) {
+        if (!doc || !model)
+            return;
+        model->keepExternalChange(id);
+        if (NativeCardView* v = doc->cardViews().value(id))
+            v->setOutsideEdit(std::nullopt);
+    };
+    cb.onMoveToBoard = [model](QUuid id, std::optional<QUuid> board) {
+        if (!model)
+            return;
+        // A card of the multi-selection carries the whole selection with it.
+        const QSet<QUuid> selection = model->multiSelection();
+        const QList<QUuid> ids = selection.contains(id) ? selection.values() : QList<QUuid>{id};
+        model->moveCardsKeepingMoves(ids, board);
+        model->clearMultiSelection();
+    };
+    cb.onSidebarHover = [model](std::optional<QString> key) {
+        if (model)
+            model->setSidebarDropHighlight(key);
+    };
+    cb.onToggleSelection = [model](QUuid id) {
+        if (model)
+            model->toggleMultiSelection(id);
+    };
+    cb.onGroupSelection = [model] {
+        if (model && model->canGroupSelection())
+            model->groupSelectedCards();
+    };
+    cb.canGroupSelection = [model] { return model ? model->canGroupSelection() : false; };
+    cb.selectionActions = [doc]() -> QMenu* { return doc ? doc->selectionMenu() : nullptr; };
+    cb.onTextChange = [model](const VelmCard& card) {
+        if (model)
+            model->update(card);
+    };
+    cb.onTextEditCommit = [model](QUuid id, QString previous, QString current) {
+        if (model)
+            model->commitTextEdit(id, previous, current);
+    };
+    // Pages open in working windows when the canvas has them; otherwise inside the card.
+    cb.onToggleTextPageEditor = [doc, v = QPointer<NativeCardView>(view)](QUuid id) {
+        if (doc && doc->openWorkingWindow) {
+            doc->toggleWorking(id);
+        } else if (v && v->textPageEditor()) {
+            v->closeTextPageEditor(true);
+        } else if (v) {
+            v->openTextPageEditor();
+        }
+    };
+    cb.onToggleWorking = [doc](QUuid id) {
+        if (doc)
+            doc->toggleWorking(id);
+    };
+    cb.onPreview = [doc](QUuid id) { return doc ? doc->previewCard(id, false) : false; };
+    cb.onOpenLarge = cb.onPreview;
+    cb.onOpenInWindow = [doc, scroll](QUuid id) {
+        if (!doc || !scroll || !doc->canOpenInWindow(id))
+            return false;
+        doc->toggleWorking(id);
+        return true;
+    };
+    cb.onActivate = [doc, model](QUuid id) {
+        if (!doc)
+            return;
+        doc->activateCard(id);
+        if (model && doc->leftOpenNotes().contains(id)) {
+            model->forgetLeftOpen(id);
+            doc->refreshLeftOpenDots();
+        }
+        doc->claimTheKeyboard(id);
+    };
+    cb.onReadingZoom = [doc, capturedID](double delta) {
+        if (doc)
+            doc->adjustReadingZoom(delta, capturedID);
+    };
+    cb.onResetReadingZoom = [doc, capturedID] {
+        if (doc)
+            doc->resetReadingZoom(capturedID);
+    };
+    cb.readingZoomProvider = [model, capturedID] { return model ? model->readingZoom(capturedID) : 1.0; };
+    cb.onFillingChanged = [doc] {
+        if (doc)
+            doc->updateFocusBackdrop();
+    };
+    cb.onRaise = [doc, model](QUuid id) {
+        if (model)
+            model->beginCardDrag(id);
+        if (doc)
+            doc->raiseCard(id);
+    };
+    cb.onLanded = [doc](QUuid id) {
+        if (doc)
+            doc->raiseCard(id);
+    };
+    cb.onEditingInPlaceEnded = [model](QUuid) {
+        if (model)
+            model->endEditingInPlace();
+    };
+    cb.onPreviewOpenChange = [model](QUuid id, bool open) {
+        if (model)
+            model->setPreviewOpen(id, open);
+    };
+    cb.displayBody = [model](const VelmCard& card) { return model ? model->displayBody(card) : card.body; };
+    cb.onTickToDo = [model](QUuid id, int index, bool shownDone) {
+        if (model)
+            model->tickToDo(id, index, shownDone);
+    };
+    cb.onAddToDo = [model](QUuid id, QString words) { return model ? model->addToDo(id, words) : false; };
+    cb.onLinkNavigate = [model](QUuid id, QString input) {
+        return model ? model->navigateLink(id, input) : std::nullopt;
+    };
+    cb.onOpenLinkedSource = [doc](QUuid id) {
+        if (doc)
+            doc->openLinkedSource(id);
+    };
+    // The view's own argument is not trusted here: the captured card names the canvas.
+    cb.onEnterCanvas = [doc, capturedID](QUuid) {
+        if (doc)
+            doc->enterCanvas(capturedID);
+    };
+    cb.onRevealCanvasFolder = [model](QUuid id) {
+        if (model)
+            model->openBoardFolder(id);
+    };
+    cb.onRevealCard = [model](QUuid id) {
+        if (model)
+            model->revealCard(id);
+    };
+    cb.onRenameCard = [model](QUuid id, QString name) {
+        if (model)
+            model->renameCard(id, name);
+    };
+    cb.onSetColor = [model](QUuid id, std::optional<int> colour) {
+        if (model)
+            model->setCardColor(id, colour);
+    };
+    cb.onPDFSaveFailed = [model] {
+        if (model)
+            model->setWorkspaceNotice(L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。"));
+    };
+    cb.onOpenInSidePanel = [model](QString address) {
+        if (model)
+            model->openInSidePanel(address);
+    };
+    cb.onFollowCardLink = [model, capturedID](QString address, bool asNewCard, double x, double y) {
+        if (!model)
+            return;
+        if (asNewCard)
+            model->addCapturedLink(address, std::nullopt, QPointF(x, y), capturedID);
+        else
+            model->openInSidePanel(address);
+    };
+}
+
+}  // namespace tivorel

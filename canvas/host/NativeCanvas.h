@@ -1,0 +1,78 @@
+#pragma once
+
+#include "canvas/model/NativeCanvasModel.h"
+#include "canvas/host/NativeCanvasViewport.h"
+
+#include <QMarginsF>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tivorel {
+
+class NativeCanvasDocument;
+class NativeCanvasScrollView;
+
+// The canvas the main window embeds: the scroll view over the canvas document, and the logic
+// that pushes the window's inputs and the store's state into them on every update. It acts
+// once on each new one-shot command (zoom command, focus request, view restore), by token
+// inequality, and restores each canvas's stored view when the shown canvas changes.
+class NativeCanvas final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NativeCanvas(QWidget* parent = nullptr);
+    ~NativeCanvas() override;
+
+    // The store's side of the canvas; held weakly. Every change of the model runs an update.
+    void setModel(NativeCanvasModel* model);
+    NativeCanvasModel* model() const { return m_model; }
+
+    void setChromeInsets(const QMarginsF& insets);
+    void setTopReserve(double reserve);
+    void setZoomCommand(const std::optional<CanvasZoomCommand>& command);
+    // Asks the surrounding window to give up its text focus when the empty canvas is pressed.
+    void setReleaseTextFocus(std::function<void()> release);
+
+    NativeCanvasScrollView* scrollView() const { return m_scroll; }
+    NativeCanvasDocument* document() const { return m_document; }
+    NativeCanvasViewport* viewport() const { return m_viewport; }
+
+    // One update pass, as after a change of the store; normally run by the model's signal.
+    void updateCanvas();
+
+    // Scrolls a card to the middle of the visible area; animated, it glides there unless it
+    // is already within a few points of the middle.
+    void center(const VelmCard& card, bool animated = false);
+
+signals:
+    // The zoom the window's zoom bar shows, published 0.15 s after the last change.
+    void zoomChanged(double zoom);
+
+private:
+    void scheduleUpdate();
+    void restoreView();
+    void runZoomCommand();
+    void placeFromState(const CanvasViewState& state);
+    void showFocusedCard(const NativeCanvasViewport::Focus& focus);
+
+    QPointer<NativeCanvasModel> m_model;
+    NativeCanvasDocument* m_document = nullptr;
+    NativeCanvasScrollView* m_scroll = nullptr;
+    NativeCanvasViewport* m_viewport = nullptr;
+    QMetaObject::Connection m_modelConnection;
+    bool m_updateQueued = false;
+
+    std::optional<CanvasZoomCommand> m_zoomCommand;
+    int m_lastZoomCommandToken = 0;
+    int m_lastViewRestoreToken = 0;
+    std::optional<QUuid> m_lastBoardID;
+    bool m_placed = false;
+    QPointer<QVariantAnimation> m_centring;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,16 @@
+#include "canvas/model/NativeCanvasModel.h"
+
+namespace tivorel {
+
+std::optional<VelmCard> NativeCanvasModel::card(const QUuid& id) const
+{
+    for (const VelmCard& c : visibleCards()) {
+        if (c.id == id)
+            return c;
+    }
+    return std::nullopt;
+}
+
+CanvasViewState NativeCanvasModel::viewState(const std::optional<QUuid>&) const { return {}; }
+
+}  // namespace tivorel

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "relations/CardRelation.h"
+#include "store/records/CanvasViewState.h"
+#include "store/links/LinkPreviewStore.h"
+#include "store/links/LinkStartData.h"
+#include "store/outsideedits/OutsideEditMarks.h"
+#include "store/records/VelmCard.h"
+#include "store/boards/VelmStore_CanvasMiniature.h"
+#include "web/ReadingPlace.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QUuid>
+
+#include <optional>
+
+class QMimeData;
+
+namespace tivorel {
+
+// A one-shot request to bring a card into view; acted on once per new token.
+struct CanvasFocusRequest
+{
+    QUuid cardID;
+    int token = 0;
+    bool toLeftOpen = false;
+    bool flies = false;
+};
+
+// A one-shot zoom request from the window: fit every card, or zoom to a level.
+struct CanvasZoomCommand
+{
+    double zoom = 1;
+    bool fitsEverything = false;
+    int token = 0;
+};
+
+// A card the reader had open in a window when the app last quit.
+struct CanvasLeftOpenCard
+{
+    QUuid cardID;
+    bool asPreview = false;
+};
+
+// How far a card's latest change has travelled to the paired phone.
+enum class CanvasPhoneDelivery { waiting, sent, arrived };
+
+// A canvas a card can be moved to; no id is the default canvas.
+struct CanvasDestination
+{
+    std::optional<QUuid> boardID;
+    QString name;
+};
+
+// What the canvas reads from the store and the operations it asks of it. The canvas never
+// writes the store directly: every write is one of these calls. The defaults are the neutral
+// answers the canvas takes when the store is gone, so an adapter overrides only what exists.
+// `changed()` asks the host for an update pass, as a published property change would.
+class NativeCanvasModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~NativeCanvasModel() override = default;
+
+    // Published state.
+    virtual QList<VelmCard> visibleCards() const { return {}; }
+    // Every card of the store, not only the shown canvas's.
+    virtual std::optional<VelmCard> card(const QUuid& id) const;
+    virtual QList<VelmCard> recentFirstCards() const { return {}; }
+    virtual std::optional<QUuid> activeBoardID() const { return std::nullopt; }
+    virtual std::optional<QUuid> selectedID() const { return std::nullopt; }
+    virtual QSet<QUuid> multiSelection() const { return {}; }
+    virtual std::optional<QSet<QUuid>> litCardIDs() const { return std::nullopt; }
+    virtual QSet<QUuid> freshCardIDs() const { return {}; }
+    virtual int layoutAnimationToken() const { return 0; }
+    virtual int tidyRevision() const { return 0; }
+    // Counters that move when link previews or extracted document text change.
+    virtual int linkPreviewRevision() const { return 0; }
+    virtual int documentTextRevision() const { return 0; }
+    virtual int viewRestoreToken() const { return 0; }
+    virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
+    virtual bool isViewingRecentlyDeleted() const { return false; }
+    virtual bool webTextDrag() const { return false; }
+    virtual bool showsCanvasMinimap() const { return false; }
+    virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
+    // The earlier and present words of a card changed outside, for its comparison popover.
+    virtual std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid&) const
+    {
+        return std::nullopt;
+    }
+    // The cards of the shown canvas that were left open in windows at the last quit.
+    virtual QList<CanvasLeftOpenCard> leftOpenCards() const { return {}; }
+    // Delivery states of the default canvas's cards to the paired phone; empty without one.
+    virtual QHash<QUuid, CanvasPhoneDelivery> phoneDeliveries() const { return {}; }
+    // The members, in member order, of the first group holding the card; empty when none does.
+    virtual QList<QUuid> groupMembers(const QUuid&) const { return {}; }
+
+    // View states.
+    virtual CanvasViewState viewState(const std::optional<QUuid>& board) const;
+    virtual void updateViewState(const std::optional<QUuid>& board, const CanvasViewport& viewport, double zoom) {}
+    virtual void setCanvasViewport(const CanvasViewport& viewport) {}
+    virtual std::optional<CanvasViewport> canvasViewport() const { return std::nullopt; }
+    // The canvas's view moved; feeds the store's movement detection.
+    virtual void noteViewport(QPointF canvasTopLeft, double magnification) {}
+
+    // Selection and activation.
+    virtual void setSelectedID(const std::optional<QUuid>& id) {}
+    virtual void clearMultiSelection() {}
+    virtual void toggleMultiSelection(const QUuid& id) {}
+    virtual void selectCards(const QRectF& canvasRect, bool adding) {}
+    virtual void forgetLeftOpen(const QUuid& cardID) {}
+    virtual void endEditingInPlace() {}
+    virtual void beginCardDrag(const QUuid& id) {}
+    // The card that would take a carried card dropped with the hand at a canvas point.
+    virtual std::optional<QUuid> cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const
+    {
+        return std::nullopt;
+    }
+    virtual void setCardUnderTheHand(const std::optional<QUuid>& id) {}
+    // The card that fills the canvas (expanded, or with its page open inside it).
+    virtual void setFilledCardID(const std::optional<QUuid>& id) {}
+    virtual void markSeen(const QUuid& cardID) {}
+    // Reading zoom of a card's text page; 1 when none is kept.
+    virtual double readingZoom(const QUuid& cardID) const { return 1.0; }
+    virtual void setReadingZoom(double zoom, const QUuid& cardID) {}
+
+    // Relations drawn as lines on the shown canvas: the confirmed relations whose two cards are
+    // on it, then the agents' proposals between its cards.
+    virtual QList<CardRelation> relationsOnActiveBoard() const { return {}; }
+    virtual bool linesAlwaysShown() const { return false; }
+    // The card a linked (projected) card was taken from, when there is one.
+    virtual std::optional<QUuid> linkedSource(const QUuid& cardID) const { return std::nullopt; }
+    // Shows a card wherever it lives: its canvas comes on screen and the card into view.
+    virtual void revealCard(const QUuid& cardID) {}
+
+    // The multi-selection's operations, offered by the selection menu.
+    virtual bool canGroupSelection() const { return false; }
+    virtual void groupSelectedCards() {}
+    virtual QSet<QUuid> clustersTouchingSelection() const { return {}; }
+    virtual void ungroupClusters(const QSet<QUuid>& groupIDs) {}
+    virtual void tidySelectedCards() {}
+    virtual bool canMoveSelectionIntoNewCanvas() const { return false; }
+    virtual void moveSelectionIntoNewCanvas() {}
+    virtual void duplicateSelectedCards() {}
+    virtual QList<CanvasDestination> boardsCardsCanMoveTo() const { return {}; }
+    virtual void deleteSelectedCards() {}
+    virtual void restoreSelectedFromTrash() {}
+    // Puts one card of the Recently Deleted canvas back on the canvas it came from.
+    virtual void restoreFromTrash(const QUuid& id) {}
+    // The display name of the Recently Deleted canvas.
+    virtual QString recentlyDeletedName() const { return {}; }
+    virtual bool moveToTrashAfterAsking(const QSet<QUuid>& ids) { return false; }
+    virtual void keepAgentCards(const QList<QUuid>& ids) {}
+
+    // Making and changing cards.
+    virtual void addText(QPointF canvasPoint) {}
+    virtual bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) { return false; }
+    virtual void moveSelection(const QUuid& anchor, QPointF canvasPoint) {}
+    virtual void duplicateCard(const QUuid& id, std::optional<QPointF> at) {}
+    virtual void updateFrame(const QUuid& id, const QRectF& canvasFrame) {}
+    virtual void deleteCard(const QUuid& id) {}
+    virtual void update(const VelmCard& card) {}
+    virtual void commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody) {}
+    virtual void renameCard(const QUuid& id, const QString& name) {}
+    virtual void setCardColor(const QUuid& id, std::optional<int> colorIndex) {}
+    virtual void tickToDo(const QUuid& id, int index, bool shownDone) {}
+    // Adds a to-do after the card's last one; true only when a row was written.
+    virtual bool addToDo(const QUuid& id, const QString& words) { return false; }
+    virtual void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) {}
+    virtual void setSidebarDropHighlight(const std::optional<QString>& rowKey) {}
+    virtual void setPreviewOpen(const QUuid& id, bool open) {}
+    virtual std::optional<QString> navigateLink(const QUuid& id, const QString& input) { return std::nullopt; }
+    virtual void openInSidePanel(const QString& address) {}
+    // Tells the person something about their files, in the window's notice bar.
+    virtual void setWorkspaceNotice(const QString& message) {}
+    virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
+                                 const std::optional<QUuid>& from)
+    {
+    }
+    virtual void keepExternalChange(const QUuid& cardID) {}
+    virtual void restoreExternalChange(const QUuid& cardID) {}
+    virtual void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) {}
+    virtual void fitCardToImage(const QUuid& id) {}
+    virtual void savePreviewZoom(const QUuid& id, double zoom) {}
+    // The relations an agent proposed from this card, in the store's order, whatever became of them.
+    virtual QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const { return {}; }
+    // Sync trouble: keep the card as it stands now (its clash list goes), or keep both a
+    // conflict copy and the card it was copied from.
+    virtual void keepCurrentAfterClash(const QUuid& cardID) {}
+    virtual void keepBothAfterConflict(const QUuid& cardID) {}
+    virtual void openBoardFolder(const QUuid& boardID) {}
+    virtual void enterCanvas(const QUuid& boardID) {}
+    // The body a text card shows: its tidied text when it has one.
+    virtual QString displayBody(const VelmCard& card) const { return card.body; }
+    virtual std::optional<QString> libraryRoot() const { return std::nullopt; }
+    virtual std::optional<QString> imageDirectory() const { return std::nullopt; }
+    virtual std::optional<QString> documentText(const QUuid&) const { return std::nullopt; }
+    virtual std::optional<QString> linkPreviewTitle(const QString&) const { return std::nullopt; }
+    // The fetched preview of an address, when one is stored.
+    virtual std::optional<LinkPreview> linkPreview(const QString&) const { return std::nullopt; }
+    // Suggestions for a blank link card's start page on a canvas (no id: the default canvas).
+    virtual std::optional<LinkStartData> linkStartData(const std::optional<QUuid>&) const { return std::nullopt; }
+    // The miniature of a sub-canvas, for the canvas card that opens it.
+    virtual std::optional<CanvasPortalSnapshot> portalSnapshot(const QUuid&) const { return std::nullopt; }
+    // A link card's page shown now becomes its starting address; its history empties. Both undoable.
+    virtual void setLinkStartingPoint(const QUuid&) {}
+    virtual void clearLinkHistory(const QUuid&) {}
+    // Where the reader left a note's text, and the place reported on leaving it.
+    virtual std::optional<ReadingPlace> readingPlace(const QUuid&) const { return std::nullopt; }
+    virtual void setReadingPlace(const QUuid&, const ReadingPlace&) {}
+
+    // Hooks the canvas installs on the store.
+    virtual void setPersistenceFlushHook(std::function<void()> hook) {}
+    virtual void setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook) {}
+    virtual void setPasteAnchorProvider(std::function<std::optional<QPointF>()> provider) {}
+
+signals:
+    void changed();
+};
+
+}  // namespace tivorel

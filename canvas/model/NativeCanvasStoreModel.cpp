@@ -1,0 +1,704 @@
+#include "canvas/model/NativeCanvasStoreModel.h"
+
+#include "platform/Clock.h"
+#include "store/layout/CanvasMovingState.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/boards/VelmStore_BoardCardMoves.h"
+#include "store/boards/VelmStore_BoardSummary.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/content/VelmStore_CardText.h"
+#include "store/boards/VelmStore_CanvasMiniature.h"
+#include "store/content/VelmStore_CardTitles.h"
+#include "store/content/VelmStore_Checklists.h"
+#include "store/content/VelmStore_Duplication.h"
+#include "store/content/VelmStore_ImageFraming.h"
+#include "store/library/VelmStore_Deleting.h"
+#include "store/layout/VelmStore_Grouping.h"
+#include "store/layout/VelmStore_GroupingMembership.h"
+#include "store/layout/VelmStore_Layout.h"
+#include "store/layout/VelmStore_LayoutTidy.h"
+#include "store/links/VelmStore_LinkNavigation.h"
+#include "store/links/VelmStore_LinkPreviews.h"
+#include "store/links/VelmStore_LinkStartPage.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/library/VelmStore_PuttingBack.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/layout/VelmStore_Selection.h"
+#include "store/core/VelmStore_ViewStates.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivorel {
+
+NativeCanvasStoreModel::NativeCanvasStoreModel(VelmStore* store, QObject* parent)
+    : NativeCanvasModel(parent)
+    , m_store(store)
+{
+    connectStore();
+}
+
+NativeCanvasStoreModel::~NativeCanvasStoreModel()
+{
+    // The hooks point into a canvas that is going away with this model.
+    if (m_store) {
+        m_store->onPersistenceFlush = {};
+        m_store->canvasPasteAnchorProvider = {};
+    }
+}
+
+void NativeCanvasStoreModel::connectStore()
+{
+    if (!m_store)
+        return;
+    // Everything the canvas draws from: one update pass follows any of these.
+    const auto signalsTheCanvasShows = {
+        &VelmStore::cardsChanged,
+        &VelmStore::boardsChanged,
+        &VelmStore::relationsChanged,
+        &VelmStore::aiClustersChanged,
+        &VelmStore::externalChangesChanged,
+        &VelmStore::activeBoardIDChanged,
+        &VelmStore::libraryRootURLChanged,
+        &VelmStore::selectedIDChanged,
+        &VelmStore::multiSelectionChanged,
+        &VelmStore::editingInPlaceCardIDChanged,
+        &VelmStore::filledCardIDChanged,
+        &VelmStore::cardFocusRequestChanged,
+        &VelmStore::freshCardIDsChanged,
+        &VelmStore::layoutAnimationTokenChanged,
+        &VelmStore::viewRestoreTokenChanged,
+        &VelmStore::cardAppearanceRevisionChanged,
+        &VelmStore::tidyRevisionChanged,
+        &VelmStore::linkPreviewRevisionChanged,
+        &VelmStore::documentTextRevisionChanged,
+    };
+    for (auto signal : signalsTheCanvasShows)
+        connect(m_store, signal, this, &NativeCanvasModel::changed);
+    connect(&m_store->preferences(), &Preferences::showsCanvasMinimapChanged, this, &NativeCanvasModel::changed);
+    // The store going away empties the canvas: every read now answers the neutral value.
+    connect(m_store, &QObject::destroyed, this, &NativeCanvasModel::changed);
+}
+
+// ---- Published state
+
+QList<VelmCard> NativeCanvasStoreModel::visibleCards() const
+{
+    if (!m_store)
+        return {};
+    const std::optional<QUuid>& board = m_store->activeBoardID();
+    QList<VelmCard> out;
+    for (const VelmCard& card : m_store->cards()) {
+        if (card.boardID == board)
+            out.append(card);
+    }
+    return out;
+}
+
+std::optional<VelmCard> NativeCanvasStoreModel::card(const QUuid& id) const
+{
+    return m_store ? m_store->card(id) : std::nullopt;
+}
+
+QList<VelmCard> NativeCanvasStoreModel::recentFirstCards() const
+{
+    QList<VelmCard> cards = visibleCards();
+    std::stable_sort(cards.begin(), cards.end(),
+                     [](const VelmCard& a, const VelmCard& b) { return a.createdAt > b.createdAt; });
+    return cards;
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::activeBoardID() const
+{
+    return m_store ? m_store->activeBoardID() : std::nullopt;
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::selectedID() const
+{
+    return m_store ? m_store->selectedID() : std::nullopt;
+}
+
+QSet<QUuid> NativeCanvasStoreModel::multiSelection() const
+{
+    return m_store ? m_store->multiSelection() : QSet<QUuid>{};
+}
+
+QSet<QUuid> NativeCanvasStoreModel::freshCardIDs() const
+{
+    return m_store ? m_store->freshCardIDs() : QSet<QUuid>{};
+}
+
+int NativeCanvasStoreModel::layoutAnimationToken() const { return m_store ? m_store->layoutAnimationToken() : 0; }
+
+int NativeCanvasStoreModel::tidyRevision() const { return m_store ? m_store->tidyRevision() : 0; }
+
+int NativeCanvasStoreModel::linkPreviewRevision() const { return m_store ? m_store->linkPreviewRevision() : 0; }
+
+int NativeCanvasStoreModel::documentTextRevision() const { return m_store ? m_store->documentTextRevision() : 0; }
+
+int NativeCanvasStoreModel::viewRestoreToken() const { return m_store ? m_store->viewRestoreToken() : 0; }
+
+std::optional<CanvasFocusRequest> NativeCanvasStoreModel::cardFocusRequest() const
+{
+    if (!m_store || !m_store->cardFocusRequest())
+        return std::nullopt;
+    const CardFocusRequest& r = *m_store->cardFocusRequest();
+    // The canvas only compares tokens for inequality, so folding the wide token is safe.
+    return CanvasFocusRequest{r.cardID, int(r.token), r.toLeftOpen, r.flies};
+}
+
+bool NativeCanvasStoreModel::showsCanvasMinimap() const
+{
+    return m_store && m_store->preferences().showsCanvasMinimap();
+}
+
+bool NativeCanvasStoreModel::isViewingRecentlyDeleted() const
+{
+    return m_store && m_store->activeCanvas().isViewingRecentlyDeleted();
+}
+
+QList<QUuid> NativeCanvasStoreModel::groupMembers(const QUuid& cardID) const
+{
+    if (!m_store)
+        return {};
+    for (const AISuggestedCluster& group : m_store->aiClusters()) {
+        if (group.cardIDs.contains(cardID))
+            return group.cardIDs;
+    }
+    return {};
+}
+
+// ---- View states
+
+CanvasViewState NativeCanvasStoreModel::viewState(const std::optional<QUuid>& board) const
+{
+    return m_store ? m_store->viewStateFeature().viewState(board) : CanvasViewState{};
+}
+
+void NativeCanvasStoreModel::updateViewState(const std::optional<QUuid>& board, const CanvasViewport& viewport,
+                                             double zoom)
+{
+    if (m_store)
+        m_store->viewStateFeature().updateViewState(board, viewport, zoom);
+}
+
+void NativeCanvasStoreModel::setCanvasViewport(const CanvasViewport& viewport)
+{
+    if (m_store && viewport.isFinite())
+        m_store->setCanvasViewport(viewport);
+}
+
+std::optional<CanvasViewport> NativeCanvasStoreModel::canvasViewport() const
+{
+    return m_store ? m_store->canvasViewport() : std::nullopt;
+}
+
+void NativeCanvasStoreModel::noteViewport(QPointF canvasTopLeft, double magnification)
+{
+    if (m_store)
+        m_store->canvasMoving().noteViewport(canvasTopLeft.x(), canvasTopLeft.y(), magnification, Clock::now());
+}
+
+// ---- Selection and activation
+
+void NativeCanvasStoreModel::setSelectedID(const std::optional<QUuid>& id)
+{
+    if (m_store)
+        m_store->setSelectedID(id);
+}
+
+void NativeCanvasStoreModel::clearMultiSelection()
+{
+    if (m_store)
+        m_store->selection().clearMultiSelection();
+}
+
+void NativeCanvasStoreModel::toggleMultiSelection(const QUuid& id)
+{
+    if (m_store)
+        m_store->selection().toggleMultiSelection(id);
+}
+
+void NativeCanvasStoreModel::selectCards(const QRectF& canvasRect, bool adding)
+{
+    if (!m_store)
+        return;
+    const QRectF area = canvasRect.normalized();
+    QSet<QUuid> ids = adding ? m_store->multiSelection() : QSet<QUuid>{};
+    for (const VelmCard& card : visibleCards()) {
+        if (QRectF(card.x, card.y, card.width, card.height).intersects(area))
+            ids.insert(card.id);
+    }
+    // The store announces only a real change.
+    m_store->setMultiSelection(ids);
+}
+
+void NativeCanvasStoreModel::endEditingInPlace()
+{
+    if (m_store)
+        m_store->setEditingInPlaceCardID(std::nullopt);
+}
+
+void NativeCanvasStoreModel::beginCardDrag(const QUuid& id)
+{
+    if (m_store)
+        m_store->groupingMembership().beginCardDrag(id);
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const
+{
+    return m_store ? m_store->groupingMembership().cardAbsorbingDrop(draggedID, hand) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::setCardUnderTheHand(const std::optional<QUuid>& id)
+{
+    if (m_store)
+        m_store->setCardUnderTheHand(id);
+}
+
+void NativeCanvasStoreModel::setFilledCardID(const std::optional<QUuid>& id)
+{
+    if (m_store && m_store->filledCardID() != id)
+        m_store->setFilledCardID(id);
+}
+
+void NativeCanvasStoreModel::markSeen(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->activeCanvas().markSeenCard(cardID);
+}
+
+double NativeCanvasStoreModel::readingZoom(const QUuid& cardID) const
+{
+    return m_store ? m_store->preferences().readingZoom(cardID) : 1.0;
+}
+
+void NativeCanvasStoreModel::setReadingZoom(double zoom, const QUuid& cardID)
+{
+    if (m_store)
+        m_store->preferences().setReadingZoom(zoom, cardID);
+}
+
+// ---- Relations and navigation
+
+QList<CardRelation> NativeCanvasStoreModel::relationsOnActiveBoard() const
+{
+    if (!m_store)
+        return {};
+    QSet<QUuid> here;
+    for (const VelmCard& card : m_store->cards()) {
+        if (card.boardID == m_store->activeBoardID())
+            here.insert(card.id);
+    }
+    const auto onThisCanvas = [&](const CardRelation& r) {
+        return here.contains(r.source.cardID) && here.contains(r.target.cardID);
+    };
+    QList<CardRelation> confirmed, proposed;
+    for (const CardRelation& r : m_store->relations()) {
+        if (!onThisCanvas(r))
+            continue;
+        if (r.status == RelationStatus::confirmed)
+            confirmed.append(r);
+        else if (r.status == RelationStatus::proposed && r.origin == RelationOrigin::agent)
+            proposed.append(r);
+    }
+    return confirmed + proposed;
+}
+
+bool NativeCanvasStoreModel::linesAlwaysShown() const
+{
+    if (!m_store || !m_store->activeBoardID())
+        return false;
+    for (const VelmBoard& board : m_store->boards()) {
+        if (board.id == *m_store->activeBoardID())
+            return board.linesAlwaysShown.value_or(false);
+    }
+    return false;
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::linkedSource(const QUuid& cardID) const
+{
+    const std::optional<VelmCard> card = this->card(cardID);
+    return card ? card->linkedSourceCardID : std::nullopt;
+}
+
+void NativeCanvasStoreModel::revealCard(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->boardOps().summary().revealCard(cardID);
+}
+
+void NativeCanvasStoreModel::moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board)
+{
+    if (m_store)
+        m_store->boardOps().cardMoves().moveCardsKeepingMoves(ids, board);
+}
+
+QList<CardRelation> NativeCanvasStoreModel::agentRelationsFrom(const QUuid& cardID) const
+{
+    QList<CardRelation> out;
+    if (!m_store)
+        return out;
+    for (const CardRelation& r : m_store->relations()) {
+        if (r.origin == RelationOrigin::agent && r.source.cardID == cardID)
+            out.append(r);
+    }
+    return out;
+}
+
+// ---- The multi-selection
+
+bool NativeCanvasStoreModel::canGroupSelection() const
+{
+    return m_store && m_store->grouping().canGroupSelection();
+}
+
+void NativeCanvasStoreModel::groupSelectedCards()
+{
+    if (m_store)
+        m_store->grouping().groupSelectedCards();
+}
+
+QSet<QUuid> NativeCanvasStoreModel::clustersTouchingSelection() const
+{
+    QSet<QUuid> ids;
+    if (!m_store)
+        return ids;
+    for (const AISuggestedCluster& group : m_store->grouping().clustersTouchingSelection())
+        ids.insert(group.id);
+    return ids;
+}
+
+void NativeCanvasStoreModel::ungroupClusters(const QSet<QUuid>& groupIDs)
+{
+    if (m_store)
+        m_store->grouping().ungroupClusters(groupIDs);
+}
+
+void NativeCanvasStoreModel::tidySelectedCards()
+{
+    if (m_store)
+        m_store->layoutTidy().tidySelectedCards();
+}
+
+void NativeCanvasStoreModel::duplicateSelectedCards()
+{
+    if (m_store)
+        m_store->duplication().duplicateSelectedCards();
+}
+
+QList<CanvasDestination> NativeCanvasStoreModel::boardsCardsCanMoveTo() const
+{
+    QList<CanvasDestination> out;
+    if (!m_store)
+        return out;
+    for (const BoardMatch& match : m_store->boardOps().summary().boardsCardsCanMoveTo(m_store->activeBoardID()))
+        out.append({match.id, match.name});
+    return out;
+}
+
+void NativeCanvasStoreModel::deleteSelectedCards()
+{
+    if (m_store)
+        m_store->library().deleting().deleteSelectedCards();
+}
+
+void NativeCanvasStoreModel::restoreSelectedFromTrash()
+{
+    if (m_store)
+        m_store->library().puttingBack().restoreSelectedFromTrash();
+}
+
+void NativeCanvasStoreModel::setWorkspaceNotice(const QString& message)
+{
+    if (m_store)
+        m_store->setWorkspaceNotice(message);
+}
+
+void NativeCanvasStoreModel::restoreFromTrash(const QUuid& id)
+{
+    if (m_store)
+        m_store->library().puttingBack().restoreFromTrash(id);
+}
+
+QString NativeCanvasStoreModel::recentlyDeletedName() const { return VelmStore_RecentlyDeleted::recentlyDeletedName(); }
+
+bool NativeCanvasStoreModel::moveToTrashAfterAsking(const QSet<QUuid>& ids)
+{
+    return m_store && m_store->library().puttingBack().moveToTrashAfterAsking(ids);
+}
+
+void NativeCanvasStoreModel::keepAgentCards(const QList<QUuid>& ids)
+{
+    // Keeping an agent's card settles it: it no longer waits for keep or discard.
+    for (const QUuid& id : ids)
+        editCard(id, [](VelmCard& c) { c.agentPending.reset(); });
+}
+
+// ---- Changing cards
+
+void NativeCanvasStoreModel::editCard(const QUuid& id, const std::function<void(VelmCard&)>& edit)
+{
+    if (!m_store)
+        return;
+    std::optional<VelmCard> card = m_store->card(id);
+    if (!card)
+        return;
+    edit(*card);
+    m_store->setCard(*card);
+}
+
+void NativeCanvasStoreModel::moveSelection(const QUuid& anchor, QPointF canvasPoint)
+{
+    if (!m_store || !std::isfinite(canvasPoint.x()) || !std::isfinite(canvasPoint.y()))
+        return;
+    // The layout moves the other picked cards along and registers one undo step.
+    m_store->layout().moveSelection(anchor, canvasPoint);
+}
+
+void NativeCanvasStoreModel::duplicateCard(const QUuid& id, std::optional<QPointF> at)
+{
+    if (m_store)
+        m_store->layout().duplicateCard(id, at);
+}
+
+void NativeCanvasStoreModel::updateFrame(const QUuid& id, const QRectF& frame)
+{
+    const bool usable = std::isfinite(frame.x()) && std::isfinite(frame.y()) && std::isfinite(frame.width())
+                        && std::isfinite(frame.height()) && frame.width() > 0 && frame.height() > 0;
+    if (!usable || !m_store)
+        return;
+    m_store->layout().updateFrame(id, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+void NativeCanvasStoreModel::deleteCard(const QUuid& id)
+{
+    if (m_store)
+        m_store->library().deleting().deleteCard(id);
+}
+
+void NativeCanvasStoreModel::keepExternalChange(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->library().outsideChanges().keepExternalChange(cardID);
+}
+
+void NativeCanvasStoreModel::restoreExternalChange(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->library().outsideChanges().restoreExternalChange(cardID);
+}
+
+std::optional<QString> NativeCanvasStoreModel::outsideEditLabel(const QUuid& cardID) const
+{
+    if (!m_store)
+        return std::nullopt;
+    const auto label = m_store->library().outsideChanges().outsideEditLabel(cardID);
+    return label ? std::optional<QString>(label->text) : std::nullopt;
+}
+
+std::optional<OutsideEditMarks::Comparison> NativeCanvasStoreModel::outsideEditComparison(const QUuid& cardID) const
+{
+    return m_store ? m_store->library().outsideChanges().outsideEditComparison(cardID) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY)
+{
+    if (m_store)
+        m_store->imageFraming().updateImageTransform(id, scale, offsetX, offsetY);
+}
+
+void NativeCanvasStoreModel::fitCardToImage(const QUuid& id)
+{
+    if (m_store)
+        m_store->imageFraming().fitCardToImage(id);
+}
+
+void NativeCanvasStoreModel::savePreviewZoom(const QUuid& id, double zoom)
+{
+    if (m_store)
+        m_store->imageFraming().savePreviewZoom(id, zoom);
+}
+
+void NativeCanvasStoreModel::keepCurrentAfterClash(const QUuid& cardID)
+{
+    // The clash list is the record of what was lost; keeping the card as it is clears it.
+    editCard(cardID, [](VelmCard& c) { c.syncClashes.reset(); });
+}
+
+void NativeCanvasStoreModel::keepBothAfterConflict(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->activeCanvas().keepBothAfterConflict(cardID);
+}
+
+void NativeCanvasStoreModel::openBoardFolder(const QUuid& boardID)
+{
+    if (m_store)
+        m_store->library().openBoardFolder(boardID);
+}
+
+void NativeCanvasStoreModel::update(const VelmCard& card)
+{
+    // The card-text feature keeps block ids, stamps the edit time and writes the note's file.
+    if (m_store)
+        m_store->cardText().update(card);
+}
+
+void NativeCanvasStoreModel::commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody)
+{
+    if (m_store)
+        m_store->cardText().commitTextEdit(id, previousBody, currentBody);
+}
+
+void NativeCanvasStoreModel::tickToDo(const QUuid& id, int index, bool shownDone)
+{
+    if (!m_store)
+        return;
+    // Only the item the view showed, in the state it showed, is ticked: a stale view changes nothing.
+    const QList<CardTodo> todos = m_store->checklists().todos(id);
+    if (index < 0 || index >= todos.size() || todos[index].checked != shownDone)
+        return;
+    m_store->checklists().setTodo(id, todos[index].blockID, !shownDone, todos[index].text);
+}
+
+bool NativeCanvasStoreModel::addToDo(const QUuid& id, const QString& words)
+{
+    if (!m_store)
+        return false;
+    // After the last item, anchored by its text so a card changed meanwhile is not written.
+    const QList<CardTodo> todos = m_store->checklists().todos(id);
+    const std::optional<QUuid> after = todos.isEmpty() ? std::nullopt : std::optional(todos.last().blockID);
+    const std::optional<QString> anchor = todos.isEmpty() ? std::nullopt : std::optional(todos.last().text);
+    return m_store->checklists().addTodo(id, after, anchor, words) == TodoWrite::written;
+}
+
+void NativeCanvasStoreModel::addText(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->addText(canvasPoint);
+}
+
+void NativeCanvasStoreModel::renameCard(const QUuid& id, const QString& name)
+{
+    if (m_store)
+        m_store->cardTitles().renameCard(id, name);
+}
+
+void NativeCanvasStoreModel::setCardColor(const QUuid& id, std::optional<int> colorIndex)
+{
+    if (m_store)
+        m_store->cardTitles().setCardColor(id, colorIndex ? std::optional<qint64>(*colorIndex) : std::nullopt);
+}
+
+void NativeCanvasStoreModel::setSidebarDropHighlight(const std::optional<QString>& rowKey)
+{
+    if (m_store)
+        m_store->setSidebarDropHighlight(rowKey);
+}
+
+void NativeCanvasStoreModel::setPreviewOpen(const QUuid& id, bool open)
+{
+    if (m_store)
+        m_store->imageFraming().setPreviewOpen(id, open);
+}
+
+void NativeCanvasStoreModel::enterCanvas(const QUuid& boardID)
+{
+    if (m_store)
+        m_store->setActiveBoardID(boardID);
+}
+
+std::optional<QString> NativeCanvasStoreModel::libraryRoot() const
+{
+    return m_store ? m_store->libraryRootURL() : std::nullopt;
+}
+
+std::optional<QString> NativeCanvasStoreModel::imageDirectory() const
+{
+    return m_store ? std::optional<QString>(m_store->imageDirectory()) : std::nullopt;
+}
+
+// ---- Links, sub-canvases and reading places
+
+std::optional<QString> NativeCanvasStoreModel::navigateLink(const QUuid& id, const QString& input)
+{
+    return m_store ? m_store->linkNavigation().navigateLink(id, input) : std::nullopt;
+}
+
+std::optional<QString> NativeCanvasStoreModel::linkPreviewTitle(const QString& address) const
+{
+    const std::optional<LinkPreview> preview = linkPreview(address);
+    if (!preview || preview->title.trimmed().isEmpty())
+        return std::nullopt;
+    return preview->title;
+}
+
+std::optional<LinkPreview> NativeCanvasStoreModel::linkPreview(const QString& address) const
+{
+    return m_store ? m_store->linkPreviews().linkPreviews().preview(address) : std::nullopt;
+}
+
+std::optional<LinkStartData> NativeCanvasStoreModel::linkStartData(const std::optional<QUuid>& boardID) const
+{
+    return m_store ? std::optional<LinkStartData>(m_store->linkStartPage().linkStartData(boardID)) : std::nullopt;
+}
+
+std::optional<CanvasPortalSnapshot> NativeCanvasStoreModel::portalSnapshot(const QUuid& canvasID) const
+{
+    return m_store ? m_store->boardOps().miniature().canvasPortalSnapshot(canvasID) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::setLinkStartingPoint(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->linkNavigation().setCurrentLinkAsStartingPoint(cardID);
+}
+
+void NativeCanvasStoreModel::clearLinkHistory(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->linkNavigation().clearLinkHistory(cardID);
+}
+
+std::optional<ReadingPlace> NativeCanvasStoreModel::readingPlace(const QUuid& cardID) const
+{
+    const auto it = m_readingPlaces.constFind(cardID);
+    return it == m_readingPlaces.cend() ? std::nullopt : std::optional<ReadingPlace>(*it);
+}
+
+void NativeCanvasStoreModel::setReadingPlace(const QUuid& cardID, const ReadingPlace& place)
+{
+    m_readingPlaces.insert(cardID, place);
+}
+
+// ---- Hooks
+
+void NativeCanvasStoreModel::setPersistenceFlushHook(std::function<void()> hook)
+{
+    if (m_store)
+        m_store->onPersistenceFlush = std::move(hook);
+}
+
+void NativeCanvasStoreModel::setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook)
+{
+    m_openCardsAtQuit = std::move(hook);
+}
+
+void NativeCanvasStoreModel::setPasteAnchorProvider(std::function<std::optional<QPointF>()> provider)
+{
+    if (m_store)
+        m_store->canvasPasteAnchorProvider = std::move(provider);
+}
+
+QList<QUuid> NativeCanvasStoreModel::openCardsAtQuit() const
+{
+    return m_openCardsAtQuit ? m_openCardsAtQuit() : QList<QUuid>{};
+}
+
+}  // namespace tivorel

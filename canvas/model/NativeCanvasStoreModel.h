@@ -1,0 +1,150 @@
+#pragma once
+
+#include "canvas/model/NativeCanvasModel.h"
+#include "store/core/VelmStore.h"
+
+#include <QPointer>
+
+namespace tivorel {
+
+// The canvas's view of the real store. It holds the store weakly: once the store is gone every
+// read answers the neutral value and every operation does nothing. Any change the canvas shows
+// (cards, the board on screen, selection, one-shot tokens, revisions) is passed on as one
+// `changed()`; the canvas coalesces them into a single update pass.
+//
+// Moving, resizing and duplicating go through the store's layout feature, so they are undoable
+// and keep groups in step. Operations the store has no feature for yet keep the model's
+// neutral defaults, or do the least the canvas needs (noted where they do).
+class NativeCanvasStoreModel final : public NativeCanvasModel
+{
+    Q_OBJECT
+
+public:
+    explicit NativeCanvasStoreModel(VelmStore* store, QObject* parent = nullptr);
+    ~NativeCanvasStoreModel() override;
+
+    VelmStore* store() const { return m_store; }
+
+    // Published state.
+    QList<VelmCard> visibleCards() const override;
+    std::optional<VelmCard> card(const QUuid& id) const override;
+    QList<VelmCard> recentFirstCards() const override;
+    std::optional<QUuid> activeBoardID() const override;
+    std::optional<QUuid> selectedID() const override;
+    QSet<QUuid> multiSelection() const override;
+    QSet<QUuid> freshCardIDs() const override;
+    int layoutAnimationToken() const override;
+    int tidyRevision() const override;
+    int linkPreviewRevision() const override;
+    int documentTextRevision() const override;
+    int viewRestoreToken() const override;
+    std::optional<CanvasFocusRequest> cardFocusRequest() const override;
+    QList<QUuid> groupMembers(const QUuid& cardID) const override;
+    bool isViewingRecentlyDeleted() const override;
+    bool showsCanvasMinimap() const override;
+
+    // View states.
+    CanvasViewState viewState(const std::optional<QUuid>& board) const override;
+    void updateViewState(const std::optional<QUuid>& board, const CanvasViewport& viewport, double zoom) override;
+    void setCanvasViewport(const CanvasViewport& viewport) override;
+    std::optional<CanvasViewport> canvasViewport() const override;
+    void noteViewport(QPointF canvasTopLeft, double magnification) override;
+
+    // Selection and activation.
+    void setSelectedID(const std::optional<QUuid>& id) override;
+    void clearMultiSelection() override;
+    void toggleMultiSelection(const QUuid& id) override;
+    void selectCards(const QRectF& canvasRect, bool adding) override;
+    void endEditingInPlace() override;
+    void beginCardDrag(const QUuid& id) override;
+    std::optional<QUuid> cardAbsorbingDrop(const QUuid& draggedID, QPointF hand) const override;
+    void setCardUnderTheHand(const std::optional<QUuid>& id) override;
+    void setFilledCardID(const std::optional<QUuid>& id) override;
+    void markSeen(const QUuid& cardID) override;
+    double readingZoom(const QUuid& cardID) const override;
+    void setReadingZoom(double zoom, const QUuid& cardID) override;
+
+    // Relations and navigation.
+    QList<CardRelation> relationsOnActiveBoard() const override;
+    bool linesAlwaysShown() const override;
+    std::optional<QUuid> linkedSource(const QUuid& cardID) const override;
+    void revealCard(const QUuid& cardID) override;
+    void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) override;
+    QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const override;
+
+    // The multi-selection.
+    bool canGroupSelection() const override;
+    void groupSelectedCards() override;
+    QSet<QUuid> clustersTouchingSelection() const override;
+    void ungroupClusters(const QSet<QUuid>& groupIDs) override;
+    void tidySelectedCards() override;
+    void duplicateSelectedCards() override;
+    QList<CanvasDestination> boardsCardsCanMoveTo() const override;
+    void deleteSelectedCards() override;
+    void restoreSelectedFromTrash() override;
+    void restoreFromTrash(const QUuid& id) override;
+    QString recentlyDeletedName() const override;
+    bool moveToTrashAfterAsking(const QSet<QUuid>& ids) override;
+    void keepAgentCards(const QList<QUuid>& ids) override;
+
+    // Changing cards.
+    void moveSelection(const QUuid& anchor, QPointF canvasPoint) override;
+    void duplicateCard(const QUuid& id, std::optional<QPointF> at) override;
+    void updateFrame(const QUuid& id, const QRectF& canvasFrame) override;
+    void deleteCard(const QUuid& id) override;
+    void keepExternalChange(const QUuid& cardID) override;
+    void restoreExternalChange(const QUuid& cardID) override;
+    std::optional<QString> outsideEditLabel(const QUuid& cardID) const override;
+    std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid& cardID) const override;
+    void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) override;
+    void fitCardToImage(const QUuid& id) override;
+    void savePreviewZoom(const QUuid& id, double zoom) override;
+    void keepCurrentAfterClash(const QUuid& cardID) override;
+    void keepBothAfterConflict(const QUuid& cardID) override;
+    void openBoardFolder(const QUuid& boardID) override;
+    void update(const VelmCard& card) override;
+    void commitTextEdit(const QUuid& id, const QString& previousBody, const QString& currentBody) override;
+    void tickToDo(const QUuid& id, int index, bool shownDone) override;
+    bool addToDo(const QUuid& id, const QString& words) override;
+    void addText(QPointF canvasPoint) override;
+    void renameCard(const QUuid& id, const QString& name) override;
+    void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;
+    void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;
+    void setPreviewOpen(const QUuid& id, bool open) override;
+    void enterCanvas(const QUuid& boardID) override;
+    void setWorkspaceNotice(const QString& message) override;
+    std::optional<QString> libraryRoot() const override;
+    std::optional<QString> imageDirectory() const override;
+
+    // Links, sub-canvases and reading places.
+    std::optional<QString> navigateLink(const QUuid& id, const QString& input) override;
+    std::optional<QString> linkPreviewTitle(const QString& address) const override;
+    std::optional<LinkPreview> linkPreview(const QString& address) const override;
+    std::optional<LinkStartData> linkStartData(const std::optional<QUuid>& boardID) const override;
+    std::optional<CanvasPortalSnapshot> portalSnapshot(const QUuid& canvasID) const override;
+    void setLinkStartingPoint(const QUuid& cardID) override;
+    void clearLinkHistory(const QUuid& cardID) override;
+    // The store keeps no reading places, so they live here for the session.
+    std::optional<ReadingPlace> readingPlace(const QUuid& cardID) const override;
+    void setReadingPlace(const QUuid& cardID, const ReadingPlace& place) override;
+
+    // Hooks installed on the store.
+    void setPersistenceFlushHook(std::function<void()> hook) override;
+    void setOpenCardsAtQuitHook(std::function<QList<QUuid>()> hook) override;
+    void setPasteAnchorProvider(std::function<std::optional<QPointF>()> provider) override;
+
+    // The cards the canvas had open when the app quits; empty without a hook. The store has
+    // no field for this yet, so the application asks the model.
+    QList<QUuid> openCardsAtQuit() const;
+
+private:
+    void connectStore();
+    // Applies a change to one card of the store; nothing when the card is gone.
+    void editCard(const QUuid& id, const std::function<void(VelmCard&)>& edit);
+
+    QPointer<VelmStore> m_store;
+    std::function<QList<QUuid>()> m_openCardsAtQuit;
+    QHash<QUuid, ReadingPlace> m_readingPlaces;
+};
+
+}  // namespace tivorel

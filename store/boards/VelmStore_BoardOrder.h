@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Timestamp.h"
+#include "store/records/VelmBoard.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+class VelmStore_Boards;
+
+// The order canvases stand in the sidebar: recently edited first (worked out on each read)
+// or the stored order, arranged by hand.
+class VelmStore_BoardOrder final
+{
+public:
+    explicit VelmStore_BoardOrder(VelmStore_Boards& boards);
+
+    QList<VelmBoard> pinnedBoards() const;
+    QList<VelmBoard> unpinnedRootBoards() const;
+    QList<VelmBoard> childBoards(const QUuid& id) const;
+    QList<QUuid> displayedBoardOrder() const;
+
+    // Latest activity per canvas: its cards' edits and visits, its own creation, lifted one
+    // level to the parent.
+    QHash<QUuid, Timestamp> boardRecency() const;
+    QList<VelmBoard> inDisplayOrder(const QList<VelmBoard>& boards) const;
+
+    // Newest folder first, then by hand; undoable unless the order does not change.
+    void sortBoardsByNewest();
+    // The order on show becomes the stored order, and the mode by hand.
+    void takeOverBoardOrderByHand();
+    std::optional<int> firstIndexOfSiblingsUnder(const std::optional<QUuid>& parentID) const;
+
+    bool boardsArrangedByHand() const;
+    void setBoardsArrangedByHand(bool byHand);
+
+    static constexpr Timestamp distantPast = -63113904000.0;  // year 0001, as good as never
+
+private:
+    VelmStore_Boards& m_boards;
+};
+
+}  // namespace tivorel

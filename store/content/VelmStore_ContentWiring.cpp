@@ -1,0 +1,225 @@
+// VelmStore's side of card content: the store owns the content features and answers what they
+// ask of it (CardContentHost). Kept apart from VelmStore.cpp so these needs stay together.
+//
+// Answers whose feature is not part of the store yet stay neutral: no AI tidy results, no AI
+// briefings to tick, no quiet arrivals (every link counts as seen), no example cards and no
+// card history to note.
+#include "store/core/VelmStore.h"
+
+#include "app/Localization.h"
+#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/core/Preferences.h"
+#include "store/records/CardColorKind.h"
+#include "store/core/DefaultCardColors.h"
+#include "store/content/VelmStore_CardTextMeasures.h"
+#include "store/content/VelmStore_ContentWiring.h"
+#include "store/files/VelmStore_DocumentText.h"
+#include "store/library/VelmStore_FolderWatching.h"
+#include "store/layout/VelmStore_Layout.h"
+#include "store/layout/VelmStore_LayoutTidy.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_TextCardFiles.h"
+#include "store/core/VelmStore_ViewStates.h"
+
+#include <QLineF>
+
+#include <algorithm>
+
+namespace tivorel {
+
+namespace {
+
+// Pastes close to the last one step down and right, over this many places.
+constexpr double kCascadeStep = 12;
+constexpr int kCascadePlaces = 6;
+
+}  // namespace
+
+void VelmStore::wireContent()
+{
+    m_content = std::make_unique<VelmStore_ContentFeatures>(*this);
+    m_content->linkPreviews.linkPreviews().load();
+    setLinkPreviewFetch([this] { m_content->linkPreviews.fetchMissingLinkPreviews(); });
+    onFetchMissingLinkPreviews = [this] { m_content->linkPreviews.fetchMissingLinkPreviews(); };
+    setFlushStep(FlushStep::linkPreviews, [this] { m_content->linkPreviews.linkPreviews().flush(); });
+}
+
+VelmStore_CardText& VelmStore::cardText() { return m_content->text; }
+VelmStore_Projections& VelmStore::projections() { return m_content->projections; }
+VelmStore_Checklists& VelmStore::checklists() { return m_content->checklists; }
+VelmStore_CardProperties& VelmStore::cardProperties() { return m_content->properties; }
+VelmStore_Duplication& VelmStore::duplication() { return m_content->duplication; }
+VelmStore_ImageFraming& VelmStore::imageFraming() { return m_content->imageFraming; }
+VelmStore_CardTitles& VelmStore::cardTitles() { return m_content->titles; }
+VelmStore_CardCopying& VelmStore::cardCopying() { return m_content->copying; }
+VelmStore_PaperTidy& VelmStore::paperTidy() { return m_content->paperTidy; }
+VelmStore_CanvasTodos& VelmStore::canvasTodos() { return m_content->canvasTodos; }
+VelmStore_LinkNavigation& VelmStore::linkNavigation() { return m_content->linkNavigation; }
+VelmStore_LinkStartPage& VelmStore::linkStartPage() { return m_content->linkStartPage; }
+VelmStore_LinkPreviews& VelmStore::linkPreviews() { return m_content->linkPreviews; }
+
+void VelmStore::clearMultiSelection()
+{
+    if (!m_multiSelection.isEmpty())
+        setMultiSelection({});
+}
+
+void VelmStore::clearQuery()
+{
+    setQuery(QString());
+}
+
+void VelmStore::setFileHidden(const QString& path, bool hidden)
+{
+    VelmStore_FolderWatching& watching = m_library->folderWatching();
+    QSet<QString> paths = watching.hiddenFilePaths();
+    const QString standardized = LibraryPaths::standardized(path);
+    if (hidden)
+        paths.insert(standardized);
+    else
+        paths.remove(standardized);
+    watching.setHiddenFilePaths(paths);
+    watching.saveHiddenFiles();
+}
+
+bool VelmStore::boolPreference(const char* key, bool fallback) const
+{
+    return Preferences::boolValue(m_preferences->settings().value(QString::fromLatin1(key))).value_or(fallback);
+}
+
+// ---- New cards
+
+void VelmStore::appendUserCard(const VelmCard& card, const QString& actionName, bool startsWithItsKindsColor)
+{
+    VelmCard added = card;
+    if (startsWithItsKindsColor && !added.colorIndex)
+        added.colorIndex = DefaultCardColors::index(CardColorKinds::of(added), m_preferences->settings());
+    QList<VelmCard> cards = m_cards;
+    cards << added;
+    setCards(cards);
+    const QUuid id = added.id;
+    registerUndo(actionName, [this, id, actionName] { removeAppendedCard(id, actionName); });
+    m_library->documentText().scheduleDocumentTextExtraction(added);
+}
+
+void VelmStore::removeAppendedCard(const QUuid& id, const QString& actionName)
+{
+    const qsizetype index = indexOfCard(m_cards, id);
+    if (index < 0)
+        return;
+    const VelmCard card = m_cards.at(index);
+    registerUndo(actionName, [this, card, index, actionName] { restoreAppendedCard(card, index, actionName); });
+    // The note's file stays on disk for the redo; the folder scan must not bring it back.
+    if (card.kind == CardKind::text && card.filePath)
+        setFileHidden(*card.filePath, true);
+    QList<VelmCard> cards = m_cards;
+    cards.removeAt(index);
+    setCards(cards);
+    if (m_selectedID == id)
+        setSelectedID(std::nullopt);
+    if (card.kind == CardKind::text)
+        m_content->projections.syncLinkedProjections(id);
+}
+
+void VelmStore::restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName)
+{
+    if (indexOfCard(m_cards, card.id) >= 0)
+        return;
+    const QUuid id = card.id;
+    registerUndo(actionName, [this, id, actionName] { removeAppendedCard(id, actionName); });
+    if (card.kind == CardKind::text && card.filePath)
+        setFileHidden(*card.filePath, false);
+    QList<VelmCard> cards = m_cards;
+    cards.insert(std::min(index, cards.size()), card);
+    setCards(cards);
+    if (card.kind == CardKind::text)
+        m_content->projections.syncLinkedProjections(id);
+}
+
+QUuid VelmStore::appendTextCard(const QString& body, QPointF at, const std::optional<std::optional<QUuid>>& board,
+                                const std::optional<QString>& face)
+{
+    const bool todo = face == QStringLiteral("todo");
+    VelmCard card{.kind = CardKind::text, .body = body, .x = at.x(), .y = at.y(), .width = 300};
+    card.height = todo ? 260 : std::max(CardTextMeasures::textCardHeight(body, 300), 220.0);
+    card.boardID = board ? *board : m_activeBoardID;
+    card.face = face;
+    card.textBlockIDs = VelmStore_CardText::reconciledIDs(body, std::nullopt);
+    m_library->textCardFiles().writeTextCardFile(card, card.boardID, L("未命名文字"));
+    const QString actionName = todo ? L("新建待办") : body.isEmpty() ? L("新建文字") : L("粘贴文字");
+    appendUserCard(card, actionName, true);
+    return card.id;
+}
+
+// ---- Other features
+
+void VelmStore::noteNoLongerAnExample(const QUuid&, const std::optional<QUuid>&, const QString&, const QString&)
+{
+}
+
+void VelmStore::cardHistoryWrote(const QUuid&, const QString&, const QString&)
+{
+}
+
+bool VelmStore::isAIWorkspace(const std::optional<QUuid>& boardID) const
+{
+    if (!boardID)
+        return false;
+    return std::any_of(m_boards.cbegin(), m_boards.cend(), [&](const VelmBoard& board) {
+        return board.id == *boardID && board.role == VelmBoard::Role::aiWorkspace;
+    });
+}
+
+QPointF VelmStore::pasteOrigin(double width, double height)
+{
+    const std::optional<QPointF> anchor = canvasPasteAnchorProvider ? canvasPasteAnchorProvider() : std::nullopt;
+    if (anchor) {
+        const bool nearTheLast = m_lastPasteAnchor && QLineF(*m_lastPasteAnchor, *anchor).length() < kCascadeStep;
+        m_pasteCascadeIndex = nearTheLast ? (m_pasteCascadeIndex + 1) % kCascadePlaces : 0;
+        m_lastPasteAnchor = anchor;
+        return *anchor + QPointF(kCascadeStep, kCascadeStep) * m_pasteCascadeIndex;
+    }
+    const QPointF centre = m_canvasViewport
+                             ? QPointF(m_canvasViewport->x + m_canvasViewport->width / 2,
+                                       m_canvasViewport->y + m_canvasViewport->height / 2)
+                             : viewCentre(m_activeBoardID);
+    return centre - QPointF(width / 2, height / 2);
+}
+
+QPointF VelmStore::freeSpotInView(const std::optional<QUuid>& boardID, double width, double height,
+                                  QPointF centeredOn) const
+{
+    return m_layout->freeSpot(boardID, width, height, centeredOn, m_layout->visibleBounds(boardID));
+}
+
+void VelmStore::setCardFrame(const QUuid& id, double x, double y, double width, double height,
+                             bool clearsUnplacedState, const QString& actionName)
+{
+    m_layout->setCardFrame(id, x, y, width, height, clearsUnplacedState, actionName);
+}
+
+void VelmStore::resolveUnitOverlaps(const std::optional<QUuid>& boardID, const std::optional<QUuid>& anchored)
+{
+    m_layout->resolveUnitOverlaps(boardID, anchored);
+}
+
+void VelmStore::registerTidyUndo(const VelmCard& before)
+{
+    m_layoutTidy->registerTidyUndo(before);
+}
+
+std::optional<AITidyResult> VelmStore::aiTidied(const QUuid&) const
+{
+    return std::nullopt;
+}
+
+void VelmStore::setBriefingTodoDone(const QUuid&, bool, const QString&)
+{
+}
+
+bool VelmStore::arrivedQuietlyAndUnseen(const QUuid&) const
+{
+    return false;
+}
+
+}  // namespace tivorel

@@ -1,0 +1,100 @@
+#include "store/core/VelmStore_VisibleCards.h"
+
+#include "relations/DuplicateFinder.h"
+#include "store/files/ExtractedTextStore.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/services/VelmStore_Services.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tivorel {
+
+VelmStore_VisibleCards::VelmStore_VisibleCards(VelmStore& store)
+    : m_store(store)
+{
+}
+
+void VelmStore_VisibleCards::forgetIfCardsChanged()
+{
+    if (m_cacheRevision == m_store.cardsRevision())
+        return;
+    m_cacheRevision = m_store.cardsRevision();
+    m_duplicateIDs.reset();
+    m_fileSizes.clear();
+    m_searchable.clear();
+}
+
+const QList<VelmCard>& VelmStore_VisibleCards::visibleCards()
+{
+    if (m_visible && m_visible->revision == m_store.cardsRevision() && m_visible->board == m_store.activeBoardID()
+        && m_visible->query == m_store.query())
+        return m_visible->cards;
+    const CardSearchQuery query(m_store.query());
+    const QSet<QUuid> duplicates = query.duplicatesOnly ? duplicateCardIDs() : QSet<QUuid>();
+    const std::optional<QUuid> board = m_store.activeBoardID();
+    QList<VelmCard> cards;
+    for (const VelmCard& card : m_store.cards()) {
+        if (card.boardID == board && query.passesFilters(card, duplicates.contains(card.id)))
+            cards.append(card);
+    }
+    m_visible = VisibleCache{m_store.cardsRevision(), board, m_store.query(), std::move(cards)};
+    return m_visible->cards;
+}
+
+const QSet<QUuid>& VelmStore_VisibleCards::duplicateCardIDs()
+{
+    forgetIfCardsChanged();
+    if (!m_duplicateIDs) {
+        // The look-ups answer nothing once the store is gone.
+        QPointer<VelmStore> store(&m_store);
+        m_duplicateIDs = DuplicateFinder::duplicateIDs(
+            m_store.cards(),
+            [this, store](const QString& path) { return store ? fileSize(path) : std::nullopt; },
+            [this, store](const QString& path) { return store ? fileHash(path) : std::nullopt; });
+    }
+    return *m_duplicateIDs;
+}
+
+std::optional<qint64> VelmStore_VisibleCards::fileSize(const QString& path)
+{
+    forgetIfCardsChanged();
+    const auto found = m_fileSizes.constFind(path);
+    if (found != m_fileSizes.constEnd())
+        return *found;
+    const QFileInfo info(path);
+    const std::optional<qint64> size = info.isFile() ? std::optional(info.size()) : std::nullopt;
+    m_fileSizes.insert(path, size);
+    return size;
+}
+
+std::optional<QString> VelmStore_VisibleCards::fileHash(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    const auto found = m_fileHashes.constFind(path);
+    if (found != m_fileHashes.constEnd() && found->size == info.size() && found->modified == info.lastModified())
+        return found->hash;
+    const std::optional<QString> hash = DuplicateFinder::contentHash(path);
+    if (hash)
+        m_fileHashes.insert(path, HashEntry{info.size(), info.lastModified(), *hash});
+    return hash;
+}
+
+const CardSearchQuery::Searchable& VelmStore_VisibleCards::searchableText(const VelmCard& card)
+{
+    forgetIfCardsChanged();
+    auto found = m_searchable.find(card.id);
+    if (found == m_searchable.end()) {
+        const bool indexFileContents = m_store.preferences().indexFileContents();
+        std::optional<QString> documentText;
+        if (indexFileContents && m_store.services())
+            documentText = m_store.services()->documentText().text(card.id);
+        found = m_searchable.insert(card.id, CardSearchQuery::searchable(card, indexFileContents, documentText));
+    }
+    return *found;
+}
+
+}  // namespace tivorel

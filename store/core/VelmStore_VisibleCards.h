@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ai/CardSearchQuery.h"
+#include "store/records/VelmCard.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+class VelmStore;
+
+// What the canvas shows of the card list: the cards of the canvas on screen that pass the
+// kind and duplicates filters of the search text, and what the search needs to look inside
+// cards. Everything is computed on demand and kept until the card list, the canvas on screen
+// or the search text changes, because views read it on every update.
+class VelmStore_VisibleCards final
+{
+public:
+    explicit VelmStore_VisibleCards(VelmStore& store);
+
+    // In the order of the card list. The search words hide nothing; they pick matches.
+    const QList<VelmCard>& visibleCards();
+    // Every card (of every canvas) that has a duplicate.
+    const QSet<QUuid>& duplicateCardIDs();
+    // A file's size in bytes, none when it cannot be read. Read once per path while the card
+    // list stays the same, so a file that changed is measured again after the next change.
+    std::optional<qint64> fileSize(const QString& path);
+    // A file's content fingerprint; kept per path while the file's size and time stay the same.
+    std::optional<QString> fileHash(const QString& path);
+    // The card's searchable text, kept per card until the card list changes.
+    const CardSearchQuery::Searchable& searchableText(const VelmCard& card);
+
+private:
+    struct VisibleCache
+    {
+        int revision = 0;
+        std::optional<QUuid> board;
+        QString query;
+        QList<VelmCard> cards;
+    };
+    struct HashEntry
+    {
+        qint64 size = 0;
+        QDateTime modified;
+        QString hash;
+    };
+    void forgetIfCardsChanged();
+
+    VelmStore& m_store;
+    std::optional<VisibleCache> m_visible;
+    std::optional<QSet<QUuid>> m_duplicateIDs;
+    int m_cacheRevision = -1;
+    QHash<QString, std::optional<qint64>> m_fileSizes;
+    QHash<QString, HashEntry> m_fileHashes;
+    QHash<QUuid, CardSearchQuery::Searchable> m_searchable;
+};
+
+}  // namespace tivorel

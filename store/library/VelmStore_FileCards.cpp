@@ -1,0 +1,241 @@
+#include "store/library/VelmStore_FileCards.h"
+
+#include "app/Localization.h"
+#include "relations/TodoCardMarker.h"
+#include "store/files/DocumentTextExtractor.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/library/VelmStore_TextCardFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivorel {
+
+namespace {
+
+std::optional<Timestamp> modificationTimestamp(const QString& path)
+{
+    if (const auto date = FileWorkspaceSupport::modificationDate(path))
+        return fromDateTime(*date);
+    return std::nullopt;
+}
+
+std::optional<double> imageAspectRatio(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid() || size.height() <= 0)
+        return std::nullopt;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return double(size.width()) / double(size.height());
+}
+
+QString hostOrWebLink(const QString& address)
+{
+    const QString host = QUrl(address).host();
+    return host.isEmpty() ? L("网页链接") : host;
+}
+
+}  // namespace
+
+VelmStore_FileCards::VelmStore_FileCards(VelmStore_Library& library)
+    : m_library(library)
+{
+}
+
+std::optional<QString> VelmStore_FileCards::readCardText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > VelmStore_TextCardFiles::largestTextFile)
+        return std::nullopt;
+    const QByteArray bytes = file.read(VelmStore_TextCardFiles::largestTextFile + 1);
+    if (bytes.size() > VelmStore_TextCardFiles::largestTextFile)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QSizeF VelmStore_FileCards::imageCardSize(double aspectRatio)
+{
+    // Every picture gets about the same area; a very long or tall one is clamped at the edges.
+    constexpr double area = 280.0 * 240.0;
+    const double ratio = std::clamp(aspectRatio, 0.2, 5.0);
+    const double width = std::clamp(std::sqrt(area * ratio), 140.0, 560.0);
+    const double height = std::clamp(width / ratio, 120.0, 520.0);
+    return {std::round(width), std::round(height)};
+}
+
+VelmCard VelmStore_FileCards::makeFileCardAsFound(const QString& path, const std::optional<QUuid>& boardID,
+                                                  QPointF origin, bool isReference, bool isUnplaced) const
+{
+    const QFileInfo info(path);
+    VelmCard card;
+    card.x = origin.x();
+    card.y = origin.y();
+    card.boardID = boardID;
+    if (isUnplaced)
+        card.tags = {waitingTag()};
+    card.filePath = info.filePath();
+    if (isReference)
+        card.fileBookmarkData = info.absoluteFilePath().toUtf8();  // stored paths stand for bookmarks here
+    card.isExternalFileReference = isReference;
+    card.isUnplacedFile = isUnplaced;
+    card.fileIsMissing = false;
+    card.fileResourceIdentifier = FileWorkspaceSupport::resourceIdentifier(path);
+    card.fileModifiedAt = modificationTimestamp(path);
+
+    const QString suffix = info.suffix().toLower();
+    std::optional<QString> address;
+    if (suffix == u"webloc")
+        address = FileWorkspaceSupport::readWebloc(path);
+    std::optional<QString> text;
+    if (!address && FileWorkspaceSupport::isEditableText(path))
+        text = readCardText(path);
+
+    if (address) {
+        card.kind = CardKind::link;
+        card.title = info.completeBaseName();
+        card.body = *address;
+        card.source = hostOrWebLink(*address);
+        card.width = 280;
+        card.height = 210;
+    } else if (text) {
+        const auto stripped = TodoCardMarker::strip(*text);
+        card.kind = CardKind::text;
+        card.body = stripped.text;
+        if (stripped.wasTodo)
+            card.face = QStringLiteral("todo");
+        card.width = 280;
+        card.height = 210;
+    } else if (FileWorkspaceSupport::isImage(path)) {
+        card.kind = CardKind::image;
+        card.title = info.completeBaseName();
+        card.body = info.filePath();
+        const auto ratio = imageAspectRatio(path);
+        const QSizeF size = ratio ? imageCardSize(*ratio) : QSizeF(300, 280);
+        card.width = size.width();
+        card.height = size.height();
+    } else {
+        card.kind = CardKind::file;
+        card.title = info.fileName();
+        card.body = FileWorkspaceSupport::descriptiveBody(path);
+        const bool readable = DocumentTextExtractor::canExtract(path);
+        card.width = readable ? 300 : 280;
+        card.height = readable ? 340 : 160;
+    }
+    return card;
+}
+
+VelmCard VelmStore_FileCards::makeFileCard(const QString& path, const std::optional<QUuid>& boardID, QPointF origin,
+                                           bool isReference, bool isUnplaced) const
+{
+    VelmCard card = makeFileCardAsFound(path, boardID, origin, isReference, isUnplaced);
+    // The card was born with its file, not when the app first saw it.
+    const QFileInfo info(path);
+    QDateTime born = info.birthTime();
+    if (!born.isValid())
+        born = info.lastModified();
+    if (born.isValid() && fromDateTime(born) < card.createdAt)
+        card.createdAt = fromDateTime(born);
+    return card;
+}
+
+void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
+{
+    const std::optional<Timestamp> date = modificationTimestamp(path);
+    if (card.kind == CardKind::text && card.filePath && date
+        && LibraryPaths::resolved(*card.filePath) == LibraryPaths::resolved(path)) {
+        const auto& own = m_library.textCardFiles().ownTextWrites();
+        const QDateTime present = *FileWorkspaceSupport::modificationDate(path);
+        for (const QString& key : {LibraryPaths::standardized(path), LibraryPaths::resolved(path),
+                                   LibraryPaths::standardized(*card.filePath)}) {
+            const auto it = own.constFind(key);
+            if (it != own.constEnd() && *it == present)
+                return;  // the app's own write
+        }
+    }
+
+    const std::optional<Timestamp> before = card.fileModifiedAt;
+    const bool fileChanged = before != date;
+    const bool moved = !card.filePath || *card.filePath != path;
+    card.filePath = path;
+    card.fileResourceIdentifier = FileWorkspaceSupport::resourceIdentifier(path);
+    card.fileModifiedAt = date;
+    card.fileIsMissing = false;
+    if (!fileChanged && !moved)
+        return;
+
+    const QFileInfo info(path);
+    if (fileChanged && info.suffix().toLower() == u"pdf") {
+        // A new version of the document: the old reading position points into other pages.
+        card.pdfPageIndex.reset();
+        card.pdfPointX.reset();
+        card.pdfPointY.reset();
+        card.pdfScaleFactor.reset();
+        card.pdfSnapshotPath.reset();
+    }
+    if (VelmStore_OutsideChanges::isOnlyInCloud(path)) {
+        card.fileInCloud = true;
+        return;
+    }
+    card.fileInCloud.reset();
+    switch (card.kind) {
+    case CardKind::link: {
+        const auto address = FileWorkspaceSupport::readWebloc(path);
+        if (!address)
+            return;
+        card.body = *address;
+        const QString host = QUrl(*address).host();
+        if (!host.isEmpty())
+            card.source = host;
+        card.title = info.completeBaseName();
+        return;
+    }
+    case CardKind::image:
+        card.body = path;
+        card.title = info.completeBaseName();
+        return;
+    case CardKind::file:
+        card.title = info.fileName();
+        card.body = FileWorkspaceSupport::descriptiveBody(path);
+        return;
+    case CardKind::text: {
+        const auto text = readCardText(path);
+        if (!text)
+            return;
+        const auto stripped = TodoCardMarker::strip(*text);
+        if (fileChanged && before && !card.body.isEmpty()
+            && !VelmStore_OutsideChanges::sameWords(stripped.text, card.body)) {
+            m_library.outsideChanges().noteExternalChange(ExternalFileChange{
+                .card = card.id,
+                .path = path,
+                .kind = ExternalFileChange::Kind::changed,
+                .at = Clock::now(),
+                .before = card.body,
+                .beforeTitle = std::nullopt,
+            });
+        }
+        card.body = stripped.text;
+        if (stripped.wasTodo && !card.face)
+            card.face = QStringLiteral("todo");
+        return;
+    }
+    }
+}
+
+}  // namespace tivorel

@@ -1,0 +1,415 @@
+#include "store/library/VelmStore_FolderScan.h"
+
+#include "platform/Clock.h"
+#include "store/services/ExternalAIGuide.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/library/VelmStore_FileCards.h"
+#include "store/library/VelmStore_FolderWatching.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_Snapshots.h"
+#include "store/library/VelmStore_LibraryHost.h"
+#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/OutsideAIAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tivorel {
+
+namespace {
+
+using LibraryPaths::standardized;
+
+QFileInfoList listFolder(const QString& folder, bool* ok)
+{
+    QDir dir(folder);
+    *ok = dir.exists() && QFileInfo(folder).isReadable();
+    if (!*ok)
+        return {};
+    return dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+bool isDirectory(const QFileInfo& entry)
+{
+    return entry.isDir();
+}
+
+}  // namespace
+
+QPointF VelmStore_FolderScan::UnplacedShelf::place(double w, double h)
+{
+    double x = originX;
+    double y = originY;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        if (cursorX > 0 && cursorX + w > rowWidth) {
+            cursorY += rowHeight + gap;
+            cursorX = 0;
+            rowHeight = 0;
+        }
+        x = originX + cursorX;
+        y = originY + cursorY;
+        const QRectF* hit = nullptr;
+        for (const QRectF& r : obstacles) {
+            if (x < r.right() + clearance && x + w + clearance > r.left() && y < r.bottom() + clearance
+                && y + h + clearance > r.top()) {
+                hit = &r;
+                break;
+            }
+        }
+        if (!hit)
+            break;
+        cursorX = std::max(cursorX + gap, hit->right() + clearance - originX);
+        if (cursorX + w > rowWidth && rowHeight == 0)
+            rowHeight = h;
+        if (attempt == 1999)
+            x = originX + cursorX;
+    }
+    cursorX += w + gap;
+    rowHeight = std::max(rowHeight, h);
+    return {x, y};
+}
+
+VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
+    : m_library(library)
+{
+}
+
+bool VelmStore_FolderScan::isNeverACard(const QString& name)
+{
+    return name == VelmStore_CanvasFolders::markerFileName || name == u".DS_Store" || name.startsWith(u"Icon\r")
+           || name == u"AGENTS.md" || name == u"CLAUDE.md";
+}
+
+QPointF VelmStore_FolderScan::unplacedOrigin(const std::optional<QUuid>& boardID, int index) const
+{
+    const LibraryHost& host = m_library.host();
+    const auto viewport = host.canvasViewport();
+    if (boardID == host.activeBoardID() && viewport) {
+        return {viewport->x + std::max(viewport->width - 330, 36.0) + (index % 4) * 14,
+                viewport->y + 44 + (index % 8) * 30};
+    }
+    return {80.0 + (index % 5) * 22, 80.0 + (index % 8) * 30};
+}
+
+void VelmStore_FolderScan::scanBoardFolders()
+{
+    const auto& rootPath = m_library.libraryRoot();
+    if (!rootPath)
+        return;
+    const QString root = standardized(*rootPath);
+    LibraryHost& host = m_library.host();
+    // A connected library keeps its guide files for outside agents at the level chosen now;
+    // a guide the person edited is left alone.
+    if (const OutsideAIAccess* outsideAI = m_library.outsideAI(); outsideAI && outsideAI->isConnected())
+        ExternalAIGuide::ensure(root, outsideAI->outsideAIPermission());
+    VelmStore_CanvasFolders& folders = m_library.canvasFolders();
+    const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
+    const bool showHidden = host.showHiddenFiles();
+
+    QList<VelmCard> cards = host.cards();
+    QList<VelmBoard> boards = host.boards();
+    auto boardIndex = [&](const QUuid& id) -> qsizetype {
+        for (qsizetype i = 0; i < boards.size(); ++i) {
+            if (boards.at(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    auto folderOwner = [&](const QString& path) {
+        for (const VelmBoard& board : boards) {
+            if (board.folderPath && standardized(*board.folderPath) == path)
+                return true;
+        }
+        return false;
+    };
+    // A folder that carries a canvas's marker takes that canvas along; a folder without one
+    // becomes a new canvas.
+    auto adoptFolder = [&](const QFileInfo& entry, const std::optional<QUuid>& parentID) {
+        const QString path = standardized(entry.filePath());
+        const auto marker = VelmStore_CanvasFolders::readBoardMarker(path);
+        if (marker) {
+            const qsizetype i = boardIndex(*marker);
+            if (i >= 0) {
+                boards[i].folderPath = path;
+                boards[i].parentID = parentID;
+                boards[i].name = entry.fileName();
+                return;
+            }
+        }
+        if (folderOwner(path))
+            return;
+        VelmBoard board = VelmBoard::make(marker.value_or(QUuid::createUuid()), entry.fileName(), parentID, path);
+        board.createdAt = Clock::now();
+        boards << board;
+        VelmStore_CanvasFolders::writeBoardMarker(board.id, path);
+    };
+
+    // Folders at the top of the library are canvases.
+    const QString defaultFolder = standardized(folders.boardFolderURL(std::nullopt).value_or(QString()));
+    bool rootListed = false;
+    for (const QFileInfo& entry : listFolder(root, &rootListed)) {
+        if (!isDirectory(entry) || entry.isHidden() || entry.fileName().startsWith(u'.')
+            || standardized(entry.filePath()) == defaultFolder)
+            continue;
+        adoptFolder(entry, std::nullopt);
+    }
+
+    struct Folder
+    {
+        std::optional<QUuid> boardID;
+        QString path;
+    };
+    QList<Folder> scanList;
+    if (!defaultFolder.isEmpty())
+        scanList << Folder{std::nullopt, defaultFolder};
+    for (const VelmBoard& board : boards) {
+        if (board.folderPath)
+            scanList << Folder{board.id, standardized(*board.folderPath)};
+    }
+
+    for (const Folder& folder : scanList) {
+        bool listed = false;
+        const QFileInfoList entries = listFolder(folder.path, &listed);
+        if (!listed)
+            continue;
+        bool isTopLevel = false;
+        if (folder.boardID) {
+            const qsizetype i = boardIndex(*folder.boardID);
+            isTopLevel = i < 0 || !boards.at(i).parentID;
+        }
+        QSet<QString> canvasFolders;
+        for (const VelmBoard& board : boards) {
+            if (board.folderPath)
+                canvasFolders.insert(standardized(*board.folderPath));
+        }
+        QList<QFileInfo> eligible;
+        for (const QFileInfo& entry : entries) {
+            const QString name = entry.fileName();
+            if (isNeverACard(name))
+                continue;
+            if (!FileWorkspaceSupport::linkStaysInside(entry.filePath(), root))
+                continue;
+            if (!showHidden && (entry.isHidden() || name.startsWith(u'.')))
+                continue;
+            if (isDirectory(entry) && (isTopLevel || canvasFolders.contains(standardized(entry.filePath()))))
+                continue;
+            eligible << entry;
+        }
+
+        QHash<QString, qsizetype> byPath;
+        QHash<QString, qsizetype> byIdentity;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const VelmCard& card = cards.at(i);
+            if (card.boardID != folder.boardID)
+                continue;
+            if (card.filePath)
+                byPath.insert(standardized(*card.filePath), i);
+            if (card.fileResourceIdentifier)
+                byIdentity.insert(*card.fileResourceIdentifier, i);
+        }
+
+        int newFiles = 0;
+        for (const QFileInfo& entry : eligible) {
+            if (!byPath.contains(standardized(entry.filePath())))
+                ++newFiles;
+        }
+        QPointF spot;
+        std::optional<UnplacedShelf> shelf;
+        if (newFiles > 0) {
+            const QPointF base = unplacedOrigin(folder.boardID, 0);
+            spot = host.freeSpot(folder.boardID, 280, 160, {base.x() + 140, base.y() + 80});
+            if (newFiles >= 2) {
+                shelf = UnplacedShelf{.originX = spot.x(), .originY = spot.y()};
+                for (const QRectF& rect : host.layoutUnitRects(folder.boardID))
+                    shelf->obstacles << rect;
+            }
+        }
+
+        for (const QFileInfo& entry : eligible) {
+            const QString p = standardized(entry.filePath());
+            if (hidden.contains(p))
+                continue;
+            if (const auto it = byPath.constFind(p); it != byPath.constEnd()) {
+                m_library.fileCards().refreshFileCard(cards[*it], p);
+                continue;
+            }
+            const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
+            if (identity && byIdentity.contains(*identity)) {
+                // The file got a new name or moved within the folder.
+                const qsizetype i = byIdentity.value(*identity);
+                if (cards.at(i).filePath)
+                    byPath.remove(standardized(*cards.at(i).filePath));
+                m_library.fileCards().refreshFileCard(cards[i], p);
+                byPath.insert(p, i);
+                continue;
+            }
+            // A file another canvas's card already shows (a card moved or deleted without the
+            // file it only refers to) does not come back as a second card.
+            if (std::any_of(cards.cbegin(), cards.cend(), [&](const VelmCard& other) {
+                    return other.filePath && standardized(*other.filePath) == p;
+                }))
+                continue;
+            // A canvas over a folder imported by reference shows the person's own files: its
+            // cards only refer to them, so moving or deleting a card never moves the originals.
+            const bool outsideTheLibrary = !LibraryPaths::isInside(p, root);
+            VelmCard card = m_library.fileCards().makeFileCard(p, folder.boardID, spot, outsideTheLibrary, true);
+            if (shelf) {
+                const QPointF at = shelf->place(card.width, card.height);
+                card.x = at.x();
+                card.y = at.y();
+            }
+            cards << card;
+            host.noteFileArrived(card);
+            byPath.insert(p, cards.size() - 1);
+            if (card.fileResourceIdentifier)
+                byIdentity.insert(*card.fileResourceIdentifier, cards.size() - 1);
+        }
+
+        // Only folders at the top of the library hold sub-canvases.
+        if (isTopLevel) {
+            for (const QFileInfo& entry : entries) {
+                if (!isDirectory(entry) || entry.isHidden() || entry.fileName().startsWith(u'.'))
+                    continue;
+                adoptFolder(entry, folder.boardID);
+            }
+        }
+    }
+
+    // Folders emptied from outside: three or more file cards and nothing left in the folder.
+    QHash<QString, int> counts;
+    for (const VelmCard& card : cards) {
+        if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
+            ++counts[standardized(QFileInfo(*card.filePath).absolutePath())];
+    }
+    QSet<QString> emptied;
+    bool everyCountedFolderEmptied = !counts.isEmpty();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        bool isEmptied = false;
+        if (it.value() >= 3 && QFileInfo::exists(it.key())) {
+            bool listed = false;
+            isEmptied = true;
+            for (const QFileInfo& entry : listFolder(it.key(), &listed)) {
+                const QString name = entry.fileName();
+                if (!name.startsWith(u'.') && !isNeverACard(name)) {
+                    isEmptied = false;
+                    break;
+                }
+            }
+        }
+        if (isEmptied)
+            emptied.insert(it.key());
+        else
+            everyCountedFolderEmptied = false;
+    }
+    const bool rootExists = QFileInfo(root).isDir();
+    if (!rootExists && !counts.isEmpty())
+        emptied.insert(root);
+    const bool looksEmptied = !rootExists || everyCountedFolderEmptied;
+    if (looksEmptied != m_libraryLooksEmptied) {
+        m_libraryLooksEmptied = looksEmptied;
+        emit libraryLooksEmptiedChanged(looksEmptied);
+    }
+    if (emptied != m_emptiedFolders) {
+        m_emptiedFolders = emptied;
+        emit emptiedFoldersChanged();
+    }
+
+    // The files of the cards: gone, back, or moved elsewhere (references).
+    for (VelmCard& card : cards) {
+        if (!card.filePath)
+            continue;
+        const bool isReference = card.isExternalFileReference.value_or(false);
+        if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
+            if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
+                card.filePath = *found;
+                if (card.kind == CardKind::image)
+                    card.body = *found;
+            }
+        }
+        const QString path = *card.filePath;
+        const bool exists = QFileInfo::exists(path);
+        if (!exists) {
+            const QString parent = standardized(QFileInfo(path).absolutePath());
+            if (!QFileInfo::exists(parent) || emptied.contains(parent))
+                continue;
+            if (VelmStore_OutsideChanges::isOnlyInCloud(path)) {
+                card.fileInCloud = true;
+                card.fileIsMissing = false;
+                continue;
+            }
+        }
+        if (exists) {
+            card.fileIsMissing = false;
+            continue;
+        }
+        const bool wasMissing = card.fileIsMissing.value_or(false);
+        card.fileIsMissing = true;
+        if (wasMissing || isReference)
+            continue;
+        if (card.kind == CardKind::text) {
+            if (card.body.trimmed().isEmpty())
+                continue;
+            m_library.outsideChanges().noteExternalChange(
+                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removed, .at = Clock::now(),
+                 .before = card.body, .beforeTitle = std::nullopt});
+        } else {
+            m_library.outsideChanges().noteExternalChange(
+                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removedFile, .at = Clock::now(),
+                 .before = std::nullopt, .beforeTitle = QFileInfo(path).completeBaseName()});
+        }
+    }
+
+    if (cards != host.cards())
+        host.setCards(cards);
+    if (boards != host.boards()) {
+        host.setBoards(boards);
+        m_library.folderWatching().rebuildFolderMonitors();
+    }
+    rememberFolderListings();
+    host.afterFolderScan();
+    m_library.snapshots().addNotesToTodaysCopy();
+}
+
+std::optional<VelmStore_FolderScan::FolderListing> VelmStore_FolderScan::folderListing(const QString& folder)
+{
+    bool listed = false;
+    const QFileInfoList entries = listFolder(folder, &listed);
+    if (!listed)
+        return std::nullopt;
+    FolderListing listing;
+    for (const QFileInfo& entry : entries)
+        listing.insert(entry.fileName(), entry.lastModified());
+    return listing;
+}
+
+void VelmStore_FolderScan::setFolderListing(const QString& folder, const FolderListing& listing)
+{
+    m_folderListings.insert(folder, listing);
+}
+
+void VelmStore_FolderScan::rememberFolderListings()
+{
+    QStringList paths;
+    if (const auto& root = m_library.libraryRoot())
+        paths << *root;
+    if (const auto folder = m_library.canvasFolders().boardFolderURL(std::nullopt))
+        paths << *folder;
+    for (const VelmBoard& board : m_library.host().boards()) {
+        if (board.folderPath)
+            paths << *board.folderPath;
+    }
+    QHash<QString, FolderListing> listings;
+    for (const QString& path : paths) {
+        const QString key = standardized(path);
+        if (const auto listing = folderListing(key))
+            listings.insert(key, *listing);
+    }
+    m_folderListings = listings;
+}
+
+}  // namespace tivorel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/records/VelmCard.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+class VelmStore_Library;
+
+// The one full pass that brings the store back in line with the library on disk: folders
+// become canvases, new files become cards waiting to be placed, file cards catch up with
+// their files, and lost files are marked missing and recorded, unless their folder looks
+// emptied from outside, which raises the library's emptied state instead. The card and
+// canvas lists are published at most once per scan, and only when something changed.
+class VelmStore_FolderScan final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lays a run of new cards out in rows, moving right past what is already on the canvas.
+    struct UnplacedShelf
+    {
+        double originX = 0;
+        double originY = 0;
+        double rowWidth = 1800;
+        double gap = 24;
+        QList<QRectF> obstacles;
+        double clearance = 32;
+        double cursorX = 0;
+        double cursorY = 0;
+        double rowHeight = 0;
+
+        QPointF place(double width, double height);
+    };
+
+    using FolderListing = QHash<QString, QDateTime>;
+
+    explicit VelmStore_FolderScan(VelmStore_Library& library);
+
+    void scanBoardFolders();
+
+    // The point around which new cards of a canvas are put: near the top right of the view
+    // for the canvas on screen, else near (80, 80).
+    QPointF unplacedOrigin(const std::optional<QUuid>& boardID, int index) const;
+
+    void rememberFolderListings();
+    const QHash<QString, FolderListing>& folderListings() const { return m_folderListings; }
+    void setFolderListing(const QString& folder, const FolderListing& listing);
+    // Entry name -> modification date (an invalid date when unreadable), hidden entries too;
+    // none when the folder cannot be listed.
+    static std::optional<FolderListing> folderListing(const QString& folder);
+
+    bool libraryLooksEmptied() const { return m_libraryLooksEmptied; }
+    const QSet<QString>& emptiedFolders() const { return m_emptiedFolders; }
+
+    // Names that never become cards.
+    static bool isNeverACard(const QString& name);
+
+signals:
+    void libraryLooksEmptiedChanged(bool value);
+    void emptiedFoldersChanged();
+
+private:
+    VelmStore_Library& m_library;
+    QHash<QString, FolderListing> m_folderListings;
+    bool m_libraryLooksEmptied = false;
+    QSet<QString> m_emptiedFolders;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,250 @@
+#include "store/library/VelmStore_FolderWatching.h"
+
+#include "app/Localization.h"
+#include "platform/FileEventStream.h"
+#include "store/persistence/DataFile.h"
+#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/library/VelmStore_FolderScan.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_LibraryHost.h"
+#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/library/VelmStore_TextCardFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace tivorel {
+
+using LibraryPaths::standardized;
+
+VelmStore_FolderWatching::VelmStore_FolderWatching(VelmStore_Library& library)
+    : m_library(library)
+{
+    m_pendingFolderScan.setSingleShot(true);
+    m_pendingFolderScan.setInterval(scanDelayMs);
+    connect(&m_pendingFolderScan, &QTimer::timeout, this, &VelmStore_FolderWatching::scanFoldersThatReallyChanged);
+}
+
+VelmStore_FolderWatching::~VelmStore_FolderWatching()
+{
+    stopWatching();
+}
+
+void VelmStore_FolderWatching::stopWatching()
+{
+    for (const auto& monitor : std::as_const(m_folderMonitors))
+        monitor->cancel();
+    m_folderMonitors.clear();
+    if (m_fileEvents)
+        m_fileEvents->cancel();
+    m_fileEvents.reset();
+    m_fileEventPaths.clear();
+    m_pendingFolderScan.stop();
+}
+
+void VelmStore_FolderWatching::rebuildFolderMonitors()
+{
+    for (const auto& monitor : std::as_const(m_folderMonitors))
+        monitor->cancel();
+    m_folderMonitors.clear();
+
+    QList<QPair<QString, QString>> watchList;
+    if (const auto& root = m_library.libraryRoot())
+        watchList.append({QStringLiteral("library"), *root});
+    if (const auto folder = m_library.canvasFolders().boardFolderURL(std::nullopt))
+        watchList.append({QStringLiteral("default"), *folder});
+    for (const VelmBoard& board : m_library.host().boards()) {
+        if (board.folderPath)
+            watchList.append({board.id.toString(QUuid::WithoutBraces).toUpper(), *board.folderPath});
+    }
+
+    QPointer<VelmStore_FolderWatching> self(this);
+    QSet<QString> paths;
+    for (const auto& [key, folder] : std::as_const(watchList)) {
+        const QString path = standardized(folder);
+        paths.insert(path);
+        if (!QFileInfo(path).isDir())
+            continue;
+        auto monitor = BoardFolderMonitor::create(path, [self, path] {
+            if (self)
+                self->markChanged(path);
+        });
+        if (monitor)
+            m_folderMonitors.insert(key, std::shared_ptr<BoardFolderMonitor>(std::move(monitor)));
+    }
+
+    QStringList sorted(paths.cbegin(), paths.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList signature;
+    for (const QString& path : std::as_const(sorted))
+        signature << (LibraryPaths::exists(path) ? path : path + QStringLiteral(" (not there)"));
+    m_watchedPaths = paths;
+    if (m_fileEvents && m_fileEventPaths == signature)
+        return;
+    m_fileEventPaths = signature;
+    if (m_fileEvents)
+        m_fileEvents->cancel();
+    m_fileEvents.reset();
+    m_resolvedToWatched.clear();
+    for (const QString& path : std::as_const(sorted)) {
+        const QString resolved = LibraryPaths::resolved(path);
+        if (!m_resolvedToWatched.contains(resolved))
+            m_resolvedToWatched.insert(resolved, path);
+    }
+    if (sorted.isEmpty())
+        return;
+    m_fileEvents = LibraryFileEvents::create(sorted, [self](const QStringList& reported) {
+        if (self)
+            self->handleReportedPaths(reported);
+    });
+}
+
+void VelmStore_FolderWatching::handleReportedPaths(const QStringList& reported)
+{
+    for (const QString& p : reported) {
+        if (p.endsWith(u'/')) {
+            const QString r = LibraryPaths::resolved(p.chopped(1));
+            for (auto it = m_resolvedToWatched.cbegin(); it != m_resolvedToWatched.cend(); ++it) {
+                if (it.key() == r || it.key().startsWith(r + u'/'))
+                    markChanged(it.value());
+            }
+            continue;
+        }
+        const QString s = standardized(p);
+        if (m_watchedPaths.contains(s)) {
+            markChanged(s);
+            continue;
+        }
+        const auto it = m_resolvedToWatched.constFind(LibraryPaths::resolved(p));
+        if (it != m_resolvedToWatched.constEnd())
+            markChanged(it.value());
+    }
+}
+
+void VelmStore_FolderWatching::markChanged(const QString& path)
+{
+    m_changedFolders.insert(path);
+    scheduleFolderScan();
+}
+
+void VelmStore_FolderWatching::scheduleFolderScan()
+{
+    m_pendingFolderScan.start();
+}
+
+void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
+{
+    const QSet<QString> changed = std::exchange(m_changedFolders, {});
+    bool needsScan = changed.isEmpty();
+    for (const QString& folder : changed) {
+        if (!folderChangedOnlyByOwnWrites(folder)) {
+            needsScan = true;
+            break;
+        }
+    }
+    if (!needsScan)
+        return;
+    m_library.folderScan().scanBoardFolders();
+    emit folderScanRan();
+}
+
+bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folder)
+{
+    VelmStore_FolderScan& scan = m_library.folderScan();
+    const auto remembered = scan.folderListings().constFind(folder);
+    if (remembered == scan.folderListings().constEnd())
+        return false;
+    const auto present = VelmStore_FolderScan::folderListing(folder);
+    if (!present)
+        return false;
+    const auto& own = m_library.textCardFiles().ownTextWrites();
+    QSet<QString> names(remembered->keyBegin(), remembered->keyEnd());
+    for (auto it = present->keyBegin(); it != present->keyEnd(); ++it)
+        names.insert(*it);
+    for (const QString& name : std::as_const(names)) {
+        const bool wasThere = remembered->contains(name);
+        const bool isThere = present->contains(name);
+        const QDateTime before = remembered->value(name);
+        const QDateTime now = present->value(name);
+        if (wasThere == isThere && before == now)
+            continue;
+        if (!isThere || !wasThere)
+            return false;
+        const auto recorded = own.constFind(standardized(folder + u'/' + name));
+        if (recorded == own.constEnd() || *recorded != now)
+            return false;
+    }
+    scan.setFolderListing(folder, *present);
+    return true;
+}
+
+void VelmStore_FolderWatching::setHiddenFilePaths(const QSet<QString>& paths)
+{
+    m_hiddenFilePaths = paths;
+}
+
+GuardedDataFile& VelmStore_FolderWatching::hiddenFilesFile()
+{
+    if (!m_hiddenFilesFile)
+        m_hiddenFilesFile = std::make_unique<GuardedDataFile>(
+            QDir(m_library.host().dataFolder()).filePath(hiddenFilesFileName));
+    return *m_hiddenFilesFile;
+}
+
+void VelmStore_FolderWatching::loadHiddenFiles()
+{
+    GuardedDataFile& file = hiddenFilesFile();
+    const DataFile::ReadResult read = file.read();
+    m_hiddenFilePaths.clear();
+    if (read.status == DataFile::ReadStatus::missing)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes);
+    if (read.status != DataFile::ReadStatus::ok || !document.isArray()) {
+        // The list could not be used: its bytes are kept aside before the next save.
+        file.markUnreadable();
+        return;
+    }
+    for (const QJsonValue& value : document.array()) {
+        if (value.isString())
+            m_hiddenFilePaths.insert(value.toString());
+    }
+}
+
+bool VelmStore_FolderWatching::saveHiddenFiles()
+{
+    QJsonArray array;
+    for (const QString& path : std::as_const(m_hiddenFilePaths))
+        array.append(path);
+    const DataFile::WriteResult result =
+        hiddenFilesFile().write(QJsonDocument(array).toJson(QJsonDocument::Compact), QDateTime::currentDateTimeUtc());
+    if (result.ok())
+        return true;
+    m_library.host().setWorkspaceNotice(L("有些改动没存上，再试一次；还不行就重启。"));
+    return false;
+}
+
+void VelmStore_FolderWatching::showHiddenFilesChanged()
+{
+    scheduleFolderScan();
+}
+
+bool VelmStore_FolderWatching::isOwnWriting(const VelmCard& card)
+{
+    if (card.kind != CardKind::text)
+        return false;
+    if (card.createdBy && *card.createdBy != CardAuthor::user)
+        return false;
+    if (card.role && (*card.role == CardRole::source || *card.role == CardRole::finding || *card.role == CardRole::summary))
+        return false;
+    if (card.tags.contains(L("AI 生成")))
+        return false;
+    return !card.canvasPortalID;
+}
+
+}  // namespace tivorel

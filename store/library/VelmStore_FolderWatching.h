@@ -1,0 +1,85 @@
+#pragma once
+
+#include "store/records/VelmCard.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace tivorel {
+
+class BoardFolderMonitor;
+class GuardedDataFile;
+class LibraryFileEvents;
+class VelmStore_Library;
+
+// Watches the library folder, the default canvas's folder and every canvas folder, and runs
+// the folder scan 0.35 s after the last report, unless every reported folder changed only
+// through the app's own text-file writes (so typing in a note does not rescan the library).
+// Also keeps the files the person hid from the canvases.
+class VelmStore_FolderWatching final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int scanDelayMs = 350;
+    static inline const QString hiddenFilesFileName = QStringLiteral("hidden-files.json");
+
+    explicit VelmStore_FolderWatching(VelmStore_Library& library);
+    ~VelmStore_FolderWatching() override;
+
+    void rebuildFolderMonitors();
+    // Stops every monitor and the event stream (when the store goes away).
+    void stopWatching();
+    // (Re)starts the wait after which the decision runs.
+    void scheduleFolderScan();
+    bool hasPendingFolderScan() const { return m_pendingFolderScan.isActive(); }
+    // The decision: a scan unless every changed folder changed only by own writes.
+    void scanFoldersThatReallyChanged();
+    bool folderChangedOnlyByOwnWrites(const QString& folder);
+    // A watcher reported these folders (standardized, or ending in "/" for a whole tree).
+    void handleReportedPaths(const QStringList& paths);
+
+    // The person's hidden files: never taken as cards, never refreshed.
+    const QSet<QString>& hiddenFilePaths() const { return m_hiddenFilePaths; }
+    void setHiddenFilePaths(const QSet<QString>& paths);
+    void loadHiddenFiles();
+    bool saveHiddenFiles();
+    // The preference changed: a scan follows.
+    void showHiddenFilesChanged();
+
+    QStringList fileEventPaths() const { return m_fileEventPaths; }
+    int monitorCount() const { return int(m_folderMonitors.size()); }
+
+    // Whether a card holds the person's own writing rather than material from the AI or
+    // outside sources.
+    static bool isOwnWriting(const VelmCard& card);
+
+signals:
+    // A scan ran because of a watcher report (for observers and tests).
+    void folderScanRan();
+
+private:
+    void markChanged(const QString& path);
+
+    VelmStore_Library& m_library;
+    QHash<QString, std::shared_ptr<BoardFolderMonitor>> m_folderMonitors;
+    std::unique_ptr<LibraryFileEvents> m_fileEvents;
+    QStringList m_fileEventPaths;
+    QSet<QString> m_watchedPaths;
+    QHash<QString, QString> m_resolvedToWatched;
+    QSet<QString> m_changedFolders;
+    QTimer m_pendingFolderScan;
+    QSet<QString> m_hiddenFilePaths;
+    // Opened by the first load; remembers when the file on disk could not be used.
+    std::unique_ptr<GuardedDataFile> m_hiddenFilesFile;
+
+    GuardedDataFile& hiddenFilesFile();
+};
+
+}  // namespace tivorel

@@ -1,0 +1,237 @@
+#include "store/lifecycle/VelmStore_Migrations.h"
+
+#include "store/core/VelmStore.h"
+#include "store/lifecycle/VelmStore_Samples.h"
+#include "writing/document/WritingDocument.h"
+
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivorel {
+
+namespace {
+
+constexpr double kPictureArea = 51456;
+constexpr double kMinimumEdge = 140;
+constexpr double kMaximumEdge = 520;
+// Earlier picture cards carried a caption strip below the picture.
+constexpr double kCaptionStrip = 48;
+const QList<QSizeF> kEarlierDefaultSizes{{300, 280}, {280, 250}};
+
+bool near(const QSizeF& a, const QSizeF& b)
+{
+    return std::abs(a.width() - b.width()) <= 0.5 && std::abs(a.height() - b.height()) <= 0.5;
+}
+
+}  // namespace
+
+VelmStore_Migrations::VelmStore_Migrations(VelmStore& store)
+    : m_store(store)
+{
+}
+
+void VelmStore_Migrations::runAll()
+{
+    mergeLegacyTextTitles();
+    migrateTextBlockIdentifiers();
+    migrateLinkNavigationState();
+    migrateBrowsedPages();
+    migrateImageCardShapes();
+    markCardsTheAppPutThere();
+    synchronizeAllBlockProjections();
+}
+
+void VelmStore_Migrations::mergeLegacyTextTitles()
+{
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.kind != CardKind::text || card.title.isEmpty())
+            continue;
+        if (!card.body.startsWith(card.title))
+            card.body = card.title + u'\n' + card.body;
+        card.title.clear();
+        m_store.setCard(card);
+    }
+}
+
+void VelmStore_Migrations::migrateTextBlockIdentifiers()
+{
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.kind != CardKind::text)
+            continue;
+        const QList<QUuid> ids = WritingDocument::decode(card.body).reconciledBlockIDs(card.textBlockIDs);
+        if (card.textBlockIDs == ids)
+            continue;
+        card.textBlockIDs = ids;
+        m_store.setCard(card);
+    }
+}
+
+void VelmStore_Migrations::migrateLinkNavigationState()
+{
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.kind != CardKind::link)
+            continue;
+        bool changed = false;
+        if ((!card.lastPreviewURL || card.lastPreviewURL->isEmpty()) && !card.body.isEmpty()) {
+            card.lastPreviewURL = card.body;
+            changed = true;
+        }
+        if (!card.linkHistory) {
+            card.linkHistory = QList<LinkVisit>{};
+            changed = true;
+        }
+        if (changed)
+            m_store.setCard(card);
+    }
+}
+
+void VelmStore_Migrations::migrateBrowsedPages()
+{
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.kind != CardKind::link)
+            continue;
+        bool changed = false;
+        const QList<LinkVisit> history = card.linkHistory.value_or(QList<LinkVisit>{});
+        const bool anyResult =
+            std::any_of(history.begin(), history.end(), [](const LinkVisit& visit) { return visit.accessResult.has_value(); });
+        if (anyResult) {
+            QList<PageVisit> visits = card.researchVisits.value_or(QList<PageVisit>{});
+            QList<LinkVisit> kept;
+            for (const LinkVisit& visit : history) {
+                if (!visit.accessResult) {
+                    kept.append(visit);
+                    continue;
+                }
+                visits.append(PageVisit{.id = QUuid::createUuid(),
+                                        .url = visit.url,
+                                        .title = visit.title,
+                                        .at = visit.visitedAt,
+                                        .result = *visit.accessResult,
+                                        .fetchedBy = PageFetchMethod::lightweight});
+            }
+            card.researchVisits = visits;
+            card.linkHistory = kept;
+            changed = true;
+        }
+        if (card.browserLifecycle) {
+            const BrowserLifecycle old = *card.browserLifecycle;
+            card.pageRuntime = (old == BrowserLifecycle::active || old == BrowserLifecycle::loading) ? PageRuntime::active
+                                                                                                      : PageRuntime::closed;
+            const QList<PageVisit> visits = card.researchVisits.value_or(QList<PageVisit>{});
+            const bool anySuccess = std::any_of(visits.begin(), visits.end(), [](const PageVisit& visit) {
+                return visit.result == PageAccessResult::success;
+            });
+            card.pageContent =
+                (old == BrowserLifecycle::extracted || anySuccess) ? PageContentState::extracted : PageContentState::failed;
+            card.browserLifecycle.reset();
+            changed = true;
+        }
+        if (changed)
+            m_store.setCard(card);
+    }
+}
+
+QSizeF VelmStore_Migrations::fittedImageCardSize(double ratio)
+{
+    if (!std::isfinite(ratio) || ratio <= 0)
+        ratio = 1;
+    const double width = std::clamp(std::sqrt(ratio * kPictureArea), kMinimumEdge, kMaximumEdge);
+    const double height = std::clamp(std::sqrt(kPictureArea / ratio), kMinimumEdge, kMaximumEdge);
+    return {std::round(width), std::round(height)};
+}
+
+std::optional<double> VelmStore_Migrations::aspectRatio(const QString& imagePath)
+{
+    QImageReader reader(imagePath);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    const bool rotated = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    return rotated ? double(size.height()) / size.width() : double(size.width()) / size.height();
+}
+
+void VelmStore_Migrations::migrateImageCardShapes()
+{
+    QList<std::optional<QUuid>> grownCanvases;
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.kind != CardKind::image || card.fileIsMissing.value_or(false))
+            continue;
+        if (card.imageScale || card.imageOffsetX || card.imageOffsetY) {
+            card.imageScale.reset();
+            card.imageOffsetX.reset();
+            card.imageOffsetY.reset();
+            m_store.setCard(card);
+        }
+        const QString path = card.filePath.value_or(card.body);
+        if (path.isEmpty())
+            continue;
+        const std::optional<double> ratio = aspectRatio(path);
+        if (!ratio)
+            continue;
+        const QSizeF fitted = fittedImageCardSize(*ratio);
+        const QSizeF current(card.width, card.height);
+        if (!card.sizedFromImage.value_or(false)) {
+            const bool untouched = near(current, kEarlierDefaultSizes.at(0)) || near(current, kEarlierDefaultSizes.at(1))
+                || near(current, QSizeF(fitted.width(), fitted.height() + kCaptionStrip));
+            if (!untouched)
+                continue;  // the person sized it
+        }
+        bool changed = card.sizedFromImage != std::optional<bool>(true);
+        card.sizedFromImage = true;
+        if (fitted != current) {
+            card.width = fitted.width();
+            card.height = fitted.height();
+            changed = true;
+            if (!grownCanvases.contains(card.boardID))
+                grownCanvases.append(card.boardID);
+        }
+        if (changed)
+            m_store.setCard(card);
+    }
+    if (resolveUnitOverlaps) {
+        for (const auto& boardID : std::as_const(grownCanvases))
+            resolveUnitOverlaps(boardID);
+    }
+}
+
+void VelmStore_Migrations::markCardsTheAppPutThere()
+{
+    const QSet<QString> seeded = VelmStore_Samples::allSampleBodies();
+    const qsizetype count = m_store.cards().size();
+    for (qsizetype i = 0; i < count; ++i) {
+        VelmCard card = m_store.cards().at(i);
+        if (card.createdBy || card.editedAt || !seeded.contains(card.body))
+            continue;
+        card.createdBy = CardAuthor::system;
+        m_store.setCard(card);
+    }
+}
+
+void VelmStore_Migrations::synchronizeAllBlockProjections()
+{
+    if (!syncLinkedProjections)
+        return;
+    QSet<QUuid> sources;
+    for (const VelmCard& card : m_store.cards()) {
+        if (card.linkedSourceCardID)
+            sources.insert(*card.linkedSourceCardID);
+    }
+    for (const QUuid& source : std::as_const(sources))
+        syncLinkedProjections(source);
+}
+
+}  // namespace tivorel

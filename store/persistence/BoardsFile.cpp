@@ -1,0 +1,110 @@
+#include "store/persistence/BoardsFile.h"
+
+#include "platform/Clock.h"
+#include "store/json/JsonCodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+
+namespace tivorel {
+
+Q_LOGGING_CATEGORY(lcBoardsFile, "tivorel.store.boards")
+
+BoardsFile::BoardsFile(QString primary, QString backup, SaveQueue& queue)
+    : m_queue(queue)
+    , m_primary(std::move(primary))
+    , m_backup(std::move(backup))
+{
+}
+
+BoardsFile::~BoardsFile()
+{
+    m_queue.waitForQueuedWork();
+}
+
+void BoardsFile::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QDateTime BoardsFile::now() const
+{
+    return m_clock ? m_clock() : Clock::nowDateTime();
+}
+
+std::optional<QList<VelmBoard>> BoardsFile::decode(const QByteArray& bytes, JsonError* error)
+{
+    JsonError local;
+    JsonError& err = error ? *error : local;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()) {
+        err.fail(QStringLiteral("expected a list of canvases"));
+        return std::nullopt;
+    }
+    QList<VelmBoard> boards;
+    if (!json::read(QJsonValue(document.array()), boards, err))
+        return std::nullopt;
+    return boards;
+}
+
+std::optional<QByteArray> BoardsFile::encode(const QList<VelmBoard>& boards, JsonError* error)
+{
+    JsonError local;
+    JsonError& err = error ? *error : local;
+    const QJsonValue array = json::write(boards, err);
+    if (err.isSet())
+        return std::nullopt;
+    return QJsonDocument(array.toArray()).toJson(QJsonDocument::Compact);
+}
+
+BoardsFile::LoadResult BoardsFile::load()
+{
+    const auto tryRead = [](GuardedDataFile& file) -> std::optional<QList<VelmBoard>> {
+        const DataFile::ReadResult read = file.read();
+        if (read.status == DataFile::ReadStatus::missing)
+            return std::nullopt;
+        JsonError error;
+        if (read.status == DataFile::ReadStatus::ok) {
+            if (auto boards = decode(read.bytes, &error))
+                return boards;
+        } else {
+            error.fail(read.error);
+        }
+        qCWarning(lcBoardsFile) << "cannot use" << file.path() << error.description();
+        file.markUnreadable();
+        return std::nullopt;
+    };
+
+    if (auto boards = tryRead(m_primary))
+        return {LoadOutcome::loaded, std::move(*boards), std::nullopt};
+    if (auto boards = tryRead(m_backup))
+        return {LoadOutcome::restoredFromBackup, std::move(*boards), std::nullopt};
+    if (m_primary.isWaitingToBeKeptAside())
+        return {LoadOutcome::unreadable, {}, m_primary.keepAsideNow(now())};
+    return {LoadOutcome::missing, {}, std::nullopt};
+}
+
+DataFile::WriteResult BoardsFile::save(const QList<VelmBoard>& boards)
+{
+    JsonError error;
+    const auto bytes = encode(boards, &error);
+    if (!bytes) {
+        qCWarning(lcBoardsFile) << "cannot encode the canvases:" << error.description();
+        return {DataFile::WriteResult::Failure::couldNotWrite, error.description()};
+    }
+    DataFile::WriteResult result;
+    m_queue.run([&] {
+        const QDateTime at = now();
+        result = m_primary.write(*bytes, at);
+        if (result.ok())
+            result = m_backup.write(*bytes, at);
+    });
+    if (!result.ok())
+        qCWarning(lcBoardsFile) << "cannot write the canvases:" << result.error;
+    return result;
+}
+
+}  // namespace tivorel

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "store/persistence/DataFile.h"
+#include "store/persistence/SaveQueue.h"
+#include "store/records/VelmCard.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tivorel {
+
+// The file locations one save needs, taken on the main thread and carried to the save queue.
+struct SavePlaces
+{
+    QString primary;    // velm.json
+    QString backup;     // velm.backup.json
+    QString boards;     // boards.json
+    QString insights;   // the board-insight store's file
+    QString relations;  // relations.json
+    QString snapshots;  // the snapshots folder
+};
+
+// Why a save of the cards failed.
+struct CardsSaveFailure
+{
+    enum class Kind {
+        couldNotWrite,           // a file write failed
+        couldNotEncode,          // the list holds something JSON cannot (a non-finite number)
+        couldNotKeepUnreadable,  // a file that could not be read is still there and could not
+                                 // be copied aside, so it was not written over
+    };
+
+    Kind kind = Kind::couldNotWrite;
+    QString description{};  // the system's reason or the failing key, for logs
+    QString path{};         // the file that failed, for the write failures
+
+    bool operator==(const CardsSaveFailure&) const = default;
+};
+
+// The cards file velm.json and its backup: reading at start-up with the two fallbacks, and
+// writing on the save queue, main file first and then the same bytes to the backup.
+//
+// A file that could not be read is never written over before its bytes are kept aside
+// ("velm-corrupt-<stamp>.json"); when that copy cannot be made the save is refused and
+// reported, so the person can still rescue the file.
+class CardsFile final : public QObject
+{
+    Q_OBJECT
+
+public:
+    CardsFile(SavePlaces places, SaveQueue& queue, QObject* parent = nullptr);
+    ~CardsFile() override;
+
+    const SavePlaces& places() const { return m_places; }
+
+    enum class LoadOutcome {
+        loaded,              // from velm.json
+        restoredFromBackup,  // velm.json missing or unusable, the backup was good
+        unreadable,          // velm.json present but neither file usable; kept aside
+        missing,             // no velm.json and no usable backup: a new library
+    };
+
+    struct LoadResult
+    {
+        LoadOutcome outcome = LoadOutcome::missing;
+        QList<VelmCard> cards;
+        // For unreadable: where the unreadable velm.json was copied, or none when the copy
+        // failed (the file then stays protected from every save until a copy succeeds).
+        std::optional<QString> keptAside;
+    };
+
+    // Start-up, main thread. Never changes velm.json or its backup.
+    LoadResult load();
+
+    // Decodes one cards file's bytes: a bare JSON array of cards, all or nothing.
+    static std::optional<QList<VelmCard>> decode(const QByteArray& bytes, JsonError* error = nullptr);
+    // Compact JSON; none when a card holds something JSON cannot.
+    static std::optional<QByteArray> encode(const QList<VelmCard>& cards, JsonError* error = nullptr);
+
+    // Called on the save queue before a write that would shrink the list below three
+    // quarters of a previous count of at least 8, while the files on disk still hold the
+    // older list. Its outcome does not stop the write.
+    using LargeLossSnapshot = std::function<void(const SavePlaces& places, int previousCount, const QDateTime& at)>;
+    void setLargeLossSnapshot(LargeLossSnapshot snapshot);
+
+    static bool isLargeLoss(int previousCount, int newCount);
+
+    // Queues a write of this copy of the list and returns at once; saveFinished follows on
+    // this object's thread once it is written.
+    void saveInBackground(const QList<VelmCard>& cards, int previousCount);
+    // Writes now and waits for it and for every write queued before it.
+    std::optional<CardsSaveFailure> saveNow(const QList<VelmCard>& cards, int previousCount);
+    // Waits until every queued write is on disk.
+    void waitForPendingWrites();
+
+    // The one writer of both files; runs on the save queue.
+    std::optional<CardsSaveFailure> writeCards(const QList<VelmCard>& cards, int previousCount);
+
+    // Tests steer the clock that names kept-aside copies and snapshots.
+    void setClock(std::function<QDateTime()> clock);
+
+signals:
+    void saveFinished(const std::optional<CardsSaveFailure>& failure, int savedCount);
+
+private:
+    QDateTime now() const;
+
+    const SavePlaces m_places;
+    SaveQueue& m_queue;
+    GuardedDataFile m_primary;
+    GuardedDataFile m_backup;
+    LargeLossSnapshot m_largeLossSnapshot;
+    std::function<QDateTime()> m_clock;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,135 @@
+#include "store/persistence/DataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+namespace tivorel {
+
+Q_LOGGING_CATEGORY(lcDataFile, "tivorel.store.datafile")
+
+namespace DataFile {
+
+ReadResult read(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {ReadStatus::missing, {}, {}};
+    if (info.isDir())
+        return {ReadStatus::unreadable, {}, QStringLiteral("is a folder")};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {ReadStatus::unreadable, {}, file.errorString()};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {ReadStatus::unreadable, {}, file.errorString()};
+    return {ReadStatus::ok, std::move(bytes), {}};
+}
+
+WriteResult write(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return {WriteResult::Failure::couldNotWrite, QStringLiteral("cannot create the folder %1").arg(info.absolutePath())};
+
+    QSaveFile file(path);
+    // Never fall back to writing the target in place: that is what could leave half a file.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so a short write (a full disk) shows in write()'s count. Through the buffer
+    // the failure surfaces only in the flush inside commit(), which still moves the cut-off
+    // temporary file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return {WriteResult::Failure::couldNotWrite, file.errorString()};
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return {WriteResult::Failure::couldNotWrite, error};
+    }
+    if (!file.commit())
+        return {WriteResult::Failure::couldNotWrite, file.errorString()};
+    return WriteResult::success();
+}
+
+QString corruptCopyPath(const QString& path, const QDateTime& at)
+{
+    const QFileInfo info(path);
+    const QString stamp = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss")) + u'Z';
+    QString name = info.completeBaseName() + QStringLiteral("-corrupt-") + stamp;
+    if (!info.suffix().isEmpty())
+        name += u'.' + info.suffix();
+    return info.dir().filePath(name);
+}
+
+std::optional<QString> keepAside(const QString& path, const QDateTime& at, QString* error)
+{
+    const QString first = corruptCopyPath(path, at);
+    QString target = first;
+    const QFileInfo firstInfo(first);
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        QString name = firstInfo.completeBaseName() + u'-' + QString::number(n);
+        if (!firstInfo.suffix().isEmpty())
+            name += u'.' + firstInfo.suffix();
+        target = firstInfo.dir().filePath(name);
+    }
+    QFile source(path);
+    if (!source.copy(target)) {
+        if (error)
+            *error = source.errorString();
+        qCWarning(lcDataFile) << "could not keep a copy of the unreadable file" << path << source.errorString();
+        return std::nullopt;
+    }
+    qCInfo(lcDataFile) << "kept the unreadable file" << path << "as" << target;
+    return target;
+}
+
+}  // namespace DataFile
+
+GuardedDataFile::GuardedDataFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void GuardedDataFile::markUnreadable()
+{
+    QMutexLocker lock(&m_mutex);
+    m_waitingToBeKeptAside = QFileInfo::exists(m_path);
+}
+
+bool GuardedDataFile::isWaitingToBeKeptAside() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_waitingToBeKeptAside;
+}
+
+std::optional<QString> GuardedDataFile::keepAsideNow(const QDateTime& at)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_waitingToBeKeptAside)
+        return std::nullopt;
+    if (!QFileInfo::exists(m_path)) {
+        // Gone from outside: nothing left to protect.
+        m_waitingToBeKeptAside = false;
+        return std::nullopt;
+    }
+    auto kept = DataFile::keepAside(m_path, at);
+    if (kept)
+        m_waitingToBeKeptAside = false;
+    return kept;
+}
+
+DataFile::WriteResult GuardedDataFile::write(const QByteArray& bytes, const QDateTime& at)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_waitingToBeKeptAside && QFileInfo::exists(m_path)) {
+        QString error;
+        if (!DataFile::keepAside(m_path, at, &error))
+            return {DataFile::WriteResult::Failure::couldNotKeepUnreadable, error};
+    }
+    m_waitingToBeKeptAside = false;
+    return DataFile::write(m_path, bytes);
+}
+
+}  // namespace tivorel

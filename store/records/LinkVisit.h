@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Timestamp.h"
+#include "store/json/JsonError.h"
+#include "store/records/ResearchPageState.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+// One page visited inside a link card, kept in the card's linkHistory in visiting order.
+struct LinkVisit
+{
+    QUuid id = QUuid::createUuid();
+    QString url{};
+    std::optional<QString> title{};
+    Timestamp visitedAt = Clock::now();
+    // Only in older data: start-up moves visits that carry it into the card's researchVisits.
+    std::optional<PageAccessResult> accessResult{};
+
+    bool operator==(const LinkVisit&) const = default;
+
+    static std::optional<LinkVisit> fromJson(const QJsonValue& value, JsonError* error = nullptr);
+    QJsonObject toJson(JsonError* error = nullptr) const;
+};
+
+}  // namespace tivorel

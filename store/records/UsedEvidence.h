@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Timestamp.h"
+#include "store/json/JsonError.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+// A passage quoted from a card's page and used as evidence.
+struct UsedEvidence
+{
+    QUuid id{};
+    QString quote{};
+    std::optional<QString> context{};
+    std::optional<QString> locator{};
+    QString pageURL{};
+    Timestamp capturedAt = 0;
+    std::optional<QUuid> runID{};
+    std::optional<QUuid> instructionID{};
+    std::optional<QUuid> supportsFindingID{};
+
+    bool operator==(const UsedEvidence&) const = default;
+
+    static std::optional<UsedEvidence> fromJson(const QJsonValue& value, JsonError* error = nullptr);
+    QJsonObject toJson(JsonError* error = nullptr) const;
+};
+
+}  // namespace tivorel

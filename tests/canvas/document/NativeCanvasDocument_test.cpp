@@ -1,0 +1,375 @@
+#include "app/Localization.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvasGeometry.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "tests/canvas/model/NativeCanvasFakeModel.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+using test::makeCard;
+using test::NativeCanvasFakeModel;
+using test::waitUntil;
+constexpr double O = NativeCanvasGeometry::origin;
+
+// A document on a real scroll view of 800 × 600, without a window of its own.
+struct Fixture
+{
+    NativeCanvasFakeModel model;
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll{&document};
+    QList<QUuid> exits;
+
+    Fixture()
+    {
+        scroll.resize(800, 600);
+        scroll.setVisibleOrigin(QPointF(O, O));
+        document.playExit = [this](NativeCardView* v) {
+            exits.append(v->card().id);
+            document.removeItem(v);
+            v->deleteLater();
+        };
+    }
+    void sync() { document.sync(model.visibleCards(), &model, &scroll); }
+    void settle()
+    {
+        EXPECT_TRUE(test::waitUntil([&] { return !document.buildingIsScheduled() && !document.theCanvasIsStillArriving(); }, 5000));
+    }
+};
+
+TEST(NativeCanvasDocument, BuildsUpdatesAndRemovesCardViews)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
+    f.sync();
+    ASSERT_EQ(f.document.cardViews().size(), 3);
+    NativeCardView* first = f.document.cardViews().value(f.model.cards[0].id);
+
+    // A changed card is synced in place, not rebuilt.
+    f.model.cards[0].x = 40;
+    const int builtBefore = NativeCanvasDocument::cardsBuilt;
+    f.sync();
+    EXPECT_EQ(f.document.cardViews().value(f.model.cards[0].id), first);
+    EXPECT_EQ(first->card().x, 40);
+    EXPECT_EQ(NativeCanvasDocument::cardsBuilt, builtBefore);
+
+    // Removing some cards fades each out; emptying the canvas removes every view at once.
+    const QUuid gone = f.model.cards.takeLast().id;
+    f.sync();
+    EXPECT_EQ(f.exits, QList<QUuid>{gone});
+    EXPECT_EQ(f.document.cardViews().size(), 2);
+    f.model.cards.clear();
+    f.sync();
+    EXPECT_EQ(f.exits.size(), 1);
+    EXPECT_TRUE(f.document.cardViews().isEmpty());
+}
+
+TEST(NativeCanvasDocument, CardViewsStackInCardOrderEvenWhenBuiltLate)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(50, 50), makeCard(100, 100)};
+    f.sync();
+    const auto& views = f.document.cardViews();
+    EXPECT_LT(views.value(f.model.cards[0].id)->zValue(), views.value(f.model.cards[1].id)->zValue());
+    EXPECT_LT(views.value(f.model.cards[1].id)->zValue(), views.value(f.model.cards[2].id)->zValue());
+    // The front-most card answers for a point where all three overlap.
+    EXPECT_EQ(f.document.cardUnder(QPointF(O + 120, O + 110))->card().id, f.model.cards[2].id);
+    // A card fading out is looked through.
+    views.value(f.model.cards[2].id)->setOpacity(0.05);
+    EXPECT_EQ(f.document.cardUnder(QPointF(O + 120, O + 110))->card().id, f.model.cards[1].id);
+    EXPECT_EQ(f.document.cardUnder(QPointF(O - 10, O - 10)), nullptr);
+}
+
+TEST(NativeCanvasDocument, SwitchingBoardsParksViewsAndReturningWakesThem)
+{
+    Fixture f;
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    f.model.cards = {makeCard(0, 0, 200, 120, a), makeCard(300, 0, 200, 120, a), makeCard(0, 0, 200, 120, b)};
+    f.model.board = a;
+    f.sync();
+    NativeCardView* parked = f.document.cardViews().value(f.model.cards[0].id);
+    ASSERT_TRUE(parked);
+
+    f.model.board = b;
+    f.sync();
+    EXPECT_TRUE(f.document.theCanvasIsStillArriving());
+    EXPECT_TRUE(f.document.cardViews().isEmpty());
+    f.sync();  // a pass while arriving changes nothing
+    EXPECT_TRUE(f.document.cardViews().isEmpty());
+    f.settle();
+    ASSERT_EQ(f.document.cardViews().size(), 1);
+    EXPECT_EQ(f.document.parkedBoardCount(), 1);
+
+    const int builtBefore = NativeCanvasDocument::cardsBuilt;
+    f.model.board = a;
+    f.sync();
+    f.settle();
+    EXPECT_EQ(f.document.cardViews().size(), 2);
+    EXPECT_EQ(f.document.cardViews().value(f.model.cards[0].id), parked) << "the parked view comes back";
+    EXPECT_EQ(NativeCanvasDocument::cardsBuilt, builtBefore);
+}
+
+TEST(NativeCanvasDocument, AtMostThreeLeftBoardsKeepTheirViews)
+{
+    Fixture f;
+    QList<QUuid> boards;
+    for (int i = 0; i < 5; ++i) {
+        boards.append(QUuid::createUuid());
+        f.model.cards.append(makeCard(0, 0, 200, 120, boards.last()));
+    }
+    for (const QUuid& board : boards) {
+        f.model.board = board;
+        f.sync();
+        f.settle();
+    }
+    EXPECT_EQ(f.document.parkedBoardCount(), NativeCanvasDocument::parkedBoardCap);
+}
+
+TEST(NativeCanvasDocument, LargeCanvasBuildsAroundTheViewportAndCapsLiveViews)
+{
+    Fixture f;
+    // Every clock read takes 5 ms, so the time budgets run out after a few cards.
+    double now = 0;
+    f.document.clock = [&now] { return now += 0.005; };
+    // A 30 × 30 grid of cards 400 points apart, the viewport over its top-left corner.
+    for (int row = 0; row < 30; ++row) {
+        for (int col = 0; col < 30; ++col)
+            f.model.cards.append(makeCard(col * 400, row * 400));
+    }
+    // Zoomed out, the area around the view holds more cards than may be live at once.
+    f.scroll.setTransform(QTransform::fromScale(0.2, 0.2));
+    f.scroll.setVisibleOrigin(QPointF(O, O));
+    f.sync();
+    f.settle();
+    const QRectF viewport = f.scroll.unobscuredDocumentRect();
+    for (const VelmCard& c : f.model.cards) {
+        if (NativeCanvasGeometry::meets(NativeCanvasGeometry::documentRect(c), viewport)) {
+            EXPECT_TRUE(f.document.cardViews().contains(c.id)) << "a card in view has a view";
+        }
+    }
+    EXPECT_LE(f.document.cardViews().size(), NativeCanvasLazyBuilding::liveViewCap) << "far cards wait";
+    EXPECT_GT(f.document.cardsWaitingToBeBuilt().size(), 500);
+
+    // Scrolling far away releases views beyond the cap and keeps them for reuse.
+    f.scroll.setVisibleOrigin(QPointF(O + 8000, O + 8000));
+    f.document.updateViewport(f.scroll.unobscuredDocumentRect(), 0.2);
+    f.settle();
+    f.document.updateViewport(f.scroll.unobscuredDocumentRect(), 0.2);
+    f.settle();
+    EXPECT_LE(f.document.cardViews().size(), NativeCanvasLazyBuilding::liveViewCap);
+    EXPECT_FALSE(f.document.farParkedOrder().isEmpty());
+    for (const QUuid& id : f.document.farParkedOrder())
+        EXPECT_TRUE(f.document.cardsWaitingToBeBuilt().contains(id)) << "a far-parked card also waits";
+}
+
+TEST(NativeCanvasDocument, SelectedCardBecomesActiveAndEmptyPressClearsIt)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.model.selected = f.model.cards[1].id;
+    f.sync();
+    EXPECT_EQ(f.document.activeCardID(), f.model.cards[1].id);
+    EXPECT_TRUE(f.document.cardViews().value(f.model.cards[1].id)->isActive());
+
+    f.model.multi = {f.model.cards[0].id};
+    f.document.pressOnEmptyCanvas(false);
+    EXPECT_FALSE(f.document.activeCardID());
+    EXPECT_FALSE(f.model.selected);
+    EXPECT_TRUE(f.model.multi.isEmpty());
+
+    f.document.doubleClickOnEmptyCanvas(QPointF(O + 100, O + 200));
+    ASSERT_EQ(f.model.addedTexts.size(), 1);
+    EXPECT_EQ(f.model.addedTexts[0], QPointF(100, 200));
+}
+
+TEST(NativeCanvasDocument, SearchDimsUnlitCardsAndClearingBringsThemBack)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    f.model.lit = QSet<QUuid>{f.model.cards[0].id};
+    f.sync();
+    NativeCardView* dimmed = f.document.cardViews().value(f.model.cards[1].id);
+    EXPECT_EQ(dimmed->searchStanding(), NativeCardView::SearchStanding::dimmed);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(dimmed->opacity(), 0.26); }, 1000));
+    f.model.lit.reset();
+    f.sync();
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(dimmed->opacity(), 1.0); }, 1000));
+}
+
+TEST(NativeCanvasDocument, CardClosuresReachTheModelAndGoQuietWithoutIt)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    NativeCardView* view = f.document.cardViews().value(f.model.cards[0].id);
+    view->callbacks.onMove(view->card().id, 10, 20);
+    ASSERT_EQ(f.model.moves.size(), 1);
+    EXPECT_EQ(f.model.moves[0].second, QPointF(10, 20));
+
+    // Drag companions: the rest of a multi-selection the card belongs to.
+    f.model.multi = {f.model.cards[0].id, f.model.cards[1].id};
+    EXPECT_EQ(view->callbacks.dragCompanionsProvider().size(), 1);
+    f.model.multi = {f.model.cards[1].id};
+    EXPECT_TRUE(view->callbacks.dragCompanionsProvider().isEmpty());
+    EXPECT_DOUBLE_EQ(view->scaleProvider(), 1.0);
+    view->callbacks.onPDFSaveFailed();
+    EXPECT_EQ(f.model.notices, QStringList{L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。")});
+
+    auto model = std::make_unique<NativeCanvasFakeModel>();
+    model->cards = {makeCard(0, 0)};
+    NativeCanvasDocument doc;
+    doc.sync(model->visibleCards(), model.get(), nullptr);
+    NativeCardView* orphan = doc.cardViews().begin().value();
+    model.reset();
+    orphan->callbacks.onMove(orphan->card().id, 1, 1);  // nothing happens
+    EXPECT_EQ(orphan->callbacks.displayBody(orphan->card()), orphan->card().body);
+    EXPECT_DOUBLE_EQ(orphan->scaleProvider(), 1.0);
+}
+
+TEST(NativeCanvasDocument, NewCardsEnterOneAfterAnotherAndAFewOrTheLastOfManyGlow)
+{
+    struct Case
+    {
+        int added;
+        QList<int> fresh;        // which of the added cards are fresh from the AI
+        QList<int> expectGlow;   // which of the added cards are greeted with a glow
+    };
+    const Case cases[] = {
+        {2, {}, {0, 1}},
+        {3, {}, {0, 1, 2}},
+        {5, {}, {4}},
+        {2, {0}, {1}},
+        {1, {0}, {}},
+        {5, {4}, {}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.model.cards = {makeCard(0, 0)};
+        f.sync();
+        EXPECT_FALSE(f.document.cardViews().begin().value()->isGlowing()) << "the first fill has no entrances";
+        QList<QUuid> added;
+        for (int i = 0; i < c.added; ++i) {
+            f.model.cards.append(makeCard(250 * (i + 1), 0));
+            added.append(f.model.cards.last().id);
+        }
+        for (int i : c.fresh)
+            f.model.fresh.insert(added[i]);
+        f.sync();
+        for (int i = 0; i < c.added; ++i) {
+            NativeCardView* view = f.document.cardViews().value(added[i]);
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->isGlowing(), c.expectGlow.contains(i)) << c.added << " added, card " << i;
+            EXPECT_EQ(view->isFreshFromAI(), c.fresh.contains(i));
+        }
+    }
+}
+
+TEST(NativeCanvasDocument, EveryPassBringsTheFreshAndOutsideEditMarksInStep)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    const QUuid a = f.model.cards[0].id;
+    const QUuid b = f.model.cards[1].id;
+    f.model.fresh = {a};
+    f.model.outsideEdits.insert(b, QStringLiteral("changed outside"));
+    f.sync();
+    NativeCardView* viewA = f.document.cardViews().value(a);
+    NativeCardView* viewB = f.document.cardViews().value(b);
+    EXPECT_TRUE(viewA->isFreshFromAI()) << "a card built by the pass gets its marks too";
+    EXPECT_EQ(viewB->outsideEditText(), QStringLiteral("changed outside"));
+
+    // The cards themselves did not change; the marks still follow the store.
+    f.model.fresh.clear();
+    f.model.outsideEdits.clear();
+    f.sync();
+    EXPECT_FALSE(viewA->isFreshFromAI());
+    EXPECT_FALSE(viewB->outsideEditText());
+}
+
+TEST(NativeCanvasDocument, CardsOnTheRecentlyDeletedCanvasOfferPuttingBackOrTheTrash)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0)};
+    const QUuid id = f.model.cards[0].id;
+    f.sync();
+    NativeCardView* view = f.document.cardViews().value(id);
+    EXPECT_FALSE(view->callbacks.binActions) << "no bin menu on an ordinary canvas";
+    std::unique_ptr<QMenu> ordinary(f.document.cardMenu(id));
+    for (QAction* a : ordinary->actions())
+        EXPECT_NE(a->text(), L("还原到原来的画布"));
+
+    f.model.recentlyDeleted = true;
+    f.sync();
+    ASSERT_TRUE(view->callbacks.binActions);
+    std::unique_ptr<QMenu> bin(view->callbacks.binActions(id));
+    EXPECT_EQ(bin->title(), QStringLiteral("Recently Deleted"));
+    const QList<QAction*> items = bin->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), L("还原到原来的画布"));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), L("移到废纸篓…"));
+    items[0]->trigger();
+    items[2]->trigger();
+    EXPECT_EQ(f.model.calls, (QStringList{QStringLiteral("restore one"), QStringLiteral("trash")}));
+
+    // The card's own menu there is the bin menu.
+    std::unique_ptr<QMenu> own(f.document.cardMenu(id));
+    EXPECT_EQ(own->actions().size(), 3);
+
+    f.model.recentlyDeleted = false;
+    f.sync();
+    EXPECT_FALSE(view->callbacks.binActions);
+}
+
+TEST(NativeCanvasDocument, AnEmptyNoteTheStoreSelectsTakesTypingAtOnce)
+{
+    Fixture f;
+    VelmCard empty = makeCard(0, 0);
+    empty.body.clear();
+    f.model.cards = {makeCard(300, 0), empty};
+    f.sync();
+    NativeCardView* written = f.document.cardViews().value(f.model.cards[0].id);
+    NativeCardView* blank = f.document.cardViews().value(empty.id);
+
+    f.model.selected = written->card().id;
+    f.sync();
+    EXPECT_TRUE(written->isActive());
+    EXPECT_FALSE(written->isEditingInPlace()) << "a note with text waits for a double click";
+
+    f.model.selected = empty.id;
+    f.sync();
+    EXPECT_TRUE(blank->isActive());
+    EXPECT_TRUE(blank->isEditingInPlace());
+}
+
+TEST(NativeCanvasDocument, FacesAreHeldAsPicturesWhileTheCanvasZoomsAndRedrawnOnceItStops)
+{
+    Fixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    NativeCardView* view = f.document.cardViews().value(f.model.cards[0].id);
+    const QRectF v = f.scroll.unobscuredDocumentRect();
+    f.document.updateViewport(v, 1.0);
+    f.document.updateViewport(v.translated(40, 0), 1.0);
+    EXPECT_FALSE(f.document.notesAreHeld()) << "panning redraws nothing";
+
+    f.document.updateViewport(v, 0.9);
+    EXPECT_TRUE(f.document.notesAreHeld());
+    EXPECT_EQ(view->cacheMode(), QGraphicsItem::ItemCoordinateCache);
+    f.document.updateViewport(v, 0.8);
+    EXPECT_TRUE(waitUntil([&] { return !f.document.notesAreHeld(); }));
+    EXPECT_EQ(view->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,203 @@
+#include "app/Localization.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "store/links/LinkPreviewStore.h"
+#include "store/records/LinkVisit.h"
+#include "store/core/Preferences.h"
+#include "store/core/UndoManager.h"
+#include "store/records/VelmBoard.h"
+#include "store/core/VelmStore.h"
+#include "store/links/VelmStore_LinkPreviews.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tivorel {
+namespace {
+
+VelmCard cardAt(double x, double y, std::optional<QUuid> board = {})
+{
+    VelmCard c;
+    c.x = x;
+    c.y = y;
+    c.width = 200;
+    c.height = 100;
+    c.boardID = board;
+    c.createdAt = 1000;
+    return c;
+}
+
+// A real store on a fresh folder shown by a real canvas, so a card view's closures are the ones
+// the canvas wired.
+struct WiredCanvas
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    NativeCanvasStoreModel model{store.get()};
+    NativeCanvas canvas;
+
+    explicit WiredCanvas(const QList<VelmCard>& cards, const QList<VelmBoard>& boards = {})
+    {
+        store->finishRestoringPersistence();
+        if (!boards.isEmpty())
+            store->setBoards(boards);
+        store->setCards(cards);
+        canvas.resize(800, 600);
+        canvas.show();
+        canvas.setModel(&model);
+    }
+
+    NativeCardViewCallbacks& callbacksOf(const QUuid& id)
+    {
+        [&] { EXPECT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(id); }, 5000)); }();
+        return canvas.document()->cardViews().value(id)->callbacks;
+    }
+    VelmCard stored(const QUuid& id) const { return *store->card(id); }
+};
+
+QStringList titlesOf(const QMenu* menu)
+{
+    QStringList titles;
+    for (const QAction* a : menu->actions())
+        titles.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return titles;
+}
+
+TEST(NativeCanvasWiring, ColourFromTheCardChangesTheStoreUndoably)
+{
+    const VelmCard card = cardAt(0, 0);
+    WiredCanvas w({card});
+    NativeCardViewCallbacks& cb = w.callbacksOf(card.id);
+    ASSERT_TRUE(cb.onSetColor);
+    cb.onSetColor(card.id, 3);
+    EXPECT_EQ(w.stored(card.id).colorIndex, std::optional<qint64>(3));
+    ASSERT_TRUE(w.store->undoManager().canUndo());
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(card.id).colorIndex, std::nullopt);
+}
+
+// The link history menu's two actions change the link card in the store, each as one undo step.
+TEST(NativeCanvasWiring, LinkHistoryActionsChangeTheLinkCardUndoably)
+{
+    VelmCard link = cardAt(0, 0);
+    link.kind = CardKind::link;
+    link.body = QStringLiteral("https://a.example.org/");
+    link.lastPreviewURL = QStringLiteral("https://b.example.org/page");
+    LinkVisit visit;
+    visit.url = *link.lastPreviewURL;
+    link.linkHistory = QList<LinkVisit>{visit};
+    WiredCanvas w({link});
+    NativeCardViewCallbacks& cb = w.callbacksOf(link.id);
+
+    ASSERT_TRUE(cb.onSetLinkStartingPoint);
+    cb.onSetLinkStartingPoint(link.id);
+    EXPECT_EQ(w.stored(link.id).body, *link.lastPreviewURL);
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(link.id).body, link.body);
+
+    ASSERT_TRUE(cb.onClearLinkHistory);
+    cb.onClearLinkHistory(link.id);
+    EXPECT_TRUE(w.stored(link.id).linkHistory.value_or(QList<LinkVisit>{}).isEmpty());
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(link.id).linkHistory.value_or(QList<LinkVisit>{}).size(), 1);
+}
+
+// Providers read the store as it is when asked, and answer nothing once the store is gone.
+TEST(NativeCanvasWiring, ProvidersReadPreviewsSubCanvasesAndDestinations)
+{
+    const QUuid sub = QUuid::createUuid();
+    const VelmCard portal = [&] {
+        VelmCard c = cardAt(0, 0);
+        c.canvasPortalID = sub;
+        return c;
+    }();
+    WiredCanvas w({portal, cardAt(0, 0, sub), cardAt(300, 0, sub)},
+                  {VelmBoard::make(sub, QStringLiteral("Trip"))});
+    NativeCardViewCallbacks& cb = w.callbacksOf(portal.id);
+
+    const QString address = QStringLiteral("https://example.org/page");
+    LinkPreview preview;
+    preview.url = address;
+    preview.title = QStringLiteral("A page");
+    preview.summary = QStringLiteral("What it says");
+    w.store->linkPreviews().linkPreviews().store(preview, address);
+    ASSERT_TRUE(cb.linkPreviewProvider);
+    const std::optional<LinkPreview> got = cb.linkPreviewProvider(address);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->title, preview.title);
+    EXPECT_EQ(got->summary, preview.summary);
+    EXPECT_EQ(cb.linkPreviewTitle(address), std::optional<QString>(preview.title));
+    EXPECT_FALSE(cb.linkPreviewProvider(QStringLiteral("https://example.org/never")));
+
+    ASSERT_TRUE(cb.portalSnapshot);
+    const std::optional<CanvasPortalSnapshot> snapshot = cb.portalSnapshot(sub);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->name, QStringLiteral("Trip"));
+    EXPECT_EQ(snapshot->cardCount, 2);
+    EXPECT_FALSE(cb.portalSnapshot(QUuid::createUuid()));
+
+    ASSERT_TRUE(cb.boardsToMoveTo);
+    EXPECT_TRUE(cb.boardsToMoveTo().contains(BoardMatch{sub, QStringLiteral("Trip")}));
+    ASSERT_TRUE(cb.linkStartDataProvider);
+    EXPECT_TRUE(cb.linkStartDataProvider(std::nullopt));
+
+    w.canvas.setModel(nullptr);
+    w.store.reset();
+    EXPECT_FALSE(cb.linkPreviewProvider(address));
+    EXPECT_FALSE(cb.portalSnapshot(sub));
+    EXPECT_FALSE(cb.linkStartDataProvider(std::nullopt));
+    EXPECT_TRUE(cb.boardsToMoveTo().isEmpty());
+}
+
+// A reported reading place comes back for the same note only.
+TEST(NativeCanvasWiring, ReadingPlacesComeBackPerNote)
+{
+    const VelmCard a = cardAt(0, 0), b = cardAt(300, 0);
+    WiredCanvas w({a, b});
+    NativeCardViewCallbacks& cb = w.callbacksOf(a.id);
+    const ReadingPlace place{120, QUuid::createUuid(), 4, 18.5};
+    ASSERT_TRUE(cb.onReadingPlaceChange && cb.readingPlaceProvider);
+    EXPECT_FALSE(cb.readingPlaceProvider(a.id));
+    cb.onReadingPlaceChange(a.id, place);
+    EXPECT_EQ(cb.readingPlaceProvider(a.id), std::optional<ReadingPlace>(place));
+    EXPECT_FALSE(cb.readingPlaceProvider(b.id));
+}
+
+// One card's menu acts on that card alone; a card of a multi-selection gets the selection's menu.
+TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
+{
+    const QUuid other = QUuid::createUuid();
+    const VelmCard a = cardAt(0, 0), b = cardAt(300, 0);
+    WiredCanvas w({a, b}, {VelmBoard::make(other, QStringLiteral("Elsewhere"))});
+    w.callbacksOf(a.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+
+    std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
+    EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("制作副本"), L("移到画布"), L("删除")}));
+    QMenu* moveTo = menu->actions()[1]->menu();
+    ASSERT_TRUE(moveTo);
+    ASSERT_EQ(moveTo->actions().size(), 1);
+    EXPECT_EQ(moveTo->actions().first()->text(), QStringLiteral("Elsewhere"));
+    const qsizetype before = w.store->cards().size();
+    menu->actions().first()->trigger();
+    EXPECT_EQ(w.store->cards().size(), before + 1);
+
+    w.store->setMultiSelection({a.id, b.id});
+    menu.reset(doc->cardMenu(b.id));
+    EXPECT_EQ(menu->objectName(), QStringLiteral("selectionMenu"));
+
+    menu.reset(doc->cardMenu(QUuid::createUuid()));
+    EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+}  // namespace
+}  // namespace tivorel

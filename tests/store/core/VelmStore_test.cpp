@@ -1,0 +1,378 @@
+#include "store/core/VelmStore.h"
+
+#include "app/Localization.h"
+#include "store/persistence/BoardKeyedFile.h"
+#include "store/persistence/BoardsFile.h"
+#include "store/persistence/CardsFile.h"
+#include "store/core/Preferences.h"
+#include "store/core/UndoManager.h"
+#include "store/core/VelmStore_ViewStates.h"
+#include "tests/store/persistence/FailingDisk.h"
+#include "tests/store/records/RecordTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tivorel {
+namespace {
+
+using test::contents;
+using test::put;
+
+QList<VelmCard> someCards(int count, CardKind kind = CardKind::text)
+{
+    QList<VelmCard> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(VelmCard{.id = QUuid::createUuidV5(QUuid(), QString::number(i)), .kind = kind, .createdAt = 1000.0 + i});
+    return cards;
+}
+
+// A store over a fresh data folder with its own settings file.
+struct StoreFixture
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+
+    // Start-up has loaded what there was.
+    void started() { store->finishRestoringPersistence(); }
+    QString message() const { return store->notice() ? store->notice()->message : QString(); }
+};
+
+TEST(VelmStoreCards, ChangesWhileRestoringOnlyBumpTheRevision)
+{
+    StoreFixture f;
+    QSignalSpy changed(f.store.get(), &VelmStore::cardsChanged);
+    f.store->setCards(someCards(2));
+    EXPECT_EQ(f.store->cardsRevision(), 1);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_FALSE(f.store->isCardsSavePending());
+
+    f.started();
+    f.store->setCards(someCards(3));
+    EXPECT_EQ(f.store->cardsRevision(), 2);
+    EXPECT_TRUE(f.store->isCardsSavePending());
+}
+
+TEST(VelmStoreCards, ABurstOfChangesIsSavedOnceAfterThePause)
+{
+    StoreFixture f;
+    f.started();
+    for (int count = 1; count <= 5; ++count)
+        f.store->setCards(someCards(count));
+    EXPECT_FALSE(QFile::exists(f.store->dataURL()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.store->isCardsSavePending(); }, 3000));
+    f.store->waitForPendingWrites();
+    EXPECT_EQ(contents(f.store->dataURL()), *CardsFile::encode(someCards(5)));
+    EXPECT_EQ(contents(f.store->dataBackupURL()), contents(f.store->dataURL()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.store->lastSavedCardCount() == 5; }, 3000));
+}
+
+TEST(VelmStoreCards, AnEmptiedLibraryStopsOnlyTheBackgroundSave)
+{
+    StoreFixture f;
+    f.started();
+    f.store->setLibraryLooksEmptied(true);
+    f.store->setCards(someCards(2));
+    const int revision = f.store->cardsRevision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.store->isCardsSavePending(); }, 3000));
+    f.store->waitForPendingWrites();
+    EXPECT_FALSE(QFile::exists(f.store->dataURL()));
+    EXPECT_EQ(revision, 1);
+
+    EXPECT_TRUE(f.store->saveCardsNow());
+    EXPECT_EQ(contents(f.store->dataURL()), *CardsFile::encode(someCards(2)));
+}
+
+TEST(VelmStoreCards, DeletingTheCardBeingEditedInPlaceEndsTheEditing)
+{
+    StoreFixture f;
+    const QList<VelmCard> cards = someCards(2);
+    f.store->setCards(cards);
+    f.store->setEditingInPlaceCardID(cards[1].id);
+    f.store->setCards({cards[0]});
+    EXPECT_FALSE(f.store->editingInPlaceCardID());
+}
+
+TEST(VelmStoreCards, LinkPreviewsAreFetchedOnlyForListsWithLinks)
+{
+    StoreFixture f;
+    int fetches = 0;
+    f.store->setLinkPreviewFetch([&] { ++fetches; });
+    f.store->setCards(someCards(1, CardKind::link));  // restoring: no fetch
+    f.started();
+    f.store->setCards(someCards(2, CardKind::text));
+    EXPECT_EQ(fetches, 0);
+    f.store->setCards(someCards(2, CardKind::link));
+    EXPECT_EQ(fetches, 1);
+}
+
+TEST(VelmStoreCards, ANonFiniteNumberNeverReachesTheListSoSavesKeepWorking)
+{
+    StoreFixture f;
+    f.started();
+    QList<VelmCard> cards = someCards(2);
+    cards[0].x = 40;
+    cards[0].imageScale = 2;
+    f.store->setCards(cards);
+
+    QList<VelmCard> bad = cards;
+    bad[0].x = std::numeric_limits<double>::quiet_NaN();
+    bad[0].imageScale = std::numeric_limits<double>::infinity();
+    bad[1].previewZoom = std::numeric_limits<double>::infinity();  // new number: dropped
+    f.store->setCards(bad);
+    EXPECT_EQ(f.store->cards()[0].x, 40);
+    EXPECT_EQ(f.store->cards()[0].imageScale, 2);
+    EXPECT_FALSE(f.store->cards()[1].previewZoom);
+
+    VelmCard one = f.store->cards()[1];
+    one.width = -std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(f.store->setCard(one));
+    EXPECT_EQ(f.store->card(one.id)->width, 0);  // the stored card's width
+    EXPECT_TRUE(f.store->saveCardsNow());
+    EXPECT_FALSE(f.store->notice());
+}
+
+TEST(VelmStoreLoad, NoticesTellWhatStartUpFound)
+{
+    const QByteArray good = *CardsFile::encode(someCards(3));
+    const QByteArray broken = "[{\"id\":1}]";
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> primary;
+        std::optional<QByteArray> backup;
+        bool loaded;
+        qsizetype cards;
+        QString notice;
+    };
+    const std::vector<Case> cases = {
+        {"first start", std::nullopt, std::nullopt, false, 0, QString()},
+        {"main good", good, std::nullopt, true, 3, QString()},
+        {"backup used", broken, good, true, 3,
+         L(QStringLiteral("上次关闭时没存完，已经用最近一份备份恢复。看起来不对的话，到 设置 › 文件与备份 换一份。"))},
+        {"nothing usable", broken, broken, false, 0, L(QStringLiteral("画布读不出来，原来的文件留着没动。到 设置 › 文件与备份 换一份。"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        if (c.primary)
+            put(f.store->dataURL(), *c.primary);
+        if (c.backup)
+            put(f.store->dataBackupURL(), *c.backup);
+        EXPECT_EQ(f.store->load(), c.loaded);
+        EXPECT_EQ(f.store->cards().size(), c.cards);
+        EXPECT_EQ(f.store->lastSavedCardCount(), int(c.cards));
+        EXPECT_EQ(f.message(), c.notice);
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(f.store->notice()->title, L(QStringLiteral("文件空间")));
+            EXPECT_EQ(f.store->notice()->openSettings, SettingsSection::files);
+        }
+    }
+}
+
+TEST(VelmStoreSave, FailuresAreReportedWithTheRightNotice)
+{
+    StoreFixture f;
+    f.started();
+    f.store->setCards(someCards(2));
+    ASSERT_TRUE(f.store->saveCardsNow());
+    {
+        test::FileSizeLimit fullDisk(100);
+        f.store->setCards(someCards(40));
+        EXPECT_FALSE(f.store->saveCardsNow());
+    }
+    EXPECT_EQ(f.message(), L(QStringLiteral("刚才的改动没存上，之前存好的都还在。再改一下试试；还不行就重启。")));
+    EXPECT_EQ(f.store->lastSavedCardCount(), 2);
+    EXPECT_EQ(contents(f.store->dataURL()), *CardsFile::encode(someCards(2)));
+}
+
+TEST(VelmStoreSave, AFileThatCouldNotBeKeptIsNotOverwrittenAndThePersonIsTold)
+{
+    StoreFixture f;
+    const QByteArray unreadable = "[" + QByteArray(5000, ' ') + "{}]";
+    put(f.store->dataURL(), unreadable);
+    test::FileSizeLimit fullDisk(1024);  // no room for the copy
+    EXPECT_FALSE(f.store->load());
+    f.started();
+    f.store->setCards(someCards(1));
+    EXPECT_FALSE(f.store->saveCardsNow());
+    EXPECT_TRUE(f.message().contains(QStringLiteral("velm.json")));
+    EXPECT_EQ(contents(f.store->dataURL()), unreadable);
+}
+
+TEST(VelmStoreBoards, AssigningWritesBothFilesExceptWhileRestoring)
+{
+    StoreFixture f;
+    const QList<VelmBoard> boards{VelmBoard::make(QUuid::createUuid(), QStringLiteral("读书"))};
+    f.store->setBoards(boards);
+    EXPECT_FALSE(QFile::exists(f.store->boardsURL()));
+
+    f.started();
+    f.store->setBoards(boards);
+    EXPECT_EQ(contents(f.store->boardsURL()), *BoardsFile::encode(boards));
+    EXPECT_EQ(contents(f.store->boardsBackupURL()), *BoardsFile::encode(boards));
+
+    StoreFixture other;
+    put(other.store->boardsURL(), "not json");
+    put(other.store->boardsBackupURL(), *BoardsFile::encode(boards));
+    other.store->loadBoards();
+    EXPECT_EQ(other.store->boards(), boards);
+    EXPECT_EQ(other.message(), L(QStringLiteral("画布列表上次没存完，已经恢复。")));
+}
+
+TEST(VelmStoreClusters, SavedUnderBoardKeysExceptWhileRestoring)
+{
+    StoreFixture f;
+    const QUuid board = QUuid::createUuid();
+    AISuggestedCluster a;
+    a.name = QStringLiteral("a");
+    AISuggestedCluster b;
+    b.name = QStringLiteral("b");
+    f.store->aiClusterStates().insert(boardKey(board), {a});
+    f.store->aiClusterStates().insert(boardKey(std::nullopt), {b});
+    f.store->saveAIClusters();
+    EXPECT_FALSE(QFile::exists(f.store->aiClustersURL()));
+
+    f.started();
+    f.store->saveAIClusters();
+    const QJsonObject written = QJsonDocument::fromJson(contents(f.store->aiClustersURL())).object();
+    EXPECT_EQ(written.keys(), (QStringList{boardKey(board), QStringLiteral("default")}));
+
+    const ClusterStates saved = f.store->aiClusterStates();
+    f.store->aiClusterStates().clear();
+    f.store->loadAIClusters();
+    EXPECT_EQ(f.store->aiClusterStates(), saved);
+
+    // A failed write is told, not swallowed.
+    QFile::remove(f.store->aiClustersURL());
+    QDir().mkdir(f.store->aiClustersURL());
+    f.store->saveAIClusters();
+    EXPECT_EQ(f.message(), L(QStringLiteral("有些改动没存上，再试一次；还不行就重启。")));
+}
+
+TEST(VelmStoreFirstSteps, WrittenOnlyForANewPresentValueAfterStartUp)
+{
+    StoreFixture f;
+    const FirstStepsState state{.collapsed = true, .skipped = {2, 0}};
+    f.store->setFirstSteps(state);
+    EXPECT_FALSE(QFile::exists(f.store->firstStepsURL()));  // restoring
+
+    f.started();
+    f.store->setFirstSteps(FirstStepsState{.collapsed = false, .skipped = {2, 0}});
+    const QByteArray first = contents(f.store->firstStepsURL());
+    EXPECT_EQ(first, QByteArray(R"({"collapsed":false,"skipped":[0,2]})"));
+
+    QFile::remove(f.store->firstStepsURL());
+    f.store->setFirstSteps(f.store->firstSteps());  // same value
+    f.store->setFirstSteps(std::nullopt);           // absent
+    EXPECT_FALSE(QFile::exists(f.store->firstStepsURL()));
+    EXPECT_FALSE(f.store->firstSteps());
+}
+
+TEST(VelmStoreViewStates, UpdatingStoresTheMiddleAndTheVisibleSize)
+{
+    StoreFixture f;
+    VelmStore_ViewStates& views = f.store->viewStateFeature();
+    views.updateViewState(std::nullopt, CanvasViewport{100, 200, 800, 600}, 2);
+    EXPECT_EQ(f.store->viewStates().value(QStringLiteral("default")), (CanvasViewState{500, 500, 2, true}));
+    EXPECT_EQ(f.store->lastCanvasSize(), QSizeF(1600, 1200));
+
+    views.updateViewState(std::nullopt, CanvasViewport{0, 0, 0, 600}, 1);
+    EXPECT_EQ(f.store->viewStates().value(QStringLiteral("default")), (CanvasViewState{0, 300, 1, true}));
+    EXPECT_EQ(f.store->lastCanvasSize(), QSizeF(1600, 1200));
+
+    views.updateViewState(std::nullopt, CanvasViewport{std::numeric_limits<double>::quiet_NaN(), 0, 10, 10}, 1);
+    EXPECT_EQ(f.store->viewStates().value(QStringLiteral("default")), (CanvasViewState{0, 300, 1, true}));
+}
+
+TEST(VelmStoreViewStates, TheMiddleOfAStoredView)
+{
+    StoreFixture f;
+    const QUuid board = QUuid::createUuid();
+    VelmStore_ViewStates& views = f.store->viewStateFeature();
+    EXPECT_EQ(views.viewState(board), (CanvasViewState{0, 0, 1, std::nullopt}));
+
+    f.store->viewStates().insert(boardKey(board), CanvasViewState{10, 20, 1, std::nullopt});
+    EXPECT_EQ(views.viewCentre(board), QPointF(650, 420));  // no viewport reported yet
+    f.store->setCanvasViewport(CanvasViewport{0, 0, 1000, 500});
+    EXPECT_EQ(views.viewCentre(board), QPointF(510, 270));
+    f.store->viewStates().insert(boardKey(board), CanvasViewState{10, 20, 1, false});
+    EXPECT_EQ(views.viewCentre(board), QPointF(510, 270));
+    f.store->viewStates().insert(boardKey(board), CanvasViewState{10, 20, 1, true});
+    EXPECT_EQ(views.viewCentre(board), QPointF(10, 20));
+}
+
+TEST(VelmStoreViewStates, ManyChangesAreWrittenOnceAfterThePause)
+{
+    StoreFixture f;
+    for (int i = 0; i < 10; ++i)
+        f.store->viewStateFeature().updateViewState(std::nullopt, CanvasViewport{double(i), 0, 100, 100}, 1);
+    EXPECT_FALSE(QFile::exists(f.store->viewStatesURL()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(f.store->viewStatesURL()); }, 3000));
+    ViewStatesFile file(f.store->viewStatesURL());
+    EXPECT_EQ(file.load().value(QStringLiteral("default")).x, 59);
+}
+
+TEST(VelmStoreFlush, WritesEveryFileInOrderEvenWithNothingPending)
+{
+    StoreFixture f;
+    f.started();
+    QStringList order;
+    f.store->setFlushStep(VelmStore::FlushStep::hiddenFiles, [&] { order << QStringLiteral("hidden"); });
+    f.store->setFlushStep(VelmStore::FlushStep::documentText, [&] { order << QStringLiteral("text"); });
+    f.store->setFlushStep(VelmStore::FlushStep::layoutStates, [&] {
+        // Cards, canvases and views are on disk before the layout states.
+        EXPECT_TRUE(QFile::exists(f.store->dataURL()));
+        EXPECT_TRUE(QFile::exists(f.store->boardsURL()));
+        EXPECT_TRUE(QFile::exists(f.store->viewStatesURL()));
+        order << QStringLiteral("layout");
+    });
+    f.store->onPersistenceFlush = [&] {
+        order << QStringLiteral("editors");
+        // Edits pushed in here are part of the cards written next.
+        f.store->setCards(someCards(4));
+    };
+    f.store->flushPersistence();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("text"), QStringLiteral("editors"), QStringLiteral("layout"),
+                                  QStringLiteral("hidden")}));
+    EXPECT_EQ(contents(f.store->dataURL()), *CardsFile::encode(someCards(4)));
+    EXPECT_FALSE(f.store->isCardsSavePending());
+}
+
+TEST(VelmStoreUndo, NothingIsRegisteredForAnOutsideAgent)
+{
+    StoreFixture f;
+    f.store->undoManager().setGroupsByEvent(false);
+    QSignalSpy revisions(f.store.get(), &VelmStore::undoStateRevisionChanged);
+    f.store->beginAgentWrite();
+    f.store->registerUndo(QStringLiteral("move"), [] {});
+    EXPECT_FALSE(f.store->undoManager().canUndo());
+    f.store->endAgentWrite();
+    f.store->registerUndo(QStringLiteral("move"), [] {});
+    EXPECT_TRUE(f.store->undoManager().canUndo());
+    EXPECT_GE(revisions.size(), 1);
+}
+
+TEST(VelmStore, FocusRequestsForTheSameCardAreNewEachTime)
+{
+    StoreFixture f;
+    QSignalSpy requests(f.store.get(), &VelmStore::cardFocusRequestChanged);
+    const QUuid card = QUuid::createUuid();
+    f.store->requestFocus(card);
+    f.store->requestFocus(card);
+    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(f.store->cardFocusRequest()->token, 2);
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,241 @@
+#include "ai/CardSearchQuery.h"
+#include "relations/DuplicateFinder.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_VisibleCards.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+VelmCard textCard(const QString& body, const QString& title = {})
+{
+    return VelmCard{.kind = CardKind::text, .title = title, .body = body, .createdAt = 1, .width = 100, .height = 100};
+}
+
+VelmCard kindCard(CardKind kind, const QString& body)
+{
+    VelmCard card = textCard(body);
+    card.kind = kind;
+    return card;
+}
+
+TEST(CardSearchQuery, TokensBecomeFiltersOrWordsAsTyped)
+{
+    struct Case
+    {
+        QString text;
+        std::set<CardKind> kinds;
+        QStringList words;
+        bool duplicatesOnly;
+    };
+    const QList<Case> cases{
+        {QString(), {}, {}, false},
+        {QStringLiteral("/LINK Paris"), {CardKind::link}, {QStringLiteral("Paris")}, false},
+        {QStringLiteral("  /text \t /图片  "), {CardKind::text, CardKind::image}, {}, false},
+        {QStringLiteral("/dupl /all /全部"), {}, {QStringLiteral("/dupl")}, false},
+        {QStringLiteral("/重复 a b"), {}, {QStringLiteral("a"), QStringLiteral("b")}, true},
+        {QStringLiteral("/Duplicates /文件"), {CardKind::file}, {}, true},
+    };
+    for (const Case& c : cases) {
+        const CardSearchQuery query(c.text);
+        EXPECT_EQ(query.kinds, c.kinds) << qPrintable(c.text);
+        EXPECT_EQ(query.words, c.words) << qPrintable(c.text);
+        EXPECT_EQ(query.duplicatesOnly, c.duplicatesOnly) << qPrintable(c.text);
+    }
+}
+
+TEST(CardSearchQuery, WordsMatchCaseInsensitivelySqueezedOrBySound)
+{
+    const VelmCard card = textCard(QStringLiteral("body words"), QStringLiteral("Quiet Harbour"));
+    const auto searchable = CardSearchQuery::searchable(card, true, std::nullopt);
+    const CardPinyin::Sound sound{QStringLiteral("xwm"), QStringLiteral("xiaowuming")};
+    struct Case
+    {
+        QString text;
+        bool withSound;
+        bool matches;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("quiet"), false, true},
+        {QStringLiteral("HARBOUR body"), false, true},
+        {QStringLiteral("quietharbour"), false, true},
+        {QStringLiteral("quiet missing"), false, false},
+        {QStringLiteral("xw"), true, true},
+        {QStringLiteral("XWM"), true, true},
+        {QStringLiteral("xw"), false, false},
+        {QStringLiteral("x"), true, false},
+        {QStringLiteral("x1"), true, false},
+        {QStringLiteral("/link quiet"), false, false},
+    };
+    for (const Case& c : cases) {
+        const CardSearchQuery query(c.text);
+        EXPECT_EQ(query.matches(card, searchable, false, c.withSound ? std::optional(sound) : std::nullopt), c.matches)
+            << qPrintable(c.text);
+    }
+}
+
+TEST(CardSearchQuery, AFileCardsBodyIsSearchedOnlyWithFileContents)
+{
+    VelmCard card = textCard(QStringLiteral("inside the file"), QStringLiteral("Notes"));
+    card.filePath = QStringLiteral("/library/Notes.md");
+    card.tags = {QStringLiteral("tagged")};
+    const CardSearchQuery inside(QStringLiteral("inside"));
+    const CardSearchQuery tagged(QStringLiteral("tagged"));
+    EXPECT_FALSE(inside.matches(card, CardSearchQuery::searchable(card, false, std::nullopt), false, std::nullopt));
+    EXPECT_TRUE(tagged.matches(card, CardSearchQuery::searchable(card, false, std::nullopt), false, std::nullopt));
+    EXPECT_TRUE(inside.matches(card, CardSearchQuery::searchable(card, true, std::nullopt), false, std::nullopt));
+    const CardSearchQuery extracted(QStringLiteral("extracted"));
+    EXPECT_TRUE(extracted.matches(card, CardSearchQuery::searchable(card, true, QStringLiteral("extracted words")), false,
+                                  std::nullopt));
+    EXPECT_FALSE(extracted.matches(card, CardSearchQuery::searchable(card, false, QStringLiteral("extracted words")),
+                                   false, std::nullopt));
+}
+
+TEST(DuplicateFinder, LinksAreComparedWithoutTheirDecorations)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("https://WWW.Shop/a/?utm_source=x&b=2&fbclid=y&a=1#top"), QStringLiteral("shop/a?a=1&b=2")},
+        {QStringLiteral("http://shop/"), QStringLiteral("shop")},
+        {QStringLiteral("https://shop//"), QStringLiteral("shop")},
+        {QStringLiteral("shop/a"), QStringLiteral("shop/a")},
+        {QStringLiteral("https://shop/x?UTM_Medium=1&Ref=2"), QStringLiteral("shop/x")},
+        {QStringLiteral("https://shop/x?reference=1&srcset=2"), QStringLiteral("shop/x?reference=1&srcset=2")},
+        {QStringLiteral("https://shop/x?b=1&a=2&a=1"), QStringLiteral("shop/x?a=2&a=1&b=1")},
+    };
+    for (const auto& [link, expected] : cases)
+        EXPECT_EQ(DuplicateFinder::normalizedLink(link), expected) << qPrintable(link);
+}
+
+TEST(DuplicateFinder, CardsWithTheSameTextLinkOrBytesAreGroupedInInputOrder)
+{
+    test::TempStorage storage;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = storage.filePath(name);
+        EXPECT_TRUE(test::writeFile(path, bytes));
+        return path;
+    };
+    VelmCard fileA = kindCard(CardKind::file, QString());
+    fileA.filePath = write(QStringLiteral("a.bin"), "same bytes");
+    VelmCard textA = textCard(QStringLiteral("eight characters  here"));
+    VelmCard fileB = kindCard(CardKind::image, write(QStringLiteral("b.bin"), "same bytes"));  // absolute body
+    VelmCard textB = textCard(QStringLiteral("eight\ncharacters here"));
+    VelmCard textCase = textCard(QStringLiteral("Eight characters here"));
+    VelmCard shortA = textCard(QStringLiteral("1234567"));
+    VelmCard shortB = textCard(QStringLiteral("1234567"));
+    VelmCard otherSize = kindCard(CardKind::file, QString());
+    otherSize.filePath = write(QStringLiteral("c.bin"), "other bytes!");
+    VelmCard sameSizeOtherBytes = kindCard(CardKind::file, QString());
+    sameSizeOtherBytes.filePath = write(QStringLiteral("d.bin"), "sama bytes");
+    VelmCard missing = fileA;
+    missing.id = QUuid::createUuid();
+    missing.fileIsMissing = true;
+    VelmCard linkA = kindCard(CardKind::link, QStringLiteral("eight characters here"));
+
+    int hashed = 0;
+    const auto size = [](const QString& path) -> std::optional<qint64> {
+        QFileInfo info(path);
+        return info.isFile() ? std::optional(info.size()) : std::nullopt;
+    };
+    const auto hash = [&hashed](const QString& path) {
+        ++hashed;
+        return DuplicateFinder::contentHash(path);
+    };
+    const QList<VelmCard> cards{fileA, textA, fileB, textB, textCase, shortA, shortB, otherSize, sameSizeOtherBytes,
+                                missing, linkA};
+    const auto groups = DuplicateFinder::duplicateGroups(cards, size, hash);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0), (QList<QUuid>{fileA.id, fileB.id}));
+    EXPECT_EQ(groups.at(1), (QList<QUuid>{textA.id, textB.id}));
+    // Only files sharing a size are read; the one of a unique size never is.
+    EXPECT_EQ(hashed, 3);
+    EXPECT_EQ(DuplicateFinder::contentHash(storage.filePath(QStringLiteral("none"))), std::nullopt);
+    EXPECT_EQ(DuplicateFinder::contentHash(write(QStringLiteral("empty"), QByteArray())),
+              QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+}
+
+// A store with cards on the default canvas and on one other canvas.
+struct VisibleFixture
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), storage.libraryRoot(), false, std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    QUuid other = QUuid::createUuid();
+};
+
+TEST(VelmStoreVisibleCards, TheCanvasOnScreenAndTheFiltersDecideWordsDoNot)
+{
+    VisibleFixture f;
+    const VelmCard note = textCard(QStringLiteral("a note about harbours"));
+    const VelmCard link = kindCard(CardKind::link, QStringLiteral("https://example.org/harbour"));
+    const VelmCard linkTwice = kindCard(CardKind::link, QStringLiteral("http://www.example.org/harbour/"));
+    VelmCard elsewhere = kindCard(CardKind::link, QStringLiteral("https://elsewhere.org"));
+    elsewhere.boardID = f.other;
+    f.store->setCards({note, link, linkTwice, elsewhere});
+
+    const auto ids = [&] {
+        QList<QUuid> result;
+        for (const VelmCard& card : f.store->visibleCards())
+            result.append(card.id);
+        return result;
+    };
+    EXPECT_EQ(ids(), (QList<QUuid>{note.id, link.id, linkTwice.id}));
+    f.store->setQuery(QStringLiteral("/link nothing-matches"));
+    EXPECT_EQ(ids(), (QList<QUuid>{link.id, linkTwice.id}));
+    f.store->setQuery(QStringLiteral("/duplicate"));
+    EXPECT_EQ(ids(), (QList<QUuid>{link.id, linkTwice.id}));
+    f.store->setActiveBoardID(f.other);
+    EXPECT_TRUE(ids().isEmpty());
+    f.store->setQuery(QString());
+    EXPECT_EQ(ids(), QList<QUuid>{elsewhere.id});
+
+    // Reading twice without a change gives the same list; a change of the cards refreshes it.
+    const QList<VelmCard>* first = &f.store->visibleCards();
+    EXPECT_EQ(first, &f.store->visibleCards());
+    VelmCard moved = note;
+    moved.boardID = f.other;
+    f.store->setCard(moved);
+    EXPECT_EQ(ids(), (QList<QUuid>{note.id, elsewhere.id}));
+}
+
+TEST(VelmStoreVisibleCards, AFileThatChangesIsMeasuredAgainAfterTheCardsChange)
+{
+    VisibleFixture f;
+    VelmStore_VisibleCards& visible = f.store->visibleCardFeature();
+    const QString path = f.storage.filePath(QStringLiteral("later.bin"));
+    EXPECT_EQ(visible.fileSize(path), std::nullopt);
+    ASSERT_TRUE(test::writeFile(path, "1234"));
+    // Within one state of the card list the answer stays put.
+    EXPECT_EQ(visible.fileSize(path), std::nullopt);
+    f.store->setCards({textCard(QStringLiteral("changed"))});
+    EXPECT_EQ(visible.fileSize(path), std::optional<qint64>(4));
+}
+
+TEST(VelmStoreVisibleCards, DuplicateFilesAreFoundAndEditedOnesDropOut)
+{
+    VisibleFixture f;
+    VelmCard a = kindCard(CardKind::file, QString());
+    a.filePath = f.storage.filePath(QStringLiteral("a.pdf"));
+    VelmCard b = kindCard(CardKind::file, QString());
+    b.filePath = f.storage.filePath(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(test::writeFile(*a.filePath, "pdf bytes"));
+    ASSERT_TRUE(test::writeFile(*b.filePath, "pdf bytes"));
+    f.store->setCards({a, b});
+    EXPECT_EQ(f.store->visibleCardFeature().duplicateCardIDs(), (QSet<QUuid>{a.id, b.id}));
+
+    // Same size, other bytes, a moment later so the file's time differs too.
+    QThread::msleep(20);
+    ASSERT_TRUE(test::writeFile(*b.filePath, "pdf bytez"));
+    f.store->setCards({a, b});
+    EXPECT_TRUE(f.store->visibleCardFeature().duplicateCardIDs().isEmpty());
+}
+
+}  // namespace
+}  // namespace tivorel

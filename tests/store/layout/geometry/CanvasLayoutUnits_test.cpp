@@ -1,0 +1,162 @@
+#include "store/records/AISuggestedCluster.h"
+#include "store/layout/geometry/CanvasLayoutUnits.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tivorel {
+namespace {
+
+QUuid uuid(int n)
+{
+    return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+AISuggestedCluster group(int n, QList<QUuid> cards)
+{
+    AISuggestedCluster g;
+    g.id = uuid(1000 + n);
+    g.name = QStringLiteral("g%1").arg(n);
+    g.cardIDs = std::move(cards);
+    return g;
+}
+
+TEST(LayoutUnits, GroupsComeFirstThenLooseCards)
+{
+    const std::vector<CardFrame> cards = {{uuid(1), QRectF(0, 0, 100, 50)},
+                                          {uuid(2), QRectF(200, 0, 100, 50)},
+                                          {uuid(3), QRectF(400, 0, 100, 50)},
+                                          {uuid(4), QRectF(600, 0, 100, 50)}};
+    // g1 has two members on the canvas; g2 only one (the other id is elsewhere); g3 has no frame.
+    const QList<AISuggestedCluster> groups = {group(1, {uuid(3), uuid(1)}), group(2, {uuid(2), uuid(99)}),
+                                              group(3, {uuid(2), uuid(4)})};
+    const auto frameOf = [](const AISuggestedCluster& g) -> std::optional<QRectF> {
+        if (g.id == uuid(1003))
+            return std::nullopt;
+        return QRectF(-20, -20, 540, 90);
+    };
+    const auto units = CanvasLayoutUnits::build(cards, groups, frameOf);
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].clusterID, uuid(1001));
+    EXPECT_EQ(units[0].cardIDs, (QList<QUuid>{uuid(3), uuid(1)}));
+    // The unit reaches 34 points above the group's frame for its header.
+    EXPECT_EQ(units[0].rect.y(), -54);
+    EXPECT_EQ(units[0].rect.height(), 124);
+    EXPECT_EQ(units[0].rect.x(), -20);
+    EXPECT_EQ(units[0].rect.width(), 540);
+    EXPECT_FALSE(units[1].clusterID);
+    EXPECT_EQ(units[1].cardIDs, QList<QUuid>{uuid(2)});
+    EXPECT_EQ(units[1].rect, QRectF(200, 0, 100, 50));
+    EXPECT_EQ(units[2].cardIDs, QList<QUuid>{uuid(4)});
+
+    EXPECT_TRUE(CanvasLayoutUnits::build({}, groups, frameOf).empty());
+}
+
+struct OverlapCase
+{
+    const char* name;
+    std::vector<QRectF> rects;
+    std::vector<std::optional<QUuid>> clusters;
+    std::optional<QUuid> anchored;
+    std::vector<QRectF> expected;
+};
+
+TEST(ResolveOverlaps, PushesUnitsApartAlongTheCheaperAxis)
+{
+    const QUuid anchor = uuid(1001);
+    const std::vector<OverlapCase> cases = {
+        {"equal rectangles split vertically and end 32 apart",
+         {QRectF(0, 0, 100, 50), QRectF(0, 0, 100, 50)}, {std::nullopt, std::nullopt}, std::nullopt,
+         {QRectF(0, -41, 100, 50), QRectF(0, 41, 100, 50)}},
+        {"a tall overlap is pushed horizontally, the left one further left",
+         {QRectF(0, 0, 100, 300), QRectF(90, 0, 100, 300)}, {std::nullopt, std::nullopt}, std::nullopt,
+         {QRectF(-21, 0, 100, 300), QRectF(111, 0, 100, 300)}},
+        {"equal needs go vertical", {QRectF(0, 0, 100, 100), QRectF(50, 50, 100, 100)},
+         {std::nullopt, std::nullopt}, std::nullopt, {QRectF(0, -41, 100, 100), QRectF(50, 91, 100, 100)}},
+        {"exactly 32 apart does not conflict", {QRectF(0, 0, 100, 50), QRectF(132, 0, 100, 50)},
+         {std::nullopt, std::nullopt}, std::nullopt, {QRectF(0, 0, 100, 50), QRectF(132, 0, 100, 50)}},
+        {"the anchored group stays and the other takes the whole push",
+         {QRectF(0, 0, 100, 50), QRectF(0, 10, 100, 50)}, {std::nullopt, anchor}, anchor,
+         {QRectF(0, -72, 100, 50), QRectF(0, 10, 100, 50)}},
+        {"an anchor that names no unit splits the push",
+         {QRectF(0, 0, 100, 50), QRectF(0, 10, 100, 50)}, {std::nullopt, uuid(1002)}, anchor,
+         {QRectF(0, -36, 100, 50), QRectF(0, 46, 100, 50)}},
+        {"one unit is left alone", {QRectF(0, 0, 100, 50)}, {std::nullopt}, std::nullopt,
+         {QRectF(0, 0, 100, 50)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QRectF> rects = c.rects;
+        const UnitMoves moves = CanvasLayoutUnits::resolveOverlaps(rects, c.clusters, c.anchored);
+        ASSERT_EQ(rects.size(), c.expected.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(rects[i].x(), c.expected[i].x()) << i;
+            EXPECT_EQ(rects[i].y(), c.expected[i].y()) << i;
+            const QPointF move = moves.count(int(i)) ? moves.at(int(i)) : QPointF();
+            EXPECT_EQ(move.x(), c.expected[i].x() - c.rects[i].x()) << i;
+            EXPECT_EQ(move.y(), c.expected[i].y() - c.rects[i].y()) << i;
+        }
+    }
+}
+
+TEST(ResolveOverlaps, StopsAfterEightPasses)
+{
+    // A pile of identical cards needs many passes; after the eighth, overlaps may remain.
+    std::vector<QRectF> rects(12, QRectF(0, 0, 100, 50));
+    const std::vector<std::optional<QUuid>> clusters(rects.size());
+    std::vector<QRectF> once = rects;
+    CanvasLayoutUnits::resolveOverlaps(once, clusters, std::nullopt);
+
+    // Running the passes again moves things further: the first call had stopped early.
+    std::vector<QRectF> twice = once;
+    const UnitMoves more = CanvasLayoutUnits::resolveOverlaps(twice, clusters, std::nullopt);
+    EXPECT_FALSE(more.empty());
+}
+
+TEST(ResolveOverlaps, IndexedSearchMatchesComparingEveryPair)
+{
+    // Random canvases large enough to use the grid: the result must be the same, to the bit,
+    // as visiting every pair.
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        const int count = 60 + int(random() % 240);
+        const double spread = 200.0 + double(random() % 3000);
+        std::uniform_real_distribution<double> position(0, spread);
+        std::uniform_real_distribution<double> size(40, 400);
+        std::vector<QRectF> rects;
+        std::vector<std::optional<QUuid>> clusters;
+        for (int i = 0; i < count; ++i) {
+            rects.push_back(QRectF(position(random), position(random), size(random), size(random)));
+            clusters.push_back(i % 7 == 0 ? std::optional<QUuid>(uuid(2000 + i)) : std::nullopt);
+        }
+        const std::optional<QUuid> anchored = round % 2 ? clusters[0] : std::nullopt;
+
+        std::vector<QRectF> indexed = rects;
+        std::vector<QRectF> everyPair = rects;
+        const UnitMoves a = CanvasLayoutUnits::resolveOverlaps(indexed, clusters, anchored);
+        const UnitMoves b = CanvasLayoutUnits::resolveOverlapsByEveryPair(everyPair, clusters, anchored);
+        ASSERT_EQ(a.size(), b.size()) << "round " << round;
+        for (const auto& [index, move] : b) {
+            ASSERT_TRUE(a.count(index));
+            ASSERT_EQ(a.at(index).x(), move.x()) << "round " << round << " unit " << index;
+            ASSERT_EQ(a.at(index).y(), move.y()) << "round " << round << " unit " << index;
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            ASSERT_EQ(indexed[i].x(), everyPair[i].x());
+            ASSERT_EQ(indexed[i].y(), everyPair[i].y());
+        }
+    }
+}
+
+TEST(ResolveOverlaps, SignificantMovesDropTinyDisplacements)
+{
+    const UnitMoves moves = {{0, {0.01, -0.01}}, {1, {0.02, 0}}, {2, {0, -0.011}}, {3, {0, 0}}};
+    const UnitMoves kept = CanvasLayoutUnits::significant(moves);
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept.count(1));
+    EXPECT_TRUE(kept.count(2));
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,120 @@
+#include "store/core/VelmStore.h"
+
+#include "store/core/Preferences.h"
+#include "store/lifecycle/VelmStore_Migrations.h"
+#include "store/lifecycle/VelmStore_Samples.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+struct MigrationFixture
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+
+    VelmCard migrated(const VelmCard& card)
+    {
+        store->setCards({card});
+        store->migrations().runAll();
+        return store->cards().first();
+    }
+    QString picture(int width, int height)
+    {
+        const QString path = storage.filePath(QStringLiteral("picture-%1x%2.png").arg(width).arg(height));
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(path);
+        return path;
+    }
+};
+
+TEST(VelmStoreMigrations, TextTitlesMergeIntoTheBody)
+{
+    MigrationFixture fixture;
+    struct Case
+    {
+        QString title, body, expected;
+    };
+    for (const Case& c : {Case{"Plan", "Plan\nmore", "Plan\nmore"}, Case{"Plan", "more", "Plan\nmore"}}) {
+        const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::text, .title = c.title, .body = c.body});
+        EXPECT_EQ(card.body, c.expected);
+        EXPECT_TRUE(card.title.isEmpty());
+        EXPECT_FALSE(card.textBlockIDs.value_or(QList<QUuid>{}).isEmpty());
+    }
+}
+
+TEST(VelmStoreMigrations, LinkCardsGetTheirNavigationStateAndResearchVisits)
+{
+    MigrationFixture fixture;
+    const LinkVisit plain{.url = QStringLiteral("https://a.example")};
+    const LinkVisit fetched{.url = QStringLiteral("https://b.example"), .accessResult = PageAccessResult::success};
+    const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::link,
+                                                    .body = QStringLiteral("https://example.org"),
+                                                    .linkHistory = QList<LinkVisit>{plain, fetched, fetched},
+                                                    .browserLifecycle = BrowserLifecycle::frozen});
+    EXPECT_EQ(card.lastPreviewURL, QStringLiteral("https://example.org"));
+    EXPECT_EQ(card.linkHistory, QList<LinkVisit>{plain});
+    ASSERT_EQ(card.researchVisits->size(), 2);
+    EXPECT_EQ(card.researchVisits->first().fetchedBy, PageFetchMethod::lightweight);
+    EXPECT_EQ(card.pageRuntime, PageRuntime::closed);
+    EXPECT_EQ(card.pageContent, PageContentState::extracted);
+    EXPECT_FALSE(card.browserLifecycle.has_value());
+
+    const VelmCard loading = fixture.migrated(VelmCard{.kind = CardKind::link, .browserLifecycle = BrowserLifecycle::loading});
+    EXPECT_FALSE(loading.lastPreviewURL.has_value());
+    EXPECT_EQ(loading.pageRuntime, PageRuntime::active);
+    EXPECT_EQ(loading.pageContent, PageContentState::failed);
+}
+
+TEST(VelmStoreMigrations, PictureCardsWithAnUntouchedSizeFitTheirPicture)
+{
+    MigrationFixture fixture;
+    const QString wide = fixture.picture(1600, 900);
+    struct Case
+    {
+        const char* name;
+        double width, height;
+        QSizeF expected;
+    };
+    const QList<Case> cases{
+        {"earlier default", 300, 280, {302, 170}},
+        {"earlier fitted size with caption", 302, 218, {302, 170}},
+        {"resized by the person", 400, 400, {400, 400}},
+    };
+    for (const Case& c : cases) {
+        const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::image, .width = c.width, .height = c.height,
+                                                        .filePath = wide, .imageScale = 2.0});
+        EXPECT_EQ(QSizeF(card.width, card.height), c.expected) << c.name;
+        EXPECT_FALSE(card.imageScale.has_value()) << c.name;
+    }
+}
+
+TEST(VelmStoreMigrations, OnlyUntouchedSeededCardsAreMarkedAsTheApps)
+{
+    MigrationFixture fixture;
+    const QString seeded = VelmStore_Samples::englishSampleCards().at(1).body;
+    EXPECT_EQ(fixture.migrated(VelmCard{.body = seeded}).createdBy, CardAuthor::system);
+    EXPECT_FALSE(fixture.migrated(VelmCard{.body = seeded, .editedAt = 5}).createdBy.has_value());
+    EXPECT_FALSE(fixture.migrated(VelmCard{.body = seeded + u' '}).createdBy.has_value());
+}
+
+TEST(VelmStoreMigrations, RunningTwiceChangesNothingTheSecondTime)
+{
+    MigrationFixture fixture;
+    fixture.store->setCards({VelmCard{.kind = CardKind::text, .title = QStringLiteral("T"), .body = QStringLiteral("a\nb")},
+                             VelmCard{.kind = CardKind::link, .body = QStringLiteral("https://x.example")},
+                             VelmCard{.kind = CardKind::image, .width = 300, .height = 280, .filePath = fixture.picture(400, 300)}});
+    fixture.store->migrations().runAll();
+    const QList<VelmCard> once = fixture.store->cards();
+    fixture.store->migrations().runAll();
+    EXPECT_EQ(fixture.store->cards(), once);
+}
+
+}  // namespace
+}  // namespace tivorel

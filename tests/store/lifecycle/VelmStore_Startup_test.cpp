@@ -1,0 +1,345 @@
+#include "store/core/VelmStore.h"
+
+#include "app/Localization.h"
+#include "store/lifecycle/FirstRunSamples.h"
+#include "store/core/Preferences.h"
+#include "store/core/UndoManager.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
+#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/lifecycle/VelmStore_Samples.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+using test::contents;
+using test::put;
+
+QByteArray cardsJson(const QList<VelmCard>& cards)
+{
+    QJsonArray array;
+    for (const VelmCard& card : cards)
+        array.append(card.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// A fresh data folder with its own settings file; stores are started on it headless.
+struct StartupFixture
+{
+    test::TempStorage storage;
+    QString settingsPath = storage.filePath(QStringLiteral("settings.ini"));
+
+    void setSetting(const QString& key, const QVariant& value)
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    std::unique_ptr<VelmStore> start(bool installEventMonitors = false)
+    {
+        return std::make_unique<VelmStore>(storage.path(), storage.libraryRoot(), installEventMonitors,
+                                           std::make_unique<Preferences>(settingsPath));
+    }
+    QString file(const QString& name) const { return QDir(storage.path()).filePath(name); }
+};
+
+TEST(VelmStoreStartup, FirstRunOnAnEmptyFolderSeedsTheWelcomeCardAndWritesTheFiles)
+{
+    StartupFixture fixture;
+    auto store = fixture.start();
+
+    ASSERT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(store->cards().first().createdBy, CardAuthor::system);
+    EXPECT_EQ(store->cards().first().body, FirstRunSamples::welcomeBody(Localized::language()));
+    EXPECT_FALSE(store->isRestoringPersistence());
+    for (const char* name : {"velm.json", "velm.backup.json", "boards.json", "boards.backup.json", "first-steps.json"})
+        EXPECT_TRUE(QFileInfo::exists(fixture.file(QString::fromLatin1(name)))) << name;
+    for (const char* folder : {"Images", "UndoBoards", "Snapshots", "Library"})
+        EXPECT_TRUE(QFileInfo(fixture.storage.path() + u'/' + QString::fromLatin1(folder)).isDir()) << folder;
+
+    const QJsonObject firstSteps = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("first-steps.json")))).object();
+    EXPECT_EQ(firstSteps.value(QStringLiteral("collapsed")), QJsonValue(false));
+    EXPECT_EQ(firstSteps.value(QStringLiteral("skipped")), QJsonValue(QJsonArray()));
+    EXPECT_FALSE(firstSteps.contains(QStringLiteral("finishedAt")));
+
+    // The second start is not a first run and finds the same card.
+    const QUuid welcome = store->cards().first().id;
+    store.reset();
+    auto again = fixture.start();
+    ASSERT_EQ(again->cards().size(), 1);
+    EXPECT_EQ(again->cards().first().id, welcome);
+    EXPECT_TRUE(again->firstSteps().has_value());
+}
+
+TEST(VelmStoreStartup, FirstRunWithSamplesGetsTheThreeCardsAndNoFirstSteps)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("simpleFirstRun"), false);
+    fixture.setSetting(QStringLiteral("appLanguage"), QStringLiteral("english"));
+    auto store = fixture.start();
+
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::english);
+    ASSERT_EQ(store->cards().size(), 3);
+    EXPECT_TRUE(store->cards().first().body.startsWith(QStringLiteral("# Three things to try")));
+    EXPECT_EQ(store->cards().first().face, QStringLiteral("todo"));
+    EXPECT_FALSE(store->firstSteps().has_value());
+    EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("first-steps.json"))));
+    // The ids stay the same for the whole process.
+    EXPECT_EQ(VelmStore_Samples::sampleCards(ResolvedLanguage::english).first().id, store->cards().first().id);
+    Localized::setLanguage(ResolvedLanguage::chinese);
+}
+
+TEST(VelmStoreStartup, OnlyAStartWithNeitherACardsFileNorLoadableCardsIsAFirstRun)
+{
+    const VelmCard mine{.kind = CardKind::text, .body = QStringLiteral("mine"), .createdAt = 1000, .width = 200, .height = 100};
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> primary;
+        std::optional<QByteArray> backup;
+        qsizetype expectedCards;
+    };
+    const QList<Case> cases{
+        {"empty list in the cards file", QByteArray("[]"), std::nullopt, 0},
+        {"only the backup, readable", std::nullopt, cardsJson({mine}), 1},
+        {"unreadable file, good backup", QByteArray("{not json"), cardsJson({mine}), 1},
+        {"both unreadable", QByteArray("{not json"), QByteArray("[1"), 0},
+    };
+    for (const Case& c : cases) {
+        StartupFixture fixture;
+        if (c.primary)
+            put(fixture.file(QStringLiteral("velm.json")), *c.primary);
+        if (c.backup)
+            put(fixture.file(QStringLiteral("velm.backup.json")), *c.backup);
+        auto store = fixture.start();
+        EXPECT_EQ(store->cards().size(), c.expectedCards) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("first-steps.json")))) << c.name;
+    }
+}
+
+TEST(VelmStoreStartup, BothCardsFilesUnreadableKeepsThemAndWritesNothingOverThem)
+{
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), "{not json");
+    put(fixture.file(QStringLiteral("velm.backup.json")), "[1");
+    const QString orphan = fixture.file(QStringLiteral("Images/preview-kept.jpg"));
+    QDir().mkpath(fixture.file(QStringLiteral("Images")));
+    put(orphan, "jpeg");
+
+    auto store = fixture.start();
+
+    EXPECT_TRUE(store->cards().isEmpty());
+    ASSERT_TRUE(store->notice().has_value());
+    EXPECT_EQ(contents(fixture.file(QStringLiteral("velm.json"))), QByteArray("{not json"));
+    EXPECT_EQ(contents(fixture.file(QStringLiteral("velm.backup.json"))), QByteArray("[1"));
+    // With no cards to go by, no page picture counts as orphaned.
+    EXPECT_TRUE(QFileInfo::exists(orphan));
+}
+
+TEST(VelmStoreStartup, AnUnchangedStartWritesNothingAndAMissingBackupIsWritten)
+{
+    StartupFixture fixture;
+    fixture.start().reset();
+    const QString primary = fixture.file(QStringLiteral("velm.json"));
+    const QDateTime written = QFileInfo(primary).lastModified();
+    QTest::qWait(20);
+
+    fixture.start().reset();
+    EXPECT_EQ(QFileInfo(primary).lastModified(), written);
+
+    QFile::remove(fixture.file(QStringLiteral("velm.backup.json")));
+    fixture.start().reset();
+    EXPECT_TRUE(QFileInfo::exists(fixture.file(QStringLiteral("velm.backup.json"))));
+    EXPECT_EQ(contents(primary), contents(fixture.file(QStringLiteral("velm.backup.json"))));
+}
+
+TEST(VelmStoreStartup, MigrationsRunAfterLoadingAndTheirResultIsSavedOnce)
+{
+    StartupFixture fixture;
+    // An older text card kept its title beside the body.
+    const VelmCard old{.kind = CardKind::text, .title = QStringLiteral("Title"), .body = QStringLiteral("body"),
+                       .createdAt = 1000, .width = 200, .height = 100};
+    put(fixture.file(QStringLiteral("velm.json")), cardsJson({old}));
+    put(fixture.file(QStringLiteral("velm.backup.json")), cardsJson({old}));
+
+    auto store = fixture.start();
+
+    ASSERT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(store->cards().first().body, QStringLiteral("Title\nbody"));
+    EXPECT_FALSE(store->isCardsSavePending());
+    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
+}
+
+TEST(VelmStoreStartup, StartStateComesFromTheFilesAndNothingIsScheduledAfterwards)
+{
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), "[]");
+    put(fixture.file(QStringLiteral("velm.backup.json")), "[]");
+    put(fixture.file(QStringLiteral("first-steps.json")), R"({"collapsed":true,"skipped":[2]})");
+    put(fixture.file(QStringLiteral("view-states.json")), R"({"default":{"x":10,"y":20,"zoom":1.5}})");
+
+    auto store = fixture.start();
+
+    ASSERT_TRUE(store->firstSteps().has_value());
+    EXPECT_TRUE(store->firstSteps()->collapsed);
+    EXPECT_TRUE(store->viewStates().contains(QStringLiteral("default")));
+    EXPECT_EQ(store->undoManager().levelsOfUndo(), 200);
+    EXPECT_FALSE(store->isCardsSavePending());
+    EXPECT_FALSE(store->libraryRootURL() == std::nullopt);
+}
+
+TEST(VelmStoreStartup, TheLanguageFollowsThePreference)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("appLanguage"), QStringLiteral("english"));
+    auto store = fixture.start();
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::english);
+    store->preferences().setLanguage(AppLanguage::chinese);
+    EXPECT_EQ(Localized::language(), ResolvedLanguage::chinese);
+}
+
+TEST(VelmStoreStartup, DeferredWorkRunsAfterTheInitialiserAndNotOnceTheStoreIsGone)
+{
+    StartupFixture fixture;
+    int fetches = 0;
+    {
+        auto store = fixture.start();
+        store->onFetchMissingLinkPreviews = [&fetches] { ++fetches; };
+        EXPECT_EQ(fetches, 0);
+        QTest::qWait(10);
+        EXPECT_EQ(fetches, 1);
+    }
+    {
+        auto store = fixture.start();
+        store->onFetchMissingLinkPreviews = [&fetches] { ++fetches; };
+    }
+    QTest::qWait(10);
+    EXPECT_EQ(fetches, 1);
+}
+
+using test::waitUntil;
+
+// The cards of a canvas folder by their file names, read from the store.
+QStringList fileNamesOfCards(const VelmStore& store, const std::optional<QUuid>& boardID)
+{
+    QStringList names;
+    for (const VelmCard& card : store.cards()) {
+        if (card.boardID == boardID && card.filePath)
+            names.append(QFileInfo(*card.filePath).fileName());
+    }
+    names.sort();
+    return names;
+}
+
+TEST(VelmStoreStartup, WithEventMonitorsTheLibraryIsMadeScannedAndReadBackWithoutDuplicates)
+{
+    StartupFixture fixture;
+    fixture.setSetting(QStringLiteral("simpleFirstRun"), false);
+    auto store = fixture.start(true);
+    // The practice canvas is placed on the next turn of the main loop.
+    ASSERT_TRUE(waitUntil([&] { return !store->boards().isEmpty(); }));
+
+    const QString root = fixture.storage.libraryRoot();
+    ASSERT_EQ(store->libraryRootURL(), std::optional(QDir(root).canonicalPath()));
+    const QString defaultFolder = QDir(root).filePath(QStringLiteral("随手放"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(defaultFolder).filePath(VelmStore_CanvasFolders::markerFileName)));
+    const VelmBoard practice = store->boards().last();
+    ASSERT_TRUE(practice.folderPath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(QDir(*practice.folderPath).filePath(VelmStore_CanvasFolders::markerFileName)));
+    const QStringList sampleFiles = fileNamesOfCards(*store, practice.id);
+    // The written notes and the link; the shipped picture and PDF come from the app's own
+    // resources, which this test does not carry.
+    EXPECT_GE(sampleFiles.size(), 7) << qPrintable(sampleFiles.join(u','));
+    for (const QString& name : sampleFiles)
+        EXPECT_TRUE(QFileInfo::exists(QDir(*practice.folderPath).filePath(name))) << qPrintable(name);
+    const qsizetype cardCount = store->cards().size();
+    store->flushPersistence();
+    store.reset();
+
+    // The second start loads what the first wrote, takes the day's copy and finds every file
+    // as the card it already has.
+    auto again = fixture.start(true);
+    EXPECT_EQ(again->cards().size(), cardCount);
+    EXPECT_EQ(fileNamesOfCards(*again, practice.id), sampleFiles);
+    QSet<QString> paths;
+    for (const VelmCard& card : again->cards()) {
+        if (card.filePath) {
+            EXPECT_FALSE(paths.contains(*card.filePath)) << qPrintable(*card.filePath);
+            paths.insert(*card.filePath);
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        return !QDir(fixture.file(QStringLiteral("Snapshots"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    }));
+}
+
+TEST(VelmStoreStartup, TheLibraryFolderIsChosenByWhatWasGivenStoredOrFound)
+{
+    struct Case
+    {
+        const char* name;
+        bool explicitRoot;
+        bool hadCardsFile;
+        bool storedChoice;
+        bool expectRoot;
+        QString expectedFolderName;
+    };
+    const QList<Case> cases{
+        {"a given folder is used as it is", true, false, false, true, QStringLiteral("Library")},
+        {"a first start adopts the default folder", false, false, false, true, QStringLiteral("Tivorel")},
+        {"a stored choice wins over the default", false, true, true, true, QStringLiteral("Chosen")},
+        {"an existing library without a choice gets none", false, true, false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        StartupFixture fixture;
+        if (c.hadCardsFile) {
+            put(fixture.file(QStringLiteral("velm.json")), "[]");
+            put(fixture.file(QStringLiteral("velm.backup.json")), "[]");
+        }
+        const QString chosen = fixture.file(QStringLiteral("Chosen"));
+        if (c.storedChoice) {
+            QDir().mkpath(chosen);
+            fixture.setSetting(QStringLiteral("libraryRootPath"), chosen);
+        }
+        auto store = c.explicitRoot
+            ? fixture.start(true)
+            : std::make_unique<VelmStore>(fixture.storage.path(), std::nullopt, true,
+                                          std::make_unique<Preferences>(fixture.settingsPath));
+        EXPECT_EQ(store->libraryRootURL().has_value(), c.expectRoot) << c.name;
+        if (c.expectRoot && store->libraryRootURL()) {
+            EXPECT_EQ(QFileInfo(*store->libraryRootURL()).fileName(), c.expectedFolderName) << c.name;
+            EXPECT_TRUE(QFileInfo(*store->libraryRootURL()).isDir()) << c.name;
+        }
+    }
+}
+
+TEST(VelmStoreStartup, HeadlessStartsNeitherResolveNorWatchTheLibrary)
+{
+    StartupFixture fixture;
+    auto store = std::make_unique<VelmStore>(fixture.storage.path(), std::nullopt, false,
+                                             std::make_unique<Preferences>(fixture.settingsPath));
+    EXPECT_FALSE(store->libraryRootURL().has_value());
+    EXPECT_FALSE(store->isRestoringPersistence());
+    EXPECT_FALSE(QFileInfo::exists(fixture.file(QStringLiteral("Tivorel"))));
+}
+
+}  // namespace
+}  // namespace tivorel

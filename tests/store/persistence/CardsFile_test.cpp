@@ -1,0 +1,253 @@
+#include "store/persistence/CardsFile.h"
+
+#include "store/json/JsonCodec.h"
+#include "tests/store/persistence/FailingDisk.h"
+#include "tests/store/records/RecordTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tivorel {
+namespace {
+
+using test::contents;
+using test::put;
+
+QList<VelmCard> someCards(int count)
+{
+    QList<VelmCard> cards;
+    for (int i = 0; i < count; ++i)
+        cards.append(VelmCard{.id = QUuid::createUuidV5(QUuid(), QString::number(i)),
+                              .title = QStringLiteral("card %1").arg(i),
+                              .createdAt = 789000000.0 + i,
+                              .x = i * 10.0});
+    return cards;
+}
+
+QByteArray encoded(const QList<VelmCard>& cards)
+{
+    return *CardsFile::encode(cards);
+}
+
+// A data folder with the cards files in it and a cards file over it.
+struct Fixture
+{
+    test::TempStorage storage;
+    SaveQueue queue;
+    SavePlaces places{storage.filePath(QStringLiteral("velm.json")),
+                      storage.filePath(QStringLiteral("velm.backup.json")),
+                      storage.filePath(QStringLiteral("boards.json")),
+                      storage.filePath(QStringLiteral("board-insights.json")),
+                      storage.filePath(QStringLiteral("relations.json")),
+                      storage.filePath(QStringLiteral("Snapshots"))};
+    std::unique_ptr<CardsFile> file = std::make_unique<CardsFile>(places, queue);
+
+    Fixture()
+    {
+        file->setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC); });
+    }
+
+    QStringList files() const { return QDir(storage.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+const QByteArray kMissingHeight =
+    R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","kind":"text","title":"","body":"","source":"","tags":[],"createdAt":1,"x":0,"y":0,"width":1}])";
+const QByteArray kWrongType =
+    R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","kind":"text","title":"","body":"","source":"","tags":[],"createdAt":1,"x":0,"y":0,"width":1,"height":"tall"}])";
+const QString kCorruptName = QStringLiteral("velm-corrupt-2026-03-05T14-07-09Z.json");
+
+TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
+{
+    const QByteArray good = encoded(someCards(2));
+    const QByteArray older = encoded(someCards(1));
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> primary;
+        std::optional<QByteArray> backup;
+        CardsFile::LoadOutcome outcome;
+        qsizetype cards;
+        bool corruptCopy;
+    };
+    const std::vector<Case> cases = {
+        {"first start", std::nullopt, std::nullopt, CardsFile::LoadOutcome::missing, 0, false},
+        {"empty list", QByteArray("[]"), older, CardsFile::LoadOutcome::loaded, 0, false},
+        {"main good", good, older, CardsFile::LoadOutcome::loaded, 2, false},
+        {"main missing a key", kMissingHeight, older, CardsFile::LoadOutcome::restoredFromBackup, 1, false},
+        {"main with a wrong type", kWrongType, older, CardsFile::LoadOutcome::restoredFromBackup, 1, false},
+        {"main missing", std::nullopt, older, CardsFile::LoadOutcome::restoredFromBackup, 1, false},
+        {"main truncated", good.left(good.size() / 2), older, CardsFile::LoadOutcome::restoredFromBackup, 1, false},
+        {"both unreadable", kMissingHeight, QByteArray("nonsense"), CardsFile::LoadOutcome::unreadable, 0, true},
+        {"main unreadable, no backup", QByteArray("{}"), std::nullopt, CardsFile::LoadOutcome::unreadable, 0, true},
+        {"no main, bad backup", std::nullopt, QByteArray("nonsense"), CardsFile::LoadOutcome::missing, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.primary)
+            put(f.places.primary, *c.primary);
+        if (c.backup)
+            put(f.places.backup, *c.backup);
+        const auto result = f.file->load();
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.cards.size(), c.cards);
+        EXPECT_EQ(f.files().contains(kCorruptName), c.corruptCopy);
+        if (c.corruptCopy) {
+            ASSERT_TRUE(result.keptAside);
+            EXPECT_EQ(contents(*result.keptAside), *c.primary);
+        }
+        // Loading never changes the files it read.
+        if (c.primary) {
+            EXPECT_EQ(contents(f.places.primary), *c.primary);
+        }
+        if (c.backup) {
+            EXPECT_EQ(contents(f.places.backup), *c.backup);
+        }
+    }
+}
+
+TEST(CardsFileSave, WritesMainAndBackupWithTheSameBytes)
+{
+    Fixture f;
+    const QList<VelmCard> cards = someCards(3);
+    EXPECT_FALSE(f.file->saveNow(cards, 0));
+    EXPECT_EQ(contents(f.places.primary), encoded(cards));
+    EXPECT_EQ(contents(f.places.backup), encoded(cards));
+    EXPECT_EQ(f.file->load().cards, cards);
+}
+
+TEST(CardsFileSave, OlderFormsAreWrittenBackInTheCurrentForm)
+{
+    Fixture f;
+    put(f.places.primary, test::testData(QStringLiteral("velm-older-form.json")));
+    const auto loaded = f.file->load();
+    ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::loaded);
+    ASSERT_FALSE(f.file->saveNow(loaded.cards, 0));
+    EXPECT_EQ(test::parseJson(contents(f.places.primary)),
+              test::parseJson(test::testData(QStringLiteral("velm-older-form.saved.json"))));
+}
+
+TEST(CardsFileSave, AnUnreadableMainFileIsKeptAsideBeforeTheFirstSave)
+{
+    // The backup restored the cards, but the unreadable main file may hold newer ones: the
+    // first save keeps its bytes before replacing it.
+    Fixture f;
+    put(f.places.primary, kWrongType);
+    put(f.places.backup, encoded(someCards(1)));
+    const auto loaded = f.file->load();
+    ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::restoredFromBackup);
+    EXPECT_FALSE(f.files().contains(kCorruptName));
+
+    EXPECT_FALSE(f.file->saveNow(loaded.cards, 1));
+    EXPECT_EQ(contents(f.storage.filePath(kCorruptName)), kWrongType);
+    EXPECT_EQ(contents(f.places.primary), encoded(loaded.cards));
+}
+
+TEST(CardsFileSave, NeverWritesOverAFileItCouldNotKeep)
+{
+    Fixture f;
+    const QByteArray unreadable = kWrongType + QByteArray(6000, ' ');
+    put(f.places.primary, unreadable);
+    {
+        test::FileSizeLimit fullDisk(2048);
+        const auto loaded = f.file->load();
+        ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::unreadable);
+        EXPECT_FALSE(loaded.keptAside);  // the copy failed
+
+        const auto failure = f.file->saveNow(someCards(1), 0);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, CardsSaveFailure::Kind::couldNotKeepUnreadable);
+    }
+    EXPECT_EQ(contents(f.places.primary), unreadable);
+    EXPECT_FALSE(QFile::exists(f.places.backup));
+}
+
+TEST(CardsFileSave, FailuresLeaveWhatWasSavedBefore)
+{
+    Fixture f;
+    const QList<VelmCard> before = someCards(2);
+    ASSERT_FALSE(f.file->saveNow(before, 0));
+
+    QList<VelmCard> badNumber = someCards(2);
+    badNumber[1].previewZoom = std::numeric_limits<double>::quiet_NaN();
+    const auto encodeFailure = f.file->saveNow(badNumber, 2);
+    ASSERT_TRUE(encodeFailure);
+    EXPECT_EQ(encodeFailure->kind, CardsSaveFailure::Kind::couldNotEncode);
+    EXPECT_EQ(encodeFailure->description, QStringLiteral("[1].previewZoom: a number that is not finite cannot be written"));
+
+    std::optional<CardsSaveFailure> writeFailure;
+    {
+        test::FileSizeLimit fullDisk(encoded(before).size() + 10);
+        writeFailure = f.file->saveNow(someCards(200), 2);
+    }
+    ASSERT_TRUE(writeFailure);
+    EXPECT_EQ(writeFailure->kind, CardsSaveFailure::Kind::couldNotWrite);
+
+    EXPECT_EQ(contents(f.places.primary), encoded(before));
+    EXPECT_EQ(contents(f.places.backup), encoded(before));
+}
+
+TEST(CardsFileSave, LargeLossSnapshotComesFirstOnlyForLargeLosses)
+{
+    struct Case
+    {
+        int previous;
+        int now;
+        bool snapshot;
+    };
+    const std::vector<Case> cases = {{8, 5, true}, {8, 6, false}, {7, 0, false}, {100, 74, true}, {100, 75, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.now);
+        Fixture f;
+        ASSERT_FALSE(f.file->saveNow(someCards(c.previous), 0));
+        std::optional<QByteArray> seenOnDisk;
+        f.file->setLargeLossSnapshot([&](const SavePlaces& places, int previousCount, const QDateTime&) {
+            EXPECT_EQ(previousCount, c.previous);
+            seenOnDisk = contents(places.primary);
+        });
+        ASSERT_FALSE(f.file->saveNow(someCards(c.now), c.previous));
+        EXPECT_EQ(seenOnDisk.has_value(), c.snapshot);
+        if (seenOnDisk) {
+            EXPECT_EQ(*seenOnDisk, encoded(someCards(c.previous)));  // taken before the write
+        }
+    }
+}
+
+TEST(CardsFileSave, BackgroundSavesLandInTheOrderTheyWereQueued)
+{
+    Fixture f;
+    QSignalSpy finished(f.file.get(), &CardsFile::saveFinished);
+    for (int count = 1; count <= 30; ++count)
+        f.file->saveInBackground(someCards(count), 0);
+    f.file->waitForPendingWrites();
+    EXPECT_EQ(contents(f.places.primary), encoded(someCards(30)));
+    EXPECT_EQ(contents(f.places.backup), encoded(someCards(30)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 30; }, 5000));
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_FALSE(finished.at(i).at(0).value<std::optional<CardsSaveFailure>>());
+        EXPECT_EQ(finished.at(i).at(1).toInt(), i + 1);
+    }
+}
+
+TEST(CardsFileSave, SaveNowWaitsForEarlierBackgroundSaves)
+{
+    Fixture f;
+    for (int count = 1; count <= 10; ++count)
+        f.file->saveInBackground(someCards(50), 0);
+    ASSERT_FALSE(f.file->saveNow(someCards(3), 0));
+    // Nothing queued before could land after it.
+    f.file->waitForPendingWrites();
+    EXPECT_EQ(contents(f.places.primary), encoded(someCards(3)));
+}
+
+}  // namespace
+}  // namespace tivorel

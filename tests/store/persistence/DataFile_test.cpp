@@ -1,0 +1,178 @@
+#include "store/persistence/DataFile.h"
+
+#include "tests/store/persistence/FailingDisk.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace tivorel {
+namespace {
+
+using test::contents;
+using test::put;
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+const QDateTime kAt(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC);
+
+TEST(DataFile, ReadTellsMissingUnreadableAndOk)
+{
+    test::TempStorage storage;
+    put(storage.filePath(QStringLiteral("a.json")), "[1]");
+    QDir(storage.path()).mkdir(QStringLiteral("folder.json"));
+
+    EXPECT_EQ(DataFile::read(storage.filePath(QStringLiteral("none.json"))).status, DataFile::ReadStatus::missing);
+    EXPECT_EQ(DataFile::read(storage.filePath(QStringLiteral("folder.json"))).status, DataFile::ReadStatus::unreadable);
+    const auto ok = DataFile::read(storage.filePath(QStringLiteral("a.json")));
+    EXPECT_EQ(ok.status, DataFile::ReadStatus::ok);
+    EXPECT_EQ(ok.bytes, QByteArray("[1]"));
+}
+
+TEST(DataFile, WriteReplacesWholeAndCreatesTheFolder)
+{
+    test::TempStorage storage;
+    const QString path = storage.path() + QStringLiteral("/new/folder/velm.json");
+    ASSERT_TRUE(DataFile::write(path, "first").ok());
+    ASSERT_TRUE(DataFile::write(path, "second, longer").ok());
+    EXPECT_EQ(contents(path), QByteArray("second, longer"));
+    // No temporary files are left beside it.
+    EXPECT_EQ(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("velm.json")});
+}
+
+TEST(DataFile, FailedWriteIsReportedAndLeavesTheOldFileWhole)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("velm.json"));
+    const QByteArray old(3000, 'o');
+    put(path, old);
+    {
+        test::FileSizeLimit fullDisk(1024);
+        const auto result = DataFile::write(path, QByteArray(8000, 'n'));
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.failure, DataFile::WriteResult::Failure::couldNotWrite);
+    }
+    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(entries(storage.path()), QStringList{QStringLiteral("velm.json")});
+
+    // A path that cannot exist (its folder is a file) fails even for root.
+    put(storage.filePath(QStringLiteral("plain")), "x");
+    EXPECT_FALSE(DataFile::write(storage.filePath(QStringLiteral("plain/velm.json")), "x").ok());
+}
+
+TEST(DataFile, KeepAsideNamesTheCopyAfterTheFileAndTime)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("velm.json"));
+    put(path, "broken");
+    EXPECT_EQ(QFileInfo(DataFile::corruptCopyPath(path, kAt)).fileName(),
+              QStringLiteral("velm-corrupt-2026-03-05T14-07-09Z.json"));
+
+    const auto first = DataFile::keepAside(path, kAt);
+    const auto second = DataFile::keepAside(path, kAt);  // same second: a name of its own
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("velm-corrupt-2026-03-05T14-07-09Z-2.json"));
+    EXPECT_EQ(contents(*first), QByteArray("broken"));
+    EXPECT_EQ(contents(*second), QByteArray("broken"));
+    EXPECT_EQ(contents(path), QByteArray("broken"));
+}
+
+TEST(GuardedDataFile, KeepsAnUnreadableFileBeforeTheFirstWriteOnly)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("boards.json"));
+    put(path, "{not json");
+    GuardedDataFile file(path);
+    file.markUnreadable();
+
+    ASSERT_TRUE(file.write("[]", kAt).ok());
+    ASSERT_TRUE(file.write("[1]", kAt).ok());
+    EXPECT_EQ(contents(path), QByteArray("[1]"));
+    EXPECT_EQ(entries(storage.path()),
+              (QStringList{QStringLiteral("boards-corrupt-2026-03-05T14-07-09Z.json"), QStringLiteral("boards.json")}));
+    EXPECT_EQ(contents(storage.filePath(QStringLiteral("boards-corrupt-2026-03-05T14-07-09Z.json"))), QByteArray("{not json"));
+}
+
+TEST(GuardedDataFile, RefusesToWriteOverWhatItCouldNotKeep)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("view-states.json"));
+    const QByteArray unreadable(6000, '?');
+    put(path, unreadable);
+    GuardedDataFile file(path);
+    file.markUnreadable();
+    {
+        // Copying 6000 bytes fails; the small write itself would fit.
+        test::FileSizeLimit fullDisk(2048);
+        const auto result = file.write("{}", kAt);
+        EXPECT_EQ(result.failure, DataFile::WriteResult::Failure::couldNotKeepUnreadable);
+    }
+    EXPECT_EQ(contents(path), unreadable);
+    EXPECT_TRUE(file.isWaitingToBeKeptAside());
+
+    // Once the copy can be made, the write goes ahead.
+    EXPECT_TRUE(file.write("{}", kAt).ok());
+    EXPECT_EQ(contents(path), QByteArray("{}"));
+    EXPECT_FALSE(file.isWaitingToBeKeptAside());
+}
+
+TEST(GuardedDataFile, AMissingFileNeedsNoKeeping)
+{
+    test::TempStorage storage;
+    GuardedDataFile file(storage.filePath(QStringLiteral("layout-states.json")));
+    file.markUnreadable();
+    EXPECT_FALSE(file.isWaitingToBeKeptAside());
+    EXPECT_FALSE(file.keepAsideNow(kAt));
+}
+
+// The writer side of the kill test below: writes one of two complete documents over and
+// over until it is killed. Runs only when started by that test.
+TEST(DataFileCrash, ChildWritesUntilKilled)
+{
+    const QString path = qEnvironmentVariable("TIVOREL_TEST_CRASH_WRITER");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by KillingTheWriterNeverLeavesATruncatedFile";
+    const QByteArray a = "[" + QByteArray(400000, '1').replace('1', "1,") + "1]";
+    const QByteArray b = "[" + QByteArray(300000, '2').replace('2', "2,") + "2]";
+    for (int i = 0;; ++i)
+        DataFile::write(path, i % 2 ? a : b);
+}
+
+TEST(DataFileCrash, KillingTheWriterNeverLeavesATruncatedFile)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("velm.json"));
+    DataFile::write(path, "[0]");
+    for (int round = 0; round < 6; ++round) {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TIVOREL_TEST_CRASH_WRITER"), path);
+        writer.setProcessEnvironment(environment);
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=DataFileCrash.ChildWritesUntilKilled")});
+        ASSERT_TRUE(writer.waitForStarted());
+        QThread::msleep(150 + QRandomGenerator::global()->bounded(250));
+        writer.kill();
+        writer.waitForFinished();
+
+        QJsonParseError error;
+        QJsonDocument::fromJson(contents(path), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tivorel

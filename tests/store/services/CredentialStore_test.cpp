@@ -1,0 +1,159 @@
+#include "store/services/CredentialStore.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using namespace tivorel;
+
+namespace {
+
+using test::contents;
+
+class FakeKeychain final : public CredentialKeychain
+{
+public:
+    std::optional<QString> read(const QString& account) override
+    {
+        if (!items.contains(account))
+            return std::nullopt;
+        return items.value(account);
+    }
+    bool write(const std::optional<QString>& value, const QString& account) override
+    {
+        ++writes;
+        if (failWrites)
+            return false;
+        if (value)
+            items.insert(account, *value);
+        else
+            items.remove(account);
+        return true;
+    }
+    QSet<QString> accounts() override { return QSet<QString>(items.keyBegin(), items.keyEnd()); }
+
+    QHash<QString, QString> items;
+    bool failWrites = false;
+    int writes = 0;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST(CredentialStore, FileStoreTrimsRemovesBlankValuesAndKeepsOtherKeys)
+{
+    test::TempStorage storage;
+    const CredentialStore store(storage.path());
+    EXPECT_TRUE(store.keepsSecretsInFile());
+
+    EXPECT_TRUE(store.set(QStringLiteral("  sk-one \n"), QStringLiteral("api-key.openai")));
+    EXPECT_TRUE(store.set(QStringLiteral("tf"), QStringLiteral("tinyfish")));
+    EXPECT_EQ(store.value(QStringLiteral("api-key.openai")), QStringLiteral("sk-one"));
+
+    // Spaces only count as removal; the other key stays.
+    EXPECT_TRUE(store.set(QStringLiteral("   "), QStringLiteral("api-key.openai")));
+    EXPECT_FALSE(store.value(QStringLiteral("api-key.openai")).has_value());
+    EXPECT_EQ(store.storedKeys(), QSet<QString>{QStringLiteral("tinyfish")});
+    EXPECT_EQ(store.value(QStringLiteral("tinyfish")), QStringLiteral("tf"));
+    EXPECT_FALSE(store.value(QStringLiteral("never-set")).has_value());
+}
+
+TEST(CredentialStore, HandWrittenValueReadsBackTrimmed)
+{
+    test::TempStorage storage;
+    writeFile(QDir(storage.path()).filePath(CredentialStore::fileName), R"({"tinyfish":"  key\t\n"})");
+    EXPECT_EQ(CredentialStore(storage.path()).value(QStringLiteral("tinyfish")), QStringLiteral("key"));
+}
+
+TEST(CredentialStore, FileAndFreshFolderAreOwnerOnly)
+{
+    test::TempStorage storage;
+    const QString folder = QDir(storage.path()).filePath(QStringLiteral("deep/data"));
+    const CredentialStore store(folder);
+    ASSERT_TRUE(store.set(QStringLiteral("secret"), QStringLiteral("share.host.token")));
+
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions filePermissions = QFileInfo(store.fileURL()).permissions();
+    EXPECT_EQ(filePermissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+    const QFileDevice::Permissions folderPermissions = QFileInfo(folder).permissions();
+    EXPECT_FALSE(folderPermissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{CredentialStore::fileName});
+}
+
+TEST(CredentialStore, UnreadableFileIsKeptAsideBeforeASetRewritesIt)
+{
+    test::TempStorage storage;
+    const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
+    const QByteArray damaged = R"({"api-key.openai":"sk-1", "tinyfish": )";
+    writeFile(path, damaged);
+
+    const CredentialStore store(storage.path());
+    EXPECT_FALSE(store.value(QStringLiteral("api-key.openai")).has_value());
+    ASSERT_TRUE(store.set(QStringLiteral("new"), QStringLiteral("hosted.device")));
+
+    EXPECT_EQ(store.value(QStringLiteral("hosted.device")), QStringLiteral("new"));
+    const QStringList kept = QDir(storage.path()).entryList({QStringLiteral("credentials-corrupt-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = QDir(storage.path()).filePath(kept.first());
+    EXPECT_EQ(contents(keptPath), damaged) << "the other secrets must survive the rewrite";
+    EXPECT_FALSE(QFileInfo(keptPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST(CredentialStore, KeychainTakesOverAndKeepsItsOwnValues)
+{
+    test::TempStorage storage;
+    const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
+    writeFile(path, R"({"tinyfish":"from-file"," api":" spaced "})");
+    auto keychain = std::make_shared<FakeKeychain>();
+    keychain->items.insert(QStringLiteral("tinyfish"), QStringLiteral("from-keychain"));
+
+    const CredentialStore store(storage.path(), keychain);
+    EXPECT_TRUE(store.hasKeychain());
+    EXPECT_FALSE(store.keepsSecretsInFile());
+    EXPECT_EQ(keychain->items.value(QStringLiteral("tinyfish")), QStringLiteral("from-keychain"));
+    EXPECT_EQ(keychain->items.value(QStringLiteral(" api")), QStringLiteral(" spaced ")) << "carried over unchanged";
+    EXPECT_EQ(keychain->writes, 1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    EXPECT_TRUE(store.set(std::nullopt, QStringLiteral("not-there")));
+    EXPECT_EQ(store.value(QStringLiteral(" api")), QStringLiteral("spaced"));
+}
+
+TEST(CredentialStore, FileStaysWhenTheKeychainCannotTakeItOrItCannotBeRead)
+{
+    test::TempStorage storage;
+    const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
+
+    writeFile(path, R"({"tinyfish":"x"})");
+    auto failing = std::make_shared<FakeKeychain>();
+    failing->failWrites = true;
+    CredentialStore(storage.path(), failing);
+    EXPECT_TRUE(QFileInfo::exists(path)) << "carried over again at the next start";
+
+    writeFile(path, "not json");
+    auto keychain = std::make_shared<FakeKeychain>();
+    CredentialStore(storage.path(), keychain);
+    EXPECT_EQ(contents(path), QByteArray("not json")) << "an unreadable file is never deleted as if empty";
+    EXPECT_TRUE(keychain->items.isEmpty());
+}
+
+TEST(CredentialStore, KeyringUseByBuildChannel)
+{
+    EXPECT_FALSE(CredentialStore::usesKeychain(QStringLiteral("test"), true));
+    EXPECT_TRUE(CredentialStore::usesKeychain(std::nullopt, true));
+    EXPECT_TRUE(CredentialStore::usesKeychain(QStringLiteral("beta"), true));
+    EXPECT_FALSE(CredentialStore::usesKeychain(std::nullopt, false)) << "no keyring answers: the file";
+}
