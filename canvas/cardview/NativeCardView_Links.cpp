@@ -1,7 +1,7 @@
-#include "canvas/cardview/logic/CardLinks.h"
-
-#include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
+
+#include "canvas/cardview/logic/CardLinks.h"
+#include "app/Localization.h"
 #include "platform/Clock.h"
 #include "store/persistence/DataFile.h"
 #include "store/library/FileWorkspaceSupport.h"
@@ -13,68 +13,6 @@
 #include <QLocale>
 
 namespace tivorel {
-
-namespace CardLinks {
-
-std::optional<QUrl> livePageURL(const QString& address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"http" && scheme != u"https")
-        return std::nullopt;
-    return url;
-}
-
-bool mayOpenExternally(const QUrl& url, const std::optional<QString>& libraryRoot)
-{
-    if (livePageURL(url.toString()))
-        return true;
-    if (!url.isLocalFile() || !libraryRoot || libraryRoot->isEmpty())
-        return false;
-    const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    const QString root = QFileInfo(*libraryRoot).canonicalFilePath();
-    if (file.isEmpty() || root.isEmpty())
-        return false;
-    return file.startsWith(root + QLatin1Char('/'));
-}
-
-std::optional<QString> siteOfHost(const QString& host)
-{
-    QString site = host.toLower();
-    if (site.startsWith(QLatin1String("www.")) && site.size() > 4)
-        site.remove(0, 4);
-    if (site.startsWith(QLatin1String("m.")) && site.size() > 2)
-        site.remove(0, 2);
-    if (site.isEmpty())
-        return std::nullopt;
-    return site;
-}
-
-QString shortLinkLabel(const QString& address)
-{
-    const QUrl url(address);
-    QString label = address;
-    if (url.isValid() && !url.host().isEmpty())
-        label = url.host() + (url.path() == u"/" ? QString() : url.path());
-    return label.left(42);
-}
-
-QString comparisonKey(const QString& address)
-{
-    const QUrl url(address);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return address;
-    QUrl key = url;
-    key.setScheme(url.scheme().toLower());
-    key.setHost(url.host().toLower());
-    if (key.path() == u"/")
-        key.setPath(QString());
-    return key.toString();
-}
-
-}  // namespace CardLinks
 
 std::optional<QString> NativeCardView::navigateLink(const QString& address)
 {

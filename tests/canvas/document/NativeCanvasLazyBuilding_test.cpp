@@ -1,5 +1,6 @@
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/document/NativeCanvasLazyBuilding.h"
+#include "canvas/document/NativeCanvasWaitingCards.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 
 #include <gtest/gtest.h>
