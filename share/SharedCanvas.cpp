@@ -10,7 +10,7 @@ namespace tivorel {
 namespace {
 
 // A small strict reader: every failed read marks the whole document as failed.
-class Reader
+class SharedFieldReader
 {
 public:
     bool ok = true;
@@ -94,13 +94,13 @@ public:
     }
 };
 
-SharedFrame readFrame(Reader& r, const QJsonObject& o)
+SharedFrame readFrame(SharedFieldReader& r, const QJsonObject& o)
 {
     return {r.number(r.required(o, "x")), r.number(r.required(o, "y")), r.number(r.required(o, "width")),
             r.number(r.required(o, "height"))};
 }
 
-SharedCard readCard(Reader& r, const QJsonObject& o)
+SharedCard readCard(SharedFieldReader& r, const QJsonObject& o)
 {
     SharedCard c;
     c.id = r.uuid(r.required(o, "id"));
@@ -112,33 +112,33 @@ SharedCard readCard(Reader& r, const QJsonObject& o)
     c.title = r.stringOr(o, "title", {});
     c.text = r.stringOr(o, "text", {});
     c.source = r.stringOr(o, "source", {});
-    if (Reader::present(o, "tags")) {
+    if (SharedFieldReader::present(o, "tags")) {
         for (const QJsonValue& t : r.array(o.value(QLatin1String("tags"))))
             c.tags << r.string(t);
     }
-    if (Reader::present(o, "createdAt"))
+    if (SharedFieldReader::present(o, "createdAt"))
         c.createdAt = r.date(o.value(QLatin1String("createdAt")));
-    if (Reader::present(o, "day"))
+    if (SharedFieldReader::present(o, "day"))
         c.day = r.integer(o.value(QLatin1String("day")));
     c.frame = readFrame(r, r.object(r.required(o, "frame")));
-    if (Reader::present(o, "groupID"))
+    if (SharedFieldReader::present(o, "groupID"))
         c.groupID = r.uuid(o.value(QLatin1String("groupID")));
-    if (Reader::present(o, "link")) {
+    if (SharedFieldReader::present(o, "link")) {
         const QJsonObject l = r.object(o.value(QLatin1String("link")));
         c.link = SharedLink{r.requiredString(l, "url"), r.requiredString(l, "title"), r.requiredString(l, "summary"),
                             r.requiredString(l, "siteName"), r.optionalString(l, "thumbnailAssetID")};
     }
-    if (Reader::present(o, "attachment")) {
+    if (SharedFieldReader::present(o, "attachment")) {
         const QJsonObject a = r.object(o.value(QLatin1String("attachment")));
         c.attachment = SharedAttachment{r.optionalString(a, "assetID"), r.requiredString(a, "filename"),
                                         r.integer(r.required(a, "byteCount")), r.requiredString(a, "mediaType")};
     }
-    if (Reader::present(o, "imageFit")) {
+    if (SharedFieldReader::present(o, "imageFit")) {
         const QJsonObject f = r.object(o.value(QLatin1String("imageFit")));
         c.imageFit = SharedImageFit{r.number(r.required(f, "scale")), r.number(r.required(f, "offsetX")),
                                     r.number(r.required(f, "offsetY"))};
     }
-    if (Reader::present(o, "isGuide"))
+    if (SharedFieldReader::present(o, "isGuide"))
         c.isGuide = r.boolean(o.value(QLatin1String("isGuide")));
     return c;
 }
@@ -146,11 +146,11 @@ SharedCard readCard(Reader& r, const QJsonObject& o)
 // The lenient list: an entry that does not read is stepped over.
 std::optional<QList<SharedConnection>> readConnections(const QJsonObject& o)
 {
-    if (!Reader::present(o, "connections"))
+    if (!SharedFieldReader::present(o, "connections"))
         return std::nullopt;
     QList<SharedConnection> list;
     for (const QJsonValue& v : o.value(QLatin1String("connections")).toArray()) {
-        Reader r;
+        SharedFieldReader r;
         const QJsonObject c = r.object(v);
         SharedConnection connection{r.uuid(r.required(c, "id")), r.uuid(r.required(c, "from")),
                                     r.uuid(r.required(c, "to")), r.optionalString(c, "label"),
@@ -163,11 +163,11 @@ std::optional<QList<SharedConnection>> readConnections(const QJsonObject& o)
 
 std::optional<QList<SharedRelativeDate>> readRelativeDates(const QJsonObject& o)
 {
-    if (!Reader::present(o, "relativeDates"))
+    if (!SharedFieldReader::present(o, "relativeDates"))
         return std::nullopt;
     QList<SharedRelativeDate> list;
     for (const QJsonValue& v : o.value(QLatin1String("relativeDates")).toArray()) {
-        Reader r;
+        SharedFieldReader r;
         const QJsonObject d = r.object(v);
         SharedRelativeDate date{r.uuid(r.required(d, "card")), r.integer(r.required(d, "line")),
                                 r.integer(r.required(d, "offset")), r.requiredString(d, "written")};
@@ -191,17 +191,17 @@ QString SharedAsset::path() const
 
 std::optional<SharedCanvas> SharedCanvas::fromJson(const QJsonObject& o)
 {
-    Reader r;
+    SharedFieldReader r;
     SharedCanvas canvas;
     canvas.format = r.requiredString(o, "format");
-    if (Reader::present(o, "publishedAt"))
+    if (SharedFieldReader::present(o, "publishedAt"))
         canvas.publishedAt = r.date(o.value(QLatin1String("publishedAt")));
     canvas.title = r.requiredString(o, "title");
     canvas.note = r.optionalString(o, "note");
     const QJsonObject settings = r.object(r.required(o, "settings"));
     canvas.settings.allowsIndexing = r.boolean(r.required(settings, "allowsIndexing"));
     canvas.settings.allowsDownload = r.boolean(r.required(settings, "allowsDownload"));
-    if (Reader::present(settings, "expiresAt"))
+    if (SharedFieldReader::present(settings, "expiresAt"))
         canvas.settings.expiresAt = r.date(settings.value(QLatin1String("expiresAt")));
     canvas.settings.canvasURL = r.optionalString(settings, "canvasURL");
     for (const QJsonValue& v : r.array(r.required(o, "cards")))
@@ -221,9 +221,9 @@ std::optional<SharedCanvas> SharedCanvas::fromJson(const QJsonObject& o)
     }
     canvas.author = r.optionalString(o, "author");
     canvas.kind = r.optionalString(o, "kind");
-    if (Reader::present(o, "revision"))
+    if (SharedFieldReader::present(o, "revision"))
         canvas.revision = r.integer(o.value(QLatin1String("revision")));
-    if (Reader::present(o, "panel")) {
+    if (SharedFieldReader::present(o, "panel")) {
         const QJsonObject p = r.object(o.value(QLatin1String("panel")));
         canvas.panel = SharedPanel{r.requiredString(p, "name"), r.optionalString(p, "guide"),
                                    r.object(r.required(p, "spec"))};

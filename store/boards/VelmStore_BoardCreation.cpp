@@ -22,15 +22,6 @@ QString newCanvasActionName()
     return L("新建画布");
 }
 
-void removeItem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
-
 }  // namespace
 
 VelmStore_BoardCreation::VelmStore_BoardCreation(VelmStore_Boards& boards)
@@ -124,7 +115,7 @@ void VelmStore_BoardCreation::removeCreatedBoardForUndo(const QUuid& id)
     QDir().mkpath(store.undoBoardDirectory());
     const QString staged = store.undoBoardDirectory() + u'/' + id.toString(QUuid::WithoutBraces).toUpper();
     if (LibraryPaths::exists(staged))
-        removeItem(staged);
+        FileWorkspaceSupport::removeItem(staged);
     if (record.folderPath && LibraryPaths::exists(*record.folderPath)) {
         if (!QDir().rename(*record.folderPath, staged)) {
             store.setWorkspaceNotice(L("无法撤销新建画布：%@", QStringLiteral("the folder could not be moved")));

@@ -1,6 +1,7 @@
 #include "store/canvasviews/TaskBoardState.h"
 
 #include "app/Localization.h"
+#include "store/json/JsonCodec.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -9,12 +10,9 @@ namespace tivorel {
 
 namespace {
 
-constexpr int kMaxColumns = 6;
+using json::uuidText;
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+constexpr int kMaxColumns = 6;
 
 std::optional<QUuid> uuidFrom(const QJsonValue& v)
 {

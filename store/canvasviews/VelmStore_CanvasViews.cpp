@@ -154,7 +154,7 @@ std::optional<QList<QPair<QString, QList<QByteArray>>>> readViewsFile(const QByt
     return RawObjectOfArrays(bytes).split();
 }
 
-QByteArray keyText(const QString& key)
+QByteArray jsonKeyText(const QString& key)
 {
     const QByteArray array = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
@@ -180,7 +180,7 @@ QByteArray encodeViews(const VelmStore_CanvasViews::ViewsByBoard& views, const V
         if (!first)
             out += ',';
         first = false;
-        out += keyText(it.key()) + ":[" + it->join(',') + ']';
+        out += jsonKeyText(it.key()) + ":[" + it->join(',') + ']';
     }
     return out + '}';
 }

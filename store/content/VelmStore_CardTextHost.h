@@ -137,4 +137,13 @@ inline qsizetype indexOfCard(const QList<VelmCard>& cards, const QUuid& id)
     return -1;
 }
 
+// The first card with the id when it is a text card, else null.
+inline const VelmCard* findTextCard(const QList<VelmCard>& cards, const QUuid& id)
+{
+    const qsizetype index = indexOfCard(cards, id);
+    if (index < 0 || cards[index].kind != CardKind::text)
+        return nullptr;
+    return &cards[index];
+}
+
 }  // namespace tivorel

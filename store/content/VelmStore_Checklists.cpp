@@ -18,14 +18,6 @@ namespace {
 
 const QString todoFace = QStringLiteral("todo");
 
-const VelmCard* textCard(const QList<VelmCard>& cards, const QUuid& id)
-{
-    const qsizetype index = indexOfCard(cards, id);
-    if (index < 0 || cards[index].kind != CardKind::text)
-        return nullptr;
-    return &cards[index];
-}
-
 QString leadingIndent(const QString& line)
 {
     return line.left(line.size() - CardTextMeasures::withoutIndent(line).size());
@@ -71,7 +63,7 @@ QString VelmStore_Checklists::todoWords(const QString& words)
 
 QList<CardTodo> VelmStore_Checklists::todos(const QUuid& cardID)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return {};
     const QString body = card->body;
@@ -110,7 +102,7 @@ QList<CardTodo> VelmStore_Checklists::subtasks(const QUuid& todoBlockID, const Q
 std::optional<VelmStore_Checklists::Located> VelmStore_Checklists::locate(const QUuid& cardID, const QUuid& blockID,
                                                                           const QString& shownText) const
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return std::nullopt;
     const WritingDocument document = WritingDocument::decode(card->body);
@@ -129,7 +121,7 @@ std::optional<VelmStore_Checklists::Located> VelmStore_Checklists::locate(const 
 void VelmStore_Checklists::restoreBody(const QUuid& cardID, const QString& body, const QList<QUuid>& ids,
                                        const QString& actionName)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return;
     const QString currentBody = card->body;
@@ -143,11 +135,11 @@ void VelmStore_Checklists::restoreBody(const QUuid& cardID, const QString& body,
 TodoWrite VelmStore_Checklists::setTodo(const QUuid& cardID, const QUuid& blockID, bool checked,
                                         const QString& expectedText)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return TodoWrite::cardChanged;
     if (blockID == cardID && todos(cardID).isEmpty()) {
-        const auto status = CardProperties::status(textCard(m_store.cards(), cardID)->body);
+        const auto status = CardProperties::status(findTextCard(m_store.cards(), cardID)->body);
         if (status) {
             if ((*status == u"done") == checked)
                 return TodoWrite::unchanged;
@@ -159,7 +151,7 @@ TodoWrite VelmStore_Checklists::setTodo(const QUuid& cardID, const QUuid& blockI
     const auto located = locate(cardID, blockID, expectedText);
     if (!located)
         return TodoWrite::cardChanged;
-    card = textCard(m_store.cards(), cardID);
+    card = findTextCard(m_store.cards(), cardID);
     const WritingDocument document = WritingDocument::decode(card->body);
     if (document.blockKinds[located->index].checked == checked)
         return TodoWrite::unchanged;
@@ -179,7 +171,7 @@ TodoWrite VelmStore_Checklists::setTodo(const QUuid& cardID, const QUuid& blockI
 
 void VelmStore_Checklists::followStatus(const QUuid& cardID)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     const auto status = CardProperties::status(card ? card->body : QString());
     if (!status)
         return;
@@ -199,7 +191,7 @@ TodoWrite VelmStore_Checklists::addTodo(const QUuid& cardID, const std::optional
     const QString w = todoWords(words);
     if (w.isEmpty())
         return TodoWrite::unchanged;
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return TodoWrite::cardChanged;
     const QString body = card->body;
@@ -244,7 +236,7 @@ TodoWrite VelmStore_Checklists::deleteTodo(const QUuid& cardID, const QUuid& blo
         shown << t.text;
     if (shown != expectedSubtasks)
         return TodoWrite::cardChanged;
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     const QString body = card->body;
     const QList<qsizetype> starts = CardTextMeasures::blockLineIndices(body);
     QStringList lines = body.split(u'\n');
@@ -271,7 +263,7 @@ TodoWrite VelmStore_Checklists::deleteTodo(const QUuid& cardID, const QUuid& blo
 
 TodoWrite VelmStore_Checklists::moveBlock(const QUuid& cardID, qsizetype b, qsizetype g, const QString& expectedLine)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     if (!card)
         return TodoWrite::cardChanged;
     const QString body = card->body;
@@ -315,7 +307,7 @@ TodoWrite VelmStore_Checklists::moveBlock(const QUuid& cardID, qsizetype b, qsiz
 
 bool VelmStore_Checklists::canBecomeTodoCard(const QUuid& cardID)
 {
-    const VelmCard* card = textCard(m_store.cards(), cardID);
+    const VelmCard* card = findTextCard(m_store.cards(), cardID);
     return card && card->face != todoFace && !todos(cardID).isEmpty();
 }
 

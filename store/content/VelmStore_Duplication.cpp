@@ -22,24 +22,6 @@ namespace {
 
 const QString waitingTag = QStringLiteral("待摆放");
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
-}
-
-QString firstNonEmptyLine(const QString& body)
-{
-    for (const QString& line : body.split(u'\n')) {
-        if (!line.isEmpty())
-            return line;
-    }
-    return {};
-}
-
 // Whether the path names a place inside the folder (the library, the picture folder), symbolic
 // links resolved: an existing file by its real path, a missing one by its cleaned absolute path.
 bool liesInside(const QString& path, const std::optional<QString>& folder)
@@ -108,13 +90,13 @@ void VelmStore_Duplication::duplicate(const VelmCard& card, const std::optional<
         copy.textBlockIDs = VelmStore_CardText::reconciledIDs(copy.body, std::nullopt);
         copy.filePath.reset();
         if (folder) {
-            QString line = firstNonEmptyLine(card.body);
+            QString line = FileWorkspaceSupport::firstNonEmptyLine(card.body).value_or(QString());
             if (line.isEmpty())
                 line = L("文字副本");
             const QString name = FileWorkspaceSupport::textFileStem(line, L("文字副本")) + QStringLiteral(".md");
             const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
             const QString text = TodoCardMarker::file(copy.body, copy.face == QStringLiteral("todo"));
-            if (writeAtomically(path, text.toUtf8()))
+            if (FileWorkspaceSupport::writeAtomically(path, text.toUtf8()))
                 copy.filePath = path;
         }
         break;

@@ -19,15 +19,6 @@ namespace tivorel {
 
 namespace {
 
-const VelmCard* textCard(const QList<VelmCard>& cards, const QUuid& id)
-{
-    for (const VelmCard& card : cards) {
-        if (card.id == id && card.kind == CardKind::text)
-            return &card;
-    }
-    return nullptr;
-}
-
 // The positions of the followed ids in the source's ids (first occurrence), dropping ids
 // that are not there.
 QList<qsizetype> positionsOf(const QList<QUuid>& followed, const QList<QUuid>& sourceIDs)
@@ -48,15 +39,6 @@ bool isOneRun(const QList<qsizetype>& sortedPositions)
             return false;
     }
     return !sortedPositions.isEmpty();
-}
-
-bool writeAtomically(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
 }
 
 }  // namespace
@@ -85,7 +67,7 @@ void VelmStore_Projections::synchronizeAllBlockProjections()
 void VelmStore_Projections::syncLinkedProjections(const QUuid& sourceID)
 {
     QList<VelmCard> cards = m_store.cards();
-    const VelmCard* found = textCard(cards, sourceID);
+    const VelmCard* found = findTextCard(cards, sourceID);
     if (!found) {
         bool changed = false;
         for (VelmCard& card : cards) {
@@ -164,7 +146,7 @@ void VelmStore_Projections::applyProjectionToSource(qsizetype index, bool bodyCh
     const VelmCard projection = cards.at(index);
     if (!projection.linkedSourceCardID)
         return markMissing(index, bodyChanged);
-    const VelmCard* source = textCard(cards, *projection.linkedSourceCardID);
+    const VelmCard* source = findTextCard(cards, *projection.linkedSourceCardID);
     if (!source || !projection.linkedSourceBlockIDs || projection.linkedSourceBlockIDs->isEmpty())
         return markMissing(index, bodyChanged);
     const QUuid sourceID = source->id;
@@ -229,7 +211,7 @@ void VelmStore_Projections::projectTextBlocks(const QUuid& sourceCardID, const Q
     if (blockIDs.isEmpty())
         return;
     QList<VelmCard> cards = m_store.cards();
-    const VelmCard* found = textCard(cards, sourceCardID);
+    const VelmCard* found = findTextCard(cards, sourceCardID);
     if (!found)
         return;
     const VelmCard source = *found;
@@ -297,7 +279,7 @@ std::optional<QString> VelmStore_Projections::cutLoose(VelmCard& card)
                                                             L("文字副本"))
                          + QStringLiteral(".md");
     const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
-    if (!writeAtomically(path, TodoCardMarker::file(card.body, card.face == QStringLiteral("todo"))))
+    if (!FileWorkspaceSupport::writeAtomically(path, TodoCardMarker::file(card.body, card.face == QStringLiteral("todo")).toUtf8()))
         return std::nullopt;
     card.filePath = path;
     return path;

@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(preferencesLog, "tivorel.preferences")
 // Zooms closer than this count as the same; 1.0 within it is the unzoomed state.
 constexpr double kZoomTolerance = 0.0001;
 
-QString keyText(const char* key)
+QString preferenceKey(const char* key)
 {
     return QString::fromLatin1(key);
 }
@@ -95,7 +95,7 @@ void Preferences::readAll(HostedAI hostedAI)
 
 QVariant Preferences::stored(const char* key) const
 {
-    return m_settings->value(keyText(key));
+    return m_settings->value(preferenceKey(key));
 }
 
 bool Preferences::readBool(const char* key, bool fallback) const
@@ -108,7 +108,7 @@ QHash<QUuid, double> Preferences::loadReadingZooms(QSettings& settings)
     // One entry per card under the group; an entry whose key is not a card id or whose value
     // is not a number is skipped on its own, so one bad line never loses the others.
     QHash<QUuid, double> zooms;
-    settings.beginGroup(keyText(preferenceKeys::readingZooms));
+    settings.beginGroup(preferenceKey(preferenceKeys::readingZooms));
     const QStringList keys = settings.childKeys();
     for (const QString& key : keys) {
         const QUuid cardID = QUuid::fromString(key);
@@ -125,7 +125,7 @@ QHash<QUuid, double> Preferences::loadReadingZooms(QSettings& settings)
 
 void Preferences::write(const char* key, const QVariant& value)
 {
-    m_settings->setValue(keyText(key), value);
+    m_settings->setValue(preferenceKey(key), value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         qCWarning(preferencesLog) << "could not write the setting" << key << "to" << m_settings->fileName();
@@ -133,7 +133,7 @@ void Preferences::write(const char* key, const QVariant& value)
 
 void Preferences::remove(const char* key)
 {
-    m_settings->remove(keyText(key));
+    m_settings->remove(preferenceKey(key));
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         qCWarning(preferencesLog) << "could not remove the setting" << key << "from" << m_settings->fileName();
@@ -333,7 +333,7 @@ void Preferences::setReadingZoom(double zoom, const QUuid& cardID)
 
 void Preferences::writeReadingZooms()
 {
-    const QString group = keyText(preferenceKeys::readingZooms);
+    const QString group = preferenceKey(preferenceKeys::readingZooms);
     m_settings->remove(group);
     m_settings->beginGroup(group);
     for (auto it = m_readingZooms.cbegin(); it != m_readingZooms.cend(); ++it)

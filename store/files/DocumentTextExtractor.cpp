@@ -28,31 +28,31 @@ constexpr int kSlideLimit = 2000;
 // HTML is read only this far: the text is clipped far below it anyway.
 constexpr qint64 kHtmlLimit = 8 * 1024 * 1024;
 
-enum class Reader { none, pdf, slides, html, wordProcessing, rtf };
+enum class DocumentReader { none, pdf, slides, html, wordProcessing, rtf };
 
 const QString kPresentation = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation");
 const QString kWordDocument = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
 
-Reader readerFor(const QString& path)
+DocumentReader readerFor(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
-        return Reader::none;
+        return DocumentReader::none;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
-        return Reader::none;
+        return DocumentReader::none;
     if (type.inherits(QStringLiteral("application/pdf")))
-        return Reader::pdf;
+        return DocumentReader::pdf;
     if (type.inherits(kPresentation))
-        return Reader::slides;
+        return DocumentReader::slides;
     if (type.inherits(QStringLiteral("text/html")))
-        return Reader::html;
+        return DocumentReader::html;
     if (type.inherits(kWordDocument))
-        return Reader::wordProcessing;
+        return DocumentReader::wordProcessing;
     // Word 97 documents (.doc) have no reader here: no maintained library reads them in-process.
     if (type.inherits(QStringLiteral("application/rtf")))
-        return Reader::rtf;
-    return Reader::none;
+        return DocumentReader::rtf;
+    return DocumentReader::none;
 }
 
 std::optional<QString> pdfText(const QString& path)
@@ -250,18 +250,18 @@ QString clipMarker()
 
 bool canExtract(const QString& path)
 {
-    return readerFor(path) != Reader::none;
+    return readerFor(path) != DocumentReader::none;
 }
 
 std::optional<QString> text(const QString& path)
 {
     switch (readerFor(path)) {
-    case Reader::pdf: return pdfText(path);
-    case Reader::slides: return clipped(readSlides(path));
-    case Reader::html: return clipped(readHtml(path));
-    case Reader::wordProcessing: return clipped(readWordProcessing(path));
-    case Reader::rtf: return clipped(readRtf(path));
-    case Reader::none: break;
+    case DocumentReader::pdf: return pdfText(path);
+    case DocumentReader::slides: return clipped(readSlides(path));
+    case DocumentReader::html: return clipped(readHtml(path));
+    case DocumentReader::wordProcessing: return clipped(readWordProcessing(path));
+    case DocumentReader::rtf: return clipped(readRtf(path));
+    case DocumentReader::none: break;
     }
     return std::nullopt;
 }

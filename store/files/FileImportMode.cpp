@@ -6,14 +6,14 @@ namespace tivorel::FileImportModes {
 
 namespace {
 
-struct Row
+struct ImportModeRow
 {
     FileImportMode mode;
     const char* raw;
     const char* title;
 };
 
-const Row rows[] = {
+const ImportModeRow importModeRows[] = {
     {FileImportMode::copy, "copy", "复制到当前画布（推荐）"},
     {FileImportMode::reference, "reference", "仅引用原文件"},
     {FileImportMode::ask, "ask", "每次询问"},
@@ -28,7 +28,7 @@ QList<FileImportMode> all()
 
 QString rawValue(FileImportMode mode)
 {
-    for (const Row& row : rows) {
+    for (const ImportModeRow& row : importModeRows) {
         if (row.mode == mode)
             return QString::fromLatin1(row.raw);
     }
@@ -37,7 +37,7 @@ QString rawValue(FileImportMode mode)
 
 std::optional<FileImportMode> fromRawValue(const QString& text)
 {
-    for (const Row& row : rows) {
+    for (const ImportModeRow& row : importModeRows) {
         if (text == QLatin1String(row.raw))
             return row.mode;
     }
@@ -46,7 +46,7 @@ std::optional<FileImportMode> fromRawValue(const QString& text)
 
 QString title(FileImportMode mode)
 {
-    for (const Row& row : rows) {
+    for (const ImportModeRow& row : importModeRows) {
         if (row.mode == mode)
             return L(QString::fromUtf8(row.title));
     }

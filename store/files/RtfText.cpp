@@ -30,10 +30,10 @@ struct GroupState
     int unicodeSkip = 1;  // fallback characters that follow each \u escape
 };
 
-class Reader
+class RtfReader
 {
 public:
-    explicit Reader(const QByteArray& rtf)
+    explicit RtfReader(const QByteArray& rtf)
         : m_in(rtf)
     {
     }
@@ -249,7 +249,7 @@ std::optional<QString> plainText(const QByteArray& rtf)
 {
     if (!rtf.startsWith("{\\rtf"))
         return std::nullopt;
-    return Reader(rtf).read();
+    return RtfReader(rtf).read();
 }
 
 }  // namespace tivorel::RtfText

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 
@@ -464,6 +465,30 @@ bool linkStaysInside(const QString& path, const std::optional<QString>& libraryR
     if (target.isEmpty() || root.isEmpty())
         return false;
     return target.startsWith(root + QLatin1Char('/'));
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+bool removeItem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir())
+        return QFile::remove(path);
+    return QDir(path).removeRecursively();
+}
+
+std::optional<QString> firstNonEmptyLine(const QString& text)
+{
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+        return line;
+    return std::nullopt;
 }
 
 }  // namespace tivorel::FileWorkspaceSupport

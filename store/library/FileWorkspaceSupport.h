@@ -38,6 +38,16 @@ bool writeWebloc(const QString& address, const QString& path, QString* error = n
 // The XML property-list bytes of a link file.
 QByteArray weblocBytes(const QString& address);
 
+// Writes the bytes through a temporary file that replaces `path` only once complete; false
+// when any step fails, and the old file stays as it was. The folder must exist.
+bool writeAtomically(const QString& path, const QByteArray& bytes);
+
+// Removes a file, a link (never what it points to) or a whole folder.
+bool removeItem(const QString& path);
+
+// The first line of the text that is not empty, or none.
+std::optional<QString> firstNonEmptyLine(const QString& text);
+
 // Stored file references are plain absolute paths here: the path when it names an
 // existing file, else none.
 std::optional<QString> resolveBookmark(const QByteArray& data);

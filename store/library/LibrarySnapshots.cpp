@@ -32,7 +32,7 @@ const ReasonRow reasonRows[] = {
     {Reason::beforeARepair, "before-a-repair", "自动恢复之前的样子", 3},
 };
 
-const ReasonRow& rowOf(Reason reason)
+const ReasonRow& reasonRowOf(Reason reason)
 {
     for (const ReasonRow& row : reasonRows) {
         if (row.reason == reason)
@@ -53,14 +53,6 @@ bool isPlainRelative(const QString& relative)
     return true;
 }
 
-bool removeItem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir())
-        return QFile::remove(path);
-    return QDir(path).removeRecursively();
-}
-
 bool copyIfPresent(const QString& source, const QString& target)
 {
     if (!QFileInfo::exists(source))
@@ -77,7 +69,7 @@ QList<Reason> allReasons()
 
 QString rawValue(Reason reason)
 {
-    return QString::fromLatin1(rowOf(reason).raw);
+    return QString::fromLatin1(reasonRowOf(reason).raw);
 }
 
 std::optional<Reason> reasonFromRawValue(const QString& text)
@@ -91,7 +83,7 @@ std::optional<Reason> reasonFromRawValue(const QString& text)
 
 QString sentence(Reason reason)
 {
-    return L(QString::fromUtf8(rowOf(reason).sentence));
+    return L(QString::fromUtf8(reasonRowOf(reason).sentence));
 }
 
 QString stamp(const QDateTime& at)
@@ -160,7 +152,7 @@ std::optional<Entry> take(Reason reason, qint64 cardCount, const QString& cards,
                         && (!insights || copyIfPresent(*insights, target.filePath(QStringLiteral("board-insights.json"))))
                         && (!relations || copyIfPresent(*relations, target.filePath(QStringLiteral("relations.json"))));
     if (!copied) {
-        removeItem(folder);
+        FileWorkspaceSupport::removeItem(folder);
         return std::nullopt;
     }
     const QDir notes(target.filePath(notesFolderName));
@@ -186,7 +178,7 @@ void prune(const QString& snapshotsFolder)
             if (kept < row.quota)
                 ++kept;
             else
-                removeItem(entry.folder);
+                FileWorkspaceSupport::removeItem(entry.folder);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "store/library/TrashStore.h"
 
 #include "platform/Clock.h"
+#include "store/json/JsonCodec.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -10,12 +11,9 @@ namespace tivorel {
 
 namespace {
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+using json::uuidText;
 
-std::optional<QUuid> uuidFrom(const QJsonValue& value)
+std::optional<QUuid> uuidOrNilFrom(const QJsonValue& value)
 {
     if (!value.isString())
         return std::nullopt;
@@ -64,7 +62,7 @@ std::optional<TrashStore::Entry> TrashStore::Entry::fromJson(const QJsonObject& 
     };
 
     Entry entry;
-    const auto card = uuidFrom(object.value(QLatin1String("cardID")));
+    const auto card = uuidOrNilFrom(object.value(QLatin1String("cardID")));
     if (!card)
         return fail("cardID");
     entry.cardID = *card;
@@ -74,7 +72,7 @@ std::optional<TrashStore::Entry> TrashStore::Entry::fromJson(const QJsonObject& 
     entry.deletedAt = deleted.toDouble();
     const QJsonValue board = object.value(QLatin1String("originBoardID"));
     if (!board.isUndefined() && !board.isNull()) {
-        const auto id = uuidFrom(board);
+        const auto id = uuidOrNilFrom(board);
         if (!id)
             return fail("originBoardID");
         entry.originBoardID = *id;
@@ -121,7 +119,7 @@ std::optional<QHash<QUuid, TrashStore::Entry>> TrashStore::decode(const QByteArr
         return std::nullopt;
     QHash<QUuid, Entry> entries;
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
-        const auto id = uuidFrom(pairs.at(i));
+        const auto id = uuidOrNilFrom(pairs.at(i));
         if (!id || !pairs.at(i + 1).isObject())
             return std::nullopt;
         const auto entry = Entry::fromJson(pairs.at(i + 1).toObject());

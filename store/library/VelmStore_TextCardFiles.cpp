@@ -22,13 +22,6 @@ namespace tivorel {
 
 namespace {
 
-std::optional<QString> firstNonEmptyLine(const QString& text)
-{
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        return line;
-    return std::nullopt;
-}
-
 QString writeFailureMessage(const QString& path, const QString& reason)
 {
     return L("文字文件“%@”暂时无法保存：%@", QFileInfo(path).fileName(), reason);
@@ -55,7 +48,7 @@ void VelmStore_TextCardFiles::writeTextCardFile(VelmCard& card, const std::optio
     const auto& root = m_library.libraryRoot();
     if (!folder || !root || !LibraryPaths::isInside(*folder, *root))
         return;
-    const QString line = stem ? *stem : firstNonEmptyLine(card.body).value_or(fallbackName);
+    const QString line = stem ? *stem : FileWorkspaceSupport::firstNonEmptyLine(card.body).value_or(fallbackName);
     const QString name = FileWorkspaceSupport::textFileStem(line, fallbackName) + QStringLiteral(".md");
     QDir().mkpath(*folder);
     const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
@@ -201,7 +194,7 @@ void VelmStore_TextCardFiles::nameUntitledFileAfterItsWords(const QUuid& cardID)
     if (it->isExternalFileReference.value_or(false) || !root || !LibraryPaths::isInside(*it->filePath, *root))
         return;
     const QString text = WritingDocument::decode(it->body).text;
-    const auto line = firstNonEmptyLine(text);
+    const auto line = FileWorkspaceSupport::firstNonEmptyLine(text);
     if (!line)
         return;
     const QString trimmed = line->trimmed();

@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kUndoLevels = 200;
 
-void makeFolder(const QString& path)
+void makeFolderOrWarn(const QString& path)
 {
     // A folder that cannot be made stays missing; the first write into it reports.
     if (!QDir().mkpath(path))
@@ -97,10 +97,10 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     Facts facts;
 
     // Data folder and service objects.
-    makeFolder(store.dataFolderPath());
-    makeFolder(store.imageDirectory());
-    makeFolder(store.undoBoardDirectory());
-    makeFolder(store.snapshotDirectory());
+    makeFolderOrWarn(store.dataFolderPath());
+    makeFolderOrWarn(store.imageDirectory());
+    makeFolderOrWarn(store.undoBoardDirectory());
+    makeFolderOrWarn(store.snapshotDirectory());
     store.m_services = std::make_unique<VelmStore_Services>(store.dataFolderPath(), storageGiven);
     // Phone inbox and hosted AI client: made here once their features exist.
     store.setLargeLossSnapshot(largeLossSnapshot(store));

@@ -43,20 +43,15 @@ FileContents readFile(const QString& path)
     return {FileState::ok, object};
 }
 
-bool isWhiteOrNewline(QChar c)
-{
-    return c.isSpace();
-}
-
 std::optional<QString> trimmedValue(const std::optional<QString>& value)
 {
     if (!value)
         return std::nullopt;
     qsizetype start = 0;
     qsizetype end = value->size();
-    while (start < end && isWhiteOrNewline(value->at(start)))
+    while (start < end && value->at(start).isSpace())
         ++start;
-    while (end > start && isWhiteOrNewline(value->at(end - 1)))
+    while (end > start && value->at(end - 1).isSpace())
         --end;
     if (start == end)
         return std::nullopt;

@@ -9,7 +9,7 @@ namespace tivorel::ExternalAIOpeners {
 
 namespace {
 
-struct Row
+struct OpenerRow
 {
     ExternalAIOpener app;
     const char* stored;
@@ -22,16 +22,16 @@ struct Row
     const char* download;
 };
 
-const Row rows[] = {
+const OpenerRow openerRows[] = {
     {ExternalAIOpener::claude, "claude", "Claude", "claude", "cowork", "/new", "q", "folder",
      "https://claude.ai/download"},
     {ExternalAIOpener::chatGPT, "chatGPT", "ChatGPT", "codex", "new", "", "prompt", "path",
      "https://chatgpt.com/download"},
 };
 
-const Row& rowOf(ExternalAIOpener app)
+const OpenerRow& openerRowOf(ExternalAIOpener app)
 {
-    return app == ExternalAIOpener::claude ? rows[0] : rows[1];
+    return app == ExternalAIOpener::claude ? openerRows[0] : openerRows[1];
 }
 
 }  // namespace
@@ -43,17 +43,17 @@ QList<ExternalAIOpener> all()
 
 QString storedName(ExternalAIOpener app)
 {
-    return QString::fromLatin1(rowOf(app).stored);
+    return QString::fromLatin1(openerRowOf(app).stored);
 }
 
 QString displayName(ExternalAIOpener app)
 {
-    return QString::fromLatin1(rowOf(app).display);
+    return QString::fromLatin1(openerRowOf(app).display);
 }
 
 std::optional<ExternalAIOpener> fromStoredName(const QString& text)
 {
-    for (const Row& row : rows) {
+    for (const OpenerRow& row : openerRows) {
         if (text == QLatin1String(row.stored))
             return row.app;
     }
@@ -81,12 +81,12 @@ QSet<ExternalAIOpener> triedOnARealMac()
 
 QString scheme(ExternalAIOpener app)
 {
-    return QString::fromLatin1(rowOf(app).scheme);
+    return QString::fromLatin1(openerRowOf(app).scheme);
 }
 
 QUrl downloadPage(ExternalAIOpener app)
 {
-    return QUrl(QString::fromLatin1(rowOf(app).download));
+    return QUrl(QString::fromLatin1(openerRowOf(app).download));
 }
 
 QByteArray encodeQueryValue(const QString& value)
@@ -119,7 +119,7 @@ QString canvasTask(const QString& canvasName, ResolvedLanguage language)
 std::optional<QUrl> url(ExternalAIOpener app, const QString& libraryPath, ResolvedLanguage language,
                         const std::optional<QString>& prompt)
 {
-    const Row& row = rowOf(app);
+    const OpenerRow& row = openerRowOf(app);
     QByteArray encoded = QByteArray(row.scheme) + "://" + row.host + row.path;
     encoded += '?' + QByteArray(row.promptKey) + '=' + encodeQueryValue(prompt.value_or(defaultPrompt(language)));
     encoded += '&' + QByteArray(row.folderKey) + '=' + encodeQueryValue(libraryPath);

@@ -8,7 +8,7 @@ namespace tivorel::OutsideAIPermissions {
 
 namespace {
 
-struct Row
+struct PermissionRow
 {
     OutsideAIPermission level;
     const char* raw;
@@ -16,19 +16,19 @@ struct Row
     const char* explanation;
 };
 
-const Row rows[] = {
+const PermissionRow permissionRows[] = {
     {OutsideAIPermission::read, "read", "只读", "只读卡片，不放卡，也不改卡。"},
     {OutsideAIPermission::add, "add", "能放新卡", "新卡带虚线框，你点「保留」才算数。"},
     {OutsideAIPermission::edit, "edit", "能改卡", "可以直接改已有卡片的文字，但不能删卡、移动或改名。"},
 };
 
-const Row& rowOf(OutsideAIPermission level)
+const PermissionRow& permissionRowOf(OutsideAIPermission level)
 {
-    for (const Row& row : rows) {
+    for (const PermissionRow& row : permissionRows) {
         if (row.level == level)
             return row;
     }
-    return rows[1];
+    return permissionRows[1];
 }
 
 }  // namespace
@@ -40,12 +40,12 @@ QList<OutsideAIPermission> all()
 
 QString rawValue(OutsideAIPermission level)
 {
-    return QString::fromLatin1(rowOf(level).raw);
+    return QString::fromLatin1(permissionRowOf(level).raw);
 }
 
 std::optional<OutsideAIPermission> fromRawValue(const QString& text)
 {
-    for (const Row& row : rows) {
+    for (const PermissionRow& row : permissionRows) {
         if (text == QLatin1String(row.raw))
             return row.level;
     }
@@ -54,12 +54,12 @@ std::optional<OutsideAIPermission> fromRawValue(const QString& text)
 
 QString title(OutsideAIPermission level)
 {
-    return L(QString::fromUtf8(rowOf(level).title));
+    return L(QString::fromUtf8(permissionRowOf(level).title));
 }
 
 QString explanation(OutsideAIPermission level)
 {
-    return L(QString::fromUtf8(rowOf(level).explanation));
+    return L(QString::fromUtf8(permissionRowOf(level).explanation));
 }
 
 OutsideAIPermission stored(const QSettings& settings)

@@ -12,11 +12,11 @@ namespace {
 
 // A document with inline presentation applied to all of it, and readers of what each
 // character looks like.
-struct Styled {
+struct StyledRanges {
     QTextDocument document;
     QString text;
 
-    explicit Styled(const QString& plain, QList<WritingTextRange> excluding = {})
+    explicit StyledRanges(const QString& plain, QList<WritingTextRange> excluding = {})
         : text(plain)
     {
         document.setPlainText(plain);
@@ -45,7 +45,7 @@ struct Styled {
 
 TEST(InlineMarkdownPresentation, EmphasisHidesItsMarkers)
 {
-    const Styled both(u"***x***"_qs);
+    const StyledRanges both(u"***x***"_qs);
     EXPECT_TRUE(both.bold(3));
     EXPECT_TRUE(both.slanted(3));
     for (const qsizetype p : {0, 1, 2, 4, 5, 6})
@@ -53,7 +53,7 @@ TEST(InlineMarkdownPresentation, EmphasisHidesItsMarkers)
 
     // A star inside bold breaks it, and lone stars that touch another star slant nothing.
     for (const QString& plain : {u"**a*b**"_qs, u"**a*"_qs, u"snake_case_name"_qs}) {
-        const Styled s(plain);
+        const StyledRanges s(plain);
         for (qsizetype p = 0; p < plain.size(); ++p) {
             EXPECT_FALSE(s.hidden(p)) << plain.toStdString() << " at " << p;
             EXPECT_FALSE(s.bold(p)) << plain.toStdString() << " at " << p;
@@ -61,7 +61,7 @@ TEST(InlineMarkdownPresentation, EmphasisHidesItsMarkers)
         }
     }
 
-    const Styled s(u"a _word_ ~~gone~~ ==mark== *it*"_qs);
+    const StyledRanges s(u"a _word_ ~~gone~~ ==mark== *it*"_qs);
     EXPECT_TRUE(s.slanted(s.find(u"word"_qs)));
     EXPECT_TRUE(s.hidden(s.find(u"_word"_qs)));
     EXPECT_TRUE(s.at(s.find(u"gone"_qs)).fontStrikeOut());
@@ -91,7 +91,7 @@ TEST(InlineMarkdownPresentation, BoldKeepsTheSizeItFinds)
 
 TEST(InlineMarkdownPresentation, CodeTakesAFixedFontOverInnerEmphasis)
 {
-    const Styled s(u"`**x**`"_qs);
+    const StyledRanges s(u"`**x**`"_qs);
     EXPECT_TRUE(s.at(1).fontFixedPitch());
     EXPECT_DOUBLE_EQ(s.at(1).fontPointSize(), 15);  // stars keep a normal width
     EXPECT_EQ(s.at(1).foreground().color().alpha(), 0);  // and stay invisible
@@ -115,7 +115,7 @@ TEST(InlineMarkdownPresentation, Links)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const Styled s(c.text);
+        const StyledRanges s(c.text);
         EXPECT_EQ(s.link(1), c.href);
         if (!c.href.isEmpty()) {
             EXPECT_TRUE(s.hidden(0));
@@ -127,7 +127,7 @@ TEST(InlineMarkdownPresentation, Links)
 
 TEST(InlineMarkdownPresentation, BareAddresses)
 {
-    const Styled s(u"see www.a.b, `https://c.d` [x](https://e.f) <span style=\"color:#D44C47\">https://g.h</span>"_qs);
+    const StyledRanges s(u"see www.a.b, `https://c.d` [x](https://e.f) <span style=\"color:#D44C47\">https://g.h</span>"_qs);
     EXPECT_EQ(s.link(s.find(u"www"_qs)), u"https://www.a.b"_qs);
     EXPECT_EQ(s.link(s.find(u","_qs)), QString());
     EXPECT_EQ(s.link(s.find(u"c.d"_qs)), QString());
@@ -136,13 +136,13 @@ TEST(InlineMarkdownPresentation, BareAddresses)
 
     // Ranges the caller excludes are left alone.
     const QString text = u"go https://a.b"_qs;
-    const Styled excluded(text, {{0, text.size()}});
+    const StyledRanges excluded(text, {{0, text.size()}});
     EXPECT_EQ(excluded.link(5), QString());
 }
 
 TEST(InlineMarkdownPresentation, ColourSpans)
 {
-    const Styled s(u"a<span style=\"color:#D44C47;background-color:#FBF3DB\">red</span><span style=\"color:#D44C47\"></span>"_qs);
+    const StyledRanges s(u"a<span style=\"color:#D44C47;background-color:#FBF3DB\">red</span><span style=\"color:#D44C47\"></span>"_qs);
     const qsizetype red = s.find(u"red"_qs);
     EXPECT_EQ(s.at(red).foreground().color(), WritingColors::textColor(WritingColor::red).resolved());
     EXPECT_EQ(s.at(red).background().color(), WritingColors::backgroundColor(WritingColor::yellow).resolved());

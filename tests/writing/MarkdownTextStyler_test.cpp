@@ -15,10 +15,10 @@ namespace {
 
 using test::K;
 
-struct Styled {
+struct StyledNote {
     QTextDocument document;
 
-    Styled(const QStringList& lines, std::optional<QList<WritingBlockKind>> kinds = std::nullopt, const MarkdownTextStyler::DiagramLayout& diagrams = {})
+    StyledNote(const QStringList& lines, std::optional<QList<WritingBlockKind>> kinds = std::nullopt, const MarkdownTextStyler::DiagramLayout& diagrams = {})
     {
         document.setPlainText(lines.join(u'\n'));
         MarkdownTextStyler::apply(document, std::nullopt, false, kinds, diagrams);
@@ -60,7 +60,7 @@ TEST(MarkdownTextStyler, LinesAndFences)
 
 TEST(MarkdownTextStyler, CodeRunsGetSpacingAtTheirEnds)
 {
-    const Styled typed({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}, QList<WritingBlockKind>{K::code(u"py"_qs), K::code(u"py"_qs), K::code(u"py"_qs), K::code(u"js"_qs)});
+    const StyledNote typed({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}, QList<WritingBlockKind>{K::code(u"py"_qs), K::code(u"py"_qs), K::code(u"py"_qs), K::code(u"js"_qs)});
     const QList<std::pair<double, double>> spacing = {{8, 0}, {0, 0}, {0, 18}, {8, 18}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(typed.block(i).topMargin(), spacing[i].first) << i;
@@ -69,7 +69,7 @@ TEST(MarkdownTextStyler, CodeRunsGetSpacingAtTheirEnds)
         EXPECT_DOUBLE_EQ(typed.character(i).fontPointSize(), 15);
     }
     // Without kinds every code line is a run of its own.
-    const Styled plain({u"```"_qs, u"a https://x.y"_qs, u"```swift https://x.y"_qs});
+    const StyledNote plain({u"```"_qs, u"a https://x.y"_qs, u"```swift https://x.y"_qs});
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(plain.block(i).topMargin(), 8) << i;
         EXPECT_EQ(plain.block(i).bottomMargin(), 18) << i;
@@ -81,7 +81,7 @@ TEST(MarkdownTextStyler, CodeRunsGetSpacingAtTheirEnds)
 
 TEST(MarkdownTextStyler, KindsLookTheirPart)
 {
-    const Styled s({u"Title"_qs, u"Head"_qs, u"Sub"_qs, u"done"_qs, u"open"_qs, u"warn"_qs, u"idea"_qs, u"quoted"_qs, u"\u200B"_qs, u"body"_qs},
+    const StyledNote s({u"Title"_qs, u"Head"_qs, u"Sub"_qs, u"done"_qs, u"open"_qs, u"warn"_qs, u"idea"_qs, u"quoted"_qs, u"\u200B"_qs, u"body"_qs},
                    QList<WritingBlockKind>{K::title(), K::heading(1), K::heading(2), K::todo(true), K::todo(false),
                                            K::callout(CalloutStyle::alert(CalloutStyle::Alert::warning)), K::callout(CalloutStyle::emoji(u"🔥"_qs)),
                                            K::quote(), K::divider(), K::paragraph()});
@@ -102,7 +102,7 @@ TEST(MarkdownTextStyler, KindsLookTheirPart)
     EXPECT_EQ(MarkdownTextStyler::typingAttributes(K::divider()).character.foreground().color(), WritingThemeColors::tertiaryLabel().resolved());
 
     MarkdownTextStyler::lookTypography = true;
-    const Styled look({u"Title"_qs}, QList<WritingBlockKind>{K::title()});
+    const StyledNote look({u"Title"_qs}, QList<WritingBlockKind>{K::title()});
     MarkdownTextStyler::lookTypography = false;
     EXPECT_DOUBLE_EQ(look.character(0).fontPointSize(), 24);
     EXPECT_EQ(look.character(0).fontWeight(), QFont::DemiBold);
@@ -111,7 +111,7 @@ TEST(MarkdownTextStyler, KindsLookTheirPart)
 
 TEST(MarkdownTextStyler, MarkdownMarkersAreDimmedAndIndented)
 {
-    const Styled s({u"intro"_qs, u"  - item"_qs, u"12. step"_qs, u"# not first"_qs});
+    const StyledNote s({u"intro"_qs, u"  - item"_qs, u"12. step"_qs, u"# not first"_qs});
     // A bullet at depth 1: head indent 40 + 26, the first line drawn at 4, its two spaces dimmed.
     EXPECT_DOUBLE_EQ(s.block(1).leftMargin(), 66);
     EXPECT_DOUBLE_EQ(s.block(1).leftMargin() + s.block(1).textIndent(), 4);
@@ -127,7 +127,7 @@ TEST(MarkdownTextStyler, MarkdownMarkersAreDimmedAndIndented)
 TEST(MarkdownTextStyler, LongLinesUseOneFont)
 {
     const QString longLine(4001, u'字');
-    const Styled s({longLine, QString(4001, u'x')}, QList<WritingBlockKind>{K::paragraph(), K::code()});
+    const StyledNote s({longLine, QString(4001, u'x')}, QList<WritingBlockKind>{K::paragraph(), K::code()});
     EXPECT_EQ(s.character(0).fontFamilies().toStringList().value(0), MarkdownTextStyler::longParagraphFont().family());
     EXPECT_TRUE(s.character(1).fontFixedPitch());
 }
@@ -138,7 +138,7 @@ TEST(MarkdownTextStyler, DrawnBlocksAndFolds)
     layout.collapsedLines = {1};
     layout.lineHeights = {{2, 120.0}};
     layout.concealedLines = {3};
-    const Styled s({u"a"_qs, u"folded"_qs, u"![p](https://x.y/p.png)"_qs, u"graph TD"_qs, u"e"_qs}, std::nullopt, layout);
+    const StyledNote s({u"a"_qs, u"folded"_qs, u"![p](https://x.y/p.png)"_qs, u"graph TD"_qs, u"e"_qs}, std::nullopt, layout);
     EXPECT_FALSE(s.document.findBlockByNumber(1).isVisible());
     EXPECT_EQ(s.block(1).lineHeightType(), QTextBlockFormat::FixedHeight);
     EXPECT_EQ(s.block(2).lineHeightType(), QTextBlockFormat::FixedHeight);
@@ -164,7 +164,7 @@ TEST(MarkdownTextStyler, CodeTokensAreColoured)
         tokens.append({{0, line.size() + 5}, CodeTokens::Role::comment});  // reaches past the line: skipped
         return tokens;
     });
-    const Styled s({u"def f():"_qs}, QList<WritingBlockKind>{K::code(u"py"_qs)});
+    const StyledNote s({u"def f():"_qs}, QList<WritingBlockKind>{K::code(u"py"_qs)});
     CodeTokens::setTokenizer({});
     EXPECT_EQ(s.character(0, 0).foreground().color(), CodeTokens::color(CodeTokens::Role::keyword).resolved());
     EXPECT_EQ(s.character(0, 4).foreground().color(), WritingThemeColors::ink().resolved());
@@ -173,7 +173,7 @@ TEST(MarkdownTextStyler, CodeTokensAreColoured)
 TEST(MarkdownTextStyler, ScaleReachesBodyButNotCode)
 {
     MarkdownTextStyler::baseReadingScale = 1.5;
-    const Styled s({u"body"_qs, u"code"_qs}, QList<WritingBlockKind>{K::paragraph(), K::code()});
+    const StyledNote s({u"body"_qs, u"code"_qs}, QList<WritingBlockKind>{K::paragraph(), K::code()});
     MarkdownTextStyler::baseReadingScale = 1.0;
     EXPECT_DOUBLE_EQ(s.character(0).fontPointSize(), 17 * 1.5);
     EXPECT_DOUBLE_EQ(s.character(1).fontPointSize(), 15);

@@ -9,19 +9,12 @@ namespace tivorel {
 
 namespace {
 
+using WritingText::trimmedSpacesAndTabs;
+
 bool isListKind(const WritingBlockKind& kind)
 {
     return kind.is(WritingBlockKind::Type::todo) || kind.is(WritingBlockKind::Type::bulletedList)
         || kind.is(WritingBlockKind::Type::numberedList);
-}
-
-QStringView trimmedSpacesAndTabs(QStringView s)
-{
-    while (!s.isEmpty() && (s.first() == u' ' || s.first() == u'\t'))
-        s = s.sliced(1);
-    while (!s.isEmpty() && (s.last() == u' ' || s.last() == u'\t'))
-        s.chop(1);
-    return s;
 }
 
 bool isImageLine(const QString& line)

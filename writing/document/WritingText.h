@@ -17,15 +17,28 @@ inline bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-inline QStringView trimmedBlanks(QStringView s)
+// The text without the characters that `strip` answers true for at either end.
+template <typename Strip>
+QStringView trimmedBy(QStringView s, Strip strip)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
-    while (begin < end && isBlank(s[begin]))
+    while (begin < end && strip(s[begin]))
         ++begin;
-    while (end > begin && isBlank(s[end - 1]))
+    while (end > begin && strip(s[end - 1]))
         --end;
     return s.sliced(begin, end - begin);
+}
+
+inline QStringView trimmedBlanks(QStringView s)
+{
+    return trimmedBy(s, isBlank);
+}
+
+// Trimmed of spaces (U+0020) and tabs only, as Markdown block markers are.
+inline QStringView trimmedSpacesAndTabs(QStringView s)
+{
+    return trimmedBy(s, isSpaceOrTab);
 }
 
 // Length of the leading run of spaces (U+0020) and tabs: a line's indentation.

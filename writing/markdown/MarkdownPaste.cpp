@@ -11,6 +11,7 @@ namespace tivorel {
 namespace {
 
 using WritingText::trimmedBlanks;
+using WritingText::trimmedSpacesAndTabs;
 
 void replaceAll(QString& text, const QString& pattern, const QString& replacement)
 {
@@ -18,15 +19,6 @@ void replaceAll(QString& text, const QString& pattern, const QString& replacemen
     if (!expression.isValid())
         return;
     text.replace(expression, replacement);
-}
-
-QStringView trimmedSpacesAndTabs(QStringView s)
-{
-    while (!s.isEmpty() && (s.first() == u' ' || s.first() == u'\t'))
-        s = s.sliced(1);
-    while (!s.isEmpty() && (s.last() == u' ' || s.last() == u'\t'))
-        s.chop(1);
-    return s;
 }
 
 bool isDrawingLine(QStringView line)

@@ -1,21 +1,14 @@
 #include "writing/markdown/WritingImageScan.h"
 
+#include "writing/document/WritingText.h"
+
 #include <QRegularExpression>
 
 namespace tivorel {
 
 namespace {
 
-QStringView trimmedSpacesAndTabs(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && (s[begin] == u' ' || s[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (s[end - 1] == u' ' || s[end - 1] == u'\t'))
-        --end;
-    return s.sliced(begin, end - begin);
-}
+using WritingText::trimmedSpacesAndTabs;
 
 }  // namespace
 

@@ -21,11 +21,6 @@ const QRegularExpression& bareAddressExpression()
     return expression;
 }
 
-QString trimmedWhitespace(const QString& s)
-{
-    return s.trimmed();
-}
-
 bool containsWhitespace(QStringView s)
 {
     for (const QChar c : s) {
@@ -100,7 +95,7 @@ bool WritingLinks::hasAHostAfterTheScheme(const QString& address)
 
 std::optional<QString> WritingLinks::normalized(const QString& address)
 {
-    const QString trimmed = trimmedWhitespace(address);
+    const QString trimmed = address.trimmed();
     if (trimmed.isEmpty() || containsWhitespace(trimmed))
         return std::nullopt;
     if (startsWithInsensitive(trimmed, u"http://") || startsWithInsensitive(trimmed, u"https://")) {
@@ -145,7 +140,7 @@ QList<WritingLinks::BareAddress> WritingLinks::bareAddresses(QStringView text, W
 
 std::optional<QString> WritingLinks::singleAddress(const QString& text)
 {
-    const QString trimmed = trimmedWhitespace(text);
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || containsWhitespace(trimmed))
         return std::nullopt;
     if (!startsWithInsensitive(trimmed, u"http://") && !startsWithInsensitive(trimmed, u"https://") && !startsWithInsensitive(trimmed, u"www."))

@@ -2,6 +2,7 @@
 
 #include "writing/style/WritingColor.h"
 #include "writing/document/WritingLineRange.h"
+#include "writing/document/WritingText.h"
 
 #include <QRegularExpression>
 
@@ -13,19 +14,6 @@ const QRegularExpression& spanExpression()
 {
     static const QRegularExpression expression(WritingColorSpans::spanPattern());
     return expression;
-}
-
-QString trimmedWhitespace(QStringView s)
-{
-    // Spaces and tabs, not line breaks.
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (begin < end && blank(s[begin]))
-        ++begin;
-    while (end > begin && blank(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin).toString();
 }
 
 std::optional<DynamicColor> shown(const std::optional<QString>& value, bool text)
@@ -72,8 +60,8 @@ WritingColorSpans::Style::Style(const QString& attribute)
         }
         if (parts.size() != 2)
             continue;
-        const QString key = trimmedWhitespace(parts[0]).toLower();
-        QString value = trimmedWhitespace(parts[1]);
+        const QString key = WritingText::trimmedBlanks(parts[0]).toString().toLower();
+        QString value = WritingText::trimmedBlanks(parts[1]).toString();
         value = value.startsWith(u'#') ? value.toUpper() : value.toLower();
         if (key == u"color")
             text = value;

@@ -2,6 +2,7 @@
 #include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "store/records/SyncClash.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -14,10 +15,7 @@
 namespace tivorel {
 namespace {
 
-VelmCard cardOf(CardKind kind, const QString& body = {})
-{
-    return VelmCard{.kind = kind, .body = body, .x = 100, .y = 50, .width = 300, .height = 200};
-}
+using test::cardOf;
 
 class NativeCardViewHover : public ::testing::Test
 {

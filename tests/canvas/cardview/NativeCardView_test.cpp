@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "writing/document/WritingDocument.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +26,7 @@
 namespace tivorel {
 namespace {
 
-VelmCard cardOf(CardKind kind, const QString& body = {})
-{
-    return VelmCard{.kind = kind, .body = body, .x = 100, .y = 50, .width = 300, .height = 200};
-}
+using test::cardOf;
 
 class StaticFaces : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,17 +22,17 @@ namespace {
 
 using test::makeCard;
 using test::NativeCanvasFakeModel;
-constexpr double O = NativeCanvasGeometry::origin;
+using test::O;
 
 // A small canvas on a real scroll view, with a clock the test moves by hand.
-struct Fixture
+struct ActionsFixture
 {
     NativeCanvasFakeModel model;
     NativeCanvasDocument document;
     NativeCanvasScrollView scroll{&document};
     double now = 100;
 
-    Fixture()
+    ActionsFixture()
     {
         scroll.resize(800, 600);
         scroll.setVisibleOrigin(QPointF(O, O));
@@ -51,7 +52,7 @@ struct Fixture
 
 TEST(NativeCanvasDocumentActions, TheDropTargetMovesFromCardToCard)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     f.document.highlightDropTarget(f.id(0));
@@ -69,7 +70,7 @@ TEST(NativeCanvasDocumentActions, TheDropTargetMovesFromCardToCard)
 
 TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotForAGoneCard)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     f.document.flashAttention(f.id(0), 0);
@@ -89,7 +90,7 @@ TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotFor
 
 TEST(NativeCanvasDocumentActions, ReadingZoomStepsAreKeptInRangeAndResetDropsTheEntry)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0)};
     f.sync();
     const QUuid id = f.id(0);
@@ -105,7 +106,7 @@ TEST(NativeCanvasDocumentActions, ReadingZoomStepsAreKeptInRangeAndResetDropsThe
 
 TEST(NativeCanvasDocumentActions, AFillingCardGetsTheBackdropAndTheStoreKnowsWhichCardItIs)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.model.cards[1].kind = CardKind::image;
     f.sync();
@@ -134,7 +135,7 @@ TEST(NativeCanvasDocumentActions, AFillingCardGetsTheBackdropAndTheStoreKnowsWhi
 
 TEST(NativeCanvasDocumentActions, HoveringACardShowsItsLinesUntilThePointerHasBeenAwayAMoment)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
     f.sync();
     CardRelation r;
@@ -159,7 +160,7 @@ TEST(NativeCanvasDocumentActions, HoveringACardShowsItsLinesUntilThePointerHasBe
 
 TEST(NativeCanvasDocumentActions, LeftOpenDotsCarryWhereTheReaderLeftOff)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
     f.model.cards[1].kind = CardKind::file;
     f.model.cards[1].pdfPageIndex = 4;
@@ -202,7 +203,7 @@ TEST(NativeCanvasDocumentActions, LeftOpenDotsCarryWhereTheReaderLeftOff)
 
 TEST(NativeCanvasDocumentActions, SyncMarksFollowTheDeliveriesOfTheDefaultCanvas)
 {
-    Fixture f;
+    ActionsFixture f;
     const QUuid elsewhere = QUuid::createUuid();
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0), makeCard(0, 300)};
     f.sync();
@@ -239,7 +240,7 @@ TEST(NativeCanvasDocumentActions, SyncMarksFollowTheDeliveriesOfTheDefaultCanvas
 
 TEST(NativeCanvasDocumentActions, TheSelectionMenuOffersWhatTheSelectionAllows)
 {
-    Fixture f;
+    ActionsFixture f;
     const QUuid other = QUuid::createUuid();
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(0, 0, 200, 120, other)};
     f.model.cards[0].agentPending = true;
@@ -285,7 +286,7 @@ TEST(NativeCanvasDocumentActions, TheSelectionMenuOffersWhatTheSelectionAllows)
 
 TEST(NativeCanvasDocumentActions, PopoversExplainAgentCardsClashesAndConflictCopies)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
     f.sync();
     // An agent's proposal to a card deleted since has no card to go to.
@@ -325,7 +326,7 @@ TEST(NativeCanvasDocumentActions, PopoversExplainAgentCardsClashesAndConflictCop
 
 TEST(NativeCanvasDocumentActions, AnOutsideEditShowsWhatChangedAndEndsWithUndoOrOK)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     // Without earlier words there is nothing to compare: the click does nothing.
@@ -352,7 +353,7 @@ TEST(NativeCanvasDocumentActions, AnOutsideEditShowsWhatChangedAndEndsWithUndoOr
 
 TEST(NativeCanvasDocumentActions, NavigationFromACard)
 {
-    Fixture f;
+    ActionsFixture f;
     const QUuid target = QUuid::createUuid();
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
     f.model.cards[0].canvasPortalID = target;
@@ -382,7 +383,7 @@ TEST(NativeCanvasDocumentActions, NavigationFromACard)
 
 TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOnAMove)
 {
-    Fixture f;
+    ActionsFixture f;
     f.model.cards = {makeCard(0, 0, 300, 200), makeCard(1200, 0, 300, 200)};
     f.sync();
     f.document.glanceHover(f.id(0), true);  // readable at this zoom: nothing
@@ -423,7 +424,7 @@ TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOn
 
 TEST(NativeCanvasDocumentActions, TheFirstViewportReportIsNoMovement)
 {
-    Fixture f;
+    ActionsFixture f;
     const QRectF r(O, O, 800, 600);
     f.document.updateViewport(r, 1);
     f.now += 0.01;

@@ -6,6 +6,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QMenu>
 #include <QTest>
@@ -18,17 +19,17 @@ namespace {
 using test::makeCard;
 using test::NativeCanvasFakeModel;
 using test::waitUntil;
-constexpr double O = NativeCanvasGeometry::origin;
+using test::O;
 
 // A document on a real scroll view of 800 × 600, without a window of its own.
-struct Fixture
+struct DocumentFixture
 {
     NativeCanvasFakeModel model;
     NativeCanvasDocument document;
     NativeCanvasScrollView scroll{&document};
     QList<QUuid> exits;
 
-    Fixture()
+    DocumentFixture()
     {
         scroll.resize(800, 600);
         scroll.setVisibleOrigin(QPointF(O, O));
@@ -47,7 +48,7 @@ struct Fixture
 
 TEST(NativeCanvasDocument, BuildsUpdatesAndRemovesCardViews)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
     f.sync();
     ASSERT_EQ(f.document.cardViews().size(), 3);
@@ -74,7 +75,7 @@ TEST(NativeCanvasDocument, BuildsUpdatesAndRemovesCardViews)
 
 TEST(NativeCanvasDocument, CardViewsStackInCardOrderEvenWhenBuiltLate)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(50, 50), makeCard(100, 100)};
     f.sync();
     const auto& views = f.document.cardViews();
@@ -90,7 +91,7 @@ TEST(NativeCanvasDocument, CardViewsStackInCardOrderEvenWhenBuiltLate)
 
 TEST(NativeCanvasDocument, SwitchingBoardsParksViewsAndReturningWakesThem)
 {
-    Fixture f;
+    DocumentFixture f;
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     f.model.cards = {makeCard(0, 0, 200, 120, a), makeCard(300, 0, 200, 120, a), makeCard(0, 0, 200, 120, b)};
@@ -120,7 +121,7 @@ TEST(NativeCanvasDocument, SwitchingBoardsParksViewsAndReturningWakesThem)
 
 TEST(NativeCanvasDocument, AtMostThreeLeftBoardsKeepTheirViews)
 {
-    Fixture f;
+    DocumentFixture f;
     QList<QUuid> boards;
     for (int i = 0; i < 5; ++i) {
         boards.append(QUuid::createUuid());
@@ -136,7 +137,7 @@ TEST(NativeCanvasDocument, AtMostThreeLeftBoardsKeepTheirViews)
 
 TEST(NativeCanvasDocument, LargeCanvasBuildsAroundTheViewportAndCapsLiveViews)
 {
-    Fixture f;
+    DocumentFixture f;
     // Every clock read takes 5 ms, so the time budgets run out after a few cards.
     double now = 0;
     f.document.clock = [&now] { return now += 0.005; };
@@ -173,7 +174,7 @@ TEST(NativeCanvasDocument, LargeCanvasBuildsAroundTheViewportAndCapsLiveViews)
 
 TEST(NativeCanvasDocument, SelectedCardBecomesActiveAndEmptyPressClearsIt)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.model.selected = f.model.cards[1].id;
     f.sync();
@@ -193,7 +194,7 @@ TEST(NativeCanvasDocument, SelectedCardBecomesActiveAndEmptyPressClearsIt)
 
 TEST(NativeCanvasDocument, SearchDimsUnlitCardsAndClearingBringsThemBack)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     f.model.lit = QSet<QUuid>{f.model.cards[0].id};
@@ -208,7 +209,7 @@ TEST(NativeCanvasDocument, SearchDimsUnlitCardsAndClearingBringsThemBack)
 
 TEST(NativeCanvasDocument, CardClosuresReachTheModelAndGoQuietWithoutIt)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     NativeCardView* view = f.document.cardViews().value(f.model.cards[0].id);
@@ -253,7 +254,7 @@ TEST(NativeCanvasDocument, NewCardsEnterOneAfterAnotherAndAFewOrTheLastOfManyGlo
         {5, {4}, {}},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        DocumentFixture f;
         f.model.cards = {makeCard(0, 0)};
         f.sync();
         EXPECT_FALSE(f.document.cardViews().begin().value()->isGlowing()) << "the first fill has no entrances";
@@ -276,7 +277,7 @@ TEST(NativeCanvasDocument, NewCardsEnterOneAfterAnotherAndAFewOrTheLastOfManyGlo
 
 TEST(NativeCanvasDocument, EveryPassBringsTheFreshAndOutsideEditMarksInStep)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     const QUuid a = f.model.cards[0].id;
     const QUuid b = f.model.cards[1].id;
@@ -298,7 +299,7 @@ TEST(NativeCanvasDocument, EveryPassBringsTheFreshAndOutsideEditMarksInStep)
 
 TEST(NativeCanvasDocument, CardsOnTheRecentlyDeletedCanvasOfferPuttingBackOrTheTrash)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0)};
     const QUuid id = f.model.cards[0].id;
     f.sync();
@@ -333,7 +334,7 @@ TEST(NativeCanvasDocument, CardsOnTheRecentlyDeletedCanvasOfferPuttingBackOrTheT
 
 TEST(NativeCanvasDocument, AnEmptyNoteTheStoreSelectsTakesTypingAtOnce)
 {
-    Fixture f;
+    DocumentFixture f;
     VelmCard empty = makeCard(0, 0);
     empty.body.clear();
     f.model.cards = {makeCard(300, 0), empty};
@@ -354,7 +355,7 @@ TEST(NativeCanvasDocument, AnEmptyNoteTheStoreSelectsTakesTypingAtOnce)
 
 TEST(NativeCanvasDocument, FacesAreHeldAsPicturesWhileTheCanvasZoomsAndRedrawnOnceItStops)
 {
-    Fixture f;
+    DocumentFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
     f.sync();
     NativeCardView* view = f.document.cardViews().value(f.model.cards[0].id);

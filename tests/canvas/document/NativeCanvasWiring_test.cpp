@@ -12,6 +12,7 @@
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QMenu>
 #include <QTest>
@@ -23,17 +24,7 @@
 namespace tivorel {
 namespace {
 
-VelmCard cardAt(double x, double y, std::optional<QUuid> board = {})
-{
-    VelmCard c;
-    c.x = x;
-    c.y = y;
-    c.width = 200;
-    c.height = 100;
-    c.boardID = board;
-    c.createdAt = 1000;
-    return c;
-}
+using test::cardAt;
 
 // A real store on a fresh folder shown by a real canvas, so a card view's closures are the ones
 // the canvas wired.

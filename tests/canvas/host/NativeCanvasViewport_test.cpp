@@ -2,6 +2,7 @@
 #include "canvas/host/NativeCanvasViewport.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +14,7 @@ namespace {
 
 using test::makeCard;
 using test::NativeCanvasFakeModel;
-constexpr double O = NativeCanvasGeometry::origin;
+using test::O;
 
 TEST(NativeCanvasViewport, ABurstOfReportsWritesOnceWithTheLastViewport)
 {

@@ -9,6 +9,7 @@
 #include "store/core/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/canvas/CanvasTestCards.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,17 +23,7 @@
 namespace tivorel {
 namespace {
 
-VelmCard cardAt(double x, double y, std::optional<QUuid> board = {}, Timestamp createdAt = 1000)
-{
-    VelmCard c;
-    c.x = x;
-    c.y = y;
-    c.width = 200;
-    c.height = 100;
-    c.boardID = board;
-    c.createdAt = createdAt;
-    return c;
-}
+using test::cardAt;
 
 // A real store on a fresh folder, loaded and past start-up, seen through the adapter.
 struct StoreFixture

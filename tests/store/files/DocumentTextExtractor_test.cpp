@@ -3,6 +3,7 @@
 #include "store/files/DocumentTextHtml.h"
 #include "store/core/GraphemeText.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,13 +40,6 @@ QByteArray slide(const QStringList& runs)
     for (const QString& run : runs)
         xml += "<a:r><a:t>" + run.toUtf8() + "</a:t></a:r>";
     return xml + "</p:txBody></p:sld>";
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 }  // namespace
@@ -88,7 +82,7 @@ TEST(DocumentTextExtractor, SlidesInNumberOrderFromTheArchiveOnly)
     writeZip(empty, {{QStringLiteral("ppt/slides/slide1.xml"), slide({})}});
     EXPECT_FALSE(dte::text(empty).has_value());
     const QString broken = storage.filePath(QStringLiteral("broken.pptx"));
-    writeFile(broken, "PK\x03\x04 not really a zip");
+    tivorel::test::put(broken, "PK\x03\x04 not really a zip");
     EXPECT_FALSE(dte::text(broken).has_value());
 }
 
@@ -149,7 +143,7 @@ TEST(RtfText, PlainTextOfRichText)
 
     test::TempStorage storage;
     const QString letter = storage.filePath(QStringLiteral("letter.rtf"));
-    writeFile(letter, "{\\rtf1\\ansi\\par Dear friend,\\par\\par see you soon.\\par}");
+    tivorel::test::put(letter, "{\\rtf1\\ansi\\par Dear friend,\\par\\par see you soon.\\par}");
     EXPECT_EQ(dte::text(letter), QStringLiteral("Dear friend,\n\nsee you soon."));
 }
 
@@ -157,7 +151,7 @@ TEST(DocumentTextExtractor, HtmlInLatin1)
 {
     test::TempStorage storage;
     const QString page = storage.filePath(QStringLiteral("page.html"));
-    writeFile(page, "<html><head><title>Caf\xe9 &amp; co</title></head><body><p>one</p><p>two</p></body></html>");
+    tivorel::test::put(page, "<html><head><title>Caf\xe9 &amp; co</title></head><body><p>one</p><p>two</p></body></html>");
     EXPECT_EQ(dte::text(page), QStringLiteral("Caf\u00e9 & co\none\ntwo"));
 }
 

@@ -28,7 +28,7 @@ using test::TempStorage;
 using test::waitUntil;
 using test::writeFile;
 
-constexpr int kWaitMs = 10000;
+constexpr int kExtractionWaitMs = 10000;
 
 // A one-page PDF with these lines as real text (none: a page without a text layer).
 void writePdf(const QString& path, const QStringList& lines)
@@ -64,7 +64,7 @@ struct StoreWithDocuments
     }
     void waitUntilRead(const QUuid& id)
     {
-        ASSERT_TRUE(waitUntil([&] { return !documents().isExtracting(id); }, kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return !documents().isExtracting(id); }, kExtractionWaitMs));
     }
 };
 
@@ -75,7 +75,7 @@ TEST(DocumentText, ReadOnceAndAgainOnlyWhenTheFileChanged)
     writePdf(pdf, {QStringLiteral("Budget approved")});
     const VelmCard card = app.addFileCard(pdf);
     EXPECT_EQ(card.kind, CardKind::file);
-    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 1; }, kExtractionWaitMs));
     ASSERT_TRUE(app.texts().text(card.id));
     EXPECT_TRUE(app.texts().text(card.id)->contains(QStringLiteral("Budget approved")));
 
@@ -86,7 +86,7 @@ TEST(DocumentText, ReadOnceAndAgainOnlyWhenTheFileChanged)
     // A longer file: read again, and the revision rises once more.
     writePdf(pdf, {QStringLiteral("Budget approved"), QStringLiteral("Second reading on Friday")});
     app.documents().extractDocumentTextIfNeeded();
-    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 2; }, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return app.store.documentTextRevision() == 2; }, kExtractionWaitMs));
     EXPECT_TRUE(app.texts().text(card.id)->contains(QStringLiteral("Friday")));
 }
 

@@ -18,6 +18,9 @@
 
 namespace tivorel::test {
 
+// The id of the default canvas in layout tests.
+inline const QString kDefault = QStringLiteral("default");
+
 // An in-memory store for the canvas-layout features: plain state, a real undo manager, and
 // recordings of what the features asked of the rest of the app.
 class LayoutTestStore final : public CanvasLayoutHost

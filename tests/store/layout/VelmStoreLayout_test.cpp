@@ -27,7 +27,7 @@ namespace {
 
 using test::contents;
 
-const QString kDefault = QStringLiteral("default");
+const QString kDefaultCanvas = QStringLiteral("default");
 
 QUuid cardID(int n)
 {
@@ -96,7 +96,7 @@ TEST(VelmStoreLayout, GroupMoveTidyAndUndoAreWrittenAndReadBack)
     ASSERT_EQ(store->aiClusters().size(), 1);
     const AISuggestedCluster group = store->aiClusters().first();
     EXPECT_EQ(group.cardIDs, (QList<QUuid>{cardID(1), cardID(2)}));
-    EXPECT_EQ(store->aiClusterStates().value(kDefault), store->aiClusters());
+    EXPECT_EQ(store->aiClusterStates().value(kDefaultCanvas), store->aiClusters());
     EXPECT_TRUE(store->multiSelection().isEmpty());
 
     // Moving the group moves its cards and only them.
@@ -113,8 +113,8 @@ TEST(VelmStoreLayout, GroupMoveTidyAndUndoAreWrittenAndReadBack)
     EXPECT_NE(positions(*store, 3), moved);
     LayoutStates onDisk = f.layoutStatesOnDisk();
     EXPECT_EQ(onDisk, store->layoutStates());
-    ASSERT_TRUE(onDisk.value(kDefault).isTidied);
-    const StoredCardPosition before = onDisk.value(kDefault).loosePositions.value(cardID(3).toString(QUuid::WithoutBraces).toUpper());
+    ASSERT_TRUE(onDisk.value(kDefaultCanvas).isTidied);
+    const StoredCardPosition before = onDisk.value(kDefaultCanvas).loosePositions.value(cardID(3).toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(QPointF(before.x, before.y), moved.value(3));
     const QHash<int, QPointF> tidied = positions(*store, 3);
 
@@ -122,7 +122,7 @@ TEST(VelmStoreLayout, GroupMoveTidyAndUndoAreWrittenAndReadBack)
     store->undoManager().undo();
     EXPECT_FALSE(store->isTidied());
     EXPECT_EQ(positions(*store, 3), moved);
-    EXPECT_FALSE(f.layoutStatesOnDisk().value(kDefault).isTidied);
+    EXPECT_FALSE(f.layoutStatesOnDisk().value(kDefaultCanvas).isTidied);
     store->undoManager().undo();
     EXPECT_EQ(positions(*store, 3), grouped);
 
@@ -160,7 +160,7 @@ TEST(VelmStoreLayout, AHandMoveIsSavedLaterUnlessTheFlushWritesItFirst)
     store->flushPersistence();
     EXPECT_FALSE(store->layoutSaves().isLayoutStateSavePending());
     const StoredCardPosition put =
-        f.layoutStatesOnDisk().value(kDefault).loosePositions.value(cardID(2).toString(QUuid::WithoutBraces).toUpper());
+        f.layoutStatesOnDisk().value(kDefaultCanvas).loosePositions.value(cardID(2).toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(QPointF(put.x, put.y), QPointF(700, 10));
 }
 
@@ -225,7 +225,7 @@ TEST(VelmStoreLayout, AnUnreadableLayoutFileIsKeptAsideAndStartsUntidied)
 
     store->setCards({card(1, 0, 0), card(2, 400, 300)});
     store->layoutTidy().tidy();
-    EXPECT_TRUE(f.layoutStatesOnDisk().value(kDefault).isTidied);
+    EXPECT_TRUE(f.layoutStatesOnDisk().value(kDefaultCanvas).isTidied);
     const QStringList keptAside =
         QDir(f.storage.path()).entryList({QStringLiteral("layout-states-corrupt-*.json")}, QDir::Files);
     ASSERT_EQ(keptAside.size(), 1) << "the unusable file is kept beside the new one";

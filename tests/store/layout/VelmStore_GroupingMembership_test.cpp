@@ -15,7 +15,7 @@ using test::testCard;
 using test::testGroup;
 using test::testID;
 
-const QString kDefault = QStringLiteral("default");
+using test::kDefault;
 
 VelmCard portal(int n, double x, double y, double width, double height)
 {

@@ -13,7 +13,7 @@ using test::testCard;
 using test::testGroup;
 using test::testID;
 
-const QString kDefault = QStringLiteral("default");
+using test::kDefault;
 
 class GroupMovesTest : public ::testing::Test
 {

@@ -15,7 +15,7 @@ using test::testCard;
 using test::testGroup;
 using test::testID;
 
-const QString kDefault = QStringLiteral("default");
+using test::kDefault;
 
 class GroupingTest : public ::testing::Test
 {

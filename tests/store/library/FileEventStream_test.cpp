@@ -1,5 +1,6 @@
 #include "platform/FileEventStream.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,6 @@
 using namespace tivorel;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 struct Recorder
 {
@@ -47,7 +41,7 @@ TEST(LibraryFileEvents, ReportsChangedFoldersOnceAndWatchesNewSubfolders)
     ASSERT_NE(stream, nullptr);
 
     for (int i = 0; i < 3; ++i)
-        writeFile(root.filePath(QStringLiteral("Canvas/%1.md").arg(i)));
+        tivorel::test::put(root.filePath(QStringLiteral("Canvas/%1.md").arg(i)), "x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.all().contains(root.filePath(QStringLiteral("Canvas"))); }, 3000));
     for (const QStringList& batch : std::as_const(recorder.batches))
         EXPECT_EQ(batch.count(root.filePath(QStringLiteral("Canvas"))), qsizetype(batch.contains(root.filePath(QStringLiteral("Canvas")))))
@@ -57,7 +51,7 @@ TEST(LibraryFileEvents, ReportsChangedFoldersOnceAndWatchesNewSubfolders)
     root.mkpath(QStringLiteral("New"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.all().contains(root.filePath(QStringLiteral("New/"))); }, 3000));
     recorder.batches.clear();
-    writeFile(root.filePath(QStringLiteral("New/card.md")));
+    tivorel::test::put(root.filePath(QStringLiteral("New/card.md")), "x");
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.all().contains(root.filePath(QStringLiteral("New"))); }, 3000));
 }
 
@@ -71,12 +65,12 @@ TEST(LibraryFileEvents, OwnWritesAreNotNews)
     ASSERT_NE(stream, nullptr);
 
     const QString own = root.filePath(QStringLiteral("own.md"));
-    writeFile(own);
+    tivorel::test::put(own, "x");
     stream->noteOwnWrite(own);
     QTest::qWait(LibraryFileEvents::latencyMs * 2);
     EXPECT_TRUE(recorder.batches.isEmpty());
 
-    writeFile(own, "changed by someone else, longer");
+    tivorel::test::put(own, "changed by someone else, longer");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.batches.isEmpty(); }, 3000));
 }
 
@@ -88,7 +82,7 @@ TEST(LibraryFileEvents, CancelledStreamsStaySilent)
     Recorder recorder;
     auto stream = LibraryFileEvents::create({root.path()}, [&](const QStringList& folders) { recorder.batches << folders; });
     ASSERT_NE(stream, nullptr);
-    writeFile(root.filePath(QStringLiteral("a.md")));
+    tivorel::test::put(root.filePath(QStringLiteral("a.md")), "x");
     stream->cancel();
     stream->cancel();
     EXPECT_TRUE(stream->isCancelled());
@@ -118,7 +112,7 @@ TEST(BoardFolderMonitor, ReportsEntryChangesAndDeletion)
     int calls = 0;
     auto monitor = BoardFolderMonitor::create(folder, [&] { ++calls; });
     ASSERT_NE(monitor, nullptr);
-    writeFile(QDir(folder).filePath(QStringLiteral("a.md")));
+    tivorel::test::put(QDir(folder).filePath(QStringLiteral("a.md")), "x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 3000));
 
     const int before = calls;

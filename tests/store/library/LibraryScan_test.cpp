@@ -36,19 +36,19 @@ void touchLater(const QString& path)
     file.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime);
 }
 
-struct Library
+struct ScannedLibrary
 {
     TempStorage storage;
     LibraryTestHost host{storage.filePath(QStringLiteral("Data"))};
     QString root = storage.libraryRoot();
 
-    Library()
+    ScannedLibrary()
     {
         host.library.useExplicitRoot(root);
         host.library.outsideChanges().loadExternalChanges();
         host.library.startLibrary();
     }
-    ~Library() { host.library.folderWatching().stopWatching(); }
+    ~ScannedLibrary() { host.library.folderWatching().stopWatching(); }
     QString defaultFolder() const { return *host.library.canvasFolders().boardFolderURL(std::nullopt); }
     const VelmCard* cardAt(const QString& path) const
     {
@@ -110,7 +110,7 @@ TEST(FileCards, KindsAndSizesFollowTheFile)
 
 TEST(FolderScan, NewFilesBecomeWaitingCardsAndNothingChangesOnAQuietScan)
 {
-    Library lib;
+    ScannedLibrary lib;
     lib.host.viewport = CanvasViewport{0, 0, 1000, 800};
     ASSERT_TRUE(writeFile(lib.defaultFolder() + QStringLiteral("/idea.md"), "an idea"));
     for (const char* ignored : {"AGENTS.md", "CLAUDE.md", ".DS_Store", ".secret.md"})
@@ -134,7 +134,7 @@ TEST(FolderScan, NewFilesBecomeWaitingCardsAndNothingChangesOnAQuietScan)
 
 TEST(FolderScan, FoldersBecomeCanvasesAndRenamedFilesKeepTheirCards)
 {
-    Library lib;
+    ScannedLibrary lib;
     QDir().mkpath(lib.root + QStringLiteral("/Projects/Garden"));
     lib.scan();
     lib.scan();  // sub-canvases are adopted on the scan after their parent
@@ -160,7 +160,7 @@ TEST(FolderScan, FoldersBecomeCanvasesAndRenamedFilesKeepTheirCards)
 
 TEST(FolderScan, OutsideEditsAndRemovalsAreRecorded)
 {
-    Library lib;
+    ScannedLibrary lib;
     const QString note = lib.defaultFolder() + QStringLiteral("/note.md");
     const QString picture = lib.defaultFolder() + QStringLiteral("/pic.png");
     const QString empty = lib.defaultFolder() + QStringLiteral("/empty.md");
@@ -209,7 +209,7 @@ TEST(FolderScan, OutsideEditsAndRemovalsAreRecorded)
 
 TEST(OutsideChanges, RestoreKeepsTheOutsideVersionFirstOrDoesNotGoOn)
 {
-    Library lib;
+    ScannedLibrary lib;
     const QString note = lib.defaultFolder() + QStringLiteral("/note.md");
     writeFile(note, "mine");
     writeFile(lib.defaultFolder() + QStringLiteral("/stays.txt"), "so the folder is not emptied");
@@ -241,7 +241,7 @@ TEST(OutsideChanges, RestoreKeepsTheOutsideVersionFirstOrDoesNotGoOn)
 
 TEST(FolderScan, AFolderEmptiedFromOutsideRaisesTheEmptiedStateInsteadOfRemovals)
 {
-    Library lib;
+    ScannedLibrary lib;
     for (int i = 0; i < 3; ++i)
         writeFile(lib.defaultFolder() + QStringLiteral("/n%1.md").arg(i), "text");
     lib.scan();
@@ -293,7 +293,7 @@ TEST(OutsideChanges, SameWordsAndUnreadableListIsKeptAside)
 
 TEST(FolderWatching, FilesDroppedEditedAndDeletedWhileRunningReachTheCards)
 {
-    Library lib;
+    ScannedLibrary lib;
     QSignalSpy scans(&lib.host.library.folderWatching(), &VelmStore_FolderWatching::folderScanRan);
     const QString note = lib.defaultFolder() + QStringLiteral("/dropped.md");
     writeFile(note, "dropped in");
@@ -311,7 +311,7 @@ TEST(FolderWatching, FilesDroppedEditedAndDeletedWhileRunningReachTheCards)
 
 TEST(FolderWatching, TheAppsOwnWritesStartNoScan)
 {
-    Library lib;
+    ScannedLibrary lib;
     VelmCard card{.body = QStringLiteral("first")};
     lib.host.library.textCardFiles().writeTextCardFile(card, std::nullopt, QStringLiteral("note"));
     lib.host.setCards({card});

@@ -15,14 +15,6 @@ namespace {
 
 using test::contents;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QDateTime at(int day, int hour, int minute)
 {
     return QDateTime(QDate(2024, 3, day), QTime(hour, minute));
@@ -39,9 +31,9 @@ struct DataFolder
 
     DataFolder()
     {
-        writeFile(cards, "[cards]");
-        writeFile(boards, "[boards]");
-        writeFile(relations, "[relations]");
+        tivorel::test::put(cards, "[cards]");
+        tivorel::test::put(boards, "[boards]");
+        tivorel::test::put(relations, "[relations]");
     }
 
     std::optional<snaps::Entry> take(snaps::Reason reason, qint64 count, const QDateTime& when,
@@ -73,7 +65,7 @@ TEST(LibrarySnapshots, FolderNames)
 TEST(LibrarySnapshots, TakeCopiesTheDataFilesAndNotes)
 {
     DataFolder data;
-    writeFile(data.storage.filePath(QStringLiteral("Library/Pricing/interview.md")), "note");
+    tivorel::test::put(data.storage.filePath(QStringLiteral("Library/Pricing/interview.md")), "note");
     const QList<snaps::NoteFile> notes{
         {data.storage.filePath(QStringLiteral("Library/Pricing/interview.md")), QStringLiteral("Pricing/interview.md")},
         {data.storage.filePath(QStringLiteral("Library/missing.md")), QStringLiteral("missing.md")},
@@ -92,7 +84,7 @@ TEST(LibrarySnapshots, TakeCopiesTheDataFilesAndNotes)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.md"))));
 
     // The same minute, reason and count: the first snapshot, nothing copied again.
-    writeFile(data.cards, "[changed]");
+    tivorel::test::put(data.cards, "[changed]");
     EXPECT_EQ(data.take(snaps::Reason::daily, 3, at(7, 9, 15)), entry);
     EXPECT_EQ(contents(folder.filePath(QStringLiteral("velm.json"))), QByteArray("[cards]"));
     EXPECT_NE(data.take(snaps::Reason::daily, 4, at(7, 9, 15)), entry);
@@ -138,7 +130,7 @@ TEST(LibrarySnapshots, SafetyCopyBeforeARestore)
               snaps::SafetyCopy::taken);
 
     // A snapshots "folder" that is a file: nothing can be kept, so the restore must stop.
-    writeFile(data.storage.filePath(QStringLiteral("blocked")), "x");
+    tivorel::test::put(data.storage.filePath(QStringLiteral("blocked")), "x");
     EXPECT_EQ(snaps::takeSafetyCopy(3, data.cards, data.boards, {}, {}, data.storage.filePath(QStringLiteral("blocked")),
                                     at(7, 9, 0)),
               snaps::SafetyCopy::failed);
@@ -151,14 +143,14 @@ TEST(LibrarySnapshots, RestoreNotesPutsFilesBackInsideTheLibraryOnly)
 {
     DataFolder data;
     const QString root = data.storage.libraryRoot();
-    writeFile(QDir(root).filePath(QStringLiteral("A/one.md")), "old one");
-    writeFile(QDir(root).filePath(QStringLiteral("B/two.md")), "old two");
+    tivorel::test::put(QDir(root).filePath(QStringLiteral("A/one.md")), "old one");
+    tivorel::test::put(QDir(root).filePath(QStringLiteral("B/two.md")), "old two");
     const auto entry = data.take(snaps::Reason::daily, 2, at(7, 9, 0),
                                  {{QDir(root).filePath(QStringLiteral("A/one.md")), QStringLiteral("A/one.md")},
                                   {QDir(root).filePath(QStringLiteral("B/two.md")), QStringLiteral("B/two.md")}});
     ASSERT_TRUE(entry.has_value());
 
-    writeFile(QDir(root).filePath(QStringLiteral("A/one.md")), "new one");
+    tivorel::test::put(QDir(root).filePath(QStringLiteral("A/one.md")), "new one");
     // B now leads out of the library: its note must not be written there.
     QDir(root).rename(QStringLiteral("B"), QStringLiteral("B-moved"));
     const QString outside = data.storage.filePath(QStringLiteral("outside"));

@@ -21,7 +21,7 @@ namespace {
 using test::contents;
 using test::put;
 
-QList<VelmCard> someCards(int count)
+QList<VelmCard> numberedCards(int count)
 {
     QList<VelmCard> cards;
     for (int i = 0; i < count; ++i)
@@ -66,8 +66,8 @@ const QString kCorruptName = QStringLiteral("velm-corrupt-2026-03-05T14-07-09Z.j
 
 TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
 {
-    const QByteArray good = encoded(someCards(2));
-    const QByteArray older = encoded(someCards(1));
+    const QByteArray good = encoded(numberedCards(2));
+    const QByteArray older = encoded(numberedCards(1));
     struct Case
     {
         const char* name;
@@ -117,7 +117,7 @@ TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
 TEST(CardsFileSave, WritesMainAndBackupWithTheSameBytes)
 {
     Fixture f;
-    const QList<VelmCard> cards = someCards(3);
+    const QList<VelmCard> cards = numberedCards(3);
     EXPECT_FALSE(f.file->saveNow(cards, 0));
     EXPECT_EQ(contents(f.places.primary), encoded(cards));
     EXPECT_EQ(contents(f.places.backup), encoded(cards));
@@ -141,7 +141,7 @@ TEST(CardsFileSave, AnUnreadableMainFileIsKeptAsideBeforeTheFirstSave)
     // first save keeps its bytes before replacing it.
     Fixture f;
     put(f.places.primary, kWrongType);
-    put(f.places.backup, encoded(someCards(1)));
+    put(f.places.backup, encoded(numberedCards(1)));
     const auto loaded = f.file->load();
     ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::restoredFromBackup);
     EXPECT_FALSE(f.files().contains(kCorruptName));
@@ -162,7 +162,7 @@ TEST(CardsFileSave, NeverWritesOverAFileItCouldNotKeep)
         ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::unreadable);
         EXPECT_FALSE(loaded.keptAside);  // the copy failed
 
-        const auto failure = f.file->saveNow(someCards(1), 0);
+        const auto failure = f.file->saveNow(numberedCards(1), 0);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind, CardsSaveFailure::Kind::couldNotKeepUnreadable);
     }
@@ -173,10 +173,10 @@ TEST(CardsFileSave, NeverWritesOverAFileItCouldNotKeep)
 TEST(CardsFileSave, FailuresLeaveWhatWasSavedBefore)
 {
     Fixture f;
-    const QList<VelmCard> before = someCards(2);
+    const QList<VelmCard> before = numberedCards(2);
     ASSERT_FALSE(f.file->saveNow(before, 0));
 
-    QList<VelmCard> badNumber = someCards(2);
+    QList<VelmCard> badNumber = numberedCards(2);
     badNumber[1].previewZoom = std::numeric_limits<double>::quiet_NaN();
     const auto encodeFailure = f.file->saveNow(badNumber, 2);
     ASSERT_TRUE(encodeFailure);
@@ -186,7 +186,7 @@ TEST(CardsFileSave, FailuresLeaveWhatWasSavedBefore)
     std::optional<CardsSaveFailure> writeFailure;
     {
         test::FileSizeLimit fullDisk(encoded(before).size() + 10);
-        writeFailure = f.file->saveNow(someCards(200), 2);
+        writeFailure = f.file->saveNow(numberedCards(200), 2);
     }
     ASSERT_TRUE(writeFailure);
     EXPECT_EQ(writeFailure->kind, CardsSaveFailure::Kind::couldNotWrite);
@@ -207,16 +207,16 @@ TEST(CardsFileSave, LargeLossSnapshotComesFirstOnlyForLargeLosses)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.now);
         Fixture f;
-        ASSERT_FALSE(f.file->saveNow(someCards(c.previous), 0));
+        ASSERT_FALSE(f.file->saveNow(numberedCards(c.previous), 0));
         std::optional<QByteArray> seenOnDisk;
         f.file->setLargeLossSnapshot([&](const SavePlaces& places, int previousCount, const QDateTime&) {
             EXPECT_EQ(previousCount, c.previous);
             seenOnDisk = contents(places.primary);
         });
-        ASSERT_FALSE(f.file->saveNow(someCards(c.now), c.previous));
+        ASSERT_FALSE(f.file->saveNow(numberedCards(c.now), c.previous));
         EXPECT_EQ(seenOnDisk.has_value(), c.snapshot);
         if (seenOnDisk) {
-            EXPECT_EQ(*seenOnDisk, encoded(someCards(c.previous)));  // taken before the write
+            EXPECT_EQ(*seenOnDisk, encoded(numberedCards(c.previous)));  // taken before the write
         }
     }
 }
@@ -226,10 +226,10 @@ TEST(CardsFileSave, BackgroundSavesLandInTheOrderTheyWereQueued)
     Fixture f;
     QSignalSpy finished(f.file.get(), &CardsFile::saveFinished);
     for (int count = 1; count <= 30; ++count)
-        f.file->saveInBackground(someCards(count), 0);
+        f.file->saveInBackground(numberedCards(count), 0);
     f.file->waitForPendingWrites();
-    EXPECT_EQ(contents(f.places.primary), encoded(someCards(30)));
-    EXPECT_EQ(contents(f.places.backup), encoded(someCards(30)));
+    EXPECT_EQ(contents(f.places.primary), encoded(numberedCards(30)));
+    EXPECT_EQ(contents(f.places.backup), encoded(numberedCards(30)));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 30; }, 5000));
     for (int i = 0; i < 30; ++i) {
@@ -242,11 +242,11 @@ TEST(CardsFileSave, SaveNowWaitsForEarlierBackgroundSaves)
 {
     Fixture f;
     for (int count = 1; count <= 10; ++count)
-        f.file->saveInBackground(someCards(50), 0);
-    ASSERT_FALSE(f.file->saveNow(someCards(3), 0));
+        f.file->saveInBackground(numberedCards(50), 0);
+    ASSERT_FALSE(f.file->saveNow(numberedCards(3), 0));
     // Nothing queued before could land after it.
     f.file->waitForPendingWrites();
-    EXPECT_EQ(contents(f.places.primary), encoded(someCards(3)));
+    EXPECT_EQ(contents(f.places.primary), encoded(numberedCards(3)));
 }
 
 }  // namespace

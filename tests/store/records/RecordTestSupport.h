@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <ostream>
@@ -41,6 +42,19 @@ inline QJsonValue parseJson(const QByteArray& text)
     if (document.isArray())
         return document.array();
     return document.object();
+}
+
+// The object with one key set, or taken away: a record's JSON with one change.
+inline QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value)
+{
+    object.insert(key, value);
+    return object;
+}
+
+inline QJsonObject without(QJsonObject object, const QString& key)
+{
+    object.remove(key);
+    return object;
 }
 
 }  // namespace tivorel::test

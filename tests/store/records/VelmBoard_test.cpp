@@ -13,6 +13,7 @@
 
 namespace tivorel {
 namespace {
+using test::with;
 
 using test::contents;
 using test::put;
@@ -23,12 +24,6 @@ const QString kOtherID = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000BB");
 QJsonObject minimal()
 {
     return QJsonObject{{QStringLiteral("id"), kBoardID}, {QStringLiteral("name"), QStringLiteral("读书")}};
-}
-
-QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value)
-{
-    object.insert(key, value);
-    return object;
 }
 
 TEST(VelmBoardJson, MinimalRecordReadsAsAnUnpinnedCanvasAndWritesFourKeys)

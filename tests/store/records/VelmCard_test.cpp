@@ -13,6 +13,8 @@
 
 namespace tivorel {
 namespace {
+using test::with;
+using test::without;
 
 using test::parseJson;
 
@@ -32,18 +34,6 @@ QJsonObject requiredKeys()
         {QStringLiteral("width"), 300},
         {QStringLiteral("height"), 170},
     };
-}
-
-QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value)
-{
-    object.insert(key, value);
-    return object;
-}
-
-QJsonObject without(QJsonObject object, const QString& key)
-{
-    object.remove(key);
-    return object;
 }
 
 TEST(VelmCardJson, EveryFieldRoundTripsValueForValue)

@@ -42,14 +42,6 @@ public:
     int writes = 0;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 }  // namespace
 
 TEST(CredentialStore, FileStoreTrimsRemovesBlankValuesAndKeepsOtherKeys)
@@ -73,7 +65,7 @@ TEST(CredentialStore, FileStoreTrimsRemovesBlankValuesAndKeepsOtherKeys)
 TEST(CredentialStore, HandWrittenValueReadsBackTrimmed)
 {
     test::TempStorage storage;
-    writeFile(QDir(storage.path()).filePath(CredentialStore::fileName), R"({"tinyfish":"  key\t\n"})");
+    tivorel::test::put(QDir(storage.path()).filePath(CredentialStore::fileName), R"({"tinyfish":"  key\t\n"})");
     EXPECT_EQ(CredentialStore(storage.path()).value(QStringLiteral("tinyfish")), QStringLiteral("key"));
 }
 
@@ -98,7 +90,7 @@ TEST(CredentialStore, UnreadableFileIsKeptAsideBeforeASetRewritesIt)
     test::TempStorage storage;
     const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
     const QByteArray damaged = R"({"api-key.openai":"sk-1", "tinyfish": )";
-    writeFile(path, damaged);
+    tivorel::test::put(path, damaged);
 
     const CredentialStore store(storage.path());
     EXPECT_FALSE(store.value(QStringLiteral("api-key.openai")).has_value());
@@ -116,7 +108,7 @@ TEST(CredentialStore, KeychainTakesOverAndKeepsItsOwnValues)
 {
     test::TempStorage storage;
     const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
-    writeFile(path, R"({"tinyfish":"from-file"," api":" spaced "})");
+    tivorel::test::put(path, R"({"tinyfish":"from-file"," api":" spaced "})");
     auto keychain = std::make_shared<FakeKeychain>();
     keychain->items.insert(QStringLiteral("tinyfish"), QStringLiteral("from-keychain"));
 
@@ -137,13 +129,13 @@ TEST(CredentialStore, FileStaysWhenTheKeychainCannotTakeItOrItCannotBeRead)
     test::TempStorage storage;
     const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
 
-    writeFile(path, R"({"tinyfish":"x"})");
+    tivorel::test::put(path, R"({"tinyfish":"x"})");
     auto failing = std::make_shared<FakeKeychain>();
     failing->failWrites = true;
     CredentialStore(storage.path(), failing);
     EXPECT_TRUE(QFileInfo::exists(path)) << "carried over again at the next start";
 
-    writeFile(path, "not json");
+    tivorel::test::put(path, "not json");
     auto keychain = std::make_shared<FakeKeychain>();
     CredentialStore(storage.path(), keychain);
     EXPECT_EQ(contents(path), QByteArray("not json")) << "an unreadable file is never deleted as if empty";

@@ -13,13 +13,6 @@ namespace {
 
 using test::contents;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 }  // namespace
 
 TEST(ExternalAIGuide, TextsDifferOnlyWhereTheLevelsDo)
@@ -58,21 +51,21 @@ TEST(ExternalAIGuide, EnsureNeverOverwritesThePersonsFiles)
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty()) << "current already";
 
     // Our own text of another level is replaced; the person's edits are not.
-    writeFile(agents, "my own notes");
+    tivorel::test::put(agents, "my own notes");
     EXPECT_EQ(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::read), QStringList{claude});
     EXPECT_EQ(contents(agents), QByteArray("my own notes"));
     EXPECT_EQ(contents(claude), readText);
 
-    writeFile(claude, readText + "\n");  // an editor added a final line break
+    tivorel::test::put(claude, readText + "\n");  // an editor added a final line break
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty());
-    writeFile(claude, QByteArray());
+    tivorel::test::put(claude, QByteArray());
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty());
 
     QFile::remove(agents);
     QFile::remove(claude);
     root.mkdir(QStringLiteral("AGENTS.md"));
     const QString outside = storage.filePath(QStringLiteral("elsewhere.md"));
-    writeFile(outside, readText);
+    tivorel::test::put(outside, readText);
     QFile::link(outside, claude);
     EXPECT_TRUE(ExternalAIGuide::ensure(root.path(), OutsideAIPermission::add).isEmpty());
     EXPECT_EQ(contents(outside), readText) << "never written through a link";
