@@ -1,10 +1,10 @@
 #include "app/CrashReportPrompt.h"
 
 #include "platform/CrashReportWriter.h"
-#include "store/services/Feedback.h"
 #include "store/core/Preferences.h"
-#include "store/services/UpdateCheck.h"
 #include "store/core/VelmStore.h"
+#include "store/services/Feedback.h"
+#include "store/services/UpdateCheck.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

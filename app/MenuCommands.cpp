@@ -1,21 +1,21 @@
 #include "app/MenuCommands.h"
 
 #include "app/Localization.h"
-#include "store/services/Feedback.h"
-#include "store/core/Preferences.h"
-#include "store/services/UpdateCheck.h"
-#include "store/core/VelmStore.h"
-#include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/boards/VelmStore_BoardImport.h"
-#include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasCardMoves.h"
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_PuttingBack.h"
 #include "store/lifecycle/VelmStore_Samples.h"
+#include "store/services/Feedback.h"
+#include "store/services/UpdateCheck.h"
 
 #include <QDesktopServices>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "app/HandedLinks.h"
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardImport.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
 #include "store/files/VelmStore_DroppedFiles.h"
 
 #include <QLoggingCategory>

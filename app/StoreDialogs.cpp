@@ -1,13 +1,13 @@
 #include "app/StoreDialogs.h"
 
 #include "app/Localization.h"
-#include "store/files/FileImportMode.h"
-#include "store/core/VelmStore.h"
-#include "store/core/VelmStore_ActiveCanvas.h"
-#include "store/files/VelmStore_AddingFiles.h"
 #include "store/boards/VelmStore_BoardImport.h"
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/files/FileImportMode.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/library/VelmStore_Library.h"
 
 #include <QDesktopServices>

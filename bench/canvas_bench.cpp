@@ -1,10 +1,10 @@
 // The canvas host: the sync pass over 1,000 and 10,000 cards, and one pan or zoom frame with
 // 5,000 cards drawn off screen.
 #include "canvas/document/NativeCanvasDocument.h"
-#include "canvas/host/NativeCanvasGeometry.h"
-#include "canvas/model/NativeCanvasModel.h"
-#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasGeometry.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/model/NativeCanvasModel.h"
 
 #include <QApplication>
 #include <QImage>

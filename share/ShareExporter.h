@@ -1,8 +1,8 @@
 #pragma once
 
+#include "share/SharedCanvas.h"
 #include "share/SharePreflight.h"
 #include "share/ShareRequest.h"
-#include "share/SharedCanvas.h"
 
 #include <QByteArray>
 #include <QList>

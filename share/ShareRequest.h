@@ -2,10 +2,10 @@
 
 #include "platform/Timestamp.h"
 #include "relations/CardRelation.h"
-#include "share/ShareMedia.h"
 #include "share/SharedCanvas.h"
-#include "store/records/AISuggestedCluster.h"
+#include "share/ShareMedia.h"
 #include "store/links/LinkPreviewStore.h"
+#include "store/records/AISuggestedCluster.h"
 #include "store/records/VelmCard.h"
 
 #include <QList>

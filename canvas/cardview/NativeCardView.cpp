@@ -1,9 +1,9 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
-#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
-#include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardFaceChoice.h"
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "store/files/DocumentTextExtractor.h"
 #include "writing/document/WritingDocument.h"
 

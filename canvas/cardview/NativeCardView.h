@@ -1,11 +1,11 @@
 #pragma once
 
 #include "canvas/cardview/CardTextPageEditor.h"
-#include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "canvas/cardview/logic/CardChrome.h"
-#include "canvas/cardview/logic/CompactNoteEditing.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
+#include "canvas/cardview/logic/CompactNoteEditing.h"
+#include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "store/records/VelmCard.h"
 #include "writing/views/WritingSelectionToolbarAction.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/boards/VelmStore_BoardSummary.h"
+#include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/LinkStartData.h"
 #include "store/records/VelmCard.h"
-#include "store/boards/VelmStore_BoardSummary.h"
-#include "store/boards/VelmStore_CanvasMiniature.h"
 #include "web/ReadingPlace.h"
 #include "writing/markdown/WritingMention.h"
 

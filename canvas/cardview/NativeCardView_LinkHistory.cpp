@@ -1,9 +1,9 @@
 #include "canvas/cardview/NativeCardView.h"
 
-#include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "app/Localization.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLinks.h"
+#include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "platform/Clock.h"
 
 #include <QClipboard>

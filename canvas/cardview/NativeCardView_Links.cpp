@@ -1,10 +1,10 @@
 #include "canvas/cardview/NativeCardView.h"
 
-#include "canvas/cardview/logic/CardLinks.h"
 #include "app/Localization.h"
+#include "canvas/cardview/logic/CardLinks.h"
 #include "platform/Clock.h"
-#include "store/persistence/DataFile.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/persistence/DataFile.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/decorations/CardConnectionLayer.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

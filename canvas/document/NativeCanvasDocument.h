@@ -3,8 +3,8 @@
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/document/NativeCanvasLazyBuilding.h"
 #include "canvas/document/NativeCanvasWaitingCards.h"
-#include "canvas/model/NativeCanvasModel.h"
 #include "canvas/host/NativeCanvasSurface.h"
+#include "canvas/model/NativeCanvasModel.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Which connection lines the canvas shows, and the hover rule that decides whose.
 #include "canvas/document/NativeCanvasDocument.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/CardConnectionLayer.h"
 #include "canvas/document/NativeCanvasConnections.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
 
 #include <QTimer>
 

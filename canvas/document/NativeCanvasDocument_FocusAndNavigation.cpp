@@ -3,9 +3,9 @@
 // canvas over a dimmed backdrop. Also the card actions that open windows or lead elsewhere.
 #include "canvas/document/NativeCanvasDocument.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsPathItem>

@@ -2,9 +2,9 @@
 // facts beside it, with buttons to open it or zoom to it.
 #include "canvas/document/NativeCanvasDocument.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
 #include "platform/Timestamp.h"
 
 #include <QLocale>

@@ -1,9 +1,9 @@
 // Lazy building and release of card views on the canvas document.
 #include "canvas/document/NativeCanvasDocument.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>

@@ -4,9 +4,9 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "app/Localization.h"
-#include "canvas/model/NativeCanvasModel.h"
-#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/model/NativeCanvasModel.h"
 #include "platform/Timestamp.h"
 #include "store/outsideedits/OutsideEditMarks.h"
 

@@ -5,8 +5,8 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
-#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 #include "platform/Timestamp.h"
 
 #include <QFrame>

@@ -5,8 +5,8 @@
 // drawn afresh, sharp at the new size.
 #include "canvas/document/NativeCanvasDocument.h"
 
-#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 
 #include <QTimer>
 

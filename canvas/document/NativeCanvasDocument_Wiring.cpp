@@ -4,8 +4,8 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "app/Localization.h"
-#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 
 #include <QMenu>
 

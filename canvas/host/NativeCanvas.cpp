@@ -1,10 +1,10 @@
 #include "canvas/host/NativeCanvas.h"
 
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/host/NativeCanvasViewport.h"
-#include "canvas/cardview/NativeCardView.h"
 
 #include <QEasingCurve>
 #include <QTimer>

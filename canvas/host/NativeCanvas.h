@@ -1,7 +1,7 @@
 #pragma once
 
-#include "canvas/model/NativeCanvasModel.h"
 #include "canvas/host/NativeCanvasViewport.h"
+#include "canvas/model/NativeCanvasModel.h"
 
 #include <QMarginsF>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "relations/CardRelation.h"
-#include "store/records/CanvasViewState.h"
+#include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/LinkStartData.h"
 #include "store/outsideedits/OutsideEditMarks.h"
+#include "store/records/CanvasViewState.h"
 #include "store/records/VelmCard.h"
-#include "store/boards/VelmStore_CanvasMiniature.h"
 #include "web/ReadingPlace.h"
 
 #include <QHash>

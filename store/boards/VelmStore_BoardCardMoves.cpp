@@ -1,8 +1,8 @@
 #include "store/boards/VelmStore_BoardCardMoves.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
 #include "store/library/VelmStore_CardMoves.h"
 #include "store/library/VelmStore_Library.h"
 

@@ -1,9 +1,9 @@
 #include "store/boards/VelmStore_BoardDeletion.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/core/VelmStore.h"
+#include "store/library/LibraryPaths.h"
 
 namespace tivorel {
 

@@ -2,16 +2,16 @@
 
 #include "app/Localization.h"
 #include "share/ShareImporter.h"
-#include "store/library/FileWorkspaceSupport.h"
-#include "store/lifecycle/FirstScreenFocus.h"
-#include "store/core/Preferences.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
-#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
 #include "store/layout/VelmStore_Grouping.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_PathRepair.h"
+#include "store/lifecycle/FirstScreenFocus.h"
 
 #include <QDir>
 #include <QFile>

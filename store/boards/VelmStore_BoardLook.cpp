@@ -1,9 +1,9 @@
 #include "store/boards/VelmStore_BoardLook.h"
 
 #include "app/Localization.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
-#include "store/boards/VelmStore_Boards.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 

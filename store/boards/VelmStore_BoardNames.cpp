@@ -1,13 +1,13 @@
 #include "store/boards/VelmStore_BoardNames.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 
 namespace tivorel {
 

@@ -1,9 +1,9 @@
 #include "store/boards/VelmStore_BoardOrder.h"
 
 #include "app/Localization.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
-#include "store/boards/VelmStore_Boards.h"
 
 #include <QFileInfo>
 

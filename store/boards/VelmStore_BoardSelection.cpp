@@ -1,7 +1,7 @@
 #include "store/boards/VelmStore_BoardSelection.h"
 
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
 
 namespace tivorel {
 

@@ -1,10 +1,10 @@
 #include "store/boards/VelmStore_BoardSummary.h"
 
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_BoardCreation.h"
-#include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_BoardSelection.h"
+#include "store/core/VelmStore.h"
 
 namespace tivorel {
 

@@ -1,10 +1,10 @@
 #include "store/boards/VelmStore_BoardTree.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardOrder.h"
 #include "store/boards/VelmStore_Boards.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/core/VelmStore.h"
+#include "store/library/LibraryPaths.h"
 
 #include <QFileInfo>
 

@@ -6,14 +6,14 @@
 
 #include "platform/Clock.h"
 #include "store/boards/VelmStore_BoardImport.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasCards.h"
-#include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/canvasviews/VelmStore_CanvasViews.h"
-#include "store/library/VelmStore_Deleting.h"
 #include "store/layout/VelmStore_LayoutSaves.h"
+#include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
 
 namespace tivorel {

@@ -1,12 +1,12 @@
 #include "store/boards/VelmStore_CanvasCardMoves.h"
 
 #include "app/Localization.h"
-#include "store/core/UndoManager.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/boards/VelmStore_SubCanvases.h"
+#include "store/core/UndoManager.h"
+#include "store/core/VelmStore.h"
 
 namespace tivorel {
 

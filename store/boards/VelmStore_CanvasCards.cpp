@@ -1,10 +1,10 @@
 #include "store/boards/VelmStore_CanvasCards.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCreation.h"
-#include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_BoardSelection.h"
+#include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ViewStates.h"
 
 namespace tivorel {

@@ -1,10 +1,10 @@
 #include "store/boards/VelmStore_CanvasMiniature.h"
 
 #include "app/Localization.h"
-#include "store/core/GraphemeText.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/GraphemeText.h"
+#include "store/core/VelmStore.h"
 #include "store/layout/VelmStore_Grouping.h"
 
 

@@ -1,10 +1,10 @@
 #include "store/boards/VelmStore_SharePreview.h"
 
-#include "store/core/VelmStore.h"
-#include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/library/LibraryPaths.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "store/boards/VelmStore_SubCanvases.h"
 
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 

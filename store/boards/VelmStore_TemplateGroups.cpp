@@ -1,7 +1,7 @@
 #include "store/boards/VelmStore_TemplateGroups.h"
 
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/VelmStore.h"
 #include "store/layout/VelmStore_Grouping.h"
 
 namespace tivorel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/json/JsonEnum.h"
 #include "store/canvasviews/TaskBoardState.h"
+#include "store/json/JsonEnum.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "store/canvasviews/VelmStore_CanvasViews.h"
 
 #include "app/Localization.h"
-#include "store/persistence/DataFile.h"
-#include "store/core/Preferences.h"
-#include "store/core/GraphemeText.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/GraphemeText.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/persistence/DataFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "store/canvasviews/VelmStore_TaskBoard.h"
 
 #include "app/Localization.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/canvasviews/VelmStore_CanvasViews.h"
+#include "store/core/VelmStore.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 

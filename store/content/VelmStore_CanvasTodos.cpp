@@ -2,8 +2,8 @@
 
 #include "app/Localization.h"
 #include "relations/CardProperties.h"
+#include "store/content/CardContentHost.h"
 #include "store/records/CanvasViewState.h"
-#include "store/content/VelmStore_CardTextHost.h"
 #include "writing/document/WritingDocument.h"
 
 #include <QFileInfo>

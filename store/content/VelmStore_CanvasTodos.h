@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/records/VelmCard.h"
 #include "store/content/VelmStore_Checklists.h"
+#include "store/records/VelmCard.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "store/content/VelmStore_CardCopying.h"
 
 #include "app/Localization.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/ImagePasteData.h"
-#include "store/records/StoreRecords.h"
 #include "store/content/VelmStore_CanvasTodos.h"
-#include "store/content/VelmStore_CardTextHost.h"
+#include "store/records/StoreRecords.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_CardProperties.h"
-#include "store/content/VelmStore_CardTextHost.h"
-#include "store/library/VelmStore_Library.h"
 #include "store/content/VelmStore_Projections.h"
+#include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "writing/document/WritingDocument.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
-#include "store/library/FileWorkspaceSupport.h"
-#include "store/content/VelmStore_CardTextHost.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 

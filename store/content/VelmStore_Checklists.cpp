@@ -2,10 +2,10 @@
 
 #include "app/Localization.h"
 #include "relations/CardProperties.h"
+#include "store/content/CardContentHost.h"
+#include "store/content/CardTextMeasures.h"
 #include "store/content/VelmStore_CardProperties.h"
 #include "store/content/VelmStore_CardText.h"
-#include "store/content/VelmStore_CardTextHost.h"
-#include "store/content/VelmStore_CardTextMeasures.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "writing/document/WritingDocument.h"

@@ -7,19 +7,19 @@
 #include "store/core/VelmStore.h"
 
 #include "app/Localization.h"
-#include "store/library/VelmStore_LibraryPaths.h"
-#include "store/core/Preferences.h"
-#include "store/records/CardColorKind.h"
+#include "store/content/CardTextMeasures.h"
+#include "store/content/VelmStore_ContentFeatures.h"
 #include "store/core/DefaultCardColors.h"
-#include "store/content/VelmStore_CardTextMeasures.h"
-#include "store/content/VelmStore_ContentWiring.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore_ViewStates.h"
 #include "store/files/VelmStore_DocumentText.h"
-#include "store/library/VelmStore_FolderWatching.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
+#include "store/library/LibraryPaths.h"
+#include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
-#include "store/core/VelmStore_ViewStates.h"
+#include "store/records/CardColorKind.h"
 
 #include <QLineF>
 
@@ -220,6 +220,28 @@ void VelmStore::setBriefingTodoDone(const QUuid&, bool, const QString&)
 bool VelmStore::arrivedQuietlyAndUnseen(const QUuid&) const
 {
     return false;
+}
+
+void VelmStore::addText(const std::optional<QPointF>& at)
+{
+    constexpr double width = 300;
+    constexpr double height = 220;
+    // A search filter would hide the card the person just asked for.
+    clearQuery();
+    QPointF point;
+    if (at) {
+        point = *at;
+    } else {
+        const QPointF origin = pasteOrigin(width, height);
+        point = freeSpotInView(m_activeBoardID, width, height, origin + QPointF(width / 2, height / 2));
+    }
+    const QUuid id = appendTextCard(QString(), point, std::optional<std::optional<QUuid>>(m_activeBoardID), std::nullopt);
+    setSelectedID(id);
+    if (at || !m_canvasViewport || m_canvasViewport->width <= 0 || m_canvasViewport->height <= 0)
+        return;
+    const auto card = std::find_if(m_cards.cbegin(), m_cards.cend(), [&](const VelmCard& c) { return c.id == id; });
+    if (card != m_cards.cend() && !m_canvasViewport->rect().contains(QRectF(card->x, card->y, card->width, card->height)))
+        requestFocus(id, false, true);
 }
 
 }  // namespace tivorel

@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 #include "platform/Clock.h"
 #include "relations/TodoCardMarker.h"
-#include "store/library/FileWorkspaceSupport.h"
-#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_CardText.h"
-#include "store/content/VelmStore_CardTextHost.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryPaths.h"
+#include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "store/content/VelmStore_ImageFraming.h"
 
 #include "app/Localization.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/ImageCardGeometry.h"
-#include "store/content/VelmStore_CardTextHost.h"
 #include "store/links/VelmStore_LinkNavigation.h"
 
 #include <algorithm>

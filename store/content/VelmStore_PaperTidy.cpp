@@ -1,8 +1,8 @@
 #include "store/content/VelmStore_PaperTidy.h"
 
 #include "relations/CardProperties.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_CardText.h"
-#include "store/content/VelmStore_CardTextHost.h"
 
 namespace tivorel {
 

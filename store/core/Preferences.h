@@ -3,10 +3,10 @@
 #include "app/Localization.h"
 #include "platform/Timestamp.h"
 #include "store/core/AppearanceChoice.h"
-#include "store/records/BoardIcon.h"
 #include "store/core/DockDropBehavior.h"
-#include "store/files/FileImportMode.h"
 #include "store/core/WebActivityMode.h"
+#include "store/files/FileImportMode.h"
+#include "store/records/BoardIcon.h"
 
 #include <QHash>
 #include <QObject>

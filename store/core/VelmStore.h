@@ -2,20 +2,20 @@
 
 #include "platform/Timestamp.h"
 #include "relations/CardRelation.h"
-#include "store/records/AISuggestedCluster.h"
+#include "store/content/CardContentHost.h"
 #include "store/core/AppNotice.h"
-#include "store/records/CanvasViewState.h"
-#include "store/persistence/CardsFile.h"
-#include "store/outsideedits/ExternalFileChange.h"
-#include "store/records/FirstStepsState.h"
-#include "store/library/LibrarySnapshots.h"
 #include "store/core/SettingsSection.h"
+#include "store/layout/CanvasLayoutHost.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibrarySnapshots.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/persistence/CardsFile.h"
+#include "store/records/AISuggestedCluster.h"
+#include "store/records/CanvasViewState.h"
+#include "store/records/FirstStepsState.h"
 #include "store/records/StoreRecords.h"
 #include "store/records/VelmBoard.h"
 #include "store/records/VelmCard.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/layout/CanvasLayoutHost.h"
-#include "store/content/VelmStore_CardTextHost.h"
 
 #include <QHash>
 #include <QList>
@@ -565,7 +565,7 @@ private:
     // Makes the canvas-tree features and connects their hooks (VelmStore_BoardsWiring.cpp).
     void wireBoards();
 
-    // What the canvas layout asks of other features (VelmStore_LayoutHost.cpp).
+    // What the canvas layout asks of other features (VelmStore_LayoutWiring.cpp).
     QPointF viewCentre(const std::optional<QUuid>& boardID) const override;
     QString nameOfBoard(const std::optional<QUuid>& boardID) const override;
     std::optional<QString> folderToFileInto(const std::optional<QUuid>& boardID) override;

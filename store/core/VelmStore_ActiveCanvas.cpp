@@ -1,8 +1,8 @@
 #include "store/core/VelmStore_ActiveCanvas.h"
 
-#include "store/records/CanvasViewState.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
+#include "store/records/CanvasViewState.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #include "store/core/VelmStore_VisibleCards.h"
 
 #include "relations/DuplicateFinder.h"
-#include "store/files/ExtractedTextStore.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "store/files/ExtractedTextStore.h"
 #include "store/services/VelmStore_Services.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "store/files/DocumentTextExtractor.h"
 
 #include "app/Localization.h"
-#include "store/files/DocumentTextHtml.h"
 #include "store/core/GraphemeText.h"
+#include "store/files/HTMLText.h"
 #include "store/files/RtfText.h"
 
 #include <QFile>

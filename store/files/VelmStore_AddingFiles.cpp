@@ -4,16 +4,16 @@
 #include "platform/Clock.h"
 #include "relations/DuplicateFinder.h"
 #include "store/files/ExtractedTextStore.h"
+#include "store/files/VelmStore_DocumentText.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Deleting.h"
-#include "store/files/VelmStore_DocumentText.h"
 #include "store/library/VelmStore_FileCards.h"
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 
 #include <QDir>
 #include <QFile>

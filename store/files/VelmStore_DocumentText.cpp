@@ -3,8 +3,8 @@
 #include "store/files/DocumentTextExtractor.h"
 #include "store/files/ExtractedTextStore.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>

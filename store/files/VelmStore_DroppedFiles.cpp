@@ -1,13 +1,13 @@
 #include "store/files/VelmStore_DroppedFiles.h"
 
 #include "app/Localization.h"
-#include "store/files/FileImportMode.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/core/VelmStore_ViewStates.h"
+#include "store/files/FileImportMode.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/core/VelmStore_ViewStates.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/records/CanvasViewState.h"
 #include "store/persistence/DataFile.h"
+#include "store/records/CanvasViewState.h"
 
 #include <QByteArray>
 #include <QString>

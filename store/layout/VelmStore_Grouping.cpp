@@ -1,8 +1,8 @@
 #include "store/layout/VelmStore_Grouping.h"
 
 #include "app/Localization.h"
-#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/CanvasLayoutHost.h"
+#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/geometry/GroupRules.h"
 #include "store/layout/VelmStore_GroupingMoves.h"
 #include "store/layout/VelmStore_Layout.h"

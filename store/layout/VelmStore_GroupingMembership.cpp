@@ -1,8 +1,8 @@
 #include "store/layout/VelmStore_GroupingMembership.h"
 
 #include "app/Localization.h"
-#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/CanvasLayoutHost.h"
+#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/geometry/GroupMembership.h"
 #include "store/layout/geometry/GroupRules.h"
 #include "store/layout/VelmStore_Grouping.h"

@@ -1,12 +1,12 @@
 #include "store/layout/VelmStore_GroupingMoves.h"
 
 #include "app/Localization.h"
-#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/CanvasLayoutHost.h"
+#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/geometry/GroupRules.h"
-#include "store/records/StoreRecords.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_Layout.h"
+#include "store/records/StoreRecords.h"
 
 #include <QDir>
 #include <QLoggingCategory>

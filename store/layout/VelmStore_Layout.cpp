@@ -1,12 +1,12 @@
 #include "store/layout/VelmStore_Layout.h"
 
 #include "app/Localization.h"
-#include "store/layout/geometry/CanvasLayoutCardIndex.h"
+#include "store/core/UndoManager.h"
 #include "store/layout/CanvasLayoutHost.h"
+#include "store/layout/geometry/CanvasLayoutCardIndex.h"
 #include "store/layout/geometry/CanvasLayoutUnits.h"
 #include "store/layout/geometry/FreeSpot.h"
 #include "store/layout/geometry/GroupRules.h"
-#include "store/core/UndoManager.h"
 #include "store/layout/VelmStore_GroupingMembership.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
 

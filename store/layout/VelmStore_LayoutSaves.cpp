@@ -2,8 +2,8 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
-#include "store/layout/CanvasLayoutHost.h"
 #include "store/json/JsonCodec.h"
+#include "store/layout/CanvasLayoutHost.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "relations/CardRelation.h"
-#include "store/records/CanvasViewState.h"
+#include "store/layout/LayoutStatesFile.h"
 #include "store/persistence/DataFile.h"
 #include "store/persistence/Debouncer.h"
-#include "store/layout/LayoutStatesFile.h"
+#include "store/records/CanvasViewState.h"
 
 #include <QByteArray>
 #include <QList>

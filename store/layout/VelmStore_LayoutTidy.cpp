@@ -1,10 +1,10 @@
 #include "store/layout/VelmStore_LayoutTidy.h"
 
 #include "app/Localization.h"
-#include "store/layout/geometry/CanvasLayoutCardIndex.h"
-#include "store/layout/CanvasLayoutHost.h"
-#include "store/layout/geometry/CanvasLayoutTidy.h"
 #include "store/json/JsonCodec.h"
+#include "store/layout/CanvasLayoutHost.h"
+#include "store/layout/geometry/CanvasLayoutCardIndex.h"
+#include "store/layout/geometry/CanvasLayoutTidy.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMoves.h"
 #include "store/layout/VelmStore_Layout.h"

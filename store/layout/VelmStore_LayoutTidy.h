@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/records/AISuggestedCluster.h"
 #include "store/layout/geometry/CanvasLayoutTypes.h"
+#include "store/records/AISuggestedCluster.h"
 #include "store/records/CanvasViewState.h"
 #include "store/records/VelmCard.h"
 

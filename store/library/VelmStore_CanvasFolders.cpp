@@ -1,12 +1,12 @@
 #include "store/library/VelmStore_CanvasFolders.h"
 
 #include "app/Localization.h"
-#include "store/persistence/DataFile.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 #include "store/library/VelmStore_PathRepair.h"
+#include "store/persistence/DataFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "app/Localization.h"
 #include "platform/Clock.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/TrashStore.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 #include "store/library/VelmStore_PuttingBack.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
 

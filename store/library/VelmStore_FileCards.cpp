@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 #include "relations/TodoCardMarker.h"
 #include "store/files/DocumentTextExtractor.h"
-#include "store/outsideedits/ExternalFileChange.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryPaths.h"
-#include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,17 +1,17 @@
 #include "store/library/VelmStore_FolderScan.h"
 
 #include "platform/Clock.h"
-#include "store/services/ExternalAIGuide.h"
-#include "store/outsideedits/ExternalFileChange.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FileCards.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_Snapshots.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/outsideedits/ExternalFileChange.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/ExternalAIGuide.h"
 #include "store/services/OutsideAIAccess.h"
 
 #include <QDir>

@@ -2,23 +2,23 @@
 // ask of it (LibraryHost). Kept apart from VelmStore.cpp so the library's needs stay together.
 #include "store/core/VelmStore.h"
 
-#include "store/services/ExternalAIOpener.h"
-#include "store/layout/geometry/FreeSpot.h"
-#include "store/services/OutsideAIAccess.h"
-#include "store/core/Preferences.h"
-#include "store/files/VelmStore_AddingFiles.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
-#include "store/library/VelmStore_CardMoves.h"
 #include "store/content/VelmStore_CardText.h"
+#include "store/core/Preferences.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/files/VelmStore_DocumentText.h"
-#include "store/services/VelmStore_Services.h"
+#include "store/layout/geometry/FreeSpot.h"
 #include "store/layout/VelmStore_Layout.h"
+#include "store/library/VelmStore_CardMoves.h"
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/ExternalAIOpener.h"
+#include "store/services/OutsideAIAccess.h"
+#include "store/services/VelmStore_Services.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 #include "platform/SystemTrash.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/TrashStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
 
 #include <QDir>

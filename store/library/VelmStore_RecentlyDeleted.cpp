@@ -2,12 +2,12 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/LibrarySnapshots.h"
 #include "store/library/TrashStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,13 +2,13 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
-#include "store/persistence/BoardsFile.h"
-#include "store/persistence/CardsFile.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/persistence/BoardsFile.h"
+#include "store/persistence/CardsFile.h"
 
 #include <QDir>
 #include <QFile>

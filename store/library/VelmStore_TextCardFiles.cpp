@@ -2,13 +2,13 @@
 
 #include "app/Localization.h"
 #include "relations/TodoCardMarker.h"
-#include "store/persistence/DataFile.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/persistence/DataFile.h"
 #include "writing/document/WritingDocument.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
 
-#include "store/persistence/DataFile.h"
 #include "store/core/VelmStore.h"
+#include "store/persistence/DataFile.h"
 
 #include <QBuffer>
 #include <QDir>

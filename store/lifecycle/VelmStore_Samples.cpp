@@ -1,10 +1,10 @@
 #include "store/lifecycle/VelmStore_Samples.h"
 
 #include "platform/Clock.h"
-#include "store/library/FileWorkspaceSupport.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/library/FileWorkspaceSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "store/links/LinkPreviewStore.h"
 
 #include "platform/Clock.h"
-#include "store/persistence/Debouncer.h"
 #include "store/links/LinkAddressSupport.h"
+#include "store/persistence/Debouncer.h"
 
 #include <QDateTime>
 #include <QFile>

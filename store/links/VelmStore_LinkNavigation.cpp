@@ -2,12 +2,12 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
-#include "store/library/FileWorkspaceSupport.h"
-#include "store/links/LinkAddressSupport.h"
-#include "store/library/VelmStore_CanvasFolders.h"
-#include "store/content/VelmStore_CardTextHost.h"
+#include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/links/LinkAddressSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "store/links/VelmStore_LinkPreviews.h"
 
 #include "platform/Clock.h"
+#include "store/content/CardContentHost.h"
 #include "store/links/LinkPreviewFetcher.h"
-#include "store/content/VelmStore_CardTextHost.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "store/links/VelmStore_LinkStartPage.h"
 
+#include "store/content/CardContentHost.h"
 #include "store/links/LinkAddressSupport.h"
-#include "store/content/VelmStore_CardTextHost.h"
 
 #include <QHash>
 #include <QSet>

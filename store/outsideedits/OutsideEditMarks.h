@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Timestamp.h"
-#include "store/services/ExternalAIOpener.h"
 #include "store/outsideedits/ExternalFileChange.h"
+#include "store/services/ExternalAIOpener.h"
 
 #include <QDateTime>
 #include <QList>

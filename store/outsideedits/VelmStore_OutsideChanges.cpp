@@ -7,15 +7,15 @@
 #include "platform/Clock.h"
 #include "relations/CardProperties.h"
 #include "relations/TodoCardMarker.h"
-#include "store/persistence/DataFile.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FileCards.h"
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
-#include "store/library/VelmStore_LibraryPaths.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/persistence/DataFile.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/json/JsonCodec.h"
+#include "store/persistence/DataFile.h"
 #include "store/records/AISuggestedCluster.h"
 #include "store/records/CanvasViewState.h"
-#include "store/persistence/DataFile.h"
-#include "store/json/JsonCodec.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/json/JsonError.h"
 #include "store/records/AISuggestedClusterSource.h"
 #include "store/records/CanvasViewState.h"
-#include "store/json/JsonError.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/Timestamp.h"
+#include "store/json/JsonEnum.h"
+#include "store/json/JsonError.h"
 #include "store/records/BoardAppearance.h"
 #include "store/records/BoardIcon.h"
 #include "store/records/ImportedOrigin.h"
-#include "store/json/JsonEnum.h"
-#include "store/json/JsonError.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "store/services/VelmStore_Services.h"
 
-#include "store/services/CredentialStore.h"
 #include "store/files/ExtractedTextStore.h"
 #include "store/library/TrashStore.h"
+#include "store/services/CredentialStore.h"
 
 namespace tivorel {
 

@@ -1,10 +1,10 @@
 #include "app/HandedLinks.h"
 #include "app/OpenedURLs.h"
 #include "app/TivorelAppDelegate.h"
-#include "store/core/Preferences.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_BoardImport.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "tests/writing/WritingPrinters.h"
+#include "writing/document/WritingTextDocument.h"
 #include "writing/markdown/InlineMarkdownPresentation.h"
 #include "writing/style/WritingColor.h"
-#include "writing/document/WritingTextDocument.h"
 
 #include <QTextDocument>
 

@@ -1,8 +1,8 @@
 #include "tests/writing/WritingPrinters.h"
+#include "writing/document/WritingTextDocument.h"
 #include "writing/markdown/CodeTokens.h"
 #include "writing/markdown/MarkdownTextStyler.h"
 #include "writing/style/WritingColor.h"
-#include "writing/document/WritingTextDocument.h"
 #include "writing/style/WritingThemeColors.h"
 
 #include <QTextBlock>

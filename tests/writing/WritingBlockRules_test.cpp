@@ -1,7 +1,7 @@
 #include "tests/writing/WritingPrinters.h"
-#include "writing/markdown/MarkdownWritingSupport.h"
 #include "writing/document/WritingBlockGeometry.h"
 #include "writing/document/WritingBlockRules.h"
+#include "writing/markdown/MarkdownWritingSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "writing/markdown/MarkdownWritingSupport.h"
 #include "writing/document/WritingBlockKind.h"
+#include "writing/markdown/MarkdownWritingSupport.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "writing/document/WritingDocument.h"
 
-#include "writing/markdown/MarkdownTable.h"
 #include "writing/document/WritingListDepth.h"
 #include "writing/document/WritingText.h"
+#include "writing/markdown/MarkdownTable.h"
 
 #include <QStringTokenizer>
 

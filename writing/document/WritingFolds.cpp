@@ -1,7 +1,7 @@
 #include "writing/document/WritingFolds.h"
 
-#include "writing/markdown/WritingImageScan.h"
 #include "writing/document/WritingText.h"
+#include "writing/markdown/WritingImageScan.h"
 
 #include <algorithm>
 

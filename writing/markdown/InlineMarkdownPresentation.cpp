@@ -1,8 +1,8 @@
 #include "writing/markdown/InlineMarkdownPresentation.h"
 
-#include "writing/style/WritingColorSpans.h"
-#include "writing/markdown/WritingLinks.h"
 #include "writing/document/WritingTextDocument.h"
+#include "writing/markdown/WritingLinks.h"
+#include "writing/style/WritingColorSpans.h"
 #include "writing/style/WritingThemeColors.h"
 
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "writing/markdown/MarkdownTextStyler.h"
 
-#include "writing/markdown/CodeTokens.h"
-#include "writing/markdown/InlineMarkdownPresentation.h"
-#include "writing/style/WritingColor.h"
 #include "writing/document/WritingLineRange.h"
 #include "writing/document/WritingListDepth.h"
 #include "writing/document/WritingText.h"
 #include "writing/document/WritingTextDocument.h"
+#include "writing/markdown/CodeTokens.h"
+#include "writing/markdown/InlineMarkdownPresentation.h"
+#include "writing/style/WritingColor.h"
 #include "writing/style/WritingThemeColors.h"
 
 #include <QFontDatabase>

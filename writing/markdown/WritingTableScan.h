@@ -1,7 +1,7 @@
 #pragma once
 
-#include "writing/markdown/MarkdownTable.h"
 #include "writing/document/WritingBlockKind.h"
+#include "writing/markdown/MarkdownTable.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "writing/style/WritingColorSpans.h"
 
-#include "writing/style/WritingColor.h"
 #include "writing/document/WritingLineRange.h"
 #include "writing/document/WritingText.h"
+#include "writing/style/WritingColor.h"
 
 #include <QRegularExpression>
 

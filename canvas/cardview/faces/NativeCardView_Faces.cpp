@@ -1,8 +1,8 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
-#include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardLinks.h"
 
 #include <QFileInfo>
 #include <QLinearGradient>

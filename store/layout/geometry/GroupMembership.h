@@ -1,8 +1,8 @@
 #pragma once
 
+#include "store/layout/geometry/GroupRules.h"
 #include "store/records/AISuggestedCluster.h"
 #include "store/records/CanvasViewState.h"
-#include "store/layout/geometry/GroupRules.h"
 #include "store/records/VelmCard.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "store/records/SyncClash.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/canvas/CanvasTestCards.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>

@@ -1,10 +1,10 @@
 // Card views on a canvas over a real store: what a person does on a card reaches the stored
 // card and is still there after the app starts again.
 #include "canvas/host/NativeCanvas.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
-#include "canvas/cardview/NativeCardView.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"

@@ -1,10 +1,10 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/logic/CardSelectionEdits.h"
-#include "tests/support/TestEnvironment.h"
-#include "writing/document/WritingDocument.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/canvas/CanvasTestCards.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/decorations/CardConnectionLayer.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
+#include "tests/canvas/CanvasTestCards.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/canvas/CanvasTestCards.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "app/Localization.h"
-#include "canvas/host/NativeCanvas.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/cardview/NativeCardView.h"
+#include "tests/canvas/CanvasTestCards.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/canvas/CanvasTestCards.h"
 
 #include <QMenu>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasViewport.h"
+#include "tests/canvas/CanvasTestCards.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/canvas/CanvasTestCards.h"
 
 #include <QSignalSpy>
 #include <QTest>

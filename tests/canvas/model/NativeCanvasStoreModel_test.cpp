@@ -1,15 +1,15 @@
 #include "canvas/host/NativeCanvas.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
-#include "canvas/cardview/NativeCardView.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
+#include "tests/canvas/CanvasTestCards.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/canvas/CanvasTestCards.h"
 
 #include <QSignalSpy>
 #include <QTest>

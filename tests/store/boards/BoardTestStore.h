@@ -1,9 +1,9 @@
 #pragma once
 
+#include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
-#include "store/boards/VelmStore_Boards.h"
 #include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Localization.h"
 #include "share/ShareExporter.h"
+#include "store/boards/VelmStore_SharePreview.h"
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/VelmStore_LinkPreviews.h"
-#include "store/boards/VelmStore_SharePreview.h"
 
 #include <QFile>
 

@@ -3,9 +3,9 @@
 #include "app/Localization.h"
 #include "share/ShareImporter.h"
 #include "store/boards/VelmStore_BoardImport.h"
-#include "store/layout/VelmStore_Grouping.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_SharePreview.h"
+#include "store/layout/VelmStore_Grouping.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

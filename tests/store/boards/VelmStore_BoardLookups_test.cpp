@@ -5,9 +5,9 @@
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_BoardSummary.h"
-#include "store/layout/VelmStore_Grouping.h"
 #include "store/boards/VelmStore_SubCanvases.h"
 #include "store/boards/VelmStore_TemplateGroups.h"
+#include "store/layout/VelmStore_Grouping.h"
 
 #include <gtest/gtest.h>
 

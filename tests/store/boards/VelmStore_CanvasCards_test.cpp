@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_BoardNames.h"
+#include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasCardMoves.h"
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
-#include "store/boards/VelmStore_BoardSummary.h"
-#include "store/layout/VelmStore_Grouping.h"
 #include "store/boards/VelmStore_SubCanvases.h"
+#include "store/layout/VelmStore_Grouping.h"
 
 #include <gtest/gtest.h>
 

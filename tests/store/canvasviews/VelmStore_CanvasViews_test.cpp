@@ -1,8 +1,8 @@
 #include "tests/store/boards/BoardTestStore.h"
 
-#include "store/persistence/DataFile.h"
 #include "store/canvasviews/VelmStore_CanvasViews.h"
 #include "store/canvasviews/VelmStore_TaskBoard.h"
+#include "store/persistence/DataFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

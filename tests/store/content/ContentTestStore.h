@@ -1,11 +1,11 @@
 #pragma once
 
+#include "store/content/CardContentHost.h"
+#include "store/content/VelmStore_ContentFeatures.h"
 #include "store/core/UndoManager.h"
+#include "store/library/LibraryHost.h"
 #include "store/library/VelmStore_CanvasFolders.h"
-#include "store/content/VelmStore_CardTextHost.h"
-#include "store/content/VelmStore_ContentWiring.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 
 #include <QDir>

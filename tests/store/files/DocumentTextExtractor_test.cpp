@@ -1,7 +1,7 @@
 #include "store/files/DocumentTextExtractor.h"
-#include "store/files/RtfText.h"
-#include "store/files/DocumentTextHtml.h"
 #include "store/core/GraphemeText.h"
+#include "store/files/HTMLText.h"
+#include "store/files/RtfText.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,12 +1,12 @@
 // The documents behind file cards: their text read in the background and kept until the file
 // changes, the cards' descriptive bodies, and referenced files found at their stored place.
 #include "store/files/ExtractedTextStore.h"
-#include "store/library/FileWorkspaceSupport.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
-#include "store/library/VelmStore_CanvasFolders.h"
 #include "store/files/VelmStore_DocumentText.h"
+#include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/services/VelmStore_Services.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/layout/CanvasLayoutHost.h"
 #include "store/core/UndoManager.h"
+#include "store/layout/CanvasLayoutHost.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMembership.h"
 #include "store/layout/VelmStore_GroupingMoves.h"

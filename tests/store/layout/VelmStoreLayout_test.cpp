@@ -3,16 +3,16 @@
 #include "store/core/VelmStore.h"
 
 #include "app/Localization.h"
-#include "store/layout/LayoutStatesFile.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
+#include "store/layout/LayoutStatesFile.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMoves.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutSaves.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
-#include "store/library/VelmStore_Library.h"
 #include "store/layout/VelmStore_Selection.h"
+#include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 

@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 
 #include "relations/TodoCardMarker.h"
-#include "store/outsideedits/ExternalFileChange.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FileCards.h"
 #include "store/library/VelmStore_FolderScan.h"
-#include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 

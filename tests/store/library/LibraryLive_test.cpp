@@ -1,10 +1,10 @@
 // The library as the person meets it: a real store started the way the app starts it, with
 // its folder watchers on, and files changed by other programs while it runs.
 #include "store/outsideedits/ExternalFileChange.h"
-#include "store/library/LibrarySnapshots.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
+#include "store/library/LibrarySnapshots.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
@@ -13,8 +13,8 @@
 #include "store/library/VelmStore_Snapshots.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>

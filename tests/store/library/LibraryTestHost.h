@@ -1,7 +1,7 @@
 #pragma once
 
+#include "store/library/LibraryHost.h"
 #include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_LibraryHost.h"
 
 #include <QDir>
 #include <QHash>

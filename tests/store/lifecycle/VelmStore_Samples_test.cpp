@@ -1,7 +1,7 @@
 #include "store/core/VelmStore.h"
 
-#include "store/lifecycle/FirstRunSamples.h"
 #include "store/core/Preferences.h"
+#include "store/lifecycle/FirstRunSamples.h"
 #include "store/lifecycle/VelmStore_Migrations.h"
 #include "store/lifecycle/VelmStore_Samples.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #include "tests/store/content/ContentTestStore.h"
 #include "app/Localization.h"
 #include "store/library/FileWorkspaceSupport.h"
-#include "store/library/VelmStore_LibraryPaths.h"
+#include "store/library/LibraryPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/records/AISuggestedCluster.h"
 #include "store/core/AppNotice.h"
-#include "store/records/CanvasViewState.h"
 #include "store/library/LibrarySnapshots.h"
+#include "store/records/AISuggestedCluster.h"
+#include "store/records/CanvasViewState.h"
 #include "store/records/VelmBoard.h"
 #include "store/records/VelmCard.h"
 

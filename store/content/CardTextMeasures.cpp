@@ -1,4 +1,4 @@
-#include "store/content/VelmStore_CardTextMeasures.h"
+#include "store/content/CardTextMeasures.h"
 
 #include "writing/document/WritingText.h"
 

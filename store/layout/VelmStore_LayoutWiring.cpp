@@ -5,21 +5,21 @@
 
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_CanvasCardMoves.h"
-#include "store/library/VelmStore_CardMoves.h"
 #include "store/content/VelmStore_CardText.h"
-#include "store/library/VelmStore_Deleting.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/core/VelmStore_ViewStates.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMembership.h"
 #include "store/layout/VelmStore_GroupingMoves.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutSaves.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
-#include "store/library/VelmStore_Library.h"
-#include "store/links/VelmStore_LinkPreviews.h"
 #include "store/layout/VelmStore_Selection.h"
+#include "store/library/VelmStore_CardMoves.h"
+#include "store/library/VelmStore_Deleting.h"
+#include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
-#include "store/core/VelmStore_ViewStates.h"
+#include "store/links/VelmStore_LinkPreviews.h"
 
 namespace tivorel {
 

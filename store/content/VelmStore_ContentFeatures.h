@@ -8,11 +8,11 @@
 #include "store/content/VelmStore_Checklists.h"
 #include "store/content/VelmStore_Duplication.h"
 #include "store/content/VelmStore_ImageFraming.h"
+#include "store/content/VelmStore_PaperTidy.h"
+#include "store/content/VelmStore_Projections.h"
 #include "store/links/VelmStore_LinkNavigation.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/links/VelmStore_LinkStartPage.h"
-#include "store/content/VelmStore_PaperTidy.h"
-#include "store/content/VelmStore_Projections.h"
 
 namespace tivorel {
 

@@ -1,4 +1,4 @@
-#include "store/files/DocumentTextHtml.h"
+#include "store/files/HTMLText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
