@@ -4,12 +4,9 @@
 set(TIVOREL_PCH_CORE ${PROJECT_SOURCE_DIR}/cmake/pch/core.h)
 set(TIVOREL_PCH_VIEWS ${PROJECT_SOURCE_DIR}/cmake/pch/views.h)
 
-# Link targets a model-layer target must never reach: model code runs headless.
-set(TIVOREL_FORBIDDEN_IN_MODEL
-  Qt6::Widgets Qt6::WebEngineWidgets Qt6::PdfWidgets Qt6::OpenGLWidgets
-  Qt::Widgets Qt::WebEngineWidgets Qt::PdfWidgets Qt::OpenGLWidgets)
-
-function(tivorel_apply_defaults target layer)
+# The defines and warnings every target compiles with, the precompiled-header owners included
+# (a reused precompiled header is only valid for the flags it was built with).
+function(_tivorel_compile_flags target)
   target_compile_definitions(${target} PRIVATE
     QT_USE_QSTRINGBUILDER
     QT_NO_JAVA_STYLE_ITERATORS
@@ -18,15 +15,66 @@ function(tivorel_apply_defaults target layer)
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
     # Designated initializers leave the other members at their defaults on purpose.
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # Fewer garbage collections inside the compiler: about a tenth off every compile, for a
+    # few hundred megabytes more per compiler process.
+    --param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+  if(TIVOREL_UNITY_BUILD)
+    # A unity source includes the others, so GCC takes each for a header and warns that test
+    # fixtures in an anonymous namespace are used from one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# Tests compile without optimisation: they are most of the code compiled, their speed is that
+# of the libraries they call, and -O0 halves their compile time.
+set(TIVOREL_TEST_COMPILE_OPTIONS -O0)
+
+# One precompiled header of each kind for the whole build, compiled once by a small target of
+# its own and reused by every other target: a header per target cost a compile each, and every
+# translation unit loaded one of two dozen large files.
+function(_tivorel_add_pch_owner name header)
+  cmake_parse_arguments(ARG "" "" "LINKS;OPTIONS" ${ARGN})
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/anchor.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  _tivorel_compile_flags(${name})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+# A unity source already parses its headers once for many files; loading a precompiled header
+# of a hundred megabytes and more into each cost more than it saved, so unity builds use none.
+if(TIVOREL_UNITY_BUILD OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(TIVOREL_USE_PCH OFF)
+else()
+  set(TIVOREL_USE_PCH ON)
+endif()
+if(TIVOREL_USE_PCH)
+  _tivorel_add_pch_owner(tivorel_pch_core ${TIVOREL_PCH_CORE} LINKS Qt6::Core)
+  _tivorel_add_pch_owner(tivorel_pch_views ${TIVOREL_PCH_VIEWS} LINKS Qt6::Core Qt6::Gui Qt6::Widgets)
+  _tivorel_add_pch_owner(tivorel_pch_tests ${TIVOREL_PCH_VIEWS} LINKS Qt6::Core Qt6::Gui Qt6::Widgets
+    OPTIONS ${TIVOREL_TEST_COMPILE_OPTIONS})
+endif()
+
+# Link targets a model-layer target must never reach: model code runs headless.
+set(TIVOREL_FORBIDDEN_IN_MODEL
+  Qt6::Widgets Qt6::WebEngineWidgets Qt6::PdfWidgets Qt6::OpenGLWidgets
+  Qt::Widgets Qt::WebEngineWidgets Qt::PdfWidgets Qt::OpenGLWidgets)
+
+function(tivorel_apply_defaults target layer)
+  _tivorel_compile_flags(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(layer STREQUAL "model")
-    target_precompile_headers(${target} PRIVATE ${TIVOREL_PCH_CORE})
-  else()
-    target_precompile_headers(${target} PRIVATE ${TIVOREL_PCH_VIEWS})
+  if(TIVOREL_USE_PCH)
+    if(layer STREQUAL "model")
+      target_precompile_headers(${target} REUSE_FROM tivorel_pch_core)
+    elseif(layer STREQUAL "test")
+      target_precompile_headers(${target} REUSE_FROM tivorel_pch_tests)
+    else()
+      target_precompile_headers(${target} REUSE_FROM tivorel_pch_views)
+    endif()
   endif()
   if(TIVOREL_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIVOREL_UNITY_BATCH})
   endif()
   set_property(TARGET ${target} PROPERTY TIVOREL_LAYER ${layer})
   set_property(GLOBAL APPEND PROPERTY TIVOREL_TARGETS ${target})
@@ -61,6 +109,7 @@ function(tivorel_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tivorel_test_support ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE ${TIVOREL_TEST_COMPILE_OPTIONS})
   tivorel_apply_defaults(${name} test)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -13,6 +13,7 @@
 #include <QEasingCurve>
 #include <QImage>
 #include <QPointer>
+#include <QWidget>
 #include <QSizeF>
 #include <QVariantAnimation>
 

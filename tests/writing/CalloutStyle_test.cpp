@@ -2,6 +2,7 @@
 #include "writing/document/CalloutStyle.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "writing/document/WritingBlockKind.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "canvas/cardview/logic/CardLinks.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace tivorel {
