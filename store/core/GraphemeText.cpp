@@ -1,32 +1,19 @@
 #include "store/core/GraphemeText.h"
 
-#include <QTextBoundaryFinder>
+#include "writing/document/GraphemeClusters.h"
 
 namespace tivorel::GraphemeText {
 
 qsizetype count(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    while (finder.toNextBoundary() > 0)
-        ++n;
-    return n;
+    return GraphemeClusters::count(text);
 }
 
 QString prefix(const QString& text, qsizetype limit)
 {
     if (text.size() <= limit)
         return text;  // never more characters than code units
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype n = 0;
-    qsizetype position = 0;
-    while (n < limit) {
-        position = finder.toNextBoundary();
-        if (position < 0)
-            return text;
-        ++n;
-    }
-    return text.left(position);
+    return text.left(GraphemeClusters::lengthOfFirst(text, limit));
 }
 
 }  // namespace tivorel::GraphemeText

@@ -28,6 +28,7 @@ TEST(WritingBlockKindJson, WritesAndReadsEveryCase)
         {K::heading(2), R"({"heading":{"_0":2}})"},
         {K::bulletedList(), R"({"bulletedList":{}})"},
         {K::numberedList(), R"({"numberedList":{}})"},
+        {K::numberedList(2024), R"({"numberedList":{"start":2024}})"},
         {K::todo(true), R"({"todo":{"checked":true}})"},
         {K::todo(false), R"({"todo":{"checked":false}})"},
         {K::quote(), R"({"quote":{}})"},
@@ -60,6 +61,10 @@ TEST(WritingBlockKindJson, ReadingRules)
     EXPECT_EQ(read(R"({"code":{"language":null}})"), K::code());
     EXPECT_EQ(read(R"({"callout":{"style":null}})"), K::callout());
     EXPECT_FALSE(read(R"({"callout":{"style":{"alert":{"_0":"loud"}}}})"));
+    EXPECT_EQ(read(R"({"numberedList":{"start":null}})"), K::numberedList());
+    EXPECT_FALSE(read(R"({"numberedList":{"start":"7"}})"));
+    EXPECT_FALSE(read(R"({"numberedList":{"start":1.5}})"));
+    EXPECT_FALSE(read(R"({"numberedList":{"start":-1}})"));
 }
 
 TEST(WritingBlockKind, SameTurnIgnoresTickAndStyleOnly)
@@ -68,6 +73,8 @@ TEST(WritingBlockKind, SameTurnIgnoresTickAndStyleOnly)
     EXPECT_FALSE(K::heading(1).isSameTurn(K::heading(2)));
     EXPECT_TRUE(K::todo(true).isSameTurn(K::todo(false)));
     EXPECT_FALSE(K::todo(true) == K::todo(false));
+    EXPECT_TRUE(K::numberedList(2024).isSameTurn(K::numberedList()));
+    EXPECT_FALSE(K::numberedList(2024) == K::numberedList());
     EXPECT_TRUE(K::callout(CalloutStyle::emoji(u"🔥"_qs)).isSameTurn(K::callout()));
     EXPECT_FALSE(K::code(u"sql"_qs).isSameTurn(K::code()));
     EXPECT_FALSE(K::quote().isSameTurn(K::callout()));

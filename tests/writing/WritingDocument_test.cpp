@@ -34,7 +34,7 @@ struct DecodeCase {
 
 TEST(WritingDocumentCodec, DecodesAndWritesBackInNormalForm)
 {
-    const QList<DecodeCase> cases = {
+    QList<DecodeCase> cases = {
         {"empty note", u""_qs, {u""_qs}, {K::paragraph()}, u""_qs},
         {"title then body", md({u"# Title"_qs, u"Body"_qs}), {u"Title"_qs, u"Body"_qs}, {K::title(), K::paragraph()}, md({u"# Title"_qs, u"Body"_qs})},
         {"heading after intro", md({u"Intro"_qs, u"# Big"_qs}), {u"Intro"_qs, u"Big"_qs}, {K::paragraph(), K::heading(1)}, md({u"Intro"_qs, u"# Big"_qs})},
@@ -50,13 +50,25 @@ TEST(WritingDocumentCodec, DecodesAndWritesBackInNormalForm)
         {"empty fenced block", md({FENCE, FENCE}), {u""_qs}, {K::code()}, md({FENCE, u""_qs, FENCE})},
         {"only an opening fence", FENCE, {u""_qs}, {K::paragraph()}, u""_qs},
         {"fence language options", md({u"``` sql {linenos}"_qs, u"select 1"_qs, FENCE}), {u"select 1"_qs}, {K::code(u"sql"_qs)}, md({u"```sql"_qs, u"select 1"_qs, FENCE})},
+        {"fence language ends at a tab", md({u"```py\t x"_qs, u"a"_qs, FENCE}), {u"a"_qs}, {K::code(u"py"_qs)}, md({u"```py"_qs, u"a"_qs, FENCE})},
+        {"fence language ends at a Unicode space", md({u"```js\u3000x"_qs, u"a"_qs, FENCE}), {u"a"_qs}, {K::code(u"js"_qs)}, md({u"```js"_qs, u"a"_qs, FENCE})},
+        {"fence language ends at a no-break space", md({u"```sh\u00A0-x"_qs, u"a"_qs, FENCE}), {u"a"_qs}, {K::code(u"sh"_qs)}, md({u"```sh"_qs, u"a"_qs, FENCE})},
         {"indented fence", md({u"  ```js"_qs, u"  x"_qs, u"  ```"_qs}), {u"  x"_qs}, {K::code(u"js"_qs)}, md({u"```js"_qs, u"  x"_qs, FENCE})},
         {"unknown alert name is a quote", u"> [!foo] x"_qs, {u"[!foo] x"_qs}, {K::quote()}, u"> [!foo] x"_qs},
         {"alert alias and fold sign", u"> [!INFO]- x"_qs, {u"x"_qs}, {K::callout(CalloutStyle::alert(CalloutStyle::Alert::note))}, u"> [!note] x"_qs},
         {"light bulb callout", u"> 💡 Idea"_qs, {u"Idea"_qs}, {K::callout()}, u"> 💡 Idea"_qs},
         {"star bullets and capital X", md({u"* a"_qs, u"- [X] b"_qs}), {u"a"_qs, u"b"_qs}, {K::bulletedList(), K::todo(true)}, md({u"- a"_qs, u"- [x] b"_qs})},
         {"spaces after a marker become indentation", u"-   x"_qs, {u"  x"_qs}, {K::bulletedList()}, u"  - x"_qs},
-        {"numbers are rewritten per depth", md({u"5. a"_qs, u"2024. A year"_qs}), {u"a"_qs, u"A year"_qs}, {K::numberedList(), K::numberedList()}, md({u"1. a"_qs, u"2. A year"_qs})},
+        {"numbers after the first of a run are rewritten", md({u"5. a"_qs, u"2024. A year"_qs}), {u"a"_qs, u"A year"_qs}, {K::numberedList(5), K::numberedList()},
+         md({u"5. a"_qs, u"6. A year"_qs})},
+        {"a run keeps its first number", md({u"2024. A year"_qs, u"1. Next"_qs}), {u"A year"_qs, u"Next"_qs}, {K::numberedList(2024), K::numberedList()},
+         md({u"2024. A year"_qs, u"2025. Next"_qs})},
+        {"a nested run keeps its first number", md({u"1. a"_qs, u"  7. b"_qs, u"  1. c"_qs, u"3. d"_qs}), {u"a"_qs, u"  b"_qs, u"  c"_qs, u"d"_qs},
+         {K::numberedList(), K::numberedList(7), K::numberedList(), K::numberedList()}, md({u"1. a"_qs, u"  7. b"_qs, u"  8. c"_qs, u"2. d"_qs})},
+        {"a run after a paragraph starts again", md({u"3. a"_qs, u"x"_qs, u"0. b"_qs}), {u"a"_qs, u"x"_qs, u"b"_qs},
+         {K::numberedList(3), K::paragraph(), K::numberedList(0)}, md({u"3. a"_qs, u"x"_qs, u"0. b"_qs})},
+        {"digits of other scripts keep their value", u"٣. x"_qs, {u"x"_qs}, {K::numberedList(3)}, u"3. x"_qs},
+        {"a Han numeral is no number character", u"一. 引言"_qs, {u"一. 引言"_qs}, {K::paragraph()}, u"一. 引言"_qs},
         {"only a title marker", u"# "_qs, {u""_qs}, {K::paragraph()}, u""_qs},
         {"empty title kept before content", md({u"# "_qs, u"x"_qs}), {u""_qs, u"x"_qs}, {K::title(), K::paragraph()}, md({u"# "_qs, u"x"_qs})},
         {"title heading a table is a row", md({u"# | a | b |"_qs, u"| --- | --- |"_qs}), {u"| a | b |"_qs, u"| --- | --- |"_qs}, {K::paragraph(), K::paragraph()},
@@ -67,6 +79,16 @@ TEST(WritingDocumentCodec, DecodesAndWritesBackInNormalForm)
         {"zero-width spaces are not kept", u"a\u200Bb"_qs, {u"ab"_qs}, {K::paragraph()}, u"ab"_qs},
         {"other numerals make numbered lines", u"١. x"_qs, {u"x"_qs}, {K::numberedList()}, u"1. x"_qs},
     };
+    // A callout's emoji is one character whatever script the text after it is in.
+    const QList<std::pair<const char*, QString>> calloutTexts = {
+        {"callout before Devanagari", u"नमस्ते"_qs}, {"callout before Tamil", u"வணக்கம்"_qs}, {"callout before Thai", u"สวัสดี"_qs},
+        {"callout before Khmer", u"សួស្តី"_qs}, {"callout before Myanmar", u"မင်္ဂလာပါ"_qs}, {"callout before Tibetan", u"བཀྲ་ཤིས"_qs},
+        {"callout before Sinhala", u"ආයුබෝවන්"_qs},
+    };
+    for (const auto& [name, text] : calloutTexts) {
+        cases.append({name, u"> 💡 "_qs + text, {text}, {K::callout()}, u"> 💡 "_qs + text});
+        cases.append({name, u"> 🔥 "_qs + text, {text}, {K::callout(CalloutStyle::emoji(u"🔥"_qs))}, u"> 🔥 "_qs + text});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const WritingDocument decoded = WritingDocument::decode(c.markdown);
@@ -130,6 +152,11 @@ TEST(WritingDocumentCodec, EncodesEditorDocuments)
         {"code blocks change language",
          doc({u"a"_qs, u"b"_qs, u"c"_qs}, {K::code(u"py"_qs), K::code(u"py"_qs), K::code()}), md({u"```py"_qs, u"a"_qs, u"b"_qs, FENCE, FENCE, u"c"_qs, FENCE})},
         {"empty heading keeps its marker", doc({u""_qs, u"x"_qs}, {K::heading(2), K::paragraph()}), md({u"## "_qs, u"x"_qs})},
+        {"callouts before Devanagari are not escaped",
+         doc({u"नमस्ते"_qs, u"नमस्ते"_qs}, {K::callout(), K::callout(CalloutStyle::emoji(u"🔥"_qs))}), md({u"> 💡 नमस्ते"_qs, u"> 🔥 नमस्ते"_qs})},
+        {"the first number of a run only",
+         doc({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}, {K::numberedList(2024), K::numberedList(9), K::paragraph(), K::numberedList(4)}),
+         md({u"2024. a"_qs, u"2025. b"_qs, u"c"_qs, u"4. d"_qs})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,9 +2,9 @@
 
 #include "app/Localization.h"
 #include "writing/document/EmojiProperties.h"
+#include "writing/document/GraphemeClusters.h"
 
 #include <QJsonObject>
-#include <QTextBoundaryFinder>
 
 namespace tivorel {
 
@@ -59,12 +59,7 @@ std::optional<CalloutStyle::Alert> alertNamed(QStringView name)
 // Length in UTF-16 units of the first grapheme cluster of `s` (0 for an empty string).
 qsizetype firstGraphemeLength(QStringView s)
 {
-    if (s.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s.data(), s.size());
-    finder.setPosition(0);
-    const qsizetype next = finder.toNextBoundary();
-    return next > 0 ? next : s.size();
+    return GraphemeClusters::lengthOfFirst(s, 1);
 }
 
 // Whether a character counts as the emoji of a callout header. Signs that are text by default

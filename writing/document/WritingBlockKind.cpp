@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+#include <limits>
+
 namespace tivorel {
 
 namespace {
@@ -46,6 +48,13 @@ WritingBlockKind WritingBlockKind::heading(int level)
     return kind;
 }
 
+WritingBlockKind WritingBlockKind::numberedList(std::optional<int> start)
+{
+    WritingBlockKind kind = of(Type::numberedList);
+    kind.start = start;
+    return kind;
+}
+
 WritingBlockKind WritingBlockKind::todo(bool checked)
 {
     WritingBlockKind kind = of(Type::todo);
@@ -74,6 +83,8 @@ bool WritingBlockKind::operator==(const WritingBlockKind& other) const
     switch (type) {
     case Type::heading:
         return level == other.level;
+    case Type::numberedList:
+        return start == other.start;
     case Type::todo:
         return checked == other.checked;
     case Type::callout:
@@ -106,12 +117,15 @@ std::optional<QString> WritingBlockKind::languageInFence(QStringView fenceLine)
     while (ticks < rest.size() && rest[ticks] == u'`')
         ++ticks;
     rest = WritingText::trimmedBlanks(rest.sliced(ticks));
-    // The first piece when split at spaces and at "{", empty pieces dropped.
+    // The first piece when split at "{" and at every blank that trimming takes off (a tab or
+    // a Unicode space as well as U+0020), empty pieces dropped: a name ending in a blank would
+    // lose it when read again, so the written form would not be stable.
+    const auto separates = [](QChar c) { return c == u'{' || WritingText::isBlank(c); };
     qsizetype begin = 0;
-    while (begin < rest.size() && (rest[begin] == u' ' || rest[begin] == u'{'))
+    while (begin < rest.size() && separates(rest[begin]))
         ++begin;
     qsizetype end = begin;
-    while (end < rest.size() && rest[end] != u' ' && rest[end] != u'{')
+    while (end < rest.size() && !separates(rest[end]))
         ++end;
     if (end == begin)
         return std::nullopt;
@@ -124,6 +138,10 @@ QJsonValue WritingBlockKind::toJson() const
     switch (type) {
     case Type::heading:
         payload.insert(QStringLiteral("_0"), level);
+        break;
+    case Type::numberedList:
+        if (start)
+            payload.insert(QStringLiteral("start"), *start);
         break;
     case Type::todo:
         payload.insert(QStringLiteral("checked"), checked);
@@ -181,6 +199,16 @@ std::optional<WritingBlockKind> WritingBlockKind::fromJson(const QJsonValue& val
         kind.level = static_cast<int>(levelValue.toInteger());
         break;
     }
+    case Type::numberedList: {
+        const QJsonValue startValue = payload.value(QStringLiteral("start"));
+        if (!startValue.isUndefined() && !startValue.isNull()) {
+            if (!startValue.isDouble() || startValue.toDouble() != static_cast<double>(startValue.toInteger())
+                || startValue.toInteger() < 0 || startValue.toInteger() > std::numeric_limits<int>::max())
+                return fail(QStringLiteral("start"));
+            kind.start = static_cast<int>(startValue.toInteger());
+        }
+        break;
+    }
     case Type::todo: {
         const QJsonValue checkedValue = payload.value(QStringLiteral("checked"));
         if (!checkedValue.isBool())
@@ -236,6 +264,10 @@ QString debugName(const WritingBlockKind& kind)
     switch (kind.type) {
     case WritingBlockKind::Type::heading:
         name += QStringLiteral("(%1)").arg(kind.level);
+        break;
+    case WritingBlockKind::Type::numberedList:
+        if (kind.start)
+            name += QStringLiteral("(%1)").arg(*kind.start);
         break;
     case WritingBlockKind::Type::todo:
         name += kind.checked ? QStringLiteral("(checked)") : QStringLiteral("(unchecked)");

@@ -21,11 +21,14 @@ struct WritingBlockKind {
     bool checked = false;                 // todo
     std::optional<CalloutStyle> style;    // callout; empty is the light-bulb callout
     std::optional<QString> language;      // code
+    // numberedList: the number a run of items starts at, when it is not 1. Only the first item
+    // of a run carries it; the items after it count on from there.
+    std::optional<int> start;
 
     static WritingBlockKind title() { return of(Type::title); }
     static WritingBlockKind heading(int level);
     static WritingBlockKind bulletedList() { return of(Type::bulletedList); }
-    static WritingBlockKind numberedList() { return of(Type::numberedList); }
+    static WritingBlockKind numberedList(std::optional<int> start = std::nullopt);
     static WritingBlockKind todo(bool checked);
     static WritingBlockKind quote() { return of(Type::quote); }
     static WritingBlockKind callout(std::optional<CalloutStyle> style = std::nullopt);
@@ -65,7 +68,7 @@ struct WritingTurnIntoChoice {
     QString symbol;
 };
 
-// A readable name for tests and logs: "heading(2)", "todo(checked)", "code(py)".
+// A readable name for tests and logs: "heading(2)", "todo(checked)", "code(py)", "numberedList(2024)".
 QString debugName(const WritingBlockKind& kind);
 
 }  // namespace tivorel

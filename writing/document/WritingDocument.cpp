@@ -33,11 +33,24 @@ QString withoutZeroWidthSpaces(QStringView s)
     return copy;
 }
 
-// The length of a numbered-list marker ("12. ") at the start of `s`, or none. Every character
-// before the first "." must be a number character of any script.
-std::optional<qsizetype> numberedMarkerLength(QStringView s)
+// A numbered-list marker ("12. ") at the start of a line: its length, and the number it gives
+// when its digits are decimal ones of any script and few enough to be a list number.
+struct NumberedMarker {
+    qsizetype length = 0;
+    std::optional<int> number;
+};
+
+// Markdown list numbers have at most nine digits, so any of them fits an int.
+constexpr qsizetype kMaxNumberDigits = 9;
+
+// Every character before the first "." must be a number character (Unicode category N) of any
+// script: "١. x" and "①. x" are numbered items, "一. x" is not.
+std::optional<NumberedMarker> numberedMarker(QStringView s)
 {
     qsizetype i = 0;
+    qsizetype digits = 0;
+    bool decimal = true;
+    qint64 value = 0;
     while (i < s.size()) {
         char32_t c = s[i].unicode();
         qsizetype width = 1;
@@ -47,14 +60,51 @@ std::optional<qsizetype> numberedMarkerLength(QStringView s)
         }
         if (!QChar::isNumber(c))
             break;
+        if (QChar::category(c) == QChar::Number_DecimalDigit && ++digits <= kMaxNumberDigits)
+            value = value * 10 + QChar::digitValue(c);
+        else
+            decimal = false;
         i += width;
     }
     if (i == 0 || i >= s.size() || s[i] != u'.')
         return std::nullopt;
     if (i + 1 >= s.size() || s[i + 1] != u' ')
         return std::nullopt;
-    return i + 2;
+    NumberedMarker marker;
+    marker.length = i + 2;
+    if (decimal)
+        marker.number = static_cast<int>(value);
+    return marker;
 }
+
+// The numbers numbered items are written with, kept per depth: a run counts on from the
+// number its first item carries (1 when it carries none), and any other line, or a shallower
+// item, ends the runs below it. The reader follows the same runs, so that only a run's first
+// item keeps its number.
+class ListNumbering {
+public:
+    // Whether a numbered item with this text would continue a run rather than begin one.
+    bool continuesRun(QStringView text) const
+    {
+        return m_numbers[WritingListDepth::of(text)].has_value();
+    }
+
+    // The number of the next numbered item with this text.
+    qint64 next(QStringView text, const std::optional<int>& start)
+    {
+        const int depth = WritingListDepth::of(text);
+        for (int d = depth + 1; d < int(m_numbers.size()); ++d)
+            m_numbers[d].reset();
+        auto& number = m_numbers[depth];
+        number = number ? *number + 1 : qint64(start.value_or(1));
+        return *number;
+    }
+
+    void reset() { m_numbers.fill(std::nullopt); }
+
+private:
+    std::array<std::optional<qint64>, 6> m_numbers{};  // WritingListDepth gives 0...5
+};
 
 WritingDocument::Line joined(QStringView indent, QStringView rest, WritingBlockKind kind)
 {
@@ -92,8 +142,14 @@ WritingDocument::Line readLine(QStringView line, bool isFirstVisibleLine)
         return joined(indent, rest.sliced(2), isFirstVisibleLine ? WritingBlockKind::title() : WritingBlockKind::heading(1));
     if (rest.startsWith(u"- ") || rest.startsWith(u"* "))
         return joined(indent, rest.sliced(2), WritingBlockKind::bulletedList());
-    if (const auto length = numberedMarkerLength(rest))
-        return joined(indent, rest.sliced(*length), WritingBlockKind::numberedList());
+    if (const auto marker = numberedMarker(rest)) {
+        // Kept only where it differs from the usual first number; decode() drops it from items
+        // that do not begin a run.
+        std::optional<int> start = marker->number;
+        if (start == 1)
+            start.reset();
+        return joined(indent, rest.sliced(marker->length), WritingBlockKind::numberedList(start));
+    }
     return {line.toString(), WritingBlockKind::paragraph()};
 }
 
@@ -217,6 +273,20 @@ WritingDocument WritingDocument::decode(const QString& markdown)
             lines[i].remove(kZeroWidthSpace);
     }
 
+    // Only the first item of a run keeps its number: the writer counts on from it and would
+    // not write the others' numbers.
+    ListNumbering numbering;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        WritingBlockKind& kind = kinds[i];
+        if (kind.is(WritingBlockKind::Type::numberedList)) {
+            if (numbering.continuesRun(lines[i]))
+                kind.start.reset();
+            numbering.next(lines[i], kind.start);
+        } else if (!kind.is(WritingBlockKind::Type::table)) {
+            numbering.reset();
+        }
+    }
+
     if (kinds.first().is(WritingBlockKind::Type::title)) {
         // A blank title with nothing after it is no title.
         if (trimmedBlanks(lines.first()).isEmpty()) {
@@ -250,8 +320,8 @@ QString WritingDocument::encodeMarkdown() const
         first = false;
     };
 
-    std::array<int, 6> counters{};  // 0: no count at that depth
-    const auto resetCounters = [&] { counters.fill(0); };
+    ListNumbering numbering;
+    const auto resetCounters = [&] { numbering.reset(); };
     bool open = false;
     std::optional<QString> openLanguage;
     qsizetype openLength = 3;
@@ -324,10 +394,7 @@ QString WritingDocument::encodeMarkdown() const
             resetCounters();
             break;
         case WritingBlockKind::Type::numberedList: {
-            const int depth = WritingListDepth::of(t);
-            for (int d = depth + 1; d < int(counters.size()); ++d)
-                counters[d] = 0;
-            const int number = ++counters[depth];
+            const qint64 number = numbering.next(t, kind.start);
             add(marked(QString(QString::number(number) + QStringLiteral(". ")), t));
             break;
         }

@@ -1,7 +1,8 @@
 #include "writing/markdown/WritingMention.h"
 
+#include "writing/document/GraphemeClusters.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace tivorel {
@@ -80,13 +81,7 @@ std::optional<WritingQuery> WritingMention::query(QStringView text, qsizetype ca
     const QStringView query = text.sliced(sign + 1, caret - sign - 1);
     if (query.contains(u'\n') || query.contains(u'@'))
         return std::nullopt;
-    int characters = 0;
-    if (!query.isEmpty()) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, query.data(), query.size());
-        while (finder.toNextBoundary() > 0)
-            ++characters;
-    }
-    if (characters > 40)
+    if (GraphemeClusters::count(query) > 40)
         return std::nullopt;
     return WritingQuery{{sign, caret - sign}, query.toString()};
 }
