@@ -4,6 +4,7 @@
 #include "store/core/GraphemeText.h"
 #include "store/files/HTMLText.h"
 #include "store/files/RtfText.h"
+#include "store/library/FileWorkspaceSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -255,6 +256,10 @@ bool canExtract(const QString& path)
 
 std::optional<QString> text(const QString& path)
 {
+    // Text is extracted on a worker the app waits for when it quits; a FIFO or device
+    // named like a document would hold it (and so the quit) until something wrote to it.
+    if (!FileWorkspaceSupport::isRegularFile(path))
+        return std::nullopt;
     switch (readerFor(path)) {
     case DocumentReader::pdf: return pdfText(path);
     case DocumentReader::slides: return clipped(readSlides(path));

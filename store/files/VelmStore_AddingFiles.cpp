@@ -46,6 +46,9 @@ std::optional<QString> copyFolder(const QString& from, const QString& to)
                 return error;
             continue;
         }
+        // A FIFO, socket or device has no content to copy, and reading it could block.
+        if (!FileWorkspaceSupport::isRegularFile(entry.filePath()))
+            continue;
         QFile file(entry.filePath());
         if (!file.copy(target))
             return file.errorString();
@@ -157,6 +160,12 @@ void VelmStore_AddingFiles::importFileAfterWorkspaceReady(const QString& path, Q
         return;
     const QFileInfo source(path);
     const bool isFolder = source.isDir();
+    // Only folders and regular files come in: a FIFO, socket or device would block whoever
+    // copied or read it.
+    if (!isFolder && !FileWorkspaceSupport::isRegularFile(path)) {
+        m_library.host().setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), source.fileName()));
+        return;
+    }
 
     FileImportMode mode = (isTemporary && isTemporary(path)) ? FileImportMode::copy
                           : importMode                         ? importMode()

@@ -352,6 +352,8 @@ QString uniqueURL(const QString& folder, const QString& filename)
 
 std::optional<QString> readWebloc(const QString& path)
 {
+    if (!isRegularFile(path))
+        return std::nullopt;
     const DataFile::ReadResult file = DataFile::read(path);
     if (file.status != DataFile::ReadStatus::ok)
         return std::nullopt;
@@ -405,6 +407,12 @@ std::optional<QString> resourceIdentifier(const QString& path)
     return QString::number(quint64(status.st_dev)) + QLatin1Char(':') + QString::number(quint64(status.st_ino));
 }
 
+bool isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool isEditableText(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
@@ -428,7 +436,11 @@ QString descriptiveBody(const QString& path)
     QStringList lines{info.fileName()};
     if (!info.exists())
         return lines.first();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    // Only a folder or a regular file may be looked into for its kind; anything else is named
+    // from its extension, since reading it could block.
+    const bool mayLookInside = info.isDir() || isRegularFile(path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(
+        info, mayLookInside ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension);
     if (type.isValid() && !type.comment().isEmpty())
         lines << type.comment();
     if (info.isFile())

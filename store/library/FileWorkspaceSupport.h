@@ -58,6 +58,11 @@ std::optional<QDateTime> modificationDate(const QString& path);
 // within the volume; none when the file cannot be examined.
 std::optional<QString> resourceIdentifier(const QString& path);
 
+// True when `path` (links followed) is a regular file. Judged from the file's type alone, never
+// by opening it: a FIFO, socket or device in a canvas folder would block whoever opens it (a
+// FIFO until something writes to it), so nothing treats such an entry as a card's content.
+bool isRegularFile(const QString& path);
+
 bool isEditableText(const QString& path);
 bool isImage(const QString& path);
 

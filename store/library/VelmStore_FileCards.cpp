@@ -32,6 +32,8 @@ std::optional<Timestamp> modificationTimestamp(const QString& path)
 
 std::optional<double> imageAspectRatio(const QString& path)
 {
+    if (!FileWorkspaceSupport::isRegularFile(path))
+        return std::nullopt;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();
@@ -57,9 +59,16 @@ VelmStore_FileCards::VelmStore_FileCards(VelmStore_Library& library)
 
 std::optional<QString> VelmStore_FileCards::readCardText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > VelmStore_TextCardFiles::largestTextFile)
+    // Type and size are judged before the file is opened: opening a FIFO blocks, and a note
+    // past the cap is not worth holding whole in memory. Either way there is no text, and a
+    // new card for the file becomes a file card with a descriptive body, while an existing
+    // text card keeps the words it has.
+    if (!FileWorkspaceSupport::isRegularFile(path) || QFileInfo(path).size() > VelmStore_TextCardFiles::largestTextFile)
         return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The file may have grown since it was looked at; never read past the cap whatever it is.
     const QByteArray bytes = file.read(VelmStore_TextCardFiles::largestTextFile + 1);
     if (bytes.size() > VelmStore_TextCardFiles::largestTextFile)
         return std::nullopt;

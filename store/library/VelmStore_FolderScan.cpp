@@ -198,6 +198,10 @@ void VelmStore_FolderScan::scanBoardFolders()
                 continue;
             if (isDirectory(entry) && (isTopLevel || canvasFolders.contains(standardized(entry.filePath()))))
                 continue;
+            // A FIFO, socket or device is no card: opening it to read what it holds could
+            // block the scan for good.
+            if (!isDirectory(entry) && !FileWorkspaceSupport::isRegularFile(entry.filePath()))
+                continue;
             eligible << entry;
         }
 

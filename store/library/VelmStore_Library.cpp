@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/files/VelmStore_DocumentText.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
@@ -37,8 +38,12 @@ namespace {
 bool copyItem(const QString& from, const QString& to)
 {
     const QFileInfo info(from);
-    if (!info.isDir() || info.isSymLink())
+    if (!info.isDir() || info.isSymLink()) {
+        // A FIFO, socket or device cannot be copied, and reading one could block the move.
+        if (!FileWorkspaceSupport::isRegularFile(from))
+            return false;
         return QFile::copy(from, to);
+    }
     if (!QDir().mkpath(to))
         return false;
     bool ok = true;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tivorel;
 namespace fws = tivorel::FileWorkspaceSupport;
 
@@ -175,6 +177,28 @@ TEST(FileWorkspaceSupport, FileFacts)
     ASSERT_EQ(body.size(), 3);
     EXPECT_EQ(body.first(), QStringLiteral("b.txt"));
     EXPECT_EQ(fws::descriptiveBody(dir.filePath(QStringLiteral("gone.bin"))), QStringLiteral("gone.bin"));
+}
+
+TEST(FileWorkspaceSupport, OnlyRegularFilesCountAsFilesLinksFollowed)
+{
+    test::TempStorage storage;
+    const QDir dir(storage.path());
+    touch(dir.filePath(QStringLiteral("note.md")), "words");
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.md"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("note.md")), dir.filePath(QStringLiteral("to-note.md"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("pipe.md")), dir.filePath(QStringLiteral("to-pipe.md"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.md")), dir.filePath(QStringLiteral("dangling.md"))));
+    const struct
+    {
+        const char* name;
+        bool regular;
+    } cases[] = {
+        {"note.md", true},     {"to-note.md", true},   {"folder", false},  {"pipe.md", false},
+        {"to-pipe.md", false}, {"dangling.md", false}, {"gone.md", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fws::isRegularFile(dir.filePath(QString::fromLatin1(c.name))), c.regular) << c.name;
 }
 
 TEST(FileWorkspaceSupport, EphemeralPlaces)

@@ -1,6 +1,8 @@
 #include "tests/store/library/LibraryTestHost.h"
 
 #include "app/Localization.h"
+#include "store/files/DocumentTextExtractor.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FileCards.h"
@@ -19,6 +21,19 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tivorel {
 namespace {
@@ -60,6 +75,148 @@ struct ScannedLibrary
     }
     void scan() { host.library.folderScan().scanBoardFolders(); }
 };
+
+// Once the grace time is up, lets go of anyone blocked opening one of the FIFOs for reading
+// (by opening it for writing, which only succeeds while a reader waits) and counts them. A
+// reader that should never have opened a FIFO so fails the test instead of hanging it.
+class FifoReleaser
+{
+public:
+    FifoReleaser(QStringList fifos, std::chrono::milliseconds grace)
+        : m_thread([this, fifos = std::move(fifos), grace] { run(fifos, grace); })
+    {
+    }
+    ~FifoReleaser() { stop(); }
+
+    // Ends the watch; how many readers had to be let go.
+    int stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_released;
+    }
+
+private:
+    void run(const QStringList& fifos, std::chrono::milliseconds grace)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, grace, [this] { return m_stopping; }))
+            return;
+        while (!m_stopping) {
+            lock.unlock();
+            for (const QString& fifo : fifos) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ++m_released;
+                    ::close(fd);
+                }
+            }
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopping; });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::atomic<int> m_released = 0;
+    std::thread m_thread;  // last, so it starts once everything it uses exists
+};
+
+// A unix socket bound at `path`; -1 when it cannot be made.
+int listeningSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 1) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(FolderScan, SpecialFilesArePassedOverWithoutBeingOpened)
+{
+    ScannedLibrary lib;
+    const QString folder = lib.defaultFolder();
+    enum class Kind { fifo, socket };
+    struct Special
+    {
+        const char* name;
+        Kind kind;
+    };
+    // Each name leads a different reader to the file: note text, image size, link address,
+    // document text, and none at all.
+    const std::vector<Special> specials{
+        {"pipe.md", Kind::fifo},  {"pipe.png", Kind::fifo},   {"pipe.webloc", Kind::fifo},
+        {"pipe.pdf", Kind::fifo}, {"pipe", Kind::fifo},       {"socket.md", Kind::socket},
+    };
+    QStringList fifos;
+    QStringList specialPaths;
+    std::vector<int> sockets;
+    for (const Special& special : specials) {
+        const QString path = folder + u'/' + QString::fromLatin1(special.name);
+        specialPaths << path;
+        if (special.kind == Kind::fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << special.name;
+            fifos << path;
+        } else {
+            const int fd = listeningSocket(path);
+            ASSERT_GE(fd, 0) << special.name;
+            sockets.push_back(fd);
+        }
+    }
+    const QString outsidePipe = lib.storage.filePath(QStringLiteral("outside.md"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsidePipe).constData(), 0600), 0);
+    fifos << outsidePipe;
+    const QString note = folder + QStringLiteral("/note.md");
+    const QString plain = folder + QStringLiteral("/plain");
+    ASSERT_TRUE(writeFile(note, "beside the pipes"));
+    ASSERT_TRUE(writeFile(plain, "no extension"));
+
+    FifoReleaser releaser(fifos, std::chrono::seconds(3));
+    lib.scan();
+    QStringList carded;
+    for (const VelmCard& card : lib.host.cards())
+        carded << card.filePath.value_or(QString());
+    EXPECT_TRUE(carded.contains(note)) << carded.join(u", ").toStdString();
+    EXPECT_TRUE(carded.contains(plain)) << carded.join(u", ").toStdString();
+    for (const QString& path : specialPaths)
+        EXPECT_FALSE(carded.contains(path)) << path.toStdString();
+    ASSERT_NE(lib.cardAt(note), nullptr);
+    EXPECT_EQ(lib.cardAt(note)->body, QStringLiteral("beside the pipes"));
+
+    // Handed one directly, the readers find no content rather than waiting for one.
+    EXPECT_EQ(VelmStore_FileCards::readCardText(folder + QStringLiteral("/pipe.md")), std::nullopt);
+    EXPECT_EQ(FileWorkspaceSupport::readWebloc(folder + QStringLiteral("/pipe.webloc")), std::nullopt);
+    EXPECT_EQ(DocumentTextExtractor::text(folder + QStringLiteral("/pipe.pdf")), std::nullopt);
+    for (const QString& path : specialPaths) {
+        const VelmCard card = lib.host.library.fileCards().makeFileCard(path, std::nullopt, {}, false, false);
+        EXPECT_NE(card.kind, CardKind::text) << path.toStdString();
+        EXPECT_NE(card.kind, CardKind::link) << path.toStdString();
+    }
+    // Nor is one added from outside: there is nothing to copy.
+    const qsizetype before = lib.host.cards().size();
+    lib.host.library.addingFiles().importFileAfterWorkspaceReady(outsidePipe, {}, std::nullopt);
+    EXPECT_EQ(lib.host.cards().size(), before);
+    EXPECT_FALSE(lib.host.notices.isEmpty());
+
+    EXPECT_EQ(releaser.stop(), 0) << "a reader opened a FIFO and blocked on it";
+    for (const int fd : sockets)
+        ::close(fd);
+}
 
 TEST(FileCards, KindsAndSizesFollowTheFile)
 {
