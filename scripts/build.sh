@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (ccache and precompiled headers keep rebuilds short).
+# Configures and builds into ./build: unity sources keep a cold build short, ccache a rebuild.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${TIVOREL_JOBS:-$(nproc)}"
