@@ -83,7 +83,6 @@ void NativeCardView::invalidateFace()
 CardFaceState NativeCardView::faceState() const
 {
     CardFaceState s;
-    s.staticFaces = usesStaticFaces;
     s.isCapturingInline = m_isCapturingInline || isEditingInPlace();
     s.isExpanded = m_isExpanded;
     s.hasLiveWebView = m_webView != nullptr;
@@ -124,7 +123,6 @@ CardLayoutInput NativeCardView::layoutInput() const
     in.width = m_size.width();
     in.height = m_size.height();
     in.scale = scaleProvider ? scaleProvider() : 1.0;
-    in.staticFaces = usesStaticFaces;
     in.hasAddress = m_card.kind == CardKind::link && !m_card.body.trimmed().isEmpty();
     in.linkFillsCard = linkFillsCard();
     in.showsStaticWebFace = showsStaticWebFace(m_card, s);
@@ -220,9 +218,6 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
         m_holdsFaceOverPage = false;
         emit liveWidgetChanged();
     }
-    if (m_isActive && !isBlankLink(m_card) && m_card.kind == CardKind::link &&
-        m_card.previewIsOpen.value_or(false) && !m_webView && !m_frozenPreviewVisible && !usesStaticFaces)
-        startLivePreview();
     if (isBlankLink(m_card) && callbacks.linkStartDataProvider) {
         // Replaced only when it changed, so the start page is not rebuilt on every pass.
         if (std::optional<LinkStartData> data = callbacks.linkStartDataProvider(m_card.boardID); data != m_startData)

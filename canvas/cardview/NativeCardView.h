@@ -43,9 +43,6 @@ class NativeCardView final : public QGraphicsObject
     Q_OBJECT
 
 public:
-    // Text and link cards draw static faces while resting; the application turns it on at
-    // start-up.
-    static inline bool usesStaticFaces = false;
     // The desktop asks for less motion: entrances only fade and pulses stay still. The
     // application sets it from the desktop's setting.
     static inline bool reducesMotion = false;

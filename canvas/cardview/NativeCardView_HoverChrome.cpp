@@ -304,7 +304,7 @@ bool NativeCardView::pressPalette(QPointF point)
 
 bool NativeCardView::pressCircleMark(QPointF point, QPoint screenPos)
 {
-    if (!usesStaticFaces || m_hoverChromeAlpha < 0.5 || m_isGlancing)
+    if (m_hoverChromeAlpha < 0.5 || m_isGlancing)
         return false;
     const CircleMarks marks = circleMarks();
     for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {

@@ -104,8 +104,7 @@ void NativeCardView::paintCard(QPainter& p) const
         paintHeader(p, layout);
     if (chosen != CardFace::textFace && chosen != CardFace::staticWebFace && chosen != CardFace::image)
         paintBottomRow(p, layout);
-    if (usesStaticFaces)
-        paintCircleMarks(p);
+    paintCircleMarks(p);
     paintPalette(p);
     if (m_isPointerInside && !layout.handlesHidden)
         paintResizeMark(p, layout);

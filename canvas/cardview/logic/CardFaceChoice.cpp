@@ -37,13 +37,13 @@ bool cardFileIsMissing(const VelmCard& card)
 
 bool showsStaticTextFace(const VelmCard& card, const CardFaceState& s)
 {
-    return s.staticFaces && card.kind == CardKind::text && !cardFileIsMissing(card) && !s.isCapturingInline &&
+    return card.kind == CardKind::text && !cardFileIsMissing(card) && !s.isCapturingInline &&
            !s.pageEditorInCard && !s.isBrowsingInPlace;
 }
 
 bool showsStaticWebFace(const VelmCard& card, const CardFaceState& s)
 {
-    return s.staticFaces && card.kind == CardKind::link && (!s.hasLiveWebView || s.holdsFaceOverPage) &&
+    return card.kind == CardKind::link && (!s.hasLiveWebView || s.holdsFaceOverPage) &&
            !s.isExpanded && !s.isWindowHost && !card.fileIsMissing.value_or(false) && !card.pageContent &&
            !card.body.trimmed().isEmpty();
 }

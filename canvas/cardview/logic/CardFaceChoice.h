@@ -27,7 +27,6 @@ enum class CardFace {
 
 struct CardFaceState
 {
-    bool staticFaces = true;
     bool isCapturingInline = false;
     bool pageEditorInCard = false;
     bool isBrowsingInPlace = false;

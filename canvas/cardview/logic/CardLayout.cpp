@@ -68,13 +68,13 @@ CardLayout layoutCard(const CardLayoutInput& in)
     out.addressBar = QRectF(16, out.headerHeight, std::max(W - 32, 10.0), out.addressBarHeight);
     out.addressBarHidden = !(in.kind == CardKind::link && in.hasAddress && !in.linkFillsCard);
 
-    if (in.kind == CardKind::text && in.isCapturingInline && in.staticFaces)
+    if (in.kind == CardKind::text && in.isCapturingInline)
         out.textScroll = QRectF(16, 30, std::max(0.0, W - 32), std::max(0.0, H - 30 - 16));
     else
         out.textScroll = out.contentArea;
 
     const double faceHeight = H - out.agentAllowance;
-    const double textFaceTop = (in.staticFaces && in.kind == CardKind::text && !in.hasPortal) ? kFaceTopKept : 0;
+    const double textFaceTop = (in.kind == CardKind::text && !in.hasPortal) ? kFaceTopKept : 0;
     out.textFace = QRectF(0, textFaceTop, W, std::max(0.0, faceHeight - textFaceTop));
     out.webFace = QRectF(0, 0, W, faceHeight);
     out.imageView = in.kind == CardKind::image ? QRectF(0, 0, W, H) : out.contentArea;

@@ -16,7 +16,6 @@ struct CardLayoutInput
     double width = 0;
     double height = 0;
     double scale = 1;                  // canvas magnification
-    bool staticFaces = true;
     bool hasAddress = false;           // a link card whose trimmed body is not empty
     bool linkFillsCard = false;
     bool showsStaticWebFace = false;

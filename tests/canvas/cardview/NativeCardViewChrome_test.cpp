@@ -20,8 +20,6 @@ using test::cardOf;
 class NativeCardViewHover : public ::testing::Test
 {
 protected:
-    void SetUp() override { NativeCardView::usesStaticFaces = true; }
-    void TearDown() override { NativeCardView::usesStaticFaces = false; }
 };
 
 // A card on a shown canvas window with the pointer resting over it.

@@ -78,8 +78,6 @@ VelmCard make(CardKind kind, const QString& body, auto&& tweak)
 class NativeCardViewFaces : public ::testing::Test
 {
 protected:
-    void SetUp() override { NativeCardView::usesStaticFaces = true; }
-    void TearDown() override { NativeCardView::usesStaticFaces = false; }
 };
 
 TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
@@ -263,6 +261,10 @@ TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
         NativeCardView view(link);
         view.callbacks.linkPreviewProvider = [&](QString) { return c.preview; };
         view.sync(link);
+        // A resting link card draws its static web face; the preview face belongs to the
+        // card opened large.
+        EXPECT_EQ(view.face(), CardFace::staticWebFace);
+        view.setExpanded(true);
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
         const QImage picture = render(view, 1.0);
         EXPECT_FALSE(picture.isNull());

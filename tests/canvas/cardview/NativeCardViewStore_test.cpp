@@ -66,8 +66,6 @@ struct ShownStore
 class NativeCardViewOnAStore : public ::testing::Test
 {
 protected:
-    void SetUp() override { NativeCardView::usesStaticFaces = true; }
-    void TearDown() override { NativeCardView::usesStaticFaces = false; }
 };
 
 TEST_F(NativeCardViewOnAStore, TextEditedInPlaceSurvivesARestart)

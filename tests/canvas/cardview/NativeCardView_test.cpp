@@ -31,8 +31,6 @@ using test::cardOf;
 class StaticFaces : public ::testing::Test
 {
 protected:
-    void SetUp() override { NativeCardView::usesStaticFaces = true; }
-    void TearDown() override { NativeCardView::usesStaticFaces = false; }
 };
 
 using NativeCardViewBehaviour = StaticFaces;

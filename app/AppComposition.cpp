@@ -1,0 +1,169 @@
+#include "app/AppComposition.h"
+
+#include "app/Appearance.h"
+#include "app/CrashReportPrompt.h"
+#include "app/FocusedTextUndo.h"
+#include "app/LibraryPanels.h"
+#include "app/Localization.h"
+#include "app/MenuCommands.h"
+#include "app/OpenedURLs.h"
+#include "app/StorageLocation.h"
+#include "app/StoreDialogs.h"
+#include "app/TivorelAppDelegate.h"
+#include "app/TrashConfirmations.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "platform/ReducedMotion.h"
+#include "store/core/Preferences.h"
+#include "store/core/UndoManager.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/files/VelmStore_DroppedFiles.h"
+#include "store/services/UpdateCheck.h"
+#include "window/MainMenu.h"
+#include "window/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace tivorel {
+
+AppComposition::AppComposition(const std::optional<QString>& storageOverride)
+{
+    // Settings every card view reads: how much motion the desktop wants.
+    NativeCardView::reducesMotion = ReducedMotion::desktopAsksForLessMotion();
+
+    m_delegate = std::make_unique<TivorelAppDelegate>();
+    m_trashConfirmations = std::make_unique<TrashConfirmations>();
+
+    // The one store, on the folder chosen; its start-up loads, seeds and migrates.
+    m_store = std::make_unique<VelmStore>(
+        storageOverride,
+        storageOverride ? std::optional<QString>(StorageLocation::libraryRootFor(*storageOverride)) : std::nullopt,
+        true, std::make_unique<Preferences>());
+    VelmStore& store = *m_store;
+    QPointer<VelmStore> weakStore(&store);
+    m_delegate->flushPersistence = [weakStore] {
+        if (weakStore)
+            weakStore->flushPersistence();
+    };
+    TrashConfirmations* confirmations = m_trashConfirmations.get();
+    store.confirmMovingToTrash = [confirmations](const QList<VelmCard>& cards) {
+        return confirmations->askBeforeTrash(cards);
+    };
+    store.confirmEmptyingTrash = [confirmations](int count) {
+        return confirmations->askBeforeEmptying(count, L("最近删除"));
+    };
+
+    // Undo and Redo reach the text being typed before the store's own steps.
+    FocusedTextUndo::install(store.undoManager());
+    QObject::connect(&store.preferences(), &Preferences::appearanceChanged, &store,
+                     [](AppearanceChoice choice) { Appearance::apply(choice); });
+
+    composeWindow();
+    composeTray();
+    composeLifecycle();
+}
+
+AppComposition::~AppComposition()
+{
+    // The window and its canvas hold the store weakly; they go first all the same, so no view
+    // outlives what it shows.
+    m_window.reset();
+    m_store.reset();
+}
+
+void AppComposition::showAndRaise()
+{
+    MainWindow* window = m_window.get();
+    window->show();
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
+
+void AppComposition::composeWindow()
+{
+    VelmStore& store = *m_store;
+    QPointer<VelmStore> weakStore(&store);
+    m_window = std::make_unique<MainWindow>();
+    MainWindow& window = *m_window;
+    TivorelAppDelegate* delegate = m_delegate.get();
+    QObject::connect(&window, &MainWindow::closing, delegate, [delegate] { delegate->windowWillClose(QStringLiteral("Tivorel")); });
+    delegate->rememberWindowClosedOnce = [weakStore] {
+        if (weakStore)
+            weakStore->preferences().setWindowClosedOnce(true);
+    };
+
+    m_canvas = new NativeCanvas(&window);
+    m_canvasModel = new NativeCanvasStoreModel(&store, m_canvas);
+    m_canvas->setModel(m_canvasModel);
+    window.setCentralWidget(m_canvas);
+
+    // Files handed over become cards; the library folder is asked for first when there is none,
+    // in the library's own panel. A crash leaves a report that the next start offers to mail.
+    installLibraryPanels(store, window);
+    installCrashReports(store, window);
+    store.droppedFiles().isApplicationActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    store.droppedFiles().bringApplicationForward = [this] { showAndRaise(); };
+}
+
+void AppComposition::composeTray()
+{
+    TivorelAppDelegate* delegate = m_delegate.get();
+    // Keep running with no window only where a tray icon can bring the window back.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), delegate);
+        auto* menu = new QMenu(m_window.get());
+        QObject::connect(menu->addAction(QStringLiteral("Tivorel")), &QAction::triggered, m_window.get(),
+                         [this] { showAndRaise(); });
+        QObject::connect(menu->addAction(L("退出")), &QAction::triggered, delegate, [delegate] { delegate->requestQuit(); });
+        m_tray->setContextMenu(menu);
+        QObject::connect(m_tray, &QSystemTrayIcon::activated, m_window.get(),
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger)
+                                 showAndRaise();
+                         });
+        m_tray->show();
+    } else {
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, delegate, [delegate] { delegate->requestQuit(); });
+    }
+    installStoreDialogs(*m_store, *m_window, m_tray);
+}
+
+void AppComposition::composeLifecycle()
+{
+    TivorelAppDelegate* delegate = m_delegate.get();
+    QPointer<VelmStore> weakStore(m_store.get());
+    MainMenu::install(*m_window, menuCommands(*m_store, [delegate] { delegate->requestQuit(); }));
+
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, delegate,
+                     [delegate, weakStore](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive)
+                             delegate->applicationDidResignActive();
+                         else if (weakStore)
+                             weakStore->activeCanvas().revealQuietCaptures();
+                     });
+    // Each time the window comes on screen, at launch and after it was closed and brought
+    // back: the hand-over, the appearance and an update check that keeps its own spacing.
+    // The store is handed over once the window is up: what waited is opened then, in order.
+    QObject::connect(m_window.get(), &MainWindow::shown, delegate, [delegate, weakStore] {
+        if (!delegate->handleURLs)
+            delegate->handleURLs = [weakStore](const QList<QUrl>& urls) {
+                if (weakStore)
+                    openHandedURLs(*weakStore, urls);
+            };
+        delegate->storeArrived();
+        if (!weakStore)
+            return;
+        Appearance::apply(weakStore->preferences().appearance());
+        weakStore->updateCheck().checkForUpdates(false);
+    });
+}
+
+}  // namespace tivorel
