@@ -192,6 +192,8 @@ public:
     QRectF clashRowRect() const;
     // A click on a to-do box of the drawn face; true when the click was used.
     bool tickBox(QPointF pointInCard, int clickCount = 1);
+    // The to-do boxes of the drawn face, in card coordinates, in the note's order.
+    QList<QRectF> todoBoxRects() const;
     // The add row of a to-do card's drawn face: shown on an empty list, under a resting
     // pointer and while adding; empty when the face has no room for it.
     QRectF addRowRect() const;

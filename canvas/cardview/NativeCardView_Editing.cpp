@@ -229,4 +229,17 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
     return false;
 }
 
+QList<QRectF> NativeCardView::todoBoxRects() const
+{
+    QList<QRectF> boxes;
+    if (m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()))
+        return boxes;
+    const CardLayout layout = currentLayout();
+    const double top = layout.textFace.top() + 16 + 22;
+    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line)
+        if (m_compact.kinds()[line].is(WritingBlockKind::Type::todo))
+            boxes.append(QRectF(16, top + 22 * line + 3, 16, 16));
+    return boxes;
+}
+
 }  // namespace tivorel

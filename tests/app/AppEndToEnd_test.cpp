@@ -1,0 +1,112 @@
+#include "app/AppComposition.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "store/core/VelmStore.h"
+#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/library/VelmStore_Library.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+#include "window/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+// The app as it ships, on a temporary library, driven with real input events.
+class AppEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
+        app->window().resize(1200, 800);
+        app->showAndRaise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+        ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
+    }
+
+    void TearDown() override
+    {
+        app->store().flushPersistence();
+        app.reset();
+    }
+
+    NativeCanvasDocument& document() const { return *app->canvas().document(); }
+    QWidget* viewport() const { return app->canvas().scrollView()->viewport(); }
+
+    // Where a point of a card lies in the canvas's viewport, in widget pixels.
+    QPoint onScreen(const NativeCardView* view, QPointF pointInCard) const
+    {
+        return app->canvas().scrollView()->mapFromScene(view->mapToScene(pointInCard));
+    }
+
+    QString defaultCanvasFolder() const { return app->store().library().canvasFolders().boardFolderURL(std::nullopt).value_or(QString()); }
+
+    static QString read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The card view made after the ones known before.
+    NativeCardView* newView(const QSet<QUuid>& before) const
+    {
+        for (NativeCardView* view : document().cardViews())
+            if (!before.contains(view->card().id))
+                return view;
+        return nullptr;
+    }
+
+    QSet<QUuid> shownIDs() const
+    {
+        QSet<QUuid> ids;
+        for (const QUuid& id : document().cardViews().keys())
+            ids.insert(id);
+        return ids;
+    }
+
+    test::TempStorage storage;
+    std::unique_ptr<AppComposition> app;
+};
+
+// A note typed on the canvas draws its to-do as a box; a click on the box ticks it in the file.
+TEST_F(AppEndToEnd, ANoteTypedOnTheCanvasTicksItsToDoInTheFile)
+{
+    const QSet<QUuid> before = shownIDs();
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, QPoint(150, 450));
+    NativeCardView* view = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (view = newView(before)) && view->isEditingInPlace(); }));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Errands"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("- [ ] buy milk"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !view->isEditingInPlace(); }));
+    EXPECT_EQ(view->face(), CardFace::textFace);
+
+    const QString file = QDir(defaultCanvasFolder()).filePath(QStringLiteral("Errands.md"));
+    ASSERT_TRUE(test::waitUntil([&] { return read(file).contains(QStringLiteral("- [ ] buy milk")); }, 8000))
+        << read(file).toStdString();
+
+    // The new card has finished coming in, as a person would see it before clicking.
+    ASSERT_TRUE(test::waitUntil([&] { return view->effectiveOpacity() == 1.0; }));
+    const QList<QRectF> boxes = view->todoBoxRects();
+    ASSERT_EQ(boxes.size(), 1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, boxes.first().center()));
+    EXPECT_TRUE(test::waitUntil([&] { return read(file).contains(QStringLiteral("- [x] buy milk")); }, 8000))
+        << read(file).toStdString();
+}
+
+}  // namespace
+}  // namespace tivorel
