@@ -1,6 +1,7 @@
 #include "app/AppComposition.h"
 
 #include "app/Appearance.h"
+#include "app/CanvasCommands.h"
 #include "app/CrashReportPrompt.h"
 #include "app/FocusedTextUndo.h"
 #include "app/LibraryPanels.h"
@@ -28,6 +29,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
 
 namespace tivorel {
 
@@ -140,7 +143,22 @@ void AppComposition::composeLifecycle()
 {
     TivorelAppDelegate* delegate = m_delegate.get();
     QPointer<VelmStore> weakStore(m_store.get());
-    MainMenu::install(*m_window, menuCommands(*m_store, [delegate] { delegate->requestQuit(); }));
+    QList<MenuSpec> menus = menuCommands(*m_store, [delegate] { delegate->requestQuit(); });
+    // The canvas's own commands join the store's: Paste after Redo, the zoom requests at the
+    // end of the View menu.
+    for (MenuSpec& menu : menus) {
+        if (menu.objectName == QLatin1String("editMenu")) {
+            const auto redo = std::find_if(menu.entries.begin(), menu.entries.end(),
+                                           [](const MenuEntry& e) { return e.objectName == QLatin1String("redo"); });
+            const qsizetype at = redo == menu.entries.end() ? menu.entries.size() : (redo - menu.entries.begin()) + 1;
+            menu.entries.insert(at, MenuEntry::separatorLine());
+            menu.entries.insert(at + 1, CanvasCommands::pasteEntry(*m_canvas));
+        } else if (menu.objectName == QLatin1String("viewMenu")) {
+            menu.entries.append(MenuEntry::separatorLine());
+            menu.entries.append(CanvasCommands::zoomEntries(*m_canvas));
+        }
+    }
+    MainMenu::install(*m_window, menus);
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, delegate,
                      [delegate, weakStore](Qt::ApplicationState state) {

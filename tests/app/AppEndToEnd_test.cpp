@@ -108,5 +108,26 @@ TEST_F(AppEndToEnd, ANoteTypedOnTheCanvasTicksItsToDoInTheFile)
         << read(file).toStdString();
 }
 
+// Lost far from the cards at a strange zoom, the View menu's keys bring them back.
+TEST_F(AppEndToEnd, ZoomKeysBringTheCardsBack)
+{
+    NativeCanvasScrollView* scroll = app->canvas().scrollView();
+    scroll->setMagnification(0.4, QPointF(0, 0));
+    scroll->centerOn(QPointF(90000, 90000));
+    const auto anyCardInView = [&] {
+        const QRectF visible = scroll->unobscuredDocumentRect();
+        for (NativeCardView* view : document().cardViews())
+            if (visible.intersects(view->sceneBoundingRect()))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(anyCardInView());
+
+    QTest::keyClick(&app->window(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(scroll->magnification() - 1.0) < 1e-6; }));
+    QTest::keyClick(&app->window(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil(anyCardInView));
+}
+
 }  // namespace
 }  // namespace tivorel
