@@ -104,6 +104,10 @@ void AppComposition::composeWindow()
     m_canvas = new NativeCanvas(&window);
     m_canvasModel = new NativeCanvasStoreModel(&store, m_canvas);
     m_canvas->setModel(m_canvasModel);
+    // The canvas and its cards turn dark and light with the window's palette, whether the
+    // person chose it or the desktop changed under "match the system".
+    NativeCanvas* canvas = m_canvas;
+    Appearance::followDark(canvas, [canvas](bool dark) { canvas->setDark(dark); });
     window.setCentralWidget(m_canvas);
 
     // Files handed over become cards; the library folder is asked for first when there is none,

@@ -1,6 +1,9 @@
 #include "app/Appearance.h"
 
+#include "writing/style/WritingAppearance.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QStyle>
 
@@ -35,6 +38,37 @@ QPalette paletteFrom(const Shades& s)
         palette.setColor(QPalette::Disabled, role, s.disabledText);
     return palette;
 }
+
+// Watches the application for palette changes on behalf of one follower. This Qt has no
+// colour-scheme signal; every light or dark switch arrives as a new application palette.
+class DarkFollower final : public QObject
+{
+public:
+    DarkFollower(QObject* context, std::function<void(bool)> follow)
+        : QObject(context)
+        , m_follow(std::move(follow))
+        , m_dark(Appearance::isDark())
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Every widget hears of a palette change too; the application's own notice is the one.
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+            const bool dark = Appearance::isDark();
+            if (dark != m_dark) {
+                m_dark = dark;
+                m_follow(dark);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_follow;
+    bool m_dark;
+};
 
 }  // namespace
 
@@ -82,6 +116,19 @@ void Appearance::apply(AppearanceChoice choice)
         QApplication::setPalette(darkPalette());
         break;
     }
+}
+
+bool Appearance::isDark()
+{
+    return WritingAppearance::isDark();
+}
+
+void Appearance::followDark(QObject* context, std::function<void(bool dark)> follow)
+{
+    if (!qApp || !context || !follow)
+        return;
+    follow(isDark());
+    new DarkFollower(context, std::move(follow));
 }
 
 }  // namespace tivorel

@@ -2,6 +2,9 @@
 
 #include "store/core/AppearanceChoice.h"
 
+#include <functional>
+
+class QObject;
 class QPalette;
 
 namespace tivorel {
@@ -17,6 +20,15 @@ public:
 
     static QPalette lightPalette();
     static QPalette darkPalette();
+
+    // Whether the application shows the dark appearance now: its palette's window is darker
+    // than its text. Under "Match System" the desktop's theme sets that palette, so the same
+    // test answers for it.
+    static bool isDark();
+    // Calls `follow` with isDark() now, and again whenever a change of the application's palette
+    // turns it over: a choice applied here, or the desktop's theme changing under "Match
+    // System". Ends with `context`; does nothing before the application object exists.
+    static void followDark(QObject* context, std::function<void(bool dark)> follow);
 };
 
 }  // namespace tivorel

@@ -80,6 +80,12 @@ void NativeCardView::invalidateFace()
     update();
 }
 
+void NativeCardView::refreshAppearance()
+{
+    colourAddRowField();
+    invalidateFace();
+}
+
 CardFaceState NativeCardView::faceState() const
 {
     CardFaceState s;

@@ -83,6 +83,8 @@ public:
     CardLayout currentLayout() const;
     bool usesPhotoChrome() const;
     bool linkFillsCard() const;
+    // The light or dark look changed: the cached face is drawn again in the new colours.
+    void refreshAppearance();
 
     // Chrome state.
     bool isActive() const { return m_isActive; }
@@ -306,6 +308,7 @@ private:
     void updateHeaderSlot();
     void refreshStatusLine();
     void invalidateFace();
+    void colourAddRowField();
     void endDrag();
     void placeInPlaceEditor();
     void onInPlaceTextChanged();

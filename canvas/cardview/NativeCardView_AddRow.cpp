@@ -139,19 +139,27 @@ void NativeCardView::beginAddingRow()
     m_isAddingRow = true;
     if (!m_addRowField) {
         auto* field = new CardAddRowField(this);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Text, CardTheme::needsLightText(coverColor()) ? QColor(Qt::white) : CardTheme::ink());
-        palette.setColor(QPalette::Base, Qt::transparent);
-        field->setPalette(palette);
         m_addRowProxy = new QGraphicsProxyWidget(this);
         m_addRowProxy->setWidget(field);
         m_addRowField = field;
     }
+    // Taken each time: the card's colour or the appearance may have changed since the last row.
+    colourAddRowField();
     m_addRowField->clear();
     update();
     placeAddRowField();
     if (m_addRowField)
         m_addRowField->setFocus();
+}
+
+void NativeCardView::colourAddRowField()
+{
+    if (!m_addRowField)
+        return;
+    QPalette palette = m_addRowField->palette();
+    palette.setColor(QPalette::Text, CardTheme::inkOn(coverColor()));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_addRowField->setPalette(palette);
 }
 
 void NativeCardView::placeAddRowField()

@@ -206,10 +206,10 @@ void NativeCardView::paintMarks(QPainter& p) const
     }
     if (const QRectF tag = outsideEditTagRect(); !tag.isEmpty()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xF1, 0xB8));
+        p.setBrush(CardTheme::tagGround());
         p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
         p.setFont(tagFont());
-        p.setPen(CardTheme::ink());
+        p.setPen(CardTheme::inkOn(CardTheme::tagGround()));
         p.drawText(tag.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(tagFont()).elidedText(*m_outsideEditText, Qt::ElideRight, tag.width() - 16));
     }

@@ -1,5 +1,7 @@
 #include "canvas/decorations/CanvasMinimapView.h"
 
+#include "canvas/cardview/faces/CardTheme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,13 +87,10 @@ void CanvasMinimapView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
-    const QPalette pal = palette();
-    QColor ground = pal.color(QPalette::Window);
+    QColor ground = CardTheme::floatingPlate();
     ground.setAlphaF(0.92);
     p.fillPath(panel, ground);
-    QColor edge = pal.color(QPalette::WindowText);
-    edge.setAlphaF(0.12);
-    p.setPen(QPen(edge, 1));
+    p.setPen(QPen(CardTheme::separator(), 1));
     p.drawPath(panel);
 
     p.setPen(Qt::NoPen);
@@ -102,9 +101,8 @@ void CanvasMinimapView::paintEvent(QPaintEvent*)
         p.drawRect(r.width() < 1.5 || r.height() < 1.5 ? QRectF(r.center() - QPointF(0.75, 0.75), QSizeF(1.5, 1.5)) : r);
     }
     if (!m_viewport.isEmpty()) {
-        QColor accent = pal.color(QPalette::Highlight);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(accent, 1.5));
+        p.setPen(QPen(CardTheme::accent(), 1.5));
         p.drawRoundedRect(QRectF(toMap(m_viewport.topLeft()), toMap(m_viewport.bottomRight())), 2, 2);
     }
 }

@@ -1,9 +1,9 @@
 #include "canvas/decorations/CardConnectionLayer.h"
 
+#include "canvas/cardview/faces/CardTheme.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QGuiApplication>
 
 namespace tivorel {
 
@@ -51,9 +51,9 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
             covered.addRoundedRect(r, 12, 12);
         painter->setClipPath(clip.subtracted(covered));
     }
-    const QColor ink = QGuiApplication::palette().color(QPalette::Highlight);
     for (const CardConnectionLine& line : std::as_const(m_lines)) {
-        QColor colour = line.provenance ? QGuiApplication::palette().color(QPalette::Mid) : ink;
+        QColor colour = line.provenance ? CardTheme::provenanceLine()
+                                        : CardTheme::relationLine(line.relation ? line.relation->label : std::nullopt);
         double width = 1.5;
         switch (line.emphasis) {
         case CardConnectionLine::Emphasis::usual:

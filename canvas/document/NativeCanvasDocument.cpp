@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSet>
 #include <QTimer>
 
 namespace tivorel {
@@ -56,6 +57,27 @@ NativeCanvasDocument::~NativeCanvasDocument()
 }
 
 void NativeCanvasDocument::drawBackground(QPainter* painter, const QRectF& rect) { m_surface.paint(*painter, rect); }
+
+void NativeCanvasDocument::refreshAppearance()
+{
+    // Parked views are off the scene; their cached faces would come back in the old look.
+    QSet<NativeCardView*> views;
+    for (QGraphicsItem* item : items()) {
+        if (auto* view = qobject_cast<NativeCardView*>(item->toGraphicsObject()))
+            views.insert(view);
+    }
+    for (NativeCardView* view : std::as_const(m_farParked))
+        views.insert(view);
+    for (const ParkedBoard& board : std::as_const(m_parkedBoards)) {
+        for (NativeCardView* view : board.views)
+            views.insert(view);
+    }
+    for (NativeCardView* view : std::as_const(views))
+        view->refreshAppearance();
+    if (m_connectionLayer)
+        m_connectionLayer->update();
+    invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
+}
 
 bool NativeCanvasDocument::isMoving() const { return clock() - m_lastMovedAt < lazy::movingWindow; }
 

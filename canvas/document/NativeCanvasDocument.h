@@ -185,6 +185,9 @@ public:
     void clickReleasedOnEmptyCanvas();
 
     NativeCanvasSurface& surface() { return m_surface; }
+    // The light or dark look changed: every card view this document holds, on the canvas or
+    // parked, draws its face again, and so do the ground and the connection lines.
+    void refreshAppearance();
 
     // State, for the host and for tests.
     const QHash<QUuid, NativeCardView*>& cardViews() const { return m_cardViews; }

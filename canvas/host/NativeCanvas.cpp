@@ -1,6 +1,7 @@
 #include "canvas/host/NativeCanvas.h"
 
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
@@ -70,6 +71,18 @@ NativeCanvas::NativeCanvas(QWidget* parent)
             doc->clickReleasedOnEmptyCanvas();
     };
 }
+
+void NativeCanvas::setDark(bool dark)
+{
+    if (dark == m_document->surface().isDark() && dark == CardTheme::isDark())
+        return;
+    CardTheme::setDark(dark);
+    m_document->surface().setDark(dark);
+    m_document->refreshAppearance();
+    m_scroll->refreshAppearance();
+}
+
+bool NativeCanvas::isDark() const { return m_document->surface().isDark(); }
 
 NativeCanvas::~NativeCanvas()
 {

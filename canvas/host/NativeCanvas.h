@@ -38,6 +38,11 @@ public:
     // Asks the surrounding window to give up its text focus when the empty canvas is pressed.
     void setReleaseTextFocus(std::function<void()> release);
 
+    // The light or dark look: the ground and its dot grid, the soft edges, every card face
+    // (drawn again, cached or not), the minimap and the connection lines.
+    void setDark(bool dark);
+    bool isDark() const;
+
     NativeCanvasScrollView* scrollView() const { return m_scroll; }
     NativeCanvasDocument* document() const { return m_document; }
     NativeCanvasViewport* viewport() const { return m_viewport; }

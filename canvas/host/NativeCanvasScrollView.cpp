@@ -101,6 +101,16 @@ NativeCanvasScrollView::~NativeCanvasScrollView() = default;
 
 QList<QWidget*> NativeCanvasScrollView::edgeBands() const { return m_bands; }
 
+void NativeCanvasScrollView::refreshAppearance()
+{
+    viewport()->update();
+    // The bands take the ground's colour when they paint.
+    for (QWidget* band : std::as_const(m_bands))
+        band->update();
+    if (m_minimap)
+        m_minimap->update();
+}
+
 void NativeCanvasScrollView::layoutEdgeBands()
 {
     const double w = width();

@@ -85,6 +85,8 @@ public:
 
     void setSurface(NativeCanvasSurface* surface) { m_surface = surface; }
     QList<QWidget*> edgeBands() const;
+    // The look changed: the ground, the soft edges and the minimap are painted again.
+    void refreshAppearance();
 
     // The minimap in the lower right corner, above the zoom bar. It is attached on its first
     // showing; while hidden its entries are not rebuilt.

@@ -35,12 +35,12 @@ void NativeCanvasSurface::setDark(bool dark) { m_dark = dark; }
 
 QColor NativeCanvasSurface::groundColor() const
 {
-    return m_dark ? QColor(0x1E, 0x1E, 0x20) : QColor(0xF7, 0xF6, 0xF3);
+    return m_dark ? QColor(0x18, 0x17, 0x15) : QColor(0xF7, 0xF6, 0xF3);
 }
 
 QColor NativeCanvasSurface::dotColor() const
 {
-    return m_dark ? QColor(0x4A, 0x4A, 0x4E) : QColor(0xC9, 0xC6, 0xBF);
+    return m_dark ? QColor(0x27, 0x26, 0x22) : QColor(0xC9, 0xC6, 0xBF);
 }
 
 const QBrush& NativeCanvasSurface::gridBrush()

@@ -1,9 +1,12 @@
 #include "app/Appearance.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -29,6 +32,29 @@ TEST(Appearance, LightAndDarkSetTheirPaletteAndSystemGivesTheDesktopsBack)
     Appearance::apply(AppearanceChoice::system);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), desktopWindow);
     EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), desktopText);
+}
+
+// The canvas follows the appearance through this: told once at the start, then only when a
+// new palette turns light into dark or back, and never after its owner is gone.
+TEST(Appearance, FollowersHearOfEachTurnToDarkOrLight)
+{
+    Appearance::apply(AppearanceChoice::light);
+    QList<bool> heard;
+    auto owner = std::make_unique<QObject>();
+    Appearance::followDark(owner.get(), [&heard](bool dark) { heard.append(dark); });
+    EXPECT_EQ(heard, QList<bool>({false}));
+
+    Appearance::apply(AppearanceChoice::dark);
+    Appearance::apply(AppearanceChoice::dark);
+    EXPECT_TRUE(Appearance::isDark());
+    Appearance::apply(AppearanceChoice::light);
+    Appearance::apply(AppearanceChoice::light);
+    EXPECT_EQ(heard, QList<bool>({false, true, false})) << "a palette that stays light or dark is not a turn";
+
+    owner.reset();
+    Appearance::apply(AppearanceChoice::dark);
+    EXPECT_EQ(heard.size(), 3);
+    Appearance::apply(AppearanceChoice::system);
 }
 
 }  // namespace

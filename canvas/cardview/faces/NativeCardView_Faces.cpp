@@ -23,11 +23,6 @@ QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
-QColor inkOn(const QColor& ground)
-{
-    return CardTheme::needsLightText(ground) ? QColor(Qt::white) : CardTheme::ink();
-}
-
 QString elided(const QString& text, const QFont& font, double width)
 {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
@@ -130,7 +125,7 @@ void NativeCardView::paintGlance(QPainter& p) const
     p.drawRoundedRect(mark, markSide * 0.25, markSide * 0.25);
     QFont font = faceFont(std::max(1.0, 12 * unit), QFont::DemiBold);
     p.setFont(font);
-    p.setPen(inkOn(ground));
+    p.setPen(CardTheme::inkOn(ground));
     const QRectF textRect = bounds.adjusted(markSide * 0.6, mark.bottom() + markSide * 0.3, -markSide * 0.6, 0);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_glanceTitle);
 }
@@ -178,7 +173,7 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
     const bool empty = m_card.body.trimmed().isEmpty() && m_card.title.trimmed().isEmpty();
     const QString title = empty ? QString() : m_headerTitle;
 
-    p.setPen(inkOn(ground));
+    p.setPen(CardTheme::inkOn(ground));
     p.setFont(titleFont);
     p.drawText(QRectF(left, y, width, 22), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, width));
     y += 22;
@@ -200,11 +195,11 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
             x += 16 + 8;
         } else if (kind.is(WritingBlockKind::Type::bulletedList)) {
             p.setPen(Qt::NoPen);
-            p.setBrush(inkOn(ground));
+            p.setBrush(CardTheme::inkOn(ground));
             p.drawEllipse(QPointF(left + 4, y + 11), 2.2, 2.2);
             x += 14;
         }
-        p.setPen(inkOn(ground));
+        p.setPen(CardTheme::inkOn(ground));
         p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
                    elided(shownLines[i], bodyFont, width - (x - left)));
     }
@@ -256,7 +251,7 @@ void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
     p.drawText(QRectF(16, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, elided(site, siteFont, width));
     y += 22;
     p.setFont(faceFont(14, QFont::DemiBold));
-    p.setPen(inkOn(ground));
+    p.setPen(CardTheme::inkOn(ground));
     p.drawText(QRectF(16, y, width, face.bottom() - y - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
 }
 
@@ -390,7 +385,8 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
     const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
     const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
     p.setPen(Qt::NoPen);
-    p.setBrush(html ? QColor(0xE3, 0x6A, 0x2E) : (isPDFCard(m_card) ? QColor(0xD0, 0x32, 0x2B) : CardTheme::accent()));
+    p.setBrush(html ? CardTheme::kindAccent(QColor(0xE3, 0x6A, 0x2E))
+                    : (isPDFCard(m_card) ? CardTheme::kindAccent(QColor(0xD0, 0x32, 0x2B)) : CardTheme::accent()));
     p.drawRoundedRect(badge, 6, 6);
     const QFont badgeFont = faceFont(9, QFont::Bold);
     p.setFont(badgeFont);

@@ -43,6 +43,21 @@ bool regionHasInk(const QImage& image, QRect region, QColor ground)
     return false;
 }
 
+// The darkest and the lightest pixel of a region.
+std::pair<int, int> lightnessRange(const QImage& image, QRect region)
+{
+    region &= image.rect();
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const int l = image.pixelColor(x, y).lightness();
+            darkest = std::min(darkest, l);
+            lightest = std::max(lightest, l);
+        }
+    return {darkest, lightest};
+}
+
 bool marginIsEmpty(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -78,6 +93,7 @@ VelmCard make(CardKind kind, const QString& body, auto&& tweak)
 class NativeCardViewFaces : public ::testing::Test
 {
 protected:
+    void TearDown() override { CardTheme::setDark(false); }
 };
 
 TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
@@ -153,6 +169,58 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         EXPECT_TRUE(marginIsEmpty(far));
         EXPECT_TRUE(regionHasInk(far, QRect(kMargin, kMargin, 32, 19), CardTheme::paletteColor(c.card.colorIndex).value_or(CardTheme::glancePlate())))
             << "the glance shows its mark";
+    }
+}
+
+// In the dark look a face lies on a dark ground and is written in light ink, near and far;
+// the same view drawn again in the light look is light with dark ink.
+TEST_F(NativeCardViewFaces, FacesFollowTheDarkLookAndBack)
+{
+    struct LookCase {
+        const char* name;
+        VelmCard card;
+        bool titleInFooter = false;
+    };
+    const LookCase cases[] = {
+        {"text", make(CardKind::text, "First line\nsecond line", [](auto&) {})},
+        {"coloured text", make(CardKind::text, "words", [](auto& c) { c.colorIndex = 1; })},
+        {"graphite text", make(CardKind::text, "words", [](auto& c) { c.colorIndex = 7; })},
+        {"link", make(CardKind::link, "https://example.com/page", [](auto&) {})},
+        {"failure", make(CardKind::file, "", [](auto& c) { c.filePath = "/lib/gone.txt"; c.fileIsMissing = true; })},
+        {"canvas portal", make(CardKind::text, "", [](auto& c) { c.canvasPortalID = QUuid::createUuid(); }), true},
+    };
+    for (const LookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(c.card);
+        for (const bool dark : {true, false}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            CardTheme::setDark(dark);
+            view.refreshAppearance();
+            const QImage normal = render(view, 1.0);
+            const QColor ground = c.titleInFooter ? normal.pixelColor(kMargin + 14, kMargin + 14)
+                                                  : normal.pixelColor(kMargin + 14, normal.height() - kMargin - 8);
+            const int footerTop = kMargin + int(c.card.height) - int(NativeCardView::portalFooterHeight);
+            const QRect titleArea = c.titleInFooter ? QRect(kMargin + 12, footerTop + 6, 200, 18)
+                                                    : QRect(kMargin + 12, kMargin + 10, 280, 70);
+            const auto [darkest, lightest] = lightnessRange(normal, titleArea);
+            const bool darkGround = dark || c.card.colorIndex == 7;
+            if (darkGround) {
+                EXPECT_LT(ground.lightness(), 80) << ground.name().toStdString();
+                EXPECT_GT(lightest, 170) << "light ink on the dark ground";
+            } else {
+                EXPECT_GT(ground.lightness(), 200) << ground.name().toStdString();
+                EXPECT_LT(darkest, 90) << "dark ink on the light ground";
+            }
+            if (c.card.canvasPortalID)
+                continue;  // a canvas card never glances
+            const QImage far = render(view, 0.1);
+            ASSERT_TRUE(view.isGlancing());
+            const int plate = far.pixelColor(kMargin + int(c.card.width * 0.1) - 6, kMargin + 2).lightness();
+            if (darkGround)
+                EXPECT_LT(plate, 80) << "the glance plate";
+            else
+                EXPECT_GT(plate, 200) << "the glance plate";
+        }
     }
 }
 

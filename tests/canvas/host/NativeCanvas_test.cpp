@@ -230,5 +230,59 @@ TEST(NativeCanvasScreenshot, CardsAppearWhereTheirFramesSayAtTwoZoomLevels)
     }
 }
 
+// The look switches everything the canvas paints: the ground, the soft edges over it, the
+// minimap and a card whose face was already drawn (and cached) in the other look.
+TEST(NativeCanvasScreenshot, TheDarkLookReachesTheGroundTheEdgesTheMinimapAndDrawnFaces)
+{
+    VelmCard card = makeCard(0, 0, 240, 160);
+    card.body.clear();
+    Host host({card}, CanvasViewState{300, 200, 1, true});
+    host.model.minimap = true;
+    host.model.changeAndNotify();
+    host.settle();
+    NativeCanvasScrollView* view = host.canvas.scrollView();
+    ASSERT_TRUE(view->minimap());
+
+    auto shoot = [&] {
+        QImage shot(view->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::magenta);
+        view->QWidget::render(&shot);  // the view with its soft edges and minimap
+        return shot;
+    };
+    auto atCanvas = [&](const QImage& shot, QPointF canvasPoint) {
+        return shot.pixelColor(((geo::toDocument(canvasPoint) - view->visibleOrigin()) * view->magnification()).toPoint());
+    };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+    };
+    const QPoint topEdge(view->width() / 2, 0);
+    const QPoint leftEdge(0, view->height() / 2);
+    const QRect map = view->minimap()->geometry();
+    const QPoint plate(map.left() + 4, map.center().y());
+
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        host.canvas.setDark(dark);
+        EXPECT_EQ(host.canvas.isDark(), dark);
+        const QImage shot = shoot();
+        const QColor ground = host.canvas.document()->surface().groundColor();
+        const QColor face = atCanvas(shot, QPointF(card.x + card.width / 2, card.y + card.height / 2));
+        const QColor beside = atCanvas(shot, QPointF(card.x - 12, card.y + card.height / 2));
+        if (dark) {
+            EXPECT_LT(ground.lightness(), 40);
+            EXPECT_LT(face.lightness(), 60) << "the face drawn before is drawn again, dark";
+            EXPECT_LT(shot.pixelColor(plate).lightness(), 80) << "minimap";
+        } else {
+            EXPECT_GT(ground.lightness(), 200);
+            EXPECT_GT(face.lightness(), 200) << "the face drawn before is drawn again, light";
+            EXPECT_GT(shot.pixelColor(plate).lightness(), 200) << "minimap";
+        }
+        EXPECT_NE(face, ground) << "the card stands apart from the ground";
+        EXPECT_TRUE(near(beside, ground)) << beside.name().toStdString();
+        EXPECT_TRUE(near(shot.pixelColor(topEdge), ground)) << "top edge " << shot.pixelColor(topEdge).name().toStdString();
+        EXPECT_TRUE(near(shot.pixelColor(leftEdge), ground)) << "left edge " << shot.pixelColor(leftEdge).name().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tivorel
