@@ -207,9 +207,11 @@ TEST(NativeCanvasScreenshot, CardsAppearWhereTheirFramesSayAtTwoZoomLevels)
     VelmCard b = makeCard(400, 260, 200, 140);
     a.body.clear();
     b.body.clear();
+    // Coloured cards stand apart from the pale ground.
+    a.colorIndex = 1;
+    b.colorIndex = 1;
     for (double zoom : {1.0, 0.5}) {
         Host host({a, b}, CanvasViewState{300, 200, zoom, true});
-        host.canvas.document()->surface().setDark(true);  // a dark ground sets the light cards apart
         NativeCanvasScrollView* view = host.canvas.scrollView();
         QImage shot(view->viewport()->size(), QImage::Format_ARGB32);
         shot.fill(Qt::black);
@@ -222,11 +224,11 @@ TEST(NativeCanvasScreenshot, CardsAppearWhereTheirFramesSayAtTwoZoomLevels)
         };
         for (const VelmCard& c : {a, b}) {
             const QColor inside = pixelAt(QPointF(c.x + c.width / 2, c.y + c.height / 2));
-            EXPECT_GT(inside.lightness(), 200) << "zoom " << zoom << ": card face at its frame";
+            EXPECT_GT(inside.hsvSaturation(), 40) << "zoom " << zoom << ": card face at its frame";
             const QColor justOutside = pixelAt(QPointF(c.x - 12, c.y + c.height / 2));
-            EXPECT_LT(justOutside.lightness(), 80) << "zoom " << zoom << ": ground beside the card";
+            EXPECT_LT(justOutside.hsvSaturation(), 20) << "zoom " << zoom << ": ground beside the card";
         }
-        EXPECT_LT(pixelAt(QPointF(300, 200)).lightness(), 80) << "zoom " << zoom << ": ground between cards";
+        EXPECT_LT(pixelAt(QPointF(300, 200)).hsvSaturation(), 20) << "zoom " << zoom << ": ground between cards";
     }
 }
 
