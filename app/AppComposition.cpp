@@ -12,7 +12,9 @@
 #include "app/StoreDialogs.h"
 #include "app/TivorelAppDelegate.h"
 #include "app/TrashConfirmations.h"
+#include "app/WindowTitle.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "platform/ReducedMotion.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -108,6 +111,12 @@ void AppComposition::composeWindow()
     // person chose it or the desktop changed under "match the system".
     NativeCanvas* canvas = m_canvas;
     Appearance::followDark(canvas, [canvas](bool dark) { canvas->setDark(dark); });
+    // The empty canvas's menu pastes where it was opened, as Edit > Paste does at the pointer.
+    canvas->document()->canPaste = [canvas] { return CanvasCommands::canPaste(*canvas); };
+    canvas->document()->paste = [canvas](QPointF canvasPoint) {
+        CanvasCommands::paste(*canvas, QGuiApplication::clipboard()->mimeData(), canvasPoint);
+    };
+    installWindowTitle(store, window);
     window.setCentralWidget(m_canvas);
 
     // Files handed over become cards; the library folder is asked for first when there is none,

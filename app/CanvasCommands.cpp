@@ -33,14 +33,14 @@ bool canPaste(const NativeCanvas& canvas)
 
 bool paste(NativeCanvas& canvas)
 {
-    return paste(canvas, QGuiApplication::clipboard()->mimeData());
+    return paste(canvas, QGuiApplication::clipboard()->mimeData(), pastePoint(canvas));
 }
 
-bool paste(NativeCanvas& canvas, const QMimeData* mime)
+bool paste(NativeCanvas& canvas, const QMimeData* mime, QPointF canvasPoint)
 {
     if (!mime || !canvas.model() || !canvas.scrollView()->acceptsDrop(mime))
         return false;
-    return canvas.model()->dropOnCanvas(mime, pastePoint(canvas));
+    return canvas.model()->dropOnCanvas(mime, canvasPoint);
 }
 
 namespace {

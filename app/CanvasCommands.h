@@ -21,7 +21,7 @@ QPointF pastePoint(const NativeCanvas& canvas);
 bool canPaste(const NativeCanvas& canvas);
 // The clipboard's content becomes cards at the paste point, as a drop there would.
 bool paste(NativeCanvas& canvas);
-bool paste(NativeCanvas& canvas, const QMimeData* mime);
+bool paste(NativeCanvas& canvas, const QMimeData* mime, QPointF canvasPoint);
 
 // Zoom requests, carried out by the canvas once each: a level held within 0.1 to 2.5, or
 // every card in view. The zoom corner of the window asks the same.

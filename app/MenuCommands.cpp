@@ -1,6 +1,8 @@
 #include "app/MenuCommands.h"
 
 #include "app/Localization.h"
+#include "app/ShownKeys.h"
+#include "app/WaitingHooks.h"
 #include "store/boards/VelmStore_BoardImport.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSummary.h"
@@ -20,6 +22,9 @@
 #include <QDesktopServices>
 #include <QPointer>
 
+#include <string>
+#include <string_view>
+
 namespace tivorel {
 
 namespace {
@@ -29,6 +34,21 @@ using Titled = std::function<QString()>;
 Titled text(const char* chinese)
 {
     return [key = QString::fromUtf8(chinese)] { return L(key); };
+}
+
+// The one list of hooks waiting for a feature decides which commands are shown disabled, so
+// the list and the menu cannot disagree.
+void markWaitingCommands(QList<MenuSpec>& menus)
+{
+    for (MenuSpec& menu : menus) {
+        for (MenuEntry& entry : menu.entries) {
+            if (entry.separator)
+                continue;
+            const std::string hook = "MenuCommands::" + entry.objectName.toStdString();
+            const std::string_view feature = featureAwaitedBy(hook);
+            entry.waitsFor = QString::fromUtf8(feature.data(), qsizetype(feature.size()));
+        }
+    }
 }
 
 }  // namespace
@@ -74,6 +94,9 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
         MenuEntry::separatorLine(),
         {.objectName = QStringLiteral("search"), .title = text("搜索"), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
          .action = run([](VelmStore& s) { s.raiseSearchFocusRequest(); })},
+        // The key in the title works anywhere on the desktop, so it is no shortcut of the menu.
+        {.objectName = QStringLiteral("quickCapture"),
+         .title = [] { return L(QStringLiteral("快速收集…  %@"), shownKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P))); }},
     };
 
     MenuSpec view{QStringLiteral("viewMenu"), text("显示"), {}};
@@ -99,10 +122,11 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
          },
          .shortcut = QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S),
          .action = run([](VelmStore& s) { s.preferences().togglePanelsAway(); })},
+        // From every canvas but the default one, so no canvas is a dead end.
         {.objectName = QStringLiteral("backUpALevel"), .title = text("回到上一级画布"),
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_BracketLeft),
-         .enabled = when([](VelmStore& s) { return s.boardOps().canvasCards().canvasTrail().size() >= 2; }),
-         .action = run([](VelmStore& s) { s.boardOps().canvasCards().leaveCanvas(); })},
+         .enabled = when([](VelmStore& s) { return s.boardOps().canvasCards().canBackUpALevel(); }),
+         .action = run([](VelmStore& s) { s.boardOps().canvasCards().backUpALevel(); })},
     };
 
     MenuSpec cards{QStringLiteral("cardsMenu"), text("卡片"), {}};
@@ -151,7 +175,9 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
          })},
     };
 
-    return {file, edit, view, cards, help};
+    QList<MenuSpec> menus{file, edit, view, cards, help};
+    markWaitingCommands(menus);
+    return menus;
 }
 
 }  // namespace tivorel

@@ -1,5 +1,6 @@
 #include "app/TivorelAppDelegate.h"
 
+#include "app/WindowTitle.h"
 #include "platform/DeveloperSwitch.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ QStringList TivorelAppDelegate::windowChromeReport()
 
 void TivorelAppDelegate::windowWillClose(const QString& title)
 {
-    if (title == QLatin1String("Tivorel") && rememberWindowClosedOnce)
+    if (isMainWindowTitle(title) && rememberWindowClosedOnce)
         rememberWindowClosedOnce();
 }
 

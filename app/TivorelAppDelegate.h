@@ -43,7 +43,8 @@ public:
 
     void applicationDidResignActive();
 
-    // Every window about to close reports here; closing the main window ("Tivorel") is noted.
+    // Every window about to close reports here; closing the main window ("Tivorel", or a
+    // canvas's name before " — Tivorel") is noted.
     void windowWillClose(const QString& title);
     std::function<void()> rememberWindowClosedOnce;
 

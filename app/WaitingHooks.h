@@ -18,6 +18,14 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // Filled in as hooks are found; see the test that checks the card view's callbacks and the
     // canvas model against this list.
     {"NativeCardViewCallbacks::onLinkNavigation", "live web pages in cards"},
+    // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
+    // one disabled for as long as it is listed here.
+    {"MenuCommands::search", "search"},
+    {"MenuCommands::shareCanvas", "sharing a canvas"},
+    {"MenuCommands::toggleSidebar", "the sidebar"},
+    {"MenuCommands::toggleInsightPanel", "the AI panel"},
+    {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
+    {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

@@ -20,6 +20,22 @@ void MainMenu::install(QMainWindow& window, const QList<MenuSpec>& menus)
     }
 }
 
+namespace {
+
+bool canRun(const MenuEntry& entry)
+{
+    return entry.waitsFor.isEmpty() && (!entry.enabled || entry.enabled());
+}
+
+// While the menu is closed, a command with a shortcut stays enabled so its shortcut works, and
+// asks for itself whether it can run.
+bool liveBetweenShowings(const MenuEntry& entry)
+{
+    return entry.waitsFor.isEmpty() && (!entry.shortcut.isEmpty() || canRun(entry));
+}
+
+}  // namespace
+
 void MainMenu::fill(QMenu& menu, const QList<MenuEntry>& entries)
 {
     QList<std::pair<QAction*, MenuEntry>> refreshed;
@@ -43,28 +59,28 @@ void MainMenu::fill(QMenu& menu, const QList<MenuEntry>& entries)
         } else {
             action = menu.addAction(entry.title());
             action->setShortcut(entry.shortcut);
-            QObject::connect(action, &QAction::triggered, &menu, [enabled = entry.enabled, run = entry.action] {
-                if ((!enabled || enabled()) && run)
-                    run();
+            QObject::connect(action, &QAction::triggered, &menu, [entry] {
+                if (canRun(entry) && entry.action)
+                    entry.action();
             });
         }
         action->setObjectName(entry.objectName);
-        action->setEnabled(!entry.enabled || entry.enabled());
+        // The menu is not showing yet: as between showings, a shortcut is live from the start.
+        action->setEnabled(liveBetweenShowings(entry));
         refreshed.append({action, entry});
     }
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [refreshed] {
         for (const auto& [action, entry] : refreshed) {
             action->setText(entry.title());
-            action->setEnabled(!entry.enabled || entry.enabled());
+            action->setEnabled(canRun(entry));
         }
     });
     // A disabled action ignores its shortcut; between showings every shortcut stays live and
-    // the command asks for itself whether it can run.
+    // the command asks for itself whether it can run. A command waiting for a feature stays
+    // disabled, so its shortcut is not live either.
     QObject::connect(&menu, &QMenu::aboutToHide, &menu, [refreshed] {
-        for (const auto& [action, entry] : refreshed) {
-            if (!action->shortcut().isEmpty())
-                action->setEnabled(true);
-        }
+        for (const auto& [action, entry] : refreshed)
+            action->setEnabled(liveBetweenShowings(entry));
     });
 }
 

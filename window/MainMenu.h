@@ -13,7 +13,8 @@ namespace tivorel {
 
 // One item of the menu bar as the app describes it. Titles and enabled states are asked for
 // each time the menu opens, so they always follow the current state; a shortcut asks again
-// before it acts, so a command that is not available does nothing.
+// before it acts, so a command that is not available does nothing. A command waiting for a
+// feature stays disabled throughout.
 struct MenuEntry
 {
     QString objectName;
@@ -24,6 +25,9 @@ struct MenuEntry
     // A submenu of items made when it opens: titles and what choosing each does.
     std::function<QList<std::pair<QString, std::function<void()>>>()> submenu;
     bool separator = false;
+    // The feature the command waits for, as the list of waiting hooks names it. While it is set
+    // the command is shown disabled, its shortcut included, and never runs.
+    QString waitsFor;
 
     static MenuEntry separatorLine() { return MenuEntry{.separator = true}; }
 };

@@ -10,8 +10,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    // The title is the app's display name; closing a window with this title is what marks
-    // "the main window was closed once".
+    // The app's display name until the canvas on screen names it ("<canvas> — Tivorel"); closing
+    // a window with either title is what marks "the main window was closed once".
     setWindowTitle(QStringLiteral("Tivorel"));
     auto* placeholder = new QLabel(this);
     placeholder->setObjectName(QStringLiteral("canvasArea"));

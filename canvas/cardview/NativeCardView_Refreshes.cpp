@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "app/ShownKeys.h"
 #include "canvas/cardview/faces/CardTheme.h"
 
 #include <QFontMetricsF>
@@ -149,8 +150,10 @@ QString NativeCardView::sourceButtonTitle() const
 
 QString NativeCardView::sourceButtonToolTip() const
 {
-    return m_card.linkedSourceIsMissing.value_or(false) ? L(QStringLiteral("原来那张卡删掉了，按 ⌘Z 能找回"))
-                                                         : L(QStringLiteral("去看原来那张卡"));
+    // The key named is the Edit menu's Undo.
+    return m_card.linkedSourceIsMissing.value_or(false)
+        ? L(QStringLiteral("原来那张卡删掉了，按 %@ 能找回"), shownKeys(QKeySequence(Qt::CTRL | Qt::Key_Z)))
+        : L(QStringLiteral("去看原来那张卡"));
 }
 
 bool NativeCardView::pressChromeMark(QPointF point, QPoint screenPos)

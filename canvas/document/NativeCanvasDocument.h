@@ -21,6 +21,7 @@
 
 class QGraphicsPathItem;
 class QGraphicsRectItem;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -74,6 +75,15 @@ public:
     std::function<void(const QUuid&)> openOnDoubleClick;
     // Switches canvases through a canvas card; replaceable so tests can skip the picture flight.
     std::function<void(NativeCardView*)> playEnteringFlight;
+    // Paste from the clipboard at a canvas point, offered by the canvas menu while canPaste
+    // answers true. Both are set by whoever wires the clipboard; unset, there is no Paste.
+    std::function<bool()> canPaste;
+    std::function<void(QPointF canvasPoint)> paste;
+    // Zooms out until every card of the canvas is in view; set by the host.
+    std::function<void()> showAllCards;
+    // Asks the person for a card's new name, starting from its present one; none when they
+    // cancel. Set by the host to a dialog over the canvas; unset, cards offer no renaming.
+    std::function<std::optional<QString>(const QString& present)> askForCardName;
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);
@@ -167,6 +177,11 @@ public:
     // The menu of one card on the Recently Deleted canvas: put it back, or move it to the trash.
     QMenu* binMenu(const QUuid& id, QWidget* parent = nullptr);
     void showCardMenu(const QUuid& id, const QPoint& screenPoint);
+    // The menu of the empty canvas at a document point: the selection's menu while cards are
+    // picked, else what can be done on this canvas; Recently Deleted has its own. Built afresh
+    // each time; a card-making item makes its card at the point.
+    QMenu* canvasMenu(QPointF documentPoint, QWidget* parent = nullptr);
+    void showCanvasMenu(QPointF documentPoint, const QPoint& screenPoint);
 
     // Popovers from a card's chrome; the rectangle is the card mark they point at, in scene
     // coordinates.
@@ -205,8 +220,15 @@ public:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // The keys that reach the canvas itself, when no card is being typed in: Delete and
+    // Backspace delete the picked cards or the active one, Escape steps out (the selection, a
+    // card filling the canvas, the active card, then up a level).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool deleteFromTheKeyboard();
+    bool escapeOnTheCanvas();
+    bool someCardTakesTyping() const;
     void applySync(const QList<VelmCard>& cards, bool animated);
     void presentCards(const QList<VelmCard>& cards, const QSet<QUuid>& ids, bool animated);
     void switchBoards();

@@ -1,15 +1,51 @@
-// The one context menu for a multi-selection, built fresh from the store each time it is shown.
-// Counts in titles are those of the moment the menu is built; each item acts on the store's
-// state when it is chosen, except where it keeps the ids it was built with.
+// The canvas's context menus: the multi-selection's, one card's, a binned card's and the empty
+// canvas's, each built fresh from the store each time it is shown. Counts in titles are those
+// of the moment the menu is built; each item acts on the store's state when it is chosen,
+// except where it keeps the ids it was built with.
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
+#include "canvas/host/NativeCanvasGeometry.h"
 
 #include <QGraphicsView>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 namespace tivorel {
+
+namespace {
+
+// A card colour's dot for the colour menu; no colour is a struck-through white dot, as on the
+// card's own palette.
+QIcon cardColourDot(const std::optional<QColor>& colour)
+{
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter p(&dot);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(CardTheme::cardBorder(), 1));
+    p.setBrush(colour.value_or(CardTheme::cardSurface()));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    if (!colour) {
+        p.setPen(QPen(CardTheme::tertiaryInk(), 1.2));
+        p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+    }
+    return QIcon(dot);
+}
+
+// A menu item that shows the key that does the same outside the menu.
+void showKeys(QAction* action, const QKeySequence& keys)
+{
+    action->setShortcut(keys);
+    action->setShortcutVisibleInContextMenu(true);
+}
+
+}  // namespace
 
 QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
 {
@@ -151,6 +187,43 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         });
         menu->addSeparator();
     }
+    // The card's name and colour. A canvas card takes its canvas's name, and a file not yet
+    // placed has no name of its own to change.
+    if (askForCardName && !card.canvasPortalID && !card.isUnplacedFile.value_or(false)) {
+        QPointer<NativeCanvasDocument> doc(this);
+        add(L("重命名…"), "edit-rename", [doc, model, id] {
+            if (!doc || !model || !doc->askForCardName)
+                return;
+            const std::optional<VelmCard> current = model->card(id);
+            if (!current)
+                return;
+            const QString present = CardHeaderTitleSupport::baseTitle(*current);
+            const std::optional<QString> typed = doc->askForCardName(present);
+            // The question may have outlived the store.
+            if (!typed || !model)
+                return;
+            const QString name = typed->trimmed();
+            if (!name.isEmpty() && name != present)
+                model->renameCard(id, name);
+        });
+    }
+    QMenu* colours = menu->addMenu(QIcon::fromTheme(QStringLiteral("color-management")), L("卡片颜色"));
+    colours->setObjectName(QStringLiteral("cardColourMenu"));
+    const std::optional<QColor> currentColour = CardTheme::paletteColor(card.colorIndex);
+    for (int index = 0;; ++index) {
+        const std::optional<QColor> colour = index == 0 ? std::nullopt : CardTheme::paletteColor(index);
+        if (index > 0 && !colour)
+            break;
+        QAction* a = colours->addAction(cardColourDot(colour), index == 0 ? L("无颜色") : L("颜色 %d", index));
+        a->setCheckable(true);
+        a->setChecked(index == 0 ? !currentColour : card.colorIndex == index);
+        const std::optional<int> chosen = index == 0 ? std::nullopt : std::optional<int>(index);
+        QObject::connect(a, &QAction::triggered, menu, [model, id, chosen] {
+            if (model)
+                model->setCardColor(id, chosen);
+        });
+    }
+    menu->addSeparator();
     add(L("制作副本"), "edit-copy", [model, id] {
         if (model)
             model->duplicateCard(id, std::nullopt);
@@ -203,6 +276,89 @@ QMenu* NativeCanvasDocument::binMenu(const QUuid& id, QWidget* parent)
             model->moveToTrashAfterAsking({id});
     });
     return menu;
+}
+
+QMenu* NativeCanvasDocument::canvasMenu(QPointF documentPoint, QWidget* parent)
+{
+    if (m_model && !m_model->multiSelection().isEmpty())
+        return selectionMenu(parent);
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("canvasMenu"));
+    if (!m_model)
+        return menu;
+    activateCard(std::nullopt);
+    QPointer<NativeCanvasModel> model(m_model);
+    QPointer<NativeCanvasDocument> doc(this);
+    const QPointF at = NativeCanvasGeometry::toCanvas(documentPoint);
+    const auto add = [menu](const QString& title, const char* icon, std::function<void()> action) {
+        QAction* a = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+        QObject::connect(a, &QAction::triggered, menu, std::move(action));
+        return a;
+    };
+
+    if (m_model->isViewingRecentlyDeleted()) {
+        menu->setTitle(m_model->recentlyDeletedName());
+        add(L("全部还原"), "edit-undo", [model] {
+            if (!model)
+                return;
+            for (const VelmCard& card : model->visibleCards())
+                model->restoreFromTrash(card.id);
+        });
+        add(L("清空…"), "user-trash", [model] {
+            if (!model)
+                return;
+            QSet<QUuid> ids;
+            for (const VelmCard& card : model->visibleCards())
+                ids.insert(card.id);
+            if (!ids.isEmpty() && model->moveToTrashAfterAsking(ids))
+                model->clearMultiSelection();
+        });
+    } else {
+        menu->setTitle(L("画布"));
+        showKeys(add(L("新建文本"), "document-new", [model, at] {
+                     if (model)
+                         model->addText(at);
+                 }),
+                 QKeySequence(Qt::CTRL | Qt::Key_N));
+        if (paste && canPaste && canPaste()) {
+            showKeys(add(L("粘贴"), "edit-paste", [doc, at] {
+                         if (doc && doc->paste)
+                             doc->paste(at);
+                     }),
+                     QKeySequence(Qt::CTRL | Qt::Key_V));
+        }
+    }
+    // Moving about the canvas, and off it.
+    const bool offersShowAll = showAllCards && !m_model->visibleCards().isEmpty();
+    const bool offersBackUp = m_model->canBackUpALevel();
+    if (offersShowAll || offersBackUp)
+        menu->addSeparator();
+    if (offersShowAll) {
+        add(L("显示全部卡片"), "zoom-fit-best", [doc] {
+            if (doc && doc->showAllCards)
+                doc->showAllCards();
+        });
+    }
+    if (offersBackUp) {
+        showKeys(add(L("回到上一级画布"), "go-up", [model] {
+                     if (model)
+                         model->backUpALevel();
+                 }),
+                 QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    }
+    return menu;
+}
+
+void NativeCanvasDocument::showCanvasMenu(QPointF documentPoint, const QPoint& screenPoint)
+{
+    const QList<QGraphicsView*> shownIn = views();
+    QMenu* menu = canvasMenu(documentPoint, shownIn.isEmpty() ? nullptr : shownIn.first());
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(screenPoint);
 }
 
 void NativeCanvasDocument::showCardMenu(const QUuid& id, const QPoint& screenPoint)

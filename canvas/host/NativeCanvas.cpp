@@ -1,5 +1,6 @@
 #include "canvas/host/NativeCanvas.h"
 
+#include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/document/NativeCanvasDocument.h"
@@ -8,6 +9,8 @@
 #include "canvas/host/NativeCanvasViewport.h"
 
 #include <QEasingCurve>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -17,6 +20,18 @@
 namespace tivorel {
 
 namespace geo = NativeCanvasGeometry;
+
+namespace {
+
+// A card's new name, asked over the canvas; none when the person cancels.
+std::optional<QString> cardNameFromDialog(QWidget* parent, const QString& present)
+{
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(parent, L("重命名"), L("名字"), QLineEdit::Normal, present, &accepted);
+    return accepted ? std::optional<QString>(typed) : std::nullopt;
+}
+
+}  // namespace
 
 NativeCanvas::NativeCanvas(QWidget* parent)
     : QWidget(parent)
@@ -70,6 +85,12 @@ NativeCanvas::NativeCanvas(QWidget* parent)
         if (doc)
             doc->clickReleasedOnEmptyCanvas();
     };
+    controller.onEmptyContextMenu = [doc](QPointF p, QPoint screenPoint) {
+        if (doc)
+            doc->showCanvasMenu(p, screenPoint);
+    };
+    m_document->showAllCards = [this] { fitAllCards(); };
+    m_document->askForCardName = [scroll](const QString& present) { return cardNameFromDialog(scroll, present); };
 }
 
 void NativeCanvas::setDark(bool dark)
@@ -276,20 +297,29 @@ void NativeCanvas::runZoomCommand()
         return;
     m_lastZoomCommandToken = m_zoomCommand->token;
     if (m_zoomCommand->fitsEverything) {
-        const QList<VelmCard> cards = m_model->visibleCards();
-        if (cards.isEmpty())
-            return;
-        QRectF all;
-        for (const VelmCard& c : cards)
-            all = all.isNull() ? geo::documentRect(c) : all.united(geo::documentRect(c));
-        constexpr double margin = 60;
-        const double m = geo::flooredMagnification(m_scroll->magnification());
-        m_scroll->magnifyToFit(all.adjusted(-margin / m, -margin / m, margin / m, margin / m));
-    } else {
-        const double target = geo::clampMagnification(m_zoomCommand->zoom);
-        m_scroll->setMagnificationCentred(target, m_scroll->unobscuredDocumentRect().center());
+        fitAllCards();
+        return;
     }
+    const double target = geo::clampMagnification(m_zoomCommand->zoom);
+    m_scroll->setMagnificationCentred(target, m_scroll->unobscuredDocumentRect().center());
     m_viewport->publishZoom(m_scroll->magnification());
+}
+
+void NativeCanvas::fitAllCards()
+{
+    if (!m_model)
+        return;
+    const QList<VelmCard> cards = m_model->visibleCards();
+    if (cards.isEmpty())
+        return;
+    QRectF all;
+    for (const VelmCard& c : cards)
+        all = all.isNull() ? geo::documentRect(c) : all.united(geo::documentRect(c));
+    constexpr double margin = 60;
+    const double m = geo::flooredMagnification(m_scroll->magnification());
+    m_scroll->magnifyToFit(all.adjusted(-margin / m, -margin / m, margin / m, margin / m));
+    m_viewport->publishZoom(m_scroll->magnification());
+    m_scroll->publishViewport();
 }
 
 }  // namespace tivorel

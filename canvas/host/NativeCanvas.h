@@ -62,6 +62,8 @@ private:
     void scheduleUpdate();
     void restoreView();
     void runZoomCommand();
+    // Zooms out, within the canvas's limits, until every card of the canvas is in view.
+    void fitAllCards();
     void placeFromState(const CanvasViewState& state);
     void showFocusedCard(const NativeCanvasViewport::Focus& focus);
 

@@ -109,6 +109,15 @@ bool NativeCanvasController::mouseMove(QMouseEvent* event)
     return true;
 }
 
+bool NativeCanvasController::contextMenu(QPointF viewPoint, QPoint screenPoint)
+{
+    const QPointF p = m_view.mapToScene(viewPoint);
+    if (m_view.hasCardAt(p) || !onEmptyContextMenu)
+        return false;
+    onEmptyContextMenu(p, screenPoint);
+    return true;
+}
+
 bool NativeCanvasController::mouseRelease(QMouseEvent* event)
 {
     if (!m_marqueeOrigin || event->button() != Qt::LeftButton)

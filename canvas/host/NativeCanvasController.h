@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -37,8 +38,8 @@ public:
 };
 
 // The canvas's pointer logic: the wheel pans (Ctrl-wheel zooms), pinches zoom, and presses on
-// empty canvas clear the active card, start a marquee or, on a double click, make a text card.
-// Presses on cards are left to the cards. Each handler answers true when it took the event.
+// empty canvas clear the active card, start a marquee or, on a double click, make a text card;
+// a context-menu request there asks for the canvas's menu. Presses on cards are left to the cards. Each handler answers true when it took the event.
 class NativeCanvasController final
 {
 public:
@@ -55,6 +56,8 @@ public:
     std::function<void(QPointF scenePoint)> onEmptyDoubleClick;  // a new text card there
     std::function<void(const QRectF& sceneRect, bool adding)> onMarquee;
     std::function<void()> onEmptyClickReleased;                  // a click that swept nothing
+    // The canvas's own menu, asked for on empty canvas at a scene point, shown at a screen point.
+    std::function<void(QPointF scenePoint, QPoint screenPoint)> onEmptyContextMenu;
     std::function<void(double magnification)> onZoom;
     // A card filling the canvas takes pinches for its own contents; true when it did.
     std::function<bool(double delta)> filledCardPinch;
@@ -65,6 +68,8 @@ public:
     bool mouseDoubleClick(QMouseEvent* event);
     bool mouseMove(QMouseEvent* event);
     bool mouseRelease(QMouseEvent* event);
+    // A context-menu request at a view point; empty canvas takes it, a card keeps its own.
+    bool contextMenu(QPointF viewPoint, QPoint screenPoint);
 
     // Zooms by a factor around a view point, within the canvas's limits.
     void zoomBy(double factor, QPointF viewPoint);

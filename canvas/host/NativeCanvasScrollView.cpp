@@ -5,6 +5,7 @@
 #include "canvas/host/NativeCanvasSurface.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QGraphicsRectItem>
@@ -401,6 +402,15 @@ void NativeCanvasScrollView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QGraphicsView::mouseMoveEvent(event);
+}
+
+void NativeCanvasScrollView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_controller.contextMenu(event->pos(), event->globalPos())) {
+        event->accept();
+        return;
+    }
+    QGraphicsView::contextMenuEvent(event);
 }
 
 void NativeCanvasScrollView::mouseReleaseEvent(QMouseEvent* event)

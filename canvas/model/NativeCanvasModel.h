@@ -197,6 +197,9 @@ public:
     virtual void keepBothAfterConflict(const QUuid& cardID) {}
     virtual void openBoardFolder(const QUuid& boardID) {}
     virtual void enterCanvas(const QUuid& boardID) {}
+    // Back Up a Level: offered on every canvas but the default one, so none is a dead end.
+    virtual bool canBackUpALevel() const { return false; }
+    virtual void backUpALevel() {}
     // The body a text card shows: its tidied text when it has one.
     virtual QString displayBody(const VelmCard& card) const { return card.body; }
     virtual std::optional<QString> libraryRoot() const { return std::nullopt; }

@@ -4,6 +4,7 @@
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSummary.h"
+#include "store/boards/VelmStore_CanvasCards.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_CardTitles.h"
@@ -612,6 +613,17 @@ void NativeCanvasStoreModel::enterCanvas(const QUuid& boardID)
 {
     if (m_store)
         m_store->setActiveBoardID(boardID);
+}
+
+bool NativeCanvasStoreModel::canBackUpALevel() const
+{
+    return m_store && m_store->boardOps().canvasCards().canBackUpALevel();
+}
+
+void NativeCanvasStoreModel::backUpALevel()
+{
+    if (m_store)
+        m_store->boardOps().canvasCards().backUpALevel();
 }
 
 std::optional<QString> NativeCanvasStoreModel::libraryRoot() const

@@ -112,6 +112,8 @@ public:
     void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;
     void setPreviewOpen(const QUuid& id, bool open) override;
     void enterCanvas(const QUuid& boardID) override;
+    bool canBackUpALevel() const override;
+    void backUpALevel() override;
     void setWorkspaceNotice(const QString& message) override;
     std::optional<QString> libraryRoot() const override;
     std::optional<QString> imageDirectory() const override;

@@ -149,6 +149,35 @@ void VelmStore_CanvasCards::enterCanvas(const QUuid& canvasID)
         m_boards.selection().selectBoard(canvasID);
 }
 
+bool VelmStore_CanvasCards::canBackUpALevel() const
+{
+    return m_boards.store().activeBoardID().has_value();
+}
+
+void VelmStore_CanvasCards::backUpALevel()
+{
+    const auto active = m_boards.store().activeBoardID();
+    if (!active)
+        return;
+    const auto canvas = m_boards.board(*active);
+    if (!canvas || canvas->role == VelmBoard::Role::recentlyDeleted) {
+        m_boards.selection().selectBoard(std::nullopt);
+        return;
+    }
+    if (const auto card = canvasCard(*active)) {
+        if (canvasAbove(*active).kind != Above::Kind::none) {
+            leaveCanvas();
+        } else {
+            m_boards.selection().selectBoard(card->boardID);
+            m_boards.focusCard(card->id);
+        }
+        return;
+    }
+    // No card leads in yet: one is placed on the canvas above (the default canvas for a
+    // top-level canvas), and that is where the person lands.
+    showCanvasCard(*active);
+}
+
 void VelmStore_CanvasCards::leaveCanvas()
 {
     const auto active = m_boards.store().activeBoardID();

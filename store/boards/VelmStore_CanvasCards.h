@@ -52,6 +52,13 @@ public:
     void enterCanvas(const QUuid& canvasID);
     // Goes up one level and lands on the card just come through.
     void leaveCanvas();
+    // Back Up a Level from any canvas but the default one, so no canvas is a dead end: Recently
+    // Deleted and a canvas that is no longer there go to the default canvas; a canvas with its
+    // canvas card goes up as leaveCanvas does, or to wherever that card lies; a canvas without
+    // one gets it placed on the canvas above (the default one at the top) and goes there, so
+    // the way back in is always where the person lands.
+    bool canBackUpALevel() const;
+    void backUpALevel();
 
     // Adds a card the person made, with its undo step (the store's card intake when wired).
     std::function<void(const VelmCard& card, const QString& actionName)> appendUserCard;

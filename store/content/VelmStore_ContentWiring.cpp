@@ -15,12 +15,16 @@
 #include "store/files/VelmStore_DocumentText.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "store/records/CardColorKind.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineF>
 
 #include <algorithm>
@@ -108,10 +112,10 @@ void VelmStore::removeAppendedCard(const QUuid& id, const QString& actionName)
     if (index < 0)
         return;
     const VelmCard card = m_cards.at(index);
-    registerUndo(actionName, [this, card, index, actionName] { restoreAppendedCard(card, index, actionName); });
-    // The note's file stays on disk for the redo; the folder scan must not bring it back.
-    if (card.kind == CardKind::text && card.filePath)
-        setFileHidden(*card.filePath, true);
+    const std::optional<QByteArray> fileBytes = takeAwayAppendedFile(card);
+    registerUndo(actionName, [this, card, index, actionName, fileBytes] {
+        restoreAppendedCard(card, index, actionName, fileBytes);
+    });
     QList<VelmCard> cards = m_cards;
     cards.removeAt(index);
     setCards(cards);
@@ -121,16 +125,59 @@ void VelmStore::removeAppendedCard(const QUuid& id, const QString& actionName)
         m_content->projections.syncLinkedProjections(id);
 }
 
-void VelmStore::restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName)
+std::optional<QByteArray> VelmStore::takeAwayAppendedFile(const VelmCard& card)
+{
+    // Only a note's or a link's own file was written for the card; a picture or file copy
+    // shares the file of the card it was copied from.
+    if (!card.filePath || card.isVisualDuplicate.value_or(false)
+        || (card.kind != CardKind::text && card.kind != CardKind::link))
+        return std::nullopt;
+    const QString path = *card.filePath;
+    const QString standardized = LibraryPaths::standardized(path);
+    for (const VelmCard& other : std::as_const(m_cards)) {
+        if (other.id != card.id && other.filePath && LibraryPaths::standardized(*other.filePath) == standardized)
+            return std::nullopt;
+    }
+    // A write still waiting would bring the file back after it went.
+    if (card.kind == CardKind::text)
+        m_library->textCardFiles().flushTextWrite(card);
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.close();
+    if (bytes && QFile::remove(path))
+        return bytes;
+    // A file that cannot be taken away stays for the redo, kept out of the folder scan so the
+    // card does not come back on its own.
+    setFileHidden(path, true);
+    return std::nullopt;
+}
+
+void VelmStore::restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName,
+                                    const std::optional<QByteArray>& fileBytes)
 {
     if (indexOfCard(m_cards, card.id) >= 0)
         return;
     const QUuid id = card.id;
     registerUndo(actionName, [this, id, actionName] { removeAppendedCard(id, actionName); });
-    if (card.kind == CardKind::text && card.filePath)
+    VelmCard restored = card;
+    if (fileBytes && card.filePath) {
+        // Its file comes back where it was, or beside it when that name has been taken since.
+        const QFileInfo was(*card.filePath);
+        QString path = was.filePath();
+        if (was.exists())
+            path = FileWorkspaceSupport::uniqueURL(was.absolutePath(), was.fileName());
+        QDir().mkpath(was.absolutePath());
+        if (FileWorkspaceSupport::writeAtomically(path, *fileBytes))
+            restored.filePath = path;
+    } else if (card.filePath && m_library->folderWatching().hiddenFilePaths().contains(LibraryPaths::standardized(*card.filePath))) {
         setFileHidden(*card.filePath, false);
+    }
     QList<VelmCard> cards = m_cards;
-    cards.insert(std::min(index, cards.size()), card);
+    cards.insert(std::min(index, cards.size()), restored);
     setCards(cards);
     if (card.kind == CardKind::text)
         m_content->projections.syncLinkedProjections(id);

@@ -589,7 +589,12 @@ private:
     QUuid appendTextCard(const QString& body, QPointF at, const std::optional<std::optional<QUuid>>& board,
                          const std::optional<QString>& face) override;
     void removeAppendedCard(const QUuid& id, const QString& actionName);
-    void restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName);
+    // fileBytes: the card's own file, taken away when the card was, to be written back.
+    void restoreAppendedCard(const VelmCard& card, qsizetype index, const QString& actionName,
+                             const std::optional<QByteArray>& fileBytes);
+    // Takes away the file the app wrote for an appended card; its bytes, or none when the file
+    // stays (shared with another card, not the app's, or kept out of the scan instead).
+    std::optional<QByteArray> takeAwayAppendedFile(const VelmCard& card);
     void noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid>& boardID, const QString& from,
                                const QString& to) override;
     void cardHistoryWrote(const QUuid& id, const QString& before, const QString& now) override;

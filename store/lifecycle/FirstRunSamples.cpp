@@ -12,7 +12,7 @@ QList<FirstRunSamples::Sample> englishSamples()
     return {
         {QStringLiteral("Drag me.md"), S::Text{QStringLiteral("# Drag me\nPick this card up and put it anywhere.\nCards stay where you leave them.")}},
         {QStringLiteral("To-do.md"),
-         S::Text{QStringLiteral("# To-do\n- [ ] Move a card\n- [ ] Open one with Space\n- [x] Find this canvas")},
+         S::Text{QStringLiteral("# To-do\n- [ ] Move a card\n- [ ] Right-click one to give it a color\n- [x] Find this canvas")},
          QStringLiteral("todo")},
         {QStringLiteral("Groceries.md"),
          S::Text{QStringLiteral("# Groceries\n| What | How many |\n| --- | --- |\n| Apples | 6 |\n| Bread | 1 |\n| Coffee | 1 bag |")}},
@@ -34,7 +34,7 @@ QList<FirstRunSamples::Sample> chineseSamples()
     using S = FirstRunSamples;
     return {
         {QStringLiteral("拖我试试.md"), S::Text{QStringLiteral("# 拖我试试\n把这张卡拿起来，放到哪儿都行。\n放下后它就待在那儿。")}},
-        {QStringLiteral("待办.md"), S::Text{QStringLiteral("# 待办\n- [ ] 挪一张卡\n- [ ] 按空格打开一张\n- [x] 找到这块画布")},
+        {QStringLiteral("待办.md"), S::Text{QStringLiteral("# 待办\n- [ ] 挪一张卡\n- [ ] 右键一张卡，换个颜色\n- [x] 找到这块画布")},
          QStringLiteral("todo")},
         {QStringLiteral("周末要买的.md"),
          S::Text{QStringLiteral("# 周末要买的\n| 东西 | 数量 |\n| --- | --- |\n| 苹果 | 6 |\n| 面包 | 1 |\n| 咖啡豆 | 1 袋 |")}},
@@ -79,8 +79,8 @@ QPointF FirstRunSamples::position(int index, int columns)
 QString FirstRunSamples::welcomeBody(ResolvedLanguage language)
 {
     if (language == ResolvedLanguage::english)
-        return QStringLiteral("# Put in something of yours first\nPaste with ⌘V, drag it in, or press ⌃⌥P anywhere.");
-    return QStringLiteral("# 先放一样你自己的东西进来\n⌘V 粘贴、拖进来，或在任何地方按 ⌃⌥P。");
+        return QStringLiteral("# Put in something of yours first\nPaste with Ctrl+V, drag it in, or double-click empty space.");
+    return QStringLiteral("# 先放一样你自己的东西进来\nCtrl+V 粘贴、拖进来，或双击空白处新建一张。");
 }
 
 QList<VelmCard> FirstRunSamples::welcomeCards(ResolvedLanguage language)

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_CanvasCards.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/library/FileWorkspaceSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStringList>
 
 #include <cmath>
 
@@ -39,6 +42,20 @@ QList<VelmCard> buildSet(const QStringList& bodies)
     return cards;
 }
 
+// What earlier builds of this app seeded before their texts named this desktop's keys; their
+// untouched cards are still the app's own.
+QStringList earlierBodies()
+{
+    return {
+        QStringLiteral("# Put in something of yours first\nPaste with ⌘V, drag it in, or press ⌃⌥P anywhere."),
+        QStringLiteral("# 先放一样你自己的东西进来\n⌘V 粘贴、拖进来，或在任何地方按 ⌃⌥P。"),
+        QStringLiteral("# Three things to try\n- [ ] Put in something of yours\n- [ ] Click a card, press Space\n- [ ] Check this off in Later"),
+        QStringLiteral("# Getting things in\n- Paste with ⌘V\n- Drag in images, files, web pages\n- Double-click empty space for a new card\n- Control + Option + P: jot from anywhere while Tivorel is open"),
+        QStringLiteral("# 上手三件事\n- [ ] 放一样你自己的东西进来\n- [ ] 单击一张卡，按空格打开\n- [ ] 去「待续」勾掉这一条"),
+        QStringLiteral("# 怎么放进来\n- 按 ⌘V 粘贴\n- 拖进来：图片、文件、网页\n- 双击空白处：新建一张\n- Control + Option + P：Tivorel 开着时，在哪都能速记一句"),
+    };
+}
+
 }  // namespace
 
 VelmStore_Samples::VelmStore_Samples(VelmStore& store)
@@ -49,9 +66,9 @@ VelmStore_Samples::VelmStore_Samples(VelmStore& store)
 const QList<VelmCard>& VelmStore_Samples::chineseSampleCards()
 {
     static const QList<VelmCard> cards = buildSet({
-        QStringLiteral("# 上手三件事\n- [ ] 放一样你自己的东西进来\n- [ ] 单击一张卡，按空格打开\n- [ ] 去「待续」勾掉这一条"),
+        QStringLiteral("# 上手三件事\n- [ ] 放一样你自己的东西进来\n- [ ] 把一张卡拖到别处\n- [ ] 右键一张卡，给它换个颜色"),
         QStringLiteral("# 这里是随手放\n想到什么、看到什么，先放这儿。\n不用先分类，以后再说。"),
-        QStringLiteral("# 怎么放进来\n- 按 ⌘V 粘贴\n- 拖进来：图片、文件、网页\n- 双击空白处：新建一张\n- Control + Option + P：Tivorel 开着时，在哪都能速记一句"),
+        QStringLiteral("# 怎么放进来\n- 按 Ctrl+V 粘贴\n- 拖进来：图片、文件、网页\n- 双击空白处：新建一张"),
     });
     return cards;
 }
@@ -59,9 +76,9 @@ const QList<VelmCard>& VelmStore_Samples::chineseSampleCards()
 const QList<VelmCard>& VelmStore_Samples::englishSampleCards()
 {
     static const QList<VelmCard> cards = buildSet({
-        QStringLiteral("# Three things to try\n- [ ] Put in something of yours\n- [ ] Click a card, press Space\n- [ ] Check this off in Later"),
+        QStringLiteral("# Three things to try\n- [ ] Put in something of yours\n- [ ] Drag a card somewhere else\n- [ ] Right-click a card to give it a color"),
         QStringLiteral("# This is Inbox\nPut anything here first.\nNo need to sort it now."),
-        QStringLiteral("# Getting things in\n- Paste with ⌘V\n- Drag in images, files, web pages\n- Double-click empty space for a new card\n- Control + Option + P: jot from anywhere while Tivorel is open"),
+        QStringLiteral("# Getting things in\n- Paste with Ctrl+V\n- Drag in images, files, web pages\n- Double-click empty space for a new card"),
     });
     return cards;
 }
@@ -74,8 +91,9 @@ QList<VelmCard> VelmStore_Samples::sampleCards(ResolvedLanguage language)
     return cards;
 }
 
-// The full texts of the sets earlier releases seeded are not kept; the current sets and the
-// welcome cards are what this build can recognise.
+// The full texts of the sets earlier releases seeded are not kept; the current sets, the
+// welcome cards and the bodies this app seeded before its texts named this desktop's keys are
+// what this build can recognise.
 QSet<QString> VelmStore_Samples::allSampleBodies()
 {
     QSet<QString> bodies;
@@ -85,6 +103,8 @@ QSet<QString> VelmStore_Samples::allSampleBodies()
     }
     bodies.insert(FirstRunSamples::welcomeBody(ResolvedLanguage::english));
     bodies.insert(FirstRunSamples::welcomeBody(ResolvedLanguage::chinese));
+    for (const QString& earlier : earlierBodies())
+        bodies.insert(earlier);
     return bodies;
 }
 
@@ -201,8 +221,13 @@ std::optional<QUuid> VelmStore_Samples::placeSampleBoard(std::optional<ResolvedL
 void VelmStore_Samples::restoreSampleCards()
 {
     const auto placeAndShow = [this] {
-        if (const auto id = placeSampleBoard())
-            m_store.activeCanvas().switchToBoard(*id);
+        const auto id = placeSampleBoard();
+        if (!id)
+            return;
+        // Its canvas card on the default canvas is the way back in once the person has left it;
+        // without a sidebar nothing else leads there.
+        m_store.boardOps().canvasCards().placeCanvasCard(*id, std::nullopt, std::nullopt);
+        m_store.activeCanvas().switchToBoard(*id);
     };
     if (m_store.libraryRootURL()) {
         placeAndShow();

@@ -58,7 +58,8 @@ public:
     // fits paperWidth; the new canvas's id, or none when nothing was made.
     std::optional<QUuid> placeSampleBoard(std::optional<ResolvedLanguage> language = std::nullopt,
                                           std::optional<double> paperWidth = std::nullopt);
-    // The action behind "Bring Back the Sample Cards": another practice canvas, shown at once.
+    // The action behind "Bring Back the Sample Cards": another practice canvas, shown at once,
+    // with its canvas card on the default canvas so it can be found again.
     void restoreSampleCards();
 
     // Writes one sample into folder; any failure leaves that sample without a file.

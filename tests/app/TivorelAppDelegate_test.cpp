@@ -26,11 +26,19 @@ TEST(TivorelAppDelegate, ClosingTheMainWindowIsRememberedForTheTips)
         delegate.rememberWindowClosedOnce = [&preferences] { preferences.setWindowClosedOnce(true); };
 
         delegate.windowWillClose(QStringLiteral("Settings"));
+        delegate.windowWillClose(QStringLiteral("Tivorel Help"));
         EXPECT_FALSE(preferences.windowClosedOnce());
         delegate.windowWillClose(QStringLiteral("Tivorel"));
         EXPECT_TRUE(preferences.windowClosedOnce());
     }
     EXPECT_TRUE(Preferences(settingsFile).windowClosedOnce());
+
+    // The main window named after the canvas on screen is still the main window.
+    Preferences again(storage.filePath(QStringLiteral("again.ini")));
+    TivorelAppDelegate delegate;
+    delegate.rememberWindowClosedOnce = [&again] { again.setWindowClosedOnce(true); };
+    delegate.windowWillClose(QStringLiteral("随手放 — Tivorel"));
+    EXPECT_TRUE(again.windowClosedOnce());
 }
 
 TEST(TivorelAppDelegate, TheWindowReportDescribesTheFirstVisibleWindow)

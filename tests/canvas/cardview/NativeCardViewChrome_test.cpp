@@ -261,7 +261,8 @@ TEST_F(NativeCardViewHover, SourceButtonLeadsToTheSourceUnlessItIsGone)
         ASSERT_FALSE(button.isEmpty());
         EXPECT_GE(button.top(), card.frame().height() - 40) << "in the bottom row";
         EXPECT_EQ(card.sourceButtonTitle(), QStringLiteral("Reading list"));
-        EXPECT_EQ(card.sourceButtonToolTip().contains(QStringLiteral("Z")), gone);
+        // The way back names this desktop's undo key.
+        EXPECT_EQ(card.sourceButtonToolTip().contains(QStringLiteral("Ctrl+Z")), gone);
         press(card, button.center());
         EXPECT_EQ(opened, gone ? 0 : 1);
         EXPECT_EQ(activated, 0) << "the press belongs to the button";

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tivorel {
 namespace {
 
@@ -282,6 +284,65 @@ TEST(NativeCanvasDocumentActions, TheSelectionMenuOffersWhatTheSelectionAllows)
     f.model.trashAnswer = true;
     menu->actions()[1]->trigger();
     EXPECT_TRUE(f.model.multi.isEmpty());
+}
+
+// The empty canvas's menu offers what works on the canvas on screen; picked cards get their
+// own menu instead.
+TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasCards;
+        bool recentlyDeleted;
+        bool canBackUp;
+        QStringList titles;
+    };
+    const QString sep = QStringLiteral("-");
+    const std::vector<Case> cases{
+        {"the default canvas", true, false, false, {L("新建文本"), sep, L("显示全部卡片")}},
+        {"an empty default canvas", false, false, false, {L("新建文本")}},
+        {"a sub-canvas", true, false, true, {L("新建文本"), sep, L("显示全部卡片"), L("回到上一级画布")}},
+        {"Recently Deleted", true, true, true,
+         {L("全部还原"), L("清空…"), sep, L("显示全部卡片"), L("回到上一级画布")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionsFixture f;
+        int fitted = 0;
+        f.document.showAllCards = [&] { ++fitted; };
+        if (c.hasCards)
+            f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+        f.model.recentlyDeleted = c.recentlyDeleted;
+        f.model.canBackUp = c.canBackUp;
+        f.sync();
+        f.document.activateCard(f.model.cards.isEmpty() ? std::nullopt : std::optional(f.id(0)));
+        const QPointF at(O + 120, O + 450);
+        std::unique_ptr<QMenu> menu(f.document.canvasMenu(at));
+        EXPECT_EQ(menu->objectName(), QStringLiteral("canvasMenu"));
+        EXPECT_EQ(f.menuTitles(menu.get()), c.titles);
+        EXPECT_FALSE(f.document.activeCardID()) << "the menu is about the canvas, not a card";
+
+        for (QAction* a : menu->actions())
+            a->trigger();
+        if (c.recentlyDeleted) {
+            EXPECT_EQ(f.model.calls.count(QStringLiteral("restore one")), 2);
+            EXPECT_EQ(f.model.calls.count(QStringLiteral("trash")), 1);
+        } else {
+            // A new text card lands where the menu was asked for, in canvas points.
+            EXPECT_EQ(f.model.addedTexts, QList<QPointF>{QPointF(120, 450)});
+            EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        }
+        EXPECT_EQ(fitted, c.hasCards ? 1 : 0);
+        EXPECT_EQ(f.model.calls.contains(QStringLiteral("back up")), c.canBackUp);
+    }
+
+    ActionsFixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.sync();
+    f.model.multi = {f.id(0)};
+    std::unique_ptr<QMenu> menu(f.document.canvasMenu(QPointF(O, O)));
+    EXPECT_EQ(menu->objectName(), QStringLiteral("selectionMenu"));
 }
 
 TEST(NativeCanvasDocumentActions, PopoversExplainAgentCardsClashesAndConflictCopies)

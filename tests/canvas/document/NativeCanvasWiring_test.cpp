@@ -1,5 +1,6 @@
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
@@ -173,13 +174,14 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
     NativeCanvasDocument* doc = w.canvas.document();
 
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
-    EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("制作副本"), L("移到画布"), L("删除")}));
-    QMenu* moveTo = menu->actions()[1]->menu();
+    EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("重命名…"), L("卡片颜色"), QStringLiteral("-"), L("制作副本"),
+                                                  L("移到画布"), L("删除")}));
+    QMenu* moveTo = menu->actions()[4]->menu();
     ASSERT_TRUE(moveTo);
     ASSERT_EQ(moveTo->actions().size(), 1);
     EXPECT_EQ(moveTo->actions().first()->text(), QStringLiteral("Elsewhere"));
     const qsizetype before = w.store->cards().size();
-    menu->actions().first()->trigger();
+    menu->actions()[3]->trigger();
     EXPECT_EQ(w.store->cards().size(), before + 1);
 
     w.store->setMultiSelection({a.id, b.id});
@@ -188,6 +190,73 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
 
     menu.reset(doc->cardMenu(QUuid::createUuid()));
     EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+// Renaming asks for the name over the canvas and renames through the store; the colour menu
+// lists no colour and every card colour, the card's own checked.
+TEST(NativeCanvasWiring, CardMenuRenamesAndColoursTheCardUndoably)
+{
+    VelmCard a = cardAt(0, 0);
+    a.kind = CardKind::link;
+    a.title = QStringLiteral("Old name");
+    a.body = QStringLiteral("https://example.org");
+    WiredCanvas w({a});
+    w.callbacksOf(a.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+    ASSERT_TRUE(doc->askForCardName) << "the canvas asks with a dialog of its own";
+
+    QStringList offered;
+    std::optional<QString> answer = QStringLiteral("  New name ");
+    doc->askForCardName = [&](const QString& present) {
+        offered << present;
+        return answer;
+    };
+    std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Old name")});
+    EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name"));
+    answer.reset();
+    menu.reset(doc->cardMenu(a.id));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name")) << "cancelled";
+
+    QMenu* colours = menu->actions()[1]->menu();
+    ASSERT_TRUE(colours);
+    QStringList names;
+    for (const QAction* c : colours->actions())
+        names << c->text();
+    int colourCount = 0;
+    while (CardTheme::paletteColor(colourCount + 1))
+        ++colourCount;
+    EXPECT_EQ(names.first(), L("无颜色"));
+    EXPECT_EQ(names.size(), colourCount + 1);
+    EXPECT_TRUE(colours->actions().first()->isChecked());
+    colours->actions()[3]->trigger();
+    EXPECT_EQ(w.stored(a.id).colorIndex, std::optional<qint64>(3));
+    menu.reset(doc->cardMenu(a.id));
+    EXPECT_TRUE(menu->actions()[1]->menu()->actions()[3]->isChecked());
+    w.store->undoManager().undo();
+    EXPECT_EQ(w.stored(a.id).colorIndex, std::nullopt);
+}
+
+// Show All Cards in the canvas's menu zooms out until every card is in view.
+TEST(NativeCanvasWiring, ShowAllCardsBringsFarCardsIntoView)
+{
+    const VelmCard near = cardAt(0, 0), far = cardAt(6000, 4000);
+    WiredCanvas w({near, far});
+    w.callbacksOf(near.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+    std::unique_ptr<QMenu> menu(doc->canvasMenu(QPointF(test::O, test::O)));
+    QAction* showAll = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == L("显示全部卡片"))
+            showAll = action;
+    }
+    ASSERT_TRUE(showAll);
+    showAll->trigger();
+    const QRectF visible = w.canvas.scrollView()->unobscuredDocumentRect();
+    for (const VelmCard& card : {near, far})
+        EXPECT_TRUE(visible.contains(QRectF(test::O + card.x, test::O + card.y, card.width, card.height))) << card.x;
 }
 
 }  // namespace

@@ -163,5 +163,27 @@ TEST(NativeCanvasController, PressesOnCardsAreLeftToTheCards)
     EXPECT_FALSE(controller.isMarqueePressed());
 }
 
+// A context-menu request on empty canvas asks for the canvas's menu at the scene point under
+// it; on a card it is the card's own.
+TEST(NativeCanvasController, TheCanvasMenuIsAskedForOnEmptyCanvasOnly)
+{
+    FakeView view;
+    view.m = 2;
+    NativeCanvasController controller(view);
+    std::optional<QPointF> askedAt;
+    QPoint shownAt;
+    controller.onEmptyContextMenu = [&](QPointF scene, QPoint screen) {
+        askedAt = scene;
+        shownAt = screen;
+    };
+    EXPECT_TRUE(controller.contextMenu({100, 60}, {1400, 900}));
+    EXPECT_EQ(askedAt, std::optional<QPointF>(QPointF(50050, 50030)));
+    EXPECT_EQ(shownAt, QPoint(1400, 900));
+
+    askedAt.reset();
+    EXPECT_FALSE(controller.contextMenu({300, 220}, {0, 0})) << "scene 50150, 50110 lies on the card";
+    EXPECT_FALSE(askedAt);
+}
+
 }  // namespace
 }  // namespace tivorel

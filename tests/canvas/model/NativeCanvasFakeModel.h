@@ -56,6 +56,7 @@ public:
     QSet<QUuid> touchingGroups;
     QStringList calls;
     bool trashAnswer = false;
+    bool canBackUp = false;
     QSet<QUuid> fresh;
     QHash<QUuid, QString> outsideEdits;
     QHash<QUuid, OutsideEditMarks::Comparison> outsideComparisons;
@@ -168,6 +169,9 @@ public:
         calls.append(QStringLiteral("move"));
     }
     void deleteSelectedCards() override { calls.append(QStringLiteral("delete")); }
+    void deleteCard(const QUuid&) override { calls.append(QStringLiteral("delete one")); }
+    bool canBackUpALevel() const override { return canBackUp; }
+    void backUpALevel() override { calls.append(QStringLiteral("back up")); }
     void restoreSelectedFromTrash() override { calls.append(QStringLiteral("restore")); }
     void restoreFromTrash(const QUuid&) override { calls.append(QStringLiteral("restore one")); }
     QString recentlyDeletedName() const override { return QStringLiteral("Recently Deleted"); }

@@ -7,6 +7,7 @@
 #include "store/content/VelmStore_CardProperties.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_Checklists.h"
+#include "store/content/VelmStore_Duplication.h"
 #include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
@@ -25,6 +26,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -179,19 +183,77 @@ TEST_F(ContentStoreTest, TicksAndTheTodoFaceReadBackFromTheFileAfterARestart)
     EXPECT_EQ(document.encodeMarkdown(), expectedBody);
 }
 
-TEST_F(ContentStoreTest, UndoingANewNoteKeepsItsFileOutOfTheLibraryScan)
+// Undoing the step that made a card takes the file the app wrote for it along, so the canvas
+// folder never keeps a file no card shows (nor one hidden from the scan); redo writes it back.
+TEST_F(ContentStoreTest, UndoingANewCardTakesItsFileAlongAndRedoBringsItBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QUuid(VelmStore&)> make;
+    };
+    const std::vector<Case> cases{
+        {"a new note", [](VelmStore& s) { return newNote(s, QStringLiteral("short lived")); }},
+        {"a copy of a note",
+         [](VelmStore& s) {
+             const QUuid original = newNote(s, QStringLiteral("Shopping list\nBread"));
+             s.duplication().duplicate(cardOf(s, original), std::nullopt);
+             return *s.selectedID();
+         }},
+        {"a copy of a link",
+         [](VelmStore& s) {
+             const VelmCard link{.kind = CardKind::link, .title = QStringLiteral("Example"),
+                                 .body = QStringLiteral("https://example.org"), .width = 300, .height = 200};
+             QList<VelmCard> cards = s.cards();
+             cards << link;
+             s.setCards(cards);
+             s.duplication().duplicate(link, std::nullopt);
+             return *s.selectedID();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = start();
+        const VelmStore_FolderWatching& watching = store->library().folderWatching();
+        const QUuid id = c.make(*store);
+        ASSERT_TRUE(cardOf(*store, id).filePath);
+        const QString path = *cardOf(*store, id).filePath;
+        const QByteArray written = contents(path);
+        ASSERT_FALSE(written.isEmpty());
+
+        store->undoManager().undo();
+        EXPECT_LT(indexOfCard(store->cards(), id), 0);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(watching.hiddenFilePaths().isEmpty());
+        store->undoManager().redo();
+        ASSERT_GE(indexOfCard(store->cards(), id), 0);
+        EXPECT_EQ(cardOf(*store, id).filePath, path);
+        EXPECT_EQ(contents(path), written);
+
+        // The name was taken while the card was undone: its file comes back beside it.
+        store->undoManager().undo();
+        ASSERT_TRUE(test::writeFile(path, "somebody else's"));
+        store->undoManager().redo();
+        const QString beside = *cardOf(*store, id).filePath;
+        EXPECT_NE(beside, path);
+        EXPECT_EQ(contents(beside), written);
+        EXPECT_EQ(contents(path), QByteArray("somebody else's"));
+        EXPECT_TRUE(watching.hiddenFilePaths().isEmpty());
+    }
+}
+
+// A picture's copy shares the picture's file; undoing the copy leaves the file to the original.
+TEST_F(ContentStoreTest, UndoingAPictureCopyLeavesTheSharedFile)
 {
     auto store = start();
-    const QUuid id = newNote(*store, QStringLiteral("short lived"));
-    const QString path = LibraryPaths::standardized(*cardOf(*store, id).filePath);
-    const VelmStore_FolderWatching& watching = store->library().folderWatching();
-
+    const QString picture = storage.libraryRoot() + QStringLiteral("/shared.png");
+    ASSERT_TRUE(test::writeFile(picture, "png bytes"));
+    const VelmCard original{.kind = CardKind::image, .body = picture, .width = 200, .height = 200, .filePath = picture};
+    store->setCards({original});
+    store->duplication().duplicate(original, std::nullopt);
     store->undoManager().undo();
-    EXPECT_LT(indexOfCard(store->cards(), id), 0);
-    EXPECT_TRUE(watching.hiddenFilePaths().contains(path));
-    store->undoManager().redo();
-    EXPECT_GE(indexOfCard(store->cards(), id), 0);
-    EXPECT_FALSE(watching.hiddenFilePaths().contains(path));
+    EXPECT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(contents(picture), QByteArray("png bytes"));
 }
 
 TEST_F(ContentStoreTest, UndoingTheSourcesCreationMarksItsProjectionsMissingAndRedoBringsThemBack)

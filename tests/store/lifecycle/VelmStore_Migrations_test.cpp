@@ -102,6 +102,10 @@ TEST(VelmStoreMigrations, OnlyUntouchedSeededCardsAreMarkedAsTheApps)
     EXPECT_EQ(fixture.migrated(VelmCard{.body = seeded}).createdBy, CardAuthor::system);
     EXPECT_FALSE(fixture.migrated(VelmCard{.body = seeded, .editedAt = 5}).createdBy.has_value());
     EXPECT_FALSE(fixture.migrated(VelmCard{.body = seeded + u' '}).createdBy.has_value());
+    // The welcome card of builds whose texts named another desktop's keys is still the app's.
+    const QString earlierWelcome =
+        QStringLiteral("# Put in something of yours first\nPaste with ⌘V, drag it in, or press ⌃⌥P anywhere.");
+    EXPECT_EQ(fixture.migrated(VelmCard{.body = earlierWelcome}).createdBy, CardAuthor::system);
 }
 
 TEST(VelmStoreMigrations, RunningTwiceChangesNothingTheSecondTime)

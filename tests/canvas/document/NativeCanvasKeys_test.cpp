@@ -1,0 +1,168 @@
+// The keys that reach the canvas itself: Delete and Backspace, and Escape.
+#include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_CanvasCards.h"
+#include "store/content/CardContentHost.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/records/VelmBoard.h"
+#include "tests/canvas/CanvasTestCards.h"
+#include "tests/canvas/model/NativeCanvasFakeModel.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tivorel {
+namespace {
+
+using test::makeCard;
+using test::NativeCanvasFakeModel;
+using test::O;
+
+struct KeyCase
+{
+    const char* name;
+    QSet<int> picked;                // indexes of the two cards
+    std::optional<int> active;       // index of the active card
+    bool canBackUp = false;
+    bool typingInTheCard = false;    // the active card is being typed in
+    int key = Qt::Key_Delete;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QStringList calls;               // what the store was asked
+    bool pickedAfter = false;        // cards still picked afterwards
+    bool activeAfter = false;        // a card still active afterwards
+};
+
+TEST(NativeCanvasKeys, DeleteAndEscapeActOnWhatIsInHandThenOnTheCanvas)
+{
+    const QString deletePicked = QStringLiteral("delete");
+    const QString deleteOne = QStringLiteral("delete one");
+    const QString backUp = QStringLiteral("back up");
+    const std::vector<KeyCase> cases{
+        {"Delete with picked cards deletes them", {0, 1}, 0, false, false, Qt::Key_Delete, {}, {deletePicked}, true, true},
+        {"Backspace deletes the active card", {}, 0, false, false, Qt::Key_Backspace, {}, {deleteOne}, false, true},
+        {"Delete with nothing in hand is left alone", {}, std::nullopt, true, false, Qt::Key_Delete, {}, {}, false, false},
+        {"Delete while a note is typed in stays with the note", {}, 0, false, true, Qt::Key_Delete, {}, {}, false, true},
+        {"Ctrl+Delete is not the canvas's", {}, 0, false, false, Qt::Key_Delete, Qt::ControlModifier, {}, false, true},
+        {"Escape lets go of picked cards first", {0, 1}, 0, true, false, Qt::Key_Escape, {}, {}, false, true},
+        {"Escape then lets go of the active card", {}, 0, true, false, Qt::Key_Escape, {}, {}, false, false},
+        {"Escape with nothing in hand backs up a level", {}, std::nullopt, true, false, Qt::Key_Escape, {}, {backUp}, false, false},
+        {"Escape on the default canvas with nothing in hand does nothing", {}, std::nullopt, false, false, Qt::Key_Escape, {}, {}, false, false},
+        {"Escape while a note is typed in is the note's", {}, 0, true, true, Qt::Key_Escape, {}, {}, false, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCanvasFakeModel model;
+        NativeCanvasDocument document;
+        NativeCanvasScrollView scroll(&document);
+        scroll.resize(800, 600);
+        scroll.setVisibleOrigin(QPointF(O, O));
+        model.cards = {makeCard(0, 0), makeCard(300, 0)};
+        model.canBackUp = c.canBackUp;
+        document.sync(model.visibleCards(), &model, &scroll);
+        for (int i : c.picked)
+            model.multi.insert(model.cards[i].id);
+        if (c.active)
+            document.activateCard(model.cards[*c.active].id);
+        if (c.typingInTheCard) {
+            NativeCardView* view = document.cardViews().value(model.cards[*c.active].id);
+            view->beginEditingInPlace();
+            ASSERT_TRUE(view->isEditingInPlace());
+        }
+
+        QTest::keyClick(&scroll, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(model.calls, c.calls);
+        EXPECT_EQ(!model.multi.isEmpty(), c.pickedAfter);
+        EXPECT_EQ(document.activeCardID().has_value(), c.activeAfter);
+    }
+}
+
+// The canvas on a real store over a temporary library.
+struct StoreCanvas
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), storage.libraryRoot(), false,
+        std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    NativeCanvasStoreModel model{store.get()};
+    NativeCanvas canvas;
+
+    StoreCanvas()
+    {
+        store->finishRestoringPersistence();
+        canvas.resize(800, 600);
+        canvas.show();
+        canvas.setModel(&model);
+    }
+    QUuid note(const QString& body)
+    {
+        CardContentHost& host = *store;
+        return host.appendTextCard(body, QPointF(40, 40), std::nullopt, std::nullopt);
+    }
+    void press(Qt::Key key) { QTest::keyClick(canvas.scrollView(), key); }
+};
+
+TEST(NativeCanvasKeys, TheDeleteKeySendsTheSelectedCardToRecentlyDeleted)
+{
+    StoreCanvas s;
+    const QUuid id = s.note(QStringLiteral("Shopping list"));
+    const QString path = *s.store->card(id)->filePath;
+    s.store->setSelectedID(id);
+    ASSERT_TRUE(test::waitUntil([&] { return s.canvas.document()->activeCardID() == id; }, 5000));
+
+    s.press(Qt::Key_Delete);
+    const auto bin = s.store->library().recentlyDeleted().recentlyDeletedBoard();
+    ASSERT_TRUE(bin);
+    EXPECT_EQ(s.store->card(id)->boardID, std::optional(bin->id));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the file went along to Recently Deleted";
+
+    // There, the key asks before anything goes to the system trash; a no keeps the card.
+    int asked = 0;
+    s.store->confirmMovingToTrash = [&](const QList<VelmCard>&) {
+        ++asked;
+        return false;
+    };
+    s.store->activeCanvas().switchToBoard(bin->id);
+    s.store->setSelectedID(id);
+    ASSERT_TRUE(test::waitUntil([&] { return s.canvas.document()->activeCardID() == id; }, 5000));
+    s.press(Qt::Key_Backspace);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(s.store->card(id));
+}
+
+TEST(NativeCanvasKeys, EscapeWithNothingInHandLeavesTheCanvasUntilTheDefaultOne)
+{
+    StoreCanvas s;
+    const QUuid top = QUuid::createUuid();
+    const QUuid inner = QUuid::createUuid();
+    s.store->setBoards({VelmBoard::make(top, QStringLiteral("Projects")),
+                        VelmBoard::make(inner, QStringLiteral("Garden"), top)});
+    s.store->activeCanvas().switchToBoard(inner);
+
+    s.press(Qt::Key_Escape);
+    EXPECT_EQ(s.store->activeBoardID(), std::optional(top));
+    s.press(Qt::Key_Escape);
+    EXPECT_EQ(s.store->activeBoardID(), std::nullopt);
+    // The way back in was put where the person now stands.
+    EXPECT_TRUE(s.store->boardOps().canvasCards().canvasCard(top));
+    s.press(Qt::Key_Escape);
+    EXPECT_EQ(s.store->activeBoardID(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tivorel
