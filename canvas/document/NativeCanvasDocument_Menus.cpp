@@ -4,6 +4,7 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 
 #include <QGraphicsView>
 #include <QIcon>
@@ -148,6 +149,17 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         add(L("保留"), "dialog-ok", [model, id] {
             if (model)
                 model->keepAgentCards({id});
+        });
+        menu->addSeparator();
+    }
+    // An agent's card says where it came from: who put it there and what it proposed.
+    if (card.agentPending.value_or(false) || card.createdBy == CardAuthor::ai) {
+        QPointer<NativeCanvasDocument> self(this);
+        add(L("来源…"), "dialog-information", [self, id] {
+            if (!self)
+                return;
+            const NativeCardView* view = self->m_cardViews.value(id);
+            self->showAgentSource(id, view ? view->sceneBoundingRect() : QRectF());
         });
         menu->addSeparator();
     }
