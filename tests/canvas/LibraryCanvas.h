@@ -9,6 +9,8 @@
 #include "store/core/VelmStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/records/VelmBoard.h"
+#include "store/records/VelmCard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
@@ -34,9 +36,11 @@ struct LibraryCanvas
     NativeCanvasStoreModel model{store.get()};
     NativeCanvas canvas;
 
-    explicit LibraryCanvas(const QList<VelmCard>& cards = {})
+    explicit LibraryCanvas(const QList<VelmCard>& cards = {}, const QList<VelmBoard>& boards = {})
     {
         store->library().useExplicitRoot(storage.libraryRoot());
+        if (!boards.isEmpty())
+            store->setBoards(store->boards() + boards);
         store->setCards(cards);
         store->library().canvasFolders().materializeAllBoardFoldersAndMigrate();
         store->undoManager().removeAllActions();
