@@ -44,7 +44,7 @@ QImage pictureOf(const QMimeData* mime)
 }
 
 // The given title, else the page's host, else the address itself.
-QString displayName(const QString& address, const std::optional<QString>& title)
+QString capturedPageName(const QString& address, const std::optional<QString>& title)
 {
     if (title && !title->trimmed().isEmpty())
         return title->trimmed();
@@ -139,7 +139,7 @@ std::optional<QString> VelmStore_CanvasIntake::writeLinkFile(const QString& addr
 
 void VelmStore_CanvasIntake::addLinkFile(const QString& address, QPointF at, int step)
 {
-    const std::optional<QString> path = writeLinkFile(address, displayName(address, std::nullopt));
+    const std::optional<QString> path = writeLinkFile(address, capturedPageName(address, std::nullopt));
     if (!path)
         return;
     VelmStore_AddingFiles& adding = m_store.library().addingFiles();
@@ -227,7 +227,7 @@ std::optional<QUuid> VelmStore_CanvasIntake::addCapturedLink(const QString& addr
     }
     if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
         return std::nullopt;
-    const QString name = displayName(*web, title);
+    const QString name = capturedPageName(*web, title);
     const std::optional<QString> path = writeLinkFile(*web, name);
     if (!path)
         return std::nullopt;
