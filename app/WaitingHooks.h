@@ -15,9 +15,71 @@ struct WaitingHook
 };
 
 inline constexpr WaitingHook kWaitingHooks[] = {
-    // Filled in as hooks are found; see the test that checks the card view's callbacks and the
-    // canvas model against this list.
-    {"NativeCardViewCallbacks::onLinkNavigation", "live web pages in cards"},
+    // Live web pages and PDF views inside cards.
+    {"CardLiveContentProvider::activateWebPage", "live web pages in cards"},
+    {"CardLiveContentProvider::hasWebSession", "live web pages in cards"},
+    {"CardLiveContentProvider::navigateWebPage", "live web pages in cards"},
+    {"CardLiveContentProvider::closeWebPage", "live web pages in cards"},
+    {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
+    {"CardLiveContentProvider::pausePdf", "live PDF views in cards"},
+
+    // Keeping what a live web page shows: the page, a passage, a picture, the page as PDF.
+    {"NativeCardViewCallbacks::onPageTextRead", "keeping pages, passages and pictures from web cards"},
+    {"NativeCardViewCallbacks::onSaveWebPage", "keeping pages, passages and pictures from web cards"},
+    {"NativeCardViewCallbacks::onSaveWebSelection", "keeping pages, passages and pictures from web cards"},
+    {"NativeCardViewCallbacks::onPlaceWebSelection", "keeping pages, passages and pictures from web cards"},
+    {"NativeCardViewCallbacks::onSaveWebImage", "keeping pages, passages and pictures from web cards"},
+    {"NativeCardViewCallbacks::onSavePDF", "keeping pages, passages and pictures from web cards"},
+
+    // Working windows: page windows opened from cards, side by side and floating.
+    {"NativeCardViewCallbacks::lookIsOut", "working windows"},
+    {"NativeCardViewCallbacks::onOpenBeside", "working windows"},
+    {"NativeCardViewCallbacks::canOpenBeside", "working windows"},
+    {"NativeCardViewCallbacks::onWorkingEscape", "working windows"},
+    {"NativeCardViewCallbacks::windowTitleHandler", "working windows"},
+
+    // The writing editor's mentions of other cards and canvases.
+    {"NativeCardViewCallbacks::mentionCandidates", "mentions in the writing editor"},
+    {"NativeCardViewCallbacks::mentionTitle", "mentions in the writing editor"},
+    {"NativeCardViewCallbacks::onOpenMention", "mentions in the writing editor"},
+
+    // Agents: instruction cards, handing cards to AI, asking and researching, agent cards.
+    {"NativeCardViewCallbacks::instructionStatus", "AI instruction cards and agent runs"},
+    {"NativeCardViewCallbacks::onCommissionToAI", "AI instruction cards and agent runs"},
+    {"NativeCardViewCallbacks::onAskAboutText", "AI instruction cards and agent runs"},
+    {"NativeCardViewCallbacks::onResearchText", "AI instruction cards and agent runs"},
+    {"NativeCardViewCallbacks::onDiscardAgent", "AI instruction cards and agent runs"},
+
+    // AI tidying of a note's layout.
+    {"NativeCardViewCallbacks::offersAITidy", "AI tidying of notes"},
+    {"NativeCardViewCallbacks::onAITidy", "AI tidying of notes"},
+
+    // Exporting a note as a PDF document.
+    {"NativeCardViewCallbacks::onExportPDF", "exporting notes as PDF"},
+
+    // The top edit bar that follows the formatting of the text being edited.
+    {"NativeCardViewCallbacks::onFormatStateChange", "the top edit bar"},
+
+    // The sidebar taking cards dropped on its canvas rows.
+    {"NativeCardViewCallbacks::dropRowAt", "dropping cards on the sidebar's canvas rows"},
+
+    // The side panel's web mode.
+    {"NativeCanvasModel::openInSidePanel", "the side panel's web mode"},
+
+    // Search and timeline lighting of matching cards.
+    {"NativeCanvasModel::litCardIDs", "search and timeline lighting"},
+
+    // Cards left open at the last quit, and the Later list.
+    {"NativeCanvasModel::leftOpenCards", "cards left open at the last quit"},
+    {"NativeCanvasModel::forgetLeftOpen", "cards left open at the last quit"},
+
+    // The paired phone.
+    {"NativeCanvasModel::phoneDeliveries", "phone sync"},
+
+    // Reading places live in memory for the session only.
+    {"NativeCanvasStoreModel::readingPlace", "reading positions kept across restarts"},
+    {"NativeCanvasStoreModel::setReadingPlace", "reading positions kept across restarts"},
+
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.
     {"MenuCommands::search", "search"},

@@ -9,6 +9,7 @@
 #include "writing/markdown/WritingMention.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -127,6 +128,11 @@ struct NativeCardViewCallbacks
     std::function<std::optional<QString>()> fallbackImageFolder;
     std::function<std::optional<QString>()> libraryRootProvider;
     std::function<std::optional<QString>(QUuid)> documentTextProvider;
+    // The file outside the library that the library itself recorded as this card's reference,
+    // which the card may hand to another application; none for every other card.
+    std::function<std::optional<QString>(QUuid)> referencedFileProvider;
+    // Something the card was asked to open was not opened, for the reason given.
+    std::function<void(QString)> onOpenRefused;
     // The remembered reading place of a note, asked once when its text first shows, and the
     // place reported when the reader leaves it.
     std::function<std::optional<ReadingPlace>(QUuid)> readingPlaceProvider;
@@ -181,6 +187,9 @@ struct NativeCardViewCallbacks
     // Canvases the card can move to, for the card menu.
     std::function<QList<BoardMatch>()> boardsToMoveTo;
     std::function<void(QString)> onOpenInSidePanel;
+
+    // Each field by its name, and whether it is set; lets a check find the ones left unset.
+    QHash<QString, bool> fieldsSet() const;
 };
 
 // Live pages and PDF views are not built per card: they are borrowed from their session
@@ -193,6 +202,9 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID)> closeWebPage;
     std::function<void(QUuid cardID)> pauseWebPage;
     std::function<void(QUuid cardID)> pausePdf;
+
+    // Each member by its name, and whether it is set.
+    QHash<QString, bool> fieldsSet() const;
 };
 
 }  // namespace tivorel

@@ -138,12 +138,34 @@ bool NativeCardView::openResource()
     const std::optional<QString> library =
         callbacks.libraryRootProvider ? callbacks.libraryRootProvider() : std::nullopt;
     std::optional<QUrl> target;
-    if (m_card.kind == CardKind::link)
-        target = CardLinks::livePageURL(currentAddress(m_card));
-    if (!target && m_card.filePath && QFileInfo::exists(*m_card.filePath))
-        target = QUrl::fromLocalFile(*m_card.filePath);
-    if (!target || !CardLinks::mayOpenExternally(*target, library))
+    // What was asked for and not opened, said to the person rather than swallowed.
+    std::optional<QString> refusal;
+    if (m_card.kind == CardKind::link) {
+        const QString address = currentAddress(m_card).trimmed();
+        target = CardLinks::livePageURL(address);
+        if (!target && !address.isEmpty())
+            refusal = L("这个打不开：%@", address);
+    }
+    if (!target && m_card.filePath && QFileInfo::exists(*m_card.filePath)) {
+        const QUrl file = QUrl::fromLocalFile(*m_card.filePath);
+        // A file outside the library opens only as the library itself recorded it for this
+        // card (the person's own file, added by reference); a path the card merely names is
+        // not enough.
+        const std::optional<QString> recorded =
+            callbacks.referencedFileProvider ? callbacks.referencedFileProvider(m_card.id) : std::nullopt;
+        if (CardLinks::mayOpenExternally(file, library)) {
+            target = file;
+        } else if (recorded && QFileInfo::exists(*recorded)) {
+            target = QUrl::fromLocalFile(*recorded);
+        } else {
+            refusal = L("「%@」在资料库之外，为了安全没有打开。", QFileInfo(*m_card.filePath).fileName());
+        }
+    }
+    if (!target) {
+        if (refusal && callbacks.onOpenRefused)
+            callbacks.onOpenRefused(*refusal);
         return false;
+    }
     if (urlOpener())
         return urlOpener()(*target);
     return QDesktopServices::openUrl(*target);

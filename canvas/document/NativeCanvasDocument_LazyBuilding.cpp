@@ -102,6 +102,8 @@ void NativeCanvasDocument::quietCardView(NativeCardView* view)
 {
     if (!view)
         return;
+    // Where the reader was goes first, while the view still shows it.
+    view->reportReadingPlace();
     if (view->isEditingInPlace()) {
         view->publishCompactBody();
         view->endEditingInPlace();

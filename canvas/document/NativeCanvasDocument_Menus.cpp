@@ -8,6 +8,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "canvas/host/NativeCanvasGeometry.h"
+#include "canvas/cardview/NativeCardView.h"
 
 #include <QGraphicsView>
 #include <QIcon>
@@ -224,6 +225,17 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         });
     }
     menu->addSeparator();
+    // An agent's card says where it came from: who put it there and what it proposed.
+    if (card.agentPending.value_or(false) || card.createdBy == CardAuthor::ai) {
+        QPointer<NativeCanvasDocument> self(this);
+        add(L("来源…"), "dialog-information", [self, id] {
+            if (!self)
+                return;
+            const NativeCardView* view = self->m_cardViews.value(id);
+            self->showAgentSource(id, view ? view->sceneBoundingRect() : QRectF());
+        });
+        menu->addSeparator();
+    }
     add(L("制作副本"), "edit-copy", [model, id] {
         if (model)
             model->duplicateCard(id, std::nullopt);

@@ -305,6 +305,81 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         else
             model->openInSidePanel(address);
     };
+    cb.onCreateLinkCard = [model, capturedID](QString address, std::optional<QString> title, double x, double y) {
+        if (model)
+            model->addCapturedLink(address, title, QPointF(x, y), capturedID);
+    };
+    cb.onLinkNavigation = [model](QUuid id, QString address, std::optional<QString> title) {
+        if (model)
+            model->recordLinkVisit(id, address, title);
+    };
+    cb.webQuoteProvider = [model](QUuid id) { return model ? model->quoteTaken(id) : std::nullopt; };
+    cb.requestLinkPreview = [model](QString address) {
+        if (model)
+            model->fetchLinkPreview(address, false);
+    };
+    cb.rereadLinkPreview = [model](QString address) {
+        if (model)
+            model->fetchLinkPreview(address, true);
+    };
+    cb.onSaveWebImageFailed = [model](QString message) {
+        if (model)
+            model->showToast(message);
+    };
+
+    // Files the card hands to other applications.
+    cb.referencedFileProvider = [model](QUuid id) { return model ? model->referencedFile(id) : std::nullopt; };
+    cb.onOpenRefused = [model](QString message) {
+        if (model)
+            model->setWorkspaceNotice(message);
+    };
+
+    // The card's content: copying, tidied text, the to-do face, pictures, times, blocks taken
+    // out onto the canvas and the cards it cites.
+    cb.onCopy = [model](QUuid id) {
+        if (model)
+            model->copyCardContent(id);
+    };
+    cb.onKeepAgent = [model](QUuid id) {
+        if (model)
+            model->keepAgentCards({id});
+    };
+    cb.tidyChoice = [model](QUuid id) { return model ? model->tidyChoice(id) : std::nullopt; };
+    cb.onToggleOriginal = [model](QUuid id) {
+        if (model)
+            model->toggleShowsOriginal(id);
+    };
+    cb.onKeepTidy = [model](QUuid id) {
+        if (model)
+            model->keepTidyFormat(id);
+    };
+    cb.todoFaceChoice = [model](QUuid id) { return model ? model->todoFaceChoice(id) : std::nullopt; };
+    cb.onSetTodoFace = [model](QUuid id, bool todo) {
+        if (model)
+            model->setTodoFace(id, todo);
+    };
+    cb.onMoveBlock = [model](QUuid id, int line, int gap, QString expectedLine) {
+        if (model)
+            model->moveBlock(id, line, gap, expectedLine);
+    };
+    cb.onCorrectTime = [model](QUuid id, QString phrase, QString value) {
+        if (model)
+            model->correctTime(id, phrase, value);
+    };
+    cb.onProjectBlock = [model](QUuid id, QList<QUuid> blockIDs, double x, double y, bool independent) {
+        if (model)
+            model->projectTextBlocks(id, blockIDs, QPointF(x, y), independent);
+    };
+    cb.onDetachLinkedSource = [model](QUuid id) {
+        if (model)
+            model->detachLinkedCard(id);
+    };
+    cb.citedCards = [model, capturedID] {
+        return model ? model->citedCards(capturedID) : QList<QPair<QString, QUuid>>{};
+    };
+    cb.citingCards = [model, capturedID] {
+        return model ? model->citingCards(capturedID) : QList<QPair<QString, QUuid>>{};
+    };
 }
 
 }  // namespace tivorel

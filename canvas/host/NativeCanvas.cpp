@@ -62,7 +62,7 @@ NativeCanvas::NativeCanvas(QWidget* parent)
             m_model->noteViewport(geo::toCanvas(rect.topLeft()), m);
     };
     m_scroll->onDrop = [this](const QMimeData* mime, QPointF at) { return m_model && m_model->dropOnCanvas(mime, at); };
-    m_scroll->takesWebText = [this] { return m_model && m_model->webTextDrag(); };
+    m_scroll->canTakeDrop = [this](const QMimeData* mime) { return m_model && m_model->canDropOnCanvas(mime); };
 
     NativeCanvasController& controller = m_scroll->controller();
     controller.onEmptyPress = [doc] {

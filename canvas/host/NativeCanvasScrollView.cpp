@@ -291,15 +291,7 @@ std::optional<QPointF> NativeCanvasScrollView::canvasPointUnderPointer() const
 
 bool NativeCanvasScrollView::acceptsDrop(const QMimeData* mime) const
 {
-    if (!onDrop || !mime)
-        return false;
-    const bool files = mime->hasUrls() || mime->hasImage()
-        || mime->hasFormat(QStringLiteral("image/png")) || mime->hasFormat(QStringLiteral("image/tiff"));
-    if (!mime->hasText())
-        return files || !mime->formats().isEmpty();
-    if (files)
-        return true;
-    return takesWebText && takesWebText();
+    return onDrop && mime && canTakeDrop && canTakeDrop(mime);
 }
 
 QSizeF NativeCanvasScrollView::viewSize() const { return viewport()->size(); }

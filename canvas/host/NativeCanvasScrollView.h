@@ -41,7 +41,9 @@ public:
 
     // Closures the host sets. A drop answers whether it was taken.
     std::function<bool(const QMimeData*, QPointF canvasPoint)> onDrop;
-    std::function<bool()> takesWebText = [] { return false; };
+    // Whether onDrop can take what a drag carries; a drag it cannot take is refused on entry,
+    // so nothing is accepted and then dropped on the floor.
+    std::function<bool(const QMimeData*)> canTakeDrop;
     std::function<void(double)> onZoom;
     std::function<void(const QRectF& unobscuredDocumentRect)> onViewport;
     // A card filling the canvas takes pinches for its contents.
@@ -71,7 +73,7 @@ public:
     // part of the canvas the chrome leaves uncovered.
     std::optional<QPointF> canvasPointUnderPointer() const;
 
-    // Drops: files, pictures and promises are welcome; bare text only when `takesWebText`.
+    // A drag is welcome exactly when the host takes drops and can take this one.
     bool acceptsDrop(const QMimeData* mime) const;
 
     // NativeCanvasViewInterface.

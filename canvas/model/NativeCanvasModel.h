@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
@@ -87,7 +88,6 @@ public:
     virtual int viewRestoreToken() const { return 0; }
     virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
     virtual bool isViewingRecentlyDeleted() const { return false; }
-    virtual bool webTextDrag() const { return false; }
     virtual bool showsCanvasMinimap() const { return false; }
     virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
     // The earlier and present words of a card changed outside, for its comparison popover.
@@ -161,7 +161,11 @@ public:
 
     // Making and changing cards.
     virtual void addText(QPointF canvasPoint) {}
+    // A drop or a paste at a canvas point: a copied card, files, folders, pictures, web
+    // addresses or text become cards there. False when nothing could be taken.
     virtual bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) { return false; }
+    // Whether dropOnCanvas() can take what the drag carries; the canvas refuses anything else.
+    virtual bool canDropOnCanvas(const QMimeData* mime) const { return false; }
     virtual void moveSelection(const QUuid& anchor, QPointF canvasPoint) {}
     virtual void duplicateCard(const QUuid& id, std::optional<QPointF> at) {}
     virtual void updateFrame(const QUuid& id, const QRectF& canvasFrame) {}
@@ -180,6 +184,8 @@ public:
     virtual void openInSidePanel(const QString& address) {}
     // Tells the person something about their files, in the window's notice bar.
     virtual void setWorkspaceNotice(const QString& message) {}
+    // A short message in the window's toast.
+    virtual void showToast(const QString& text) {}
     virtual void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
                                  const std::optional<QUuid>& from)
     {
@@ -202,10 +208,46 @@ public:
     virtual void backUpALevel() {}
     // The body a text card shows: its tidied text when it has one.
     virtual QString displayBody(const VelmCard& card) const { return card.body; }
+    // Tidied notes: none when the card cannot be tidied, else whether it shows its original;
+    // switching between the two, and keeping the tidied text as the note's own.
+    virtual std::optional<bool> tidyChoice(const QUuid& cardID) const { return std::nullopt; }
+    virtual void toggleShowsOriginal(const QUuid& cardID) {}
+    virtual void keepTidyFormat(const QUuid& cardID) {}
+    // The to-do face: none when the card cannot be a to-do card, else whether turning it into
+    // one is offered (false: it is one, and turning it back is offered).
+    virtual std::optional<bool> todoFaceChoice(const QUuid& cardID) const { return std::nullopt; }
+    virtual void setTodoFace(const QUuid& cardID, bool todo) {}
+    // A picture line of a note moved to another gap, if the line still reads as shown.
+    virtual void moveBlock(const QUuid& cardID, int line, int gap, const QString& expectedLine) {}
+    // A recognised time corrected: the recognised text and the correction ("not a time" says
+    // the text is no time at all).
+    virtual void correctTime(const QUuid& cardID, const QString& phrase, const QString& value) {}
+    // Blocks of a note dragged out onto the canvas become a card following them (or, with
+    // independent, an ordinary copy) with its top-left corner at the point.
+    virtual void projectTextBlocks(const QUuid& sourceCardID, const QList<QUuid>& blockIDs, QPointF at,
+                                   bool independent)
+    {
+    }
+    virtual void detachLinkedCard(const QUuid& cardID) {}
+    // The cards this card cites, and the cards citing it, each as (name, id).
+    virtual QList<QPair<QString, QUuid>> citedCards(const QUuid& cardID) const { return {}; }
+    virtual QList<QPair<QString, QUuid>> citingCards(const QUuid& cardID) const { return {}; }
+    // Puts the card on the clipboard, as a card and as plain content.
+    virtual void copyCardContent(const QUuid& cardID) {}
+    // The file outside the library that the library itself recorded as the card's reference
+    // (the person's own file, added by reference or found in their folder); none otherwise.
+    virtual std::optional<QString> referencedFile(const QUuid& cardID) const { return std::nullopt; }
     virtual std::optional<QString> libraryRoot() const { return std::nullopt; }
     virtual std::optional<QString> imageDirectory() const { return std::nullopt; }
     virtual std::optional<QString> documentText(const QUuid&) const { return std::nullopt; }
     virtual std::optional<QString> linkPreviewTitle(const QString&) const { return std::nullopt; }
+    // Fetches the preview of an address when previews are wanted and it has none; with force,
+    // fetches it again whatever the preference.
+    virtual void fetchLinkPreview(const QString& address, bool force) {}
+    // The line quoted on a link card's face from a note taken from its page.
+    virtual std::optional<QString> quoteTaken(const QUuid& linkCardID) const { return std::nullopt; }
+    // The live page of a link card reached a page.
+    virtual void recordLinkVisit(const QUuid& cardID, const QString& url, const std::optional<QString>& title) {}
     // The fetched preview of an address, when one is stored.
     virtual std::optional<LinkPreview> linkPreview(const QString&) const { return std::nullopt; }
     // Suggestions for a blank link card's start page on a canvas (no id: the default canvas).

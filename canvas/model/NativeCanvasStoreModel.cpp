@@ -1,20 +1,29 @@
 #include "canvas/model/NativeCanvasStoreModel.h"
 
+#include "app/Localization.h"
 #include "platform/Clock.h"
+#include "relations/CardProperties.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasCards.h"
+#include "store/boards/VelmStore_CanvasCardMoves.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
+#include "store/content/VelmStore_CardCopying.h"
+#include "store/content/VelmStore_CardProperties.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_CardTitles.h"
 #include "store/content/VelmStore_Checklists.h"
 #include "store/content/VelmStore_Duplication.h"
 #include "store/content/VelmStore_ImageFraming.h"
+#include "store/content/VelmStore_PaperTidy.h"
+#include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/core/VelmStore_ViewStates.h"
+#include "store/files/ExtractedTextStore.h"
+#include "store/files/VelmStore_CanvasIntake.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMembership.h"
@@ -29,6 +38,7 @@
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/links/VelmStore_LinkStartPage.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/VelmStore_Services.h"
 
 #include <QtMath>
 
@@ -78,6 +88,7 @@ void NativeCanvasStoreModel::connectStore()
         &VelmStore::tidyRevisionChanged,
         &VelmStore::linkPreviewRevisionChanged,
         &VelmStore::documentTextRevisionChanged,
+        &VelmStore::queryChanged,
     };
     for (auto signal : signalsTheCanvasShows)
         connect(m_store, signal, this, &NativeCanvasModel::changed);
@@ -90,15 +101,8 @@ void NativeCanvasStoreModel::connectStore()
 
 QList<VelmCard> NativeCanvasStoreModel::visibleCards() const
 {
-    if (!m_store)
-        return {};
-    const std::optional<QUuid>& board = m_store->activeBoardID();
-    QList<VelmCard> out;
-    for (const VelmCard& card : m_store->cards()) {
-        if (card.boardID == board)
-            out.append(card);
-    }
-    return out;
+    // The cards of the canvas on screen that pass the search text's kind and duplicate filters.
+    return m_store ? m_store->visibleCards() : QList<VelmCard>{};
 }
 
 std::optional<VelmCard> NativeCanvasStoreModel::card(const QUuid& id) const
@@ -387,6 +391,17 @@ void NativeCanvasStoreModel::tidySelectedCards()
         m_store->layoutTidy().tidySelectedCards();
 }
 
+bool NativeCanvasStoreModel::canMoveSelectionIntoNewCanvas() const
+{
+    return m_store && m_store->boardOps().canvasCardMoves().canMoveSelectionIntoNewCanvas();
+}
+
+void NativeCanvasStoreModel::moveSelectionIntoNewCanvas()
+{
+    if (m_store)
+        m_store->boardOps().canvasCardMoves().moveSelectionIntoNewCanvas();
+}
+
 void NativeCanvasStoreModel::duplicateSelectedCards()
 {
     if (m_store)
@@ -419,6 +434,15 @@ void NativeCanvasStoreModel::setWorkspaceNotice(const QString& message)
 {
     if (m_store)
         m_store->setWorkspaceNotice(message);
+}
+
+void NativeCanvasStoreModel::showToast(const QString& text)
+{
+    if (!m_store)
+        return;
+    Toast toast;
+    toast.text = text;
+    m_store->setToast(toast);
 }
 
 void NativeCanvasStoreModel::restoreFromTrash(const QUuid& id)
@@ -585,6 +609,29 @@ void NativeCanvasStoreModel::addText(QPointF canvasPoint)
         m_store->addText(canvasPoint);
 }
 
+bool NativeCanvasStoreModel::dropOnCanvas(const QMimeData* mime, QPointF canvasPoint)
+{
+    return m_store && m_store->canvasIntake().dropOnCanvas(mime, canvasPoint);
+}
+
+bool NativeCanvasStoreModel::canDropOnCanvas(const QMimeData* mime) const
+{
+    return m_store && VelmStore_CanvasIntake::canTake(mime);
+}
+
+void NativeCanvasStoreModel::addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
+                                             const std::optional<QUuid>& from)
+{
+    if (m_store)
+        m_store->canvasIntake().addCapturedLink(address, title, at, from);
+}
+
+void NativeCanvasStoreModel::copyCardContent(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->cardCopying().copyCardContent(cardID);
+}
+
 void NativeCanvasStoreModel::renameCard(const QUuid& id, const QString& name)
 {
     if (m_store)
@@ -636,6 +683,127 @@ std::optional<QString> NativeCanvasStoreModel::imageDirectory() const
     return m_store ? std::optional<QString>(m_store->imageDirectory()) : std::nullopt;
 }
 
+std::optional<QString> NativeCanvasStoreModel::documentText(const QUuid& cardID) const
+{
+    // The cache of read text belongs to the app's services; a store made without them has none.
+    if (!m_store || !m_store->services())
+        return std::nullopt;
+    return m_store->services()->documentText().text(cardID);
+}
+
+std::optional<QString> NativeCanvasStoreModel::referencedFile(const QUuid& cardID) const
+{
+    // Only the library records a reference with its bookmark: a card pasted from elsewhere
+    // loses the bookmark, so a path it names is never taken for the person's own file.
+    const std::optional<VelmCard> card = this->card(cardID);
+    if (!card || !card->isExternalFileReference.value_or(false) || !card->fileBookmarkData || !card->filePath
+        || card->filePath->isEmpty())
+        return std::nullopt;
+    return card->filePath;
+}
+
+// ---- Note text
+
+QString NativeCanvasStoreModel::displayBody(const VelmCard& card) const
+{
+    return m_store ? m_store->paperTidy().tidied(card).value_or(card.body) : card.body;
+}
+
+std::optional<bool> NativeCanvasStoreModel::tidyChoice(const QUuid& cardID) const
+{
+    const std::optional<VelmCard> card = this->card(cardID);
+    if (!m_store || !card || !m_store->paperTidy().canTidy(*card))
+        return std::nullopt;
+    return card->tidyShowsOriginal.value_or(false);
+}
+
+void NativeCanvasStoreModel::toggleShowsOriginal(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->paperTidy().toggleShowsOriginal(cardID);
+}
+
+void NativeCanvasStoreModel::keepTidyFormat(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->paperTidy().keepTidyFormat(cardID);
+}
+
+std::optional<bool> NativeCanvasStoreModel::todoFaceChoice(const QUuid& cardID) const
+{
+    const std::optional<VelmCard> card = this->card(cardID);
+    if (!m_store || !card || card->kind != CardKind::text)
+        return std::nullopt;
+    if (card->face == QStringLiteral("todo"))
+        return false;
+    return m_store->checklists().canBecomeTodoCard(cardID) ? std::optional<bool>(true) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::setTodoFace(const QUuid& cardID, bool todo)
+{
+    if (m_store)
+        m_store->checklists().setTodoFace(todo, cardID);
+}
+
+void NativeCanvasStoreModel::moveBlock(const QUuid& cardID, int line, int gap, const QString& expectedLine)
+{
+    if (m_store && line >= 0 && gap >= 0)
+        m_store->checklists().moveBlock(cardID, line, gap, expectedLine);
+}
+
+void NativeCanvasStoreModel::correctTime(const QUuid& cardID, const QString& phrase, const QString& value)
+{
+    if (!m_store || !m_store->card(cardID))
+        return;
+    static const QString setByHand = QStringLiteral("(set by hand)");
+    static const QString notATime = QStringLiteral("not a time");
+    CardProperties::Times times = m_store->cardProperties().cardTimes(cardID);
+    if (phrase == setByHand && value == notATime)
+        times.remove(setByHand);
+    else
+        times.insert(phrase, value);
+    m_store->cardProperties().setCardProperties(cardID, std::nullopt, times,
+                                                value == notATime ? L("不是时间") : L("改日期"));
+}
+
+void NativeCanvasStoreModel::projectTextBlocks(const QUuid& sourceCardID, const QList<QUuid>& blockIDs, QPointF at,
+                                               bool independent)
+{
+    if (m_store && !blockIDs.isEmpty() && std::isfinite(at.x()) && std::isfinite(at.y()))
+        m_store->projections().projectTextBlocks(sourceCardID, blockIDs, at, independent);
+}
+
+void NativeCanvasStoreModel::detachLinkedCard(const QUuid& cardID)
+{
+    if (m_store)
+        m_store->projections().detachLinkedCard(cardID);
+}
+
+QList<QPair<QString, QUuid>> NativeCanvasStoreModel::citedCards(const QUuid& cardID) const
+{
+    QList<QPair<QString, QUuid>> out;
+    const std::optional<VelmCard> card = this->card(cardID);
+    if (!m_store || !card)
+        return out;
+    for (const QUuid& cited : card->citedCardIDs.value_or(QList<QUuid>{})) {
+        if (const std::optional<VelmCard> other = m_store->card(cited))
+            out.append({VelmStore_CardCopying::baseTitle(*other), cited});
+    }
+    return out;
+}
+
+QList<QPair<QString, QUuid>> NativeCanvasStoreModel::citingCards(const QUuid& cardID) const
+{
+    QList<QPair<QString, QUuid>> out;
+    if (!m_store)
+        return out;
+    for (const VelmCard& other : m_store->cards()) {
+        if (other.citedCardIDs && other.citedCardIDs->contains(cardID))
+            out.append({VelmStore_CardCopying::baseTitle(other), other.id});
+    }
+    return out;
+}
+
 // ---- Links, sub-canvases and reading places
 
 std::optional<QString> NativeCanvasStoreModel::navigateLink(const QUuid& id, const QString& input)
@@ -649,6 +817,24 @@ std::optional<QString> NativeCanvasStoreModel::linkPreviewTitle(const QString& a
     if (!preview || preview->title.trimmed().isEmpty())
         return std::nullopt;
     return preview->title;
+}
+
+void NativeCanvasStoreModel::fetchLinkPreview(const QString& address, bool force)
+{
+    if (m_store && !address.trimmed().isEmpty())
+        m_store->linkPreviews().fetchLinkPreview(address, force);
+}
+
+std::optional<QString> NativeCanvasStoreModel::quoteTaken(const QUuid& linkCardID) const
+{
+    return m_store ? m_store->linkStartPage().quoteTaken(linkCardID) : std::nullopt;
+}
+
+void NativeCanvasStoreModel::recordLinkVisit(const QUuid& cardID, const QString& url,
+                                             const std::optional<QString>& title)
+{
+    if (m_store && !url.isEmpty())
+        m_store->linkNavigation().recordLinkVisit(cardID, url, title);
 }
 
 std::optional<LinkPreview> NativeCanvasStoreModel::linkPreview(const QString& address) const

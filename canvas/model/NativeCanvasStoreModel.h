@@ -13,8 +13,9 @@ namespace tivorel {
 // `changed()`; the canvas coalesces them into a single update pass.
 //
 // Moving, resizing and duplicating go through the store's layout feature, so they are undoable
-// and keep groups in step. Operations the store has no feature for yet keep the model's
-// neutral defaults, or do the least the canvas needs (noted where they do).
+// and keep groups in step. Every operation the store has is answered here; the ones it has no
+// feature for yet keep the model's neutral defaults and are listed in app/WaitingHooks.h, or
+// do the least the canvas needs (noted where they do).
 class NativeCanvasStoreModel final : public NativeCanvasModel
 {
     Q_OBJECT
@@ -78,6 +79,8 @@ public:
     QSet<QUuid> clustersTouchingSelection() const override;
     void ungroupClusters(const QSet<QUuid>& groupIDs) override;
     void tidySelectedCards() override;
+    bool canMoveSelectionIntoNewCanvas() const override;
+    void moveSelectionIntoNewCanvas() override;
     void duplicateSelectedCards() override;
     QList<CanvasDestination> boardsCardsCanMoveTo() const override;
     void deleteSelectedCards() override;
@@ -107,6 +110,11 @@ public:
     void tickToDo(const QUuid& id, int index, bool shownDone) override;
     bool addToDo(const QUuid& id, const QString& words) override;
     void addText(QPointF canvasPoint) override;
+    bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) override;
+    bool canDropOnCanvas(const QMimeData* mime) const override;
+    void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
+                         const std::optional<QUuid>& from) override;
+    void copyCardContent(const QUuid& cardID) override;
     void renameCard(const QUuid& id, const QString& name) override;
     void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;
     void setSidebarDropHighlight(const std::optional<QString>& rowKey) override;
@@ -115,18 +123,39 @@ public:
     bool canBackUpALevel() const override;
     void backUpALevel() override;
     void setWorkspaceNotice(const QString& message) override;
+    void showToast(const QString& text) override;
     std::optional<QString> libraryRoot() const override;
     std::optional<QString> imageDirectory() const override;
+    std::optional<QString> documentText(const QUuid& cardID) const override;
+    std::optional<QString> referencedFile(const QUuid& cardID) const override;
+
+    // Note text: tidying, to-dos, pictures, times, projections and citations.
+    QString displayBody(const VelmCard& card) const override;
+    std::optional<bool> tidyChoice(const QUuid& cardID) const override;
+    void toggleShowsOriginal(const QUuid& cardID) override;
+    void keepTidyFormat(const QUuid& cardID) override;
+    std::optional<bool> todoFaceChoice(const QUuid& cardID) const override;
+    void setTodoFace(const QUuid& cardID, bool todo) override;
+    void moveBlock(const QUuid& cardID, int line, int gap, const QString& expectedLine) override;
+    void correctTime(const QUuid& cardID, const QString& phrase, const QString& value) override;
+    void projectTextBlocks(const QUuid& sourceCardID, const QList<QUuid>& blockIDs, QPointF at,
+                           bool independent) override;
+    void detachLinkedCard(const QUuid& cardID) override;
+    QList<QPair<QString, QUuid>> citedCards(const QUuid& cardID) const override;
+    QList<QPair<QString, QUuid>> citingCards(const QUuid& cardID) const override;
 
     // Links, sub-canvases and reading places.
     std::optional<QString> navigateLink(const QUuid& id, const QString& input) override;
     std::optional<QString> linkPreviewTitle(const QString& address) const override;
+    void fetchLinkPreview(const QString& address, bool force) override;
+    std::optional<QString> quoteTaken(const QUuid& linkCardID) const override;
+    void recordLinkVisit(const QUuid& cardID, const QString& url, const std::optional<QString>& title) override;
     std::optional<LinkPreview> linkPreview(const QString& address) const override;
     std::optional<LinkStartData> linkStartData(const std::optional<QUuid>& boardID) const override;
     std::optional<CanvasPortalSnapshot> portalSnapshot(const QUuid& canvasID) const override;
     void setLinkStartingPoint(const QUuid& cardID) override;
     void clearLinkHistory(const QUuid& cardID) override;
-    // The store keeps no reading places, so they live here for the session.
+    // The store keeps no reading places yet, so they live here for the session.
     std::optional<ReadingPlace> readingPlace(const QUuid& cardID) const override;
     void setReadingPlace(const QUuid& cardID, const ReadingPlace& place) override;
 

@@ -10,6 +10,7 @@
 #include "store/core/VelmStore_Relations.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/core/VelmStore_VisibleCards.h"
+#include "store/files/VelmStore_CanvasIntake.h"
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -101,6 +102,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_previewState(std::make_unique<PreviewState>(*this))
     , m_updateCheck(std::make_unique<UpdateCheck>(*this))
     , m_droppedFiles(std::make_unique<VelmStore_DroppedFiles>(*this))
+    , m_canvasIntake(std::make_unique<VelmStore_CanvasIntake>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });

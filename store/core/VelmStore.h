@@ -52,6 +52,7 @@ class VelmStore_Startup;
 class VelmStore_Library;
 class VelmStore_Relations;
 class VelmStore_DroppedFiles;
+class VelmStore_CanvasIntake;
 class VelmStore_VisibleCards;
 class PreviewState;
 class UpdateCheck;
@@ -145,6 +146,8 @@ public:
     UpdateCheck& updateCheck() { return *m_updateCheck; }
     // Files handed to the app from outside become cards on the default canvas.
     VelmStore_DroppedFiles& droppedFiles() { return *m_droppedFiles; }
+    // What is dropped or pasted onto the canvas on screen becomes cards there.
+    VelmStore_CanvasIntake& canvasIntake() { return *m_canvasIntake; }
     // Start-up steps of features that are not part of the store yet, set by whoever connects
     // them: connecting to the web and PDF session managers, the web panel and the app's
     // activation, and fetching missing link previews on the next turn of the main loop.
@@ -634,6 +637,7 @@ private:
     std::unique_ptr<PreviewState> m_previewState;
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<VelmStore_DroppedFiles> m_droppedFiles;
+    std::unique_ptr<VelmStore_CanvasIntake> m_canvasIntake;
     std::unique_ptr<VelmStore_Library> m_library;
     std::unique_ptr<VelmStore_Selection> m_selection;
     std::unique_ptr<VelmStore_Layout> m_layout;

@@ -1,0 +1,260 @@
+// The list of hooks that wait for a later feature stays true: every card view callback, every
+// live-content member and every canvas model operation is either connected in the app or
+// listed with the feature it waits for, never both and never neither.
+//
+// The declarations are read from the headers themselves, so a field or operation added later
+// cannot slip past; whether a callback is connected is seen on card views the real canvas
+// built over a real store.
+#include "app/WaitingHooks.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/NativeCardViewCallbacks.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/records/VelmBoard.h"
+#include "store/records/VelmCard.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tivorel {
+namespace {
+
+QString headerText(const char* relativePath)
+{
+    const QByteArray bytes = test::contents(QStringLiteral(TIVOREL_SOURCE_DIR "/") + QLatin1String(relativePath));
+    EXPECT_FALSE(bytes.isEmpty()) << relativePath;
+    QString text = QString::fromUtf8(bytes);
+    // Comments may name members that are not declared.
+    text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
+    return text;
+}
+
+// The body of the struct or class of that name, between its outer braces.
+QString bodyOf(const QString& text, const QString& name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b(?:class|struct)\\s+%1\\b[^;{]*\\{").arg(name)).match(text);
+    EXPECT_TRUE(m.hasMatch()) << name.toStdString();
+    if (!m.hasMatch())
+        return {};
+    int depth = 1;
+    for (qsizetype i = m.capturedEnd(); i < text.size(); ++i) {
+        if (text[i] == u'{')
+            ++depth;
+        else if (text[i] == u'}' && --depth == 0)
+            return text.mid(m.capturedEnd(), i - m.capturedEnd());
+    }
+    return {};
+}
+
+// The closure members of a struct: each statement that declares a std::function.
+QStringList closureMembers(const QString& body)
+{
+    QStringList names;
+    for (const QString& statement : body.split(QLatin1Char(';'))) {
+        const QString s = statement.trimmed();
+        if (!s.startsWith(QLatin1String("std::function<")))
+            continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\w+)\\s*$")).match(s);
+        if (m.hasMatch())
+            names.append(m.captured(1));
+    }
+    return names;
+}
+
+// The names of a class's virtual operations (the destructor aside).
+QStringList virtualOperations(const QString& body)
+{
+    QStringList names;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("\\bvirtual\\b[^;{(]*?\\b(\\w+)\\s*\\(")).globalMatch(body);
+    while (it.hasNext())
+        names.append(it.next().captured(1));
+    return names;
+}
+
+// The names of the operations a class declares `override`.
+QSet<QString> overriddenOperations(const QString& body)
+{
+    QSet<QString> names;
+    for (const QString& statement : body.split(QLatin1Char(';'))) {
+        if (!statement.contains(QRegularExpression(QStringLiteral("\\boverride\\b"))))
+            continue;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(~?\\w+)\\s*\\(")).match(statement);
+        if (m.hasMatch() && !m.captured(1).startsWith(u'~'))
+            names.insert(m.captured(1));
+    }
+    return names;
+}
+
+bool isListed(const QString& hook) { return !featureAwaitedBy(hook.toStdString()).empty(); }
+
+// A real store shown by the real canvas: the callbacks a card view gets are the app's own.
+struct ShownStore
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    NativeCanvasStoreModel model{store.get()};
+    NativeCanvas canvas;
+
+    ShownStore() { store->finishRestoringPersistence(); }
+
+    NativeCardView* viewOf(const QUuid& id)
+    {
+        if (!test::waitUntil([&] { return canvas.document()->cardViews().contains(id); }))
+            return nullptr;
+        return canvas.document()->cardViews().value(id);
+    }
+};
+
+// Which closures of card views are set: on an ordinary canvas, and on the Recently Deleted
+// canvas, whose cards alone get a bin menu.
+struct SeenOnCardViews
+{
+    QHash<QString, bool> callbacks;
+    QHash<QString, bool> liveContent;
+
+    void add(const NativeCardView& view)
+    {
+        const QHash<QString, bool> set = view.callbacks.fieldsSet();
+        for (auto it = set.cbegin(); it != set.cend(); ++it)
+            callbacks[it.key()] = callbacks.value(it.key()) || it.value();
+        const QHash<QString, bool> live = view.liveContent.fieldsSet();
+        for (auto it = live.cbegin(); it != live.cend(); ++it)
+            liveContent[it.key()] = liveContent.value(it.key()) || it.value();
+    }
+};
+
+SeenOnCardViews closuresOfTheApp()
+{
+    ShownStore shown;
+    const QUuid bin = QUuid::createUuid();
+    VelmBoard recentlyDeleted = VelmBoard::make(bin, QStringLiteral("Recently Deleted"));
+    recentlyDeleted.role = VelmBoard::Role::recentlyDeleted;
+    shown.store->setBoards({recentlyDeleted});
+    VelmCard note{.kind = CardKind::text, .body = QStringLiteral("Plan"), .width = 300, .height = 200};
+    VelmCard binned{.kind = CardKind::text, .body = QStringLiteral("Old"), .width = 300, .height = 200};
+    binned.boardID = bin;
+    shown.store->setCards({note, binned});
+    shown.canvas.resize(800, 600);
+    shown.canvas.show();
+    shown.canvas.setModel(&shown.model);
+
+    SeenOnCardViews seen;
+    NativeCardView* onTheCanvas = shown.viewOf(note.id);
+    EXPECT_NE(onTheCanvas, nullptr);
+    if (onTheCanvas)
+        seen.add(*onTheCanvas);
+    shown.store->setActiveBoardID(bin);
+    NativeCardView* inTheBin = shown.viewOf(binned.id);
+    EXPECT_NE(inTheBin, nullptr);
+    if (inTheBin)
+        seen.add(*inTheBin);
+    return seen;
+}
+
+// The names fieldsSet() reports that the struct does not declare, joined for the message.
+QString notDeclared(const QHash<QString, bool>& reported, const QStringList& declared)
+{
+    QStringList extra;
+    for (auto it = reported.cbegin(); it != reported.cend(); ++it) {
+        if (!declared.contains(it.key()))
+            extra.append(it.key());
+    }
+    extra.sort();
+    return extra.join(QStringLiteral(", "));
+}
+
+void expectConnectedOrListed(const QString& owner, const QStringList& declared, const QHash<QString, bool>& connected)
+{
+    for (const QString& name : declared) {
+        const QString hook = owner + QStringLiteral("::") + name;
+        ASSERT_TRUE(connected.contains(name)) << hook.toStdString() << " is not reported by fieldsSet()";
+        if (connected.value(name))
+            EXPECT_FALSE(isListed(hook)) << hook.toStdString() << " is connected but still listed as waiting";
+        else
+            EXPECT_TRUE(isListed(hook)) << hook.toStdString() << " is neither connected nor listed as waiting";
+    }
+}
+
+TEST(WaitingHooks, EveryCardViewClosureIsConnectedOrWaiting)
+{
+    const QString header = headerText("canvas/cardview/NativeCardViewCallbacks.h");
+    const QStringList callbacks = closureMembers(bodyOf(header, QStringLiteral("NativeCardViewCallbacks")));
+    const QStringList live = closureMembers(bodyOf(header, QStringLiteral("CardLiveContentProvider")));
+    ASSERT_GT(callbacks.size(), 100);
+    ASSERT_EQ(live.size(), 6);
+
+    const SeenOnCardViews seen = closuresOfTheApp();
+    // fieldsSet() names exactly the declared fields: a field left out of it would never be checked.
+    EXPECT_EQ(notDeclared(seen.callbacks, callbacks), QString());
+    EXPECT_EQ(notDeclared(seen.liveContent, live), QString());
+    expectConnectedOrListed(QStringLiteral("NativeCardViewCallbacks"), callbacks, seen.callbacks);
+    expectConnectedOrListed(QStringLiteral("CardLiveContentProvider"), live, seen.liveContent);
+}
+
+TEST(WaitingHooks, EveryCanvasModelOperationIsAnsweredByTheStoreOrWaiting)
+{
+    const QStringList operations =
+        virtualOperations(bodyOf(headerText("canvas/model/NativeCanvasModel.h"), QStringLiteral("NativeCanvasModel")));
+    const QSet<QString> overridden = overriddenOperations(
+        bodyOf(headerText("canvas/model/NativeCanvasStoreModel.h"), QStringLiteral("NativeCanvasStoreModel")));
+    ASSERT_GT(operations.size(), 100);
+    for (const QString& name : operations) {
+        const QString hook = QStringLiteral("NativeCanvasModel::") + name;
+        if (overridden.contains(name))
+            EXPECT_FALSE(isListed(hook)) << hook.toStdString() << " is answered by the store but still listed";
+        else
+            EXPECT_TRUE(isListed(hook)) << hook.toStdString() << " keeps its neutral answer and is not listed";
+    }
+}
+
+// Every entry names a member that exists, once, with the feature it waits for.
+TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
+{
+    const QString callbacks = headerText("canvas/cardview/NativeCardViewCallbacks.h");
+    const QHash<QString, QString> bodies = {
+        {QStringLiteral("NativeCardViewCallbacks"), bodyOf(callbacks, QStringLiteral("NativeCardViewCallbacks"))},
+        {QStringLiteral("CardLiveContentProvider"), bodyOf(callbacks, QStringLiteral("CardLiveContentProvider"))},
+        {QStringLiteral("NativeCanvasModel"),
+         bodyOf(headerText("canvas/model/NativeCanvasModel.h"), QStringLiteral("NativeCanvasModel"))},
+        {QStringLiteral("NativeCanvasStoreModel"),
+         bodyOf(headerText("canvas/model/NativeCanvasStoreModel.h"), QStringLiteral("NativeCanvasStoreModel"))},
+    };
+    const QString menuCommands = headerText("app/MenuCommands.cpp");
+    QSet<QString> seen;
+    for (const WaitingHook& waiting : kWaitingHooks) {
+        const QString hook = QString::fromUtf8(waiting.hook.data(), qsizetype(waiting.hook.size()));
+        EXPECT_FALSE(waiting.feature.empty()) << waiting.hook;
+        EXPECT_FALSE(seen.contains(hook)) << "listed twice: " << waiting.hook;
+        seen.insert(hook);
+        const QStringList parts = hook.split(QStringLiteral("::"));
+        ASSERT_EQ(parts.size(), 2) << waiting.hook;
+        // A menu command is named by its object name in the menu's description.
+        if (parts[0] == QLatin1String("MenuCommands")) {
+            EXPECT_TRUE(menuCommands.contains(QStringLiteral("QStringLiteral(\"%1\")").arg(parts[1])))
+                << "no such command: " << waiting.hook;
+            continue;
+        }
+        ASSERT_TRUE(bodies.contains(parts[0])) << "no known class: " << waiting.hook;
+        const QRegularExpression declared(QStringLiteral("\\b%1\\s*[;(]").arg(parts[1]));
+        EXPECT_TRUE(bodies.value(parts[0]).contains(declared)) << "not declared: " << waiting.hook;
+    }
+}
+
+}  // namespace
+}  // namespace tivorel
