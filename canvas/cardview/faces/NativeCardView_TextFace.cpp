@@ -44,27 +44,38 @@ bool NativeCardView::textFaceShowsOwnText() const
 
 std::shared_ptr<const TextCardFaceDocument> NativeCardView::textFaceDocument() const
 {
-    TextCardFaceDocument::Input input;
+    QString text;
+    QList<WritingBlockKind> kinds;
     if (textFaceShowsOwnText()) {
-        input.text = m_compact.text();
-        input.kinds = m_compact.kinds();
+        text = m_compact.text();
+        kinds = m_compact.kinds();
     } else {
         // A tidied text stands in for the note: read the same way, its header left out.
         CompactNoteEditing shown;
         shown.load(callbacks.displayBody(m_card), std::nullopt);
-        input.text = shown.text();
-        input.kinds = shown.kinds();
+        text = shown.text();
+        kinds = shown.kinds();
     }
+    const QString title = m_card.title.trimmed();
+    const double width = textFaceArea().width();
+    const TextCardFaceDocument::Colors colors = textFaceColors(coverColor());
+    if (m_textFaceDocument) {
+        const TextCardFaceDocument::Input& laid = m_textFaceDocument->input();
+        if (laid.text == text && laid.kinds == kinds && laid.title == title && laid.width == width && laid.colors == colors)
+            return m_textFaceDocument;
+    }
+    TextCardFaceDocument::Input input;
     // A note still named "Untitled note" is named by its words, once it has some.
-    const bool placeholder = VelmStore_TextCardFiles::isUntitledNoteFile(m_card.title.trimmed());
-    input.heading = TextCardFaceDocument::headingFor(placeholder ? QString() : m_card.title, input.text, input.kinds);
-    if (input.heading == TextCardFaceDocument::Heading::none && placeholder && input.text.trimmed().isEmpty())
+    const bool placeholder = VelmStore_TextCardFiles::isUntitledNoteFile(title);
+    input.heading = TextCardFaceDocument::headingFor(placeholder ? QString() : title, text, kinds);
+    if (input.heading == TextCardFaceDocument::Heading::none && placeholder && text.trimmed().isEmpty())
         input.heading = TextCardFaceDocument::Heading::ownTitle;
-    input.title = m_card.title.trimmed();
-    input.width = textFaceArea().width();
-    input.colors = textFaceColors(coverColor());
-    if (!m_textFaceDocument || m_textFaceDocument->input() != input)
-        m_textFaceDocument = std::make_shared<const TextCardFaceDocument>(std::move(input));
+    input.title = title;
+    input.text = text;
+    input.kinds = kinds;
+    input.width = width;
+    input.colors = colors;
+    m_textFaceDocument = std::make_shared<const TextCardFaceDocument>(std::move(input));
     return m_textFaceDocument;
 }
 

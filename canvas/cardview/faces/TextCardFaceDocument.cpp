@@ -8,12 +8,10 @@
 #include "writing/style/WritingThemeColors.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,12 +68,12 @@ struct FaceLine {
     std::optional<MarkdownTable> table;
 };
 
-QFont facePixelFont(double size, QFont::Weight weight = QFont::Normal, bool fixed = false)
+// The application's font, as the rest of the card draws with.
+QFont facePixelFont(double size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    QFont font;
     font.setPixelSize(int(std::lround(size)));
     font.setWeight(weight);
-    font.setFixedPitch(fixed);
     return font;
 }
 
@@ -129,6 +127,369 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// The face's reading of a note: its lines (the card's own title first when it heads the
+// note), their kinds and how each one shows.
+struct FacePlan {
+    QStringList lines;
+    QList<WritingBlockKind> kinds;
+    QList<FaceLine> faces;
+    int titleLine = -1;
+};
+
+Look lookOfKind(const WritingBlockKind& kind)
+{
+    switch (kind.type) {
+    case Type::title: return Look::title;
+    case Type::heading:
+        return kind.level == 1 ? Look::heading1 : kind.level == 2 ? Look::heading2 : kind.level == 3 ? Look::heading3 : Look::heading;
+    case Type::todo: return Look::todo;
+    case Type::bulletedList: return Look::bullet;
+    case Type::numberedList: return Look::number;
+    case Type::quote: return Look::quote;
+    case Type::callout: return Look::callout;
+    case Type::code: return Look::code;
+    case Type::divider: return Look::divider;
+    case Type::table:
+    case Type::paragraph: return Look::words;
+    }
+    return Look::words;
+}
+
+// A run of lines that reads as a pipe table becomes one grid.
+void gatherTables(FacePlan& plan)
+{
+    for (int i = 0; i < plan.lines.size();) {
+        if (i == plan.titleLine || !isTableLine(plan.lines[i], plan.kinds[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        QStringList run;
+        while (end < plan.lines.size() && end != plan.titleLine && isTableLine(plan.lines[end], plan.kinds[end]))
+            run.append(plan.lines[end++]);
+        if (std::optional<MarkdownTable> table = MarkdownTable::parse(run)) {
+            plan.faces[i].look = Look::table;
+            plan.faces[i].table = std::move(table);
+            for (int j = i + 1; j < end; ++j)
+                plan.faces[j].look = Look::hidden;
+        }
+        i = end;
+    }
+}
+
+// Blank lines: one small gap between blocks, none before the first or after the last.
+void settleGaps(FacePlan& plan)
+{
+    bool seenShown = false;
+    Look previous = Look::hidden;
+    for (FaceLine& line : plan.faces) {
+        if (line.look == Look::gap && (!seenShown || previous == Look::gap))
+            line.look = Look::hidden;
+        if (line.look == Look::hidden)
+            continue;
+        line.firstShown = !seenShown;
+        seenShown = true;
+        previous = line.look;
+    }
+    for (qsizetype i = plan.faces.size() - 1; i >= 0; --i) {
+        if (plan.faces[i].look == Look::hidden)
+            continue;
+        if (plan.faces[i].look != Look::gap)
+            break;
+        plan.faces[i].look = Look::hidden;
+    }
+}
+
+// Numbers of a numbered list run on through blank lines; any other line ends the list.
+void numberLists(FacePlan& plan)
+{
+    int number = 0;
+    int depth = -1;
+    for (int i = 0; i < plan.faces.size(); ++i) {
+        FaceLine& line = plan.faces[i];
+        if (line.look == Look::hidden || line.look == Look::gap)
+            continue;
+        if (line.look != Look::number) {
+            number = 0;
+            depth = -1;
+            continue;
+        }
+        number = depth == line.depth && number > 0 ? number + 1 : plan.kinds[i].start.value_or(1);
+        depth = line.depth;
+        line.number = number;
+    }
+}
+
+// Where each run of code starts and ends, for its ground.
+void markCodeRuns(FacePlan& plan)
+{
+    const auto shown = [&](int i) { return i >= 0 && i < plan.faces.size() && plan.faces[i].look != Look::hidden; };
+    for (int i = 0; i < plan.faces.size(); ++i) {
+        FaceLine& line = plan.faces[i];
+        if (line.look != Look::code)
+            continue;
+        int before = i - 1;
+        while (before >= 0 && !shown(before))
+            --before;
+        int after = i + 1;
+        while (after < plan.faces.size() && !shown(after))
+            ++after;
+        line.startsCode = before < 0 || plan.faces[before].look != Look::code;
+        line.endsCode = after >= plan.faces.size() || plan.faces[after].look != Look::code;
+    }
+}
+
+FacePlan planFace(const TextCardFaceDocument::Input& input)
+{
+    using Heading = TextCardFaceDocument::Heading;
+    FacePlan plan;
+    plan.lines = input.text.split(QLatin1Char('\n'));
+    plan.kinds = input.kinds;
+    while (plan.kinds.size() < plan.lines.size())
+        plan.kinds.append(WritingBlockKind::paragraph());
+    if (plan.lines.size() > kFaceLineLimit)
+        plan.lines = plan.lines.first(kFaceLineLimit);
+    plan.kinds = plan.kinds.first(plan.lines.size());
+    for (QString& line : plan.lines)
+        if (line.size() > kFaceLineLength)
+            line.truncate(kFaceLineLength);
+
+    plan.faces.resize(plan.lines.size());
+    // A note's to-dos are numbered in the note, as the store numbers them.
+    int todos = 0;
+    for (int i = 0; i < plan.lines.size(); ++i)
+        plan.faces[i].ordinal = plan.kinds[i].is(Type::todo) ? todos++ : -1;
+    // Pictures on their own line are not words; the face leaves them out.
+    for (const WritingImageScan::Block& picture : WritingImageScan::blocks(plan.lines, plan.kinds))
+        plan.faces[picture.line].look = Look::hidden;
+
+    if (input.heading == Heading::ownTitle) {
+        plan.lines.prepend(input.title);
+        plan.kinds.prepend(WritingBlockKind::title());
+        plan.faces.prepend(FaceLine{});
+        plan.titleLine = 0;
+    } else if (input.heading == Heading::firstLine) {
+        for (int i = 0; i < plan.lines.size() && plan.titleLine < 0; ++i)
+            if (!plan.lines[i].trimmed().isEmpty())
+                plan.titleLine = i;
+    }
+
+    for (int i = 0; i < plan.lines.size(); ++i) {
+        FaceLine& line = plan.faces[i];
+        const WritingBlockKind& kind = plan.kinds[i];
+        const bool listKind = kind.is(Type::todo) || kind.is(Type::bulletedList) || kind.is(Type::numberedList);
+        line.depth = listKind ? std::clamp(WritingListDepth::of(plan.lines[i]), 0, 5) : 0;
+        line.checked = kind.checked;
+        line.underTitle = plan.titleLine >= 0 && i > plan.titleLine;
+        if (i == plan.titleLine) {
+            line.look = Look::title;
+            continue;
+        }
+        if (line.look == Look::hidden)
+            continue;
+        line.look = lookOfKind(kind);
+        if (line.look != Look::code && line.look != Look::divider && plan.lines[i].trimmed().isEmpty())
+            line.look = Look::gap;
+    }
+    gatherTables(plan);
+    settleGaps(plan);
+    numberLists(plan);
+    markCodeRuns(plan);
+
+    // The text as the document holds it: list lines lose their indentation (the face indents
+    // them itself), code keeps its own with tabs as four spaces.
+    for (int i = 0; i < plan.lines.size(); ++i) {
+        const Look look = plan.faces[i].look;
+        if (look == Look::todo || look == Look::bullet || look == Look::number)
+            plan.lines[i] = plan.lines[i].mid(WritingListDepth::leadingWhitespace(plan.lines[i]).size());
+        else if (look == Look::code)
+            plan.lines[i].replace(QLatin1Char('\t'), QStringLiteral("    "));
+    }
+    // The styler gives the title line the title's look, whatever its kind.
+    if (plan.titleLine >= 0)
+        plan.kinds[plan.titleLine] = WritingBlockKind::title();
+    return plan;
+}
+
+QColor lineInk(const FaceLine& line, const TextCardFaceDocument::Colors& colors)
+{
+    if (isHeadingLook(line.look) || line.look == Look::code)
+        return colors.ink;
+    if (line.look == Look::quote || line.look == Look::callout)
+        return colors.secondary;
+    if (line.look == Look::todo)
+        return line.checked ? colors.tertiary : colors.ink;
+    return line.underTitle ? colors.secondary : colors.ink;
+}
+
+QTextBlockFormat lineParagraph(const FaceLine& line)
+{
+    QTextBlockFormat paragraph;
+    paragraph.setLineHeight(kBodyLeading, QTextBlockFormat::LineDistanceHeight);
+    const double listIndent = line.depth * TextCardFaceDocument::depthStep + TextCardFaceDocument::markerColumn;
+    switch (line.look) {
+    case Look::title:
+        paragraph.setLineHeight(1, QTextBlockFormat::LineDistanceHeight);
+        paragraph.setBottomMargin(8);
+        break;
+    case Look::heading1:
+    case Look::heading2:
+    case Look::heading3:
+    case Look::heading:
+        paragraph.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
+        paragraph.setTopMargin(line.firstShown ? 0 : 6);
+        paragraph.setBottomMargin(2);
+        break;
+    case Look::todo:
+        paragraph.setLeftMargin(listIndent);
+        paragraph.setTopMargin(3);
+        paragraph.setBottomMargin(3);
+        break;
+    case Look::bullet:
+    case Look::number:
+        paragraph.setLeftMargin(listIndent);
+        paragraph.setBottomMargin(2);
+        break;
+    case Look::quote:
+    case Look::callout:
+        paragraph.setLeftMargin(kQuoteIndent);
+        paragraph.setBottomMargin(4);
+        break;
+    case Look::code:
+        paragraph.setLineHeight(kCodeLeading, QTextBlockFormat::LineDistanceHeight);
+        paragraph.setLeftMargin(kCodeIndent);
+        paragraph.setRightMargin(kCodeIndent);
+        paragraph.setTopMargin(line.startsCode ? kCodePadding + (line.firstShown ? 0 : kBlockGap) : 0);
+        paragraph.setBottomMargin(line.endsCode ? kCodePadding - kCodeLeading + kBlockGap : 0);
+        break;
+    case Look::divider:
+        paragraph.setLineHeight(kDividerLine, QTextBlockFormat::FixedHeight);
+        break;
+    case Look::gap:
+        paragraph.setLineHeight(kGapLine, QTextBlockFormat::FixedHeight);
+        break;
+    case Look::words:
+        paragraph.setBottomMargin(4);
+        break;
+    case Look::hidden:
+    case Look::table:
+        break;
+    }
+    return paragraph;
+}
+
+// The writing styler made the note's look at the editor's sizes and colours; the face takes
+// its own over it: sizes in canvas units, its inks, its spacing. Hidden Markdown markers and
+// colours of their own (links, code, colour spans) stay as the styler made them.
+void styleForFace(QTextDocument& document, const FacePlan& plan, const TextCardFaceDocument::Colors& colors)
+{
+    const QColor writingInk = WritingThemeColors::ink().resolved();
+    const QColor writingQuiet = WritingThemeColors::secondaryLabel().resolved();
+    const QColor writingCodeGround = WritingThemeColors::codeBackground().resolved();
+    const QColor codeGround = withAlpha(colors.ink, 0.07);
+    const QStringList faceFamilies{QFont().family()};
+    struct Run {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    int index = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && index < plan.faces.size(); block = block.next(), ++index) {
+        const FaceLine& line = plan.faces[index];
+        if (line.look == Look::hidden)
+            continue;
+        if (line.look == Look::table) {
+            QTextBlockFormat margins;
+            margins.setTopMargin(line.firstShown ? 0 : kBlockGap);
+            margins.setBottomMargin(kBlockGap);
+            QTextCursor(block).mergeBlockFormat(margins);
+            continue;
+        }
+        const QColor ink = lineInk(line, colors);
+        const int size = int(std::lround(lookSize(line.look)));
+        QList<Run> runs;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() < 1)
+                continue;
+            const bool fixed = format.fontFixedPitch() || line.look == Look::code;
+            format.clearProperty(QTextFormat::FontPointSize);
+            format.setProperty(QTextFormat::FontPixelSize, fixed ? int(TextCardFaceDocument::codeSize) : size);
+            if (!fixed)
+                format.setFontFamilies(faceFamilies);
+            if (isHeadingLook(line.look))
+                format.setFontWeight(QFont::DemiBold);
+            if (!format.hasProperty(QTextFormat::ForegroundBrush) || format.foreground().color() == writingInk)
+                format.setForeground(ink);
+            else if (format.foreground().color() == writingQuiet)
+                format.setForeground(colors.secondary);
+            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().color() == writingCodeGround)
+                format.setBackground(line.look == Look::code ? QColor(Qt::transparent) : codeGround);
+            runs.append({fragment.position(), fragment.length(), format});
+        }
+        for (const Run& run : runs) {
+            cursor.setPosition(run.position);
+            cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(run.format);
+        }
+        QTextCursor(block).setBlockFormat(lineParagraph(line));
+    }
+    cursor.endEditBlock();
+}
+
+double tableHeight(const MarkdownTable& table)
+{
+    return kTableHeaderRow + kTableRow * double(table.rows.size());
+}
+
+// Column widths that fit the width: the widest columns give way first, down to a smallest
+// width; columns that still do not fit are left out from the right.
+QList<double> tableColumns(const MarkdownTable& table, double width)
+{
+    const QFontMetricsF header(facePixelFont(TextCardFaceDocument::codeSize, QFont::DemiBold));
+    const QFontMetricsF cells(facePixelFont(TextCardFaceDocument::codeSize));
+    const qsizetype columns = std::max<qsizetype>(table.headers.size(), 1);
+    QList<double> natural;
+    for (qsizetype c = 0; c < columns; ++c) {
+        double widest = c < table.headers.size() ? header.horizontalAdvance(cellText(table.headers[c])) : 0;
+        for (const QStringList& row : table.rows)
+            if (c < row.size())
+                widest = std::max(widest, cells.horizontalAdvance(cellText(row[c])));
+        natural.append(std::clamp(widest + 2 * kTableCellPadding, kTableSmallestColumn, 220.0));
+    }
+    double total = 0;
+    for (double w : natural)
+        total += w;
+    if (total > width) {
+        QList<double> sorted = natural;
+        std::sort(sorted.begin(), sorted.end());
+        double cap = kTableSmallestColumn;
+        double narrower = 0;
+        for (qsizetype k = 0; k < sorted.size(); ++k) {
+            const double even = (width - narrower) / double(sorted.size() - k);
+            if (even <= sorted[k]) {
+                cap = std::max(kTableSmallestColumn, std::floor(even));
+                break;
+            }
+            narrower += sorted[k];
+        }
+        for (double& w : natural)
+            w = std::min(w, cap);
+    }
+    QList<double> shown;
+    double used = 0;
+    for (double w : natural) {
+        if (used + w > width + 0.5)
+            break;
+        shown.append(w);
+        used += w;
+    }
+    return shown;
+}
+
 }  // namespace
 
 // Everything the face draws, laid out once.
@@ -165,391 +526,70 @@ struct TextCardFaceDocument::Layout {
         QList<double> columns;  // widths of the columns shown
     };
     QList<Table> tables;
+
+    // Records where the laid-out document put every line, mark and grid.
+    void place(const FacePlan& plan, double width);
 };
 
 TextCardFaceDocument::TextCardFaceDocument(Input input) : m_input(std::move(input)), m_layout(std::make_unique<Layout>())
 {
-    // The lines of the face: the card's own title first when it heads the note.
-    QStringList lines = m_input.text.split(QLatin1Char('\n'));
-    QList<WritingBlockKind> kinds = m_input.kinds;
-    while (kinds.size() < lines.size())
-        kinds.append(WritingBlockKind::paragraph());
-    if (lines.size() > kFaceLineLimit)
-        lines = lines.first(kFaceLineLimit);
-    kinds = kinds.first(lines.size());
-    for (QString& line : lines)
-        if (line.size() > kFaceLineLength)
-            line.truncate(kFaceLineLength);
-    // A note's to-dos are numbered in the note, before the face adds or hides anything.
-    QList<int> ordinals;
-    int todos = 0;
-    for (const WritingBlockKind& kind : kinds)
-        ordinals.append(kind.is(Type::todo) ? todos++ : -1);
-    const QSet<int> pictures = [&] {
-        QSet<int> set;
-        for (const WritingImageScan::Block& block : WritingImageScan::blocks(lines, kinds))
-            set.insert(block.line);
-        return set;
-    }();
-    if (m_input.heading == Heading::ownTitle) {
-        lines.prepend(m_input.title);
-        kinds.prepend(WritingBlockKind::title());
-        ordinals.prepend(-1);
-    }
-    const int offset = m_input.heading == Heading::ownTitle ? 1 : 0;
-
-    QList<FaceLine> faceLines(lines.size());
-    int titleLine = -1;
-    if (m_input.heading == Heading::ownTitle)
-        titleLine = 0;
-    if (m_input.heading == Heading::firstLine)
-        for (int i = 0; i < lines.size() && titleLine < 0; ++i)
-            if (!lines[i].trimmed().isEmpty())
-                titleLine = i;
-
-    for (int i = 0; i < lines.size(); ++i) {
-        FaceLine& line = faceLines[i];
-        const WritingBlockKind& kind = kinds[i];
-        const bool listKind = kind.is(Type::todo) || kind.is(Type::bulletedList) || kind.is(Type::numberedList);
-        line.depth = listKind ? std::clamp(WritingListDepth::of(lines[i]), 0, 5) : 0;
-        line.ordinal = ordinals[i];
-        line.checked = kind.checked;
-        if (i == titleLine) {
-            line.look = Look::title;
-            continue;
-        }
-        if (pictures.contains(i - offset)) {
-            line.look = Look::hidden;
-            continue;
-        }
-        switch (kind.type) {
-        case Type::title: line.look = Look::title; break;
-        case Type::heading:
-            line.look = kind.level == 1 ? Look::heading1
-                        : kind.level == 2 ? Look::heading2
-                        : kind.level == 3 ? Look::heading3
-                                          : Look::heading;
-            break;
-        case Type::todo: line.look = Look::todo; break;
-        case Type::bulletedList: line.look = Look::bullet; break;
-        case Type::numberedList: line.look = Look::number; break;
-        case Type::quote: line.look = Look::quote; break;
-        case Type::callout: line.look = Look::callout; break;
-        case Type::code: line.look = Look::code; break;
-        case Type::divider: line.look = Look::divider; break;
-        case Type::table:
-        case Type::paragraph: line.look = Look::words; break;
-        }
-        if (line.look != Look::code && line.look != Look::divider && lines[i].trimmed().isEmpty())
-            line.look = Look::gap;
-    }
-
-    // Pipe tables: a run of lines that reads as a table becomes one grid.
-    for (int i = 0; i < lines.size();) {
-        if (i == titleLine || !isTableLine(lines[i], kinds[i])) {
-            ++i;
-            continue;
-        }
-        int end = i;
-        QStringList run;
-        while (end < lines.size() && end != titleLine && isTableLine(lines[end], kinds[end]))
-            run.append(lines[end++]);
-        if (std::optional<MarkdownTable> table = MarkdownTable::parse(run)) {
-            faceLines[i].look = Look::table;
-            faceLines[i].table = std::move(table);
-            for (int j = i + 1; j < end; ++j)
-                faceLines[j].look = Look::hidden;
-        }
-        i = end;
-    }
-
-    // Blank lines: one small gap between blocks, none before the first or after the last.
-    bool seenShown = false;
-    Look previous = Look::hidden;
-    for (FaceLine& line : faceLines) {
-        if (line.look == Look::hidden)
-            continue;
-        if (line.look == Look::gap && (!seenShown || previous == Look::gap))
-            line.look = Look::hidden;
-        if (line.look == Look::hidden)
-            continue;
-        line.firstShown = !seenShown;
-        seenShown = true;
-        previous = line.look;
-    }
-    for (qsizetype i = faceLines.size() - 1; i >= 0; --i) {
-        if (faceLines[i].look == Look::hidden)
-            continue;
-        if (faceLines[i].look != Look::gap)
-            break;
-        faceLines[i].look = Look::hidden;
-    }
-
-    // Numbers of numbered lists run on through blank lines; any other line ends the list.
-    int number = 0;
-    int numberDepth = -1;
-    for (int i = 0; i < faceLines.size(); ++i) {
-        FaceLine& line = faceLines[i];
-        if (line.look == Look::hidden || line.look == Look::gap)
-            continue;
-        if (line.look != Look::number) {
-            number = 0;
-            numberDepth = -1;
-            continue;
-        }
-        if (numberDepth == line.depth && number > 0)
-            ++number;
-        else
-            number = kinds[i].start.value_or(1);
-        numberDepth = line.depth;
-        line.number = number;
-    }
-
-    // Code runs, for their ground; words under a title read quieter than the title.
-    for (int i = 0; i < faceLines.size(); ++i) {
-        FaceLine& line = faceLines[i];
-        line.underTitle = titleLine >= 0 && i > titleLine;
-        if (line.look != Look::code)
-            continue;
-        int before = i - 1;
-        while (before >= 0 && faceLines[before].look == Look::hidden)
-            --before;
-        int after = i + 1;
-        while (after < faceLines.size() && faceLines[after].look == Look::hidden)
-            ++after;
-        line.startsCode = before < 0 || faceLines[before].look != Look::code;
-        line.endsCode = after >= faceLines.size() || faceLines[after].look != Look::code;
-    }
-
-    // The text the document holds: list lines lose their indentation (the face indents them
-    // itself), code keeps it with tabs as four spaces.
-    for (int i = 0; i < lines.size(); ++i) {
-        const Look look = faceLines[i].look;
-        if (look == Look::todo || look == Look::bullet || look == Look::number)
-            lines[i] = lines[i].mid(WritingListDepth::leadingWhitespace(lines[i]).size());
-        else if (look == Look::code)
-            lines[i].replace(QLatin1Char('\t'), QStringLiteral("    "));
-    }
-
-    Layout& layout = *m_layout;
-    QTextDocument& document = layout.document;
+    const FacePlan plan = planFace(m_input);
+    QTextDocument& document = m_layout->document;
     document.setDocumentMargin(0);
     document.setDefaultFont(facePixelFont(bodySize));
-    document.setPlainText(lines.join(QLatin1Char('\n')));
+    document.setPlainText(plan.lines.join(QLatin1Char('\n')));
     document.setTextWidth(std::max(1.0, m_input.width));
 
-    // The writing styler gives each line the look of its kind and shows inline Markdown with its
-    // markers hidden; lines the face draws itself (tables) are covered, lines it leaves out are
-    // folded away.
-    MarkdownTextStyler::DiagramLayout drawn;
-    for (int i = 0; i < faceLines.size(); ++i) {
-        if (faceLines[i].look == Look::hidden)
-            drawn.collapsedLines.insert(i);
-        else if (faceLines[i].look == Look::table)
-            drawn.lineHeights.insert(i, kTableHeaderRow + kTableRow * double(faceLines[i].table->rows.size()));
+    // The writing styler gives each line the look of its kind and shows inline Markdown with
+    // its markers hidden. Lines the face draws itself (tables) are covered at the grid's
+    // height; lines it leaves out are folded away.
+    MarkdownTextStyler::DiagramLayout drawnByTheFace;
+    for (int i = 0; i < plan.faces.size(); ++i) {
+        if (plan.faces[i].look == Look::hidden)
+            drawnByTheFace.collapsedLines.insert(i);
+        else if (plan.faces[i].look == Look::table)
+            drawnByTheFace.lineHeights.insert(i, tableHeight(*plan.faces[i].table));
     }
-    QList<WritingBlockKind> styledKinds = kinds;
-    if (titleLine >= 0)
-        styledKinds[titleLine] = WritingBlockKind::title();
-    MarkdownTextStyler::apply(document, std::nullopt, false, styledKinds, drawn);
+    MarkdownTextStyler::apply(document, std::nullopt, false, plan.kinds, drawnByTheFace);
+    styleForFace(document, plan, m_input.colors);
+    m_layout->place(plan, m_input.width);
+}
 
-    // Then the face's own sizes, colours and spacing over what the styler made.
-    const Colors& colors = m_input.colors;
-    const QColor writingInk = WritingThemeColors::ink().resolved();
-    const QColor writingQuiet = WritingThemeColors::secondaryLabel().resolved();
-    const QColor writingCodeGround = WritingThemeColors::codeBackground().resolved();
-    const QColor codeGround = withAlpha(colors.ink, 0.07);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    int index = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++index) {
-        if (index >= faceLines.size())
-            break;
-        const FaceLine& line = faceLines[index];
-        if (line.look == Look::hidden)
-            continue;
-        if (line.look == Look::table) {
-            QTextBlockFormat margins;
-            margins.setTopMargin(line.firstShown ? 0 : kBlockGap);
-            margins.setBottomMargin(kBlockGap);
-            QTextCursor(block).mergeBlockFormat(margins);
-            continue;
-        }
-
-        QColor ink = line.underTitle ? colors.secondary : colors.ink;
-        if (isHeadingLook(line.look) || line.look == Look::code)
-            ink = colors.ink;
-        else if (line.look == Look::quote || line.look == Look::callout)
-            ink = colors.secondary;
-        else if (line.look == Look::todo)
-            ink = line.checked ? colors.tertiary : colors.ink;
-        const double size = lookSize(line.look);
-        const bool heading = isHeadingLook(line.look);
-
-        struct Run {
-            int position;
-            int length;
-            QTextCharFormat format;
-        };
-        QList<Run> runs;
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            // Hidden Markdown markers stay tiny and clear.
-            if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() < 1)
-                continue;
-            const bool fixed = format.fontFixedPitch() || line.look == Look::code;
-            format.clearProperty(QTextFormat::FontPointSize);
-            format.setProperty(QTextFormat::FontPixelSize, int(std::lround(fixed ? codeSize : size)));
-            if (heading)
-                format.setFontWeight(QFont::DemiBold);
-            if (!format.hasProperty(QTextFormat::ForegroundBrush) || format.foreground().color() == writingInk)
-                format.setForeground(ink);
-            else if (format.foreground().color() == writingQuiet)
-                format.setForeground(colors.secondary);
-            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().color() == writingCodeGround)
-                format.setBackground(line.look == Look::code ? QColor(Qt::transparent) : codeGround);
-            runs.append({fragment.position(), fragment.length(), format});
-        }
-        for (const Run& run : runs) {
-            cursor.setPosition(run.position);
-            cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(run.format);
-        }
-
-        QTextBlockFormat paragraph;
-        paragraph.setLineHeight(kBodyLeading, QTextBlockFormat::LineDistanceHeight);
-        const double listIndent = line.depth * depthStep + markerColumn;
-        switch (line.look) {
-        case Look::title:
-            paragraph.setLineHeight(1, QTextBlockFormat::LineDistanceHeight);
-            paragraph.setBottomMargin(8);
-            break;
-        case Look::heading1:
-        case Look::heading2:
-        case Look::heading3:
-        case Look::heading:
-            paragraph.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
-            paragraph.setTopMargin(line.firstShown ? 0 : 6);
-            paragraph.setBottomMargin(2);
-            break;
-        case Look::todo:
-            paragraph.setLeftMargin(listIndent);
-            paragraph.setTopMargin(3);
-            paragraph.setBottomMargin(3);
-            break;
-        case Look::bullet:
-        case Look::number:
-            paragraph.setLeftMargin(listIndent);
-            paragraph.setBottomMargin(2);
-            break;
-        case Look::quote:
-        case Look::callout:
-            paragraph.setLeftMargin(kQuoteIndent);
-            paragraph.setBottomMargin(4);
-            break;
-        case Look::code:
-            paragraph.setLineHeight(kCodeLeading, QTextBlockFormat::LineDistanceHeight);
-            paragraph.setLeftMargin(kCodeIndent);
-            paragraph.setRightMargin(kCodeIndent);
-            paragraph.setTopMargin(line.startsCode ? kCodePadding + (line.firstShown ? 0 : kBlockGap) : 0);
-            paragraph.setBottomMargin(line.endsCode ? kCodePadding - kCodeLeading + kBlockGap : 0);
-            break;
-        case Look::divider:
-            paragraph.setLineHeight(kDividerLine, QTextBlockFormat::FixedHeight);
-            break;
-        case Look::gap:
-            paragraph.setLineHeight(kGapLine, QTextBlockFormat::FixedHeight);
-            break;
-        case Look::words:
-            paragraph.setBottomMargin(4);
-            break;
-        case Look::hidden:
-        case Look::table:
-            break;
-        }
-        QTextCursor(block).setBlockFormat(paragraph);
-    }
-    cursor.endEditBlock();
-
-    // Where everything landed.
-    QAbstractTextDocumentLayout* textLayout = document.documentLayout();
-    layout.height = textLayout->documentSize().height();
+void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
+{
+    height = document.documentLayout()->documentSize().height();
     const QFontMetricsF bodyMetrics(facePixelFont(bodySize));
-    std::optional<double> codeTop;
-    index = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++index) {
-        if (index >= faceLines.size())
-            break;
-        const FaceLine& line = faceLines[index];
-        if (line.look == Look::hidden || !block.isVisible())
-            continue;
+    double codeTop = 0;
+    int index = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && index < plan.faces.size(); block = block.next(), ++index) {
+        const FaceLine& line = plan.faces[index];
         const QTextLayout* blockLayout = block.layout();
-        if (!blockLayout || blockLayout->lineCount() == 0)
+        if (line.look == Look::hidden || !block.isVisible() || !blockLayout || blockLayout->lineCount() == 0)
             continue;
         const QPointF origin = blockLayout->position();
-        const QTextLine first = blockLayout->lineAt(0);
-        const double firstTop = origin.y() + first.y();
-        const qsizetype firstPiece = layout.pieces.size();
 
         if (line.look == Look::table) {
-            Layout::Table drawnTable{*line.table, {}, {}};
-            const MarkdownTable& table = drawnTable.table;
-            const QFont headerFont = facePixelFont(codeSize, QFont::DemiBold);
-            const QFont cellFont = facePixelFont(codeSize);
-            const qsizetype columns = std::max<qsizetype>(table.headers.size(), 1);
-            QList<double> natural;
-            for (qsizetype c = 0; c < columns; ++c) {
-                double widest = c < table.headers.size() ? QFontMetricsF(headerFont).horizontalAdvance(cellText(table.headers[c])) : 0;
-                for (const QStringList& row : table.rows)
-                    if (c < row.size())
-                        widest = std::max(widest, QFontMetricsF(cellFont).horizontalAdvance(cellText(row[c])));
-                natural.append(std::clamp(widest + 2 * kTableCellPadding, kTableSmallestColumn, 220.0));
-            }
-            // Too wide: the widest columns give way first, down to a smallest width; what
-            // still does not fit is left out from the right.
-            const double width = m_input.width;
-            double total = 0;
-            for (double w : natural)
-                total += w;
-            if (total > width) {
-                QList<double> sorted = natural;
-                std::sort(sorted.begin(), sorted.end());
-                double cap = kTableSmallestColumn;
-                double narrower = 0;
-                for (qsizetype k = 0; k < sorted.size(); ++k) {
-                    const double even = (width - narrower) / double(sorted.size() - k);
-                    if (even <= sorted[k]) {
-                        cap = std::max(kTableSmallestColumn, std::floor(even));
-                        break;
-                    }
-                    narrower += sorted[k];
-                }
-                for (double& w : natural)
-                    w = std::min(w, cap);
-            }
-            double used = 0;
-            for (double w : natural) {
-                if (used + w > width + 0.5)
-                    break;
-                drawnTable.columns.append(w);
-                used += w;
-            }
-            // The covered line's text may sit anywhere in its fixed height: the grid takes the
+            // The covered line may sit anywhere in its fixed height: the grid takes the
             // block's own top.
-            const double tableTop = origin.y();
-            const double height = kTableHeaderRow + kTableRow * double(table.rows.size());
-            drawnTable.rect = QRectF(0, tableTop, used, height);
-            layout.pieces.append({tableTop, tableTop + kTableHeaderRow});
-            for (qsizetype r = 0; r < table.rows.size(); ++r) {
-                const double top = tableTop + kTableHeaderRow + kTableRow * double(r);
-                layout.pieces.append({top, top + kTableRow});
+            const double top = origin.y();
+            Table grid{*line.table, {}, tableColumns(*line.table, width)};
+            double used = 0;
+            for (double w : grid.columns)
+                used += w;
+            grid.rect = QRectF(0, top, used, tableHeight(grid.table));
+            pieces.append({top, top + kTableHeaderRow});
+            for (qsizetype r = 0; r < grid.table.rows.size(); ++r) {
+                const double rowTop = top + kTableHeaderRow + kTableRow * double(r);
+                pieces.append({rowTop, rowTop + kTableRow});
             }
-            if (!drawnTable.columns.isEmpty())
-                layout.tables.append(std::move(drawnTable));
+            if (!grid.columns.isEmpty())
+                tables.append(std::move(grid));
             continue;
         }
 
+        const qsizetype firstPiece = pieces.size();
+        const QTextLine first = blockLayout->lineAt(0);
+        const double firstTop = origin.y() + first.y();
         double lastBottom = firstTop;
         double lastLineEnd = firstTop;
         for (int j = 0; j < blockLayout->lineCount(); ++j) {
@@ -557,41 +597,37 @@ TextCardFaceDocument::TextCardFaceDocument(Input input) : m_input(std::move(inpu
             const double top = origin.y() + textLine.y();
             lastBottom = top + textLine.ascent() + textLine.descent();
             lastLineEnd = top + textLine.height();
-            layout.pieces.append({top, lastBottom});
+            pieces.append({top, lastBottom});
         }
         // Marks sit on the first line, centred on its capitals.
         const double middle = firstTop + first.ascent() - bodyMetrics.capHeight() / 2;
         const double markLeft = line.depth * depthStep;
         switch (line.look) {
         case Look::todo:
-            layout.boxes.append({{QRectF(markLeft, std::round(middle - boxSide / 2), boxSide, boxSide), line.ordinal, line.checked},
-                                 firstPiece});
+            boxes.append({{QRectF(markLeft, std::round(middle - boxSide / 2), boxSide, boxSide), line.ordinal, line.checked}, firstPiece});
             break;
         case Look::bullet:
         case Look::number: {
             const QString mark = line.look == Look::bullet ? QStringLiteral("•") : QString::number(line.number) + QLatin1Char('.');
-            layout.listMarks.append({mark, QRectF(markLeft, firstTop, markerColumn - 6, first.height()), firstTop + first.ascent()});
+            listMarks.append({mark, QRectF(markLeft, firstTop, markerColumn - 6, first.height()), firstTop + first.ascent()});
             break;
         }
         case Look::quote:
-            layout.quoteBars.append(QRectF(2, firstTop, 3, lastBottom - firstTop));
+            quoteBars.append(QRectF(2, firstTop, 3, lastBottom - firstTop));
             break;
         case Look::code:
             if (line.startsCode)
                 codeTop = firstTop - kCodePadding;
-            if (line.endsCode && codeTop) {
-                layout.codeGrounds.append(QRectF(0, *codeTop, m_input.width, lastLineEnd + kCodePadding - kCodeLeading - *codeTop));
-                codeTop.reset();
-            }
+            if (line.endsCode)
+                codeGrounds.append(QRectF(0, codeTop, width, lastLineEnd + kCodePadding - kCodeLeading - codeTop));
             break;
         case Look::divider:
-            layout.dividers.append(origin.y() + kDividerLine / 2);
+            dividers.append(origin.y() + kDividerLine / 2);
             break;
         default:
             break;
         }
     }
-
 }
 
 TextCardFaceDocument::~TextCardFaceDocument() = default;
@@ -611,11 +647,12 @@ TextCardFaceDocument::Heading TextCardFaceDocument::headingFor(const QString& ca
     }
     if (first < 0)
         return cardTitle.trimmed().isEmpty() ? Heading::none : Heading::ownTitle;
-    if (!titleComesFrom(cardTitle, lines[first]))
-        return Heading::ownTitle;
+    // A heading at the top is the note's own title, even when its file kept an older name.
     const Type type = first < kinds.size() ? kinds[first].type : Type::paragraph;
     if (type == Type::title || type == Type::heading)
         return Heading::firstLine;
+    if (!titleComesFrom(cardTitle, lines[first]))
+        return Heading::ownTitle;
     if (type != Type::paragraph)
         return Heading::none;
     // A lone sentence reads better as words than as a title over nothing.

@@ -67,11 +67,11 @@ public:
 
     const Input& input() const { return m_input; }
 
-    // How the face heads a note. The first non-empty line is the title when the card's title
-    // was taken from it (equal words, its file name, or that name numbered for a copy) and it
-    // reads as one (a title, heading or paragraph line; a lone long sentence stays words).
-    // A card titled otherwise shows its own title above the whole note; a note that opens with
-    // a list, a to-do, a quote, code or a table shows no title line.
+    // How the face heads a note. A heading on the first non-empty line is the title. So is a
+    // plain first line the card's title was taken from (equal words, its file name, or that
+    // name numbered for a copy), unless it is a lone long sentence, which stays words. A card
+    // titled otherwise shows its own title above the whole note; a note that opens with a
+    // list, a to-do, a quote, code or a table its title came from shows no title line.
     static Heading headingFor(const QString& cardTitle, const QString& text, const QList<WritingBlockKind>& kinds);
 
     // The height of the whole laid-out note.

@@ -20,7 +20,7 @@ constexpr double kGlanceLettersAcross = 4;
 QFont glanceFont(double pixelSize)
 {
     QFont font;
-    font.setPixelSize(std::max(1, int(std::floor(pixelSize))));
+    font.setPixelSize(std::max(1, int(std::ceil(pixelSize - 0.01))));
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -87,18 +87,26 @@ CardGlancePlate CardGlancePlate::layout(QSizeF plate, double scale, const QStrin
         {mark, QRectF(mark.right() + gap, pad, w - mark.right() - gap - pad, h - 2 * pad), {}},
         {QRectF(), QRectF(pad, pad, w - 2 * pad, h - 2 * pad), {}},
     };
+    // Line spacing grows with the type's size: measured once, it sizes every choice.
+    const QFont reference = glanceFont(100);
+    const double lineRatio = QFontMetricsF(reference).lineSpacing() / reference.pixelSize();
     std::optional<Choice> best;
     double bestScore = -1;
     for (Choice choice : choices) {
         if (choice.room.width() <= 0 || choice.room.height() <= 0)
             continue;
-        // A narrow room takes a smaller type, so a few letters show rather than one.
+        // A narrow room takes a smaller type, so a few letters show rather than one; a low
+        // one takes the type its height holds.
         const double narrowPixels = std::max(kGlanceSmallestPixels, choice.room.width() * zoom / kGlanceLettersAcross);
         QFont font = glanceFont(std::min(kGlanceLabelPixels, narrowPixels) * unit);
+        if (font.pixelSize() * lineRatio > choice.room.height())
+            font.setPixelSize(std::max(1, int(std::floor(choice.room.height() / lineRatio))));
+        if (font.pixelSize() * zoom < kGlanceSmallestPixels - 0.05)
+            continue;
         while (QFontMetricsF(font).lineSpacing() > choice.room.height() && font.pixelSize() > 1)
-            font.setPixelSize(std::max(1, int(font.pixelSize() * 0.9)));
+            font.setPixelSize(font.pixelSize() - 1);
         const double pixels = font.pixelSize() * zoom;
-        if (pixels < kGlanceSmallestPixels)
+        if (pixels < kGlanceSmallestPixels - 0.05)
             continue;
         // A larger type wins; at the same size, room for more of the title, up to a few words.
         const double score = std::round(pixels) * 1000 + std::min(choice.room.width() * zoom, 8 * pixels);
