@@ -1,10 +1,12 @@
 // The canvas host: the sync pass over 1,000 and 10,000 cards, and one pan or zoom frame with
-// 5,000 cards drawn off screen.
+// 5,000 cards drawn off screen. A note's text face: laying out its Markdown, and drawing it.
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasModel.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QApplication>
 #include <QImage>
@@ -191,6 +193,50 @@ void BM_RedrawAfterZoom5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawAfterZoom5000)->Unit(benchmark::kMillisecond);
+
+// A note of the usual kind: a heading, words with emphasis, to-dos, a small table and code.
+TextCardFaceDocument::Input textFaceInput()
+{
+    const WritingDocument note = WritingDocument::decode(QStringLiteral(
+        "# Weekend plans\n\nCall **Anna** about the _trip_ and book the `early` train.\n"
+        "- [ ] Buy apples\n- [x] Find the tickets\n- [ ] Pack the blue bag\n\n"
+        "| What | How many |\n| --- | ---: |\n| Apples | 3 |\n| Bread | 1 |\n\n"
+        "```\nlet total = apples + bread\n```\nAnd then some closing words that wrap onto a second line."));
+    TextCardFaceDocument::Input input;
+    input.heading = TextCardFaceDocument::Heading::firstLine;
+    input.text = note.text;
+    input.kinds = note.blockKinds;
+    input.width = 268;
+    input.colors = {Qt::black, Qt::darkGray, Qt::gray, Qt::white};
+    return input;
+}
+
+// Laying the note out for its face: once per change of its text or width.
+void BM_TextFaceLayout(benchmark::State& state)
+{
+    app();
+    const TextCardFaceDocument::Input input = textFaceInput();
+    for (auto _ : state) {
+        TextCardFaceDocument face(input);
+        benchmark::DoNotOptimize(face.height());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextFaceLayout)->Unit(benchmark::kMicrosecond);
+
+// Drawing a laid-out face: each time the card's cached picture is redrawn.
+void BM_TextFaceDraw(benchmark::State& state)
+{
+    app();
+    const TextCardFaceDocument face(textFaceInput());
+    QImage picture(300, 320, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&picture);
+        face.draw(p, QPointF(16, 16), 280);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextFaceDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tivorel

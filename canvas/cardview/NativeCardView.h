@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/cardview/CardTextPageEditor.h"
+#include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/logic/CardChrome.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
@@ -18,6 +19,7 @@
 #include <QVariantAnimation>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGraphicsProxyWidget;
@@ -194,7 +196,8 @@ public:
     QRectF clashRowRect() const;
     // A click on a to-do box of the drawn face; true when the click was used.
     bool tickBox(QPointF pointInCard, int clickCount = 1);
-    // The to-do boxes of the drawn face, in card coordinates, in the note's order.
+    // The to-do boxes the face draws, in card coordinates, in the note's order: only those of
+    // lines that show, and none while a tidied text stands in for the note.
     QList<QRectF> todoBoxRects() const;
     // The add row of a to-do card's drawn face: shown on an empty list, under a resting
     // pointer and while adding; empty when the face has no room for it.
@@ -314,6 +317,13 @@ private:
     void onInPlaceTextChanged();
     void restoreReadingPlaceOnOpening();
 
+    // The text face: where its words go (card coordinates), the note laid out for it once
+    // per text and width, and the boxes it draws.
+    QRectF textFaceArea() const;
+    bool textFaceShowsOwnText() const;
+    std::shared_ptr<const TextCardFaceDocument> textFaceDocument() const;
+    QList<TextCardFaceDocument::Box> drawnTodoBoxes() const;
+
     // Painting, one function per face.
     void paintCard(QPainter& p) const;
     void paintGlance(QPainter& p) const;
@@ -407,6 +417,7 @@ private:
 
     // In-place editing.
     CompactNoteEditing m_compact;
+    mutable std::shared_ptr<const TextCardFaceDocument> m_textFaceDocument;
     QGraphicsProxyWidget* m_inPlaceProxy = nullptr;
     NativeCardViewTextEdit* m_inPlaceEditor = nullptr;
     std::optional<QString> m_textEditingStartBody;

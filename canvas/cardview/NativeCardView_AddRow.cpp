@@ -84,18 +84,16 @@ QRectF NativeCardView::addRowRect() const
     // An empty list always offers its add row; a list with items only under a resting pointer.
     if (!offers && !m_isAddingRow && hasItems)
         return {};
-    const CardLayout layout = currentLayout();
-    const QRectF face = layout.textFace;
-    // The row goes below the face's lines (a title line and one 22-point line each), and only
-    // when every line is drawn and the row still fits above the foot.
-    const QString shownBody = callbacks.displayBody ? callbacks.displayBody(m_card) : m_card.body;
-    const qsizetype lines = (shownBody == m_card.body ? m_compact.text() : shownBody).count(QLatin1Char('\n')) + 1;
-    const double below = face.top() + 16 + 22 + 22 * double(lines);
-    const QRectF clash = clashRowRect();
-    const double limit = clash.isEmpty() ? face.bottom() - 8 : clash.top();
-    if (limit + 0.5 < below + kRowHeight)
+    // The row goes right below the face's text, only when all of it shows and the row still
+    // fits above the foot.
+    const QRectF area = textFaceArea();
+    const std::shared_ptr<const TextCardFaceDocument> text = textFaceDocument();
+    if (text->shownHeight(area.height()) + 0.5 < text->height())
         return {};
-    return QRectF(16, below, std::max(10.0, face.width() - 32), kRowHeight);
+    const double below = area.top() + text->height();
+    if (area.bottom() + 0.5 < below + kRowHeight)
+        return {};
+    return QRectF(area.left(), below, std::max(10.0, area.width()), kRowHeight);
 }
 
 void NativeCardView::paintAddRow(QPainter& p, const QRectF& row, const QColor& ground) const

@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "canvas/cardview/NativeCardViewTextEdit.h"
+#include "canvas/cardview/faces/TextCardFaceDocument.h"
 
 #include <QGraphicsProxyWidget>
 #include <QKeyEvent>
@@ -196,8 +197,6 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
 {
     if (clickCount > 2 || m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) || m_isGlancing)
         return false;
-    // The drawn face puts one to-do row per body line from the content top down, the box at
-    // the content's left edge; the hit area grows by 5 points around each box.
     // A phone sync clash: its row on the face opens the clash, whatever the zoom.
     if (const QRectF clash = clashRowRect(); !clash.isEmpty() && clash.contains(pointInCard)) {
         if (callbacks.onShowConflict)
@@ -206,20 +205,13 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
     }
     if (16 * scale() < smallestTickableBox || cardFileIsMissing(m_card))
         return false;
-    const CardLayout layout = currentLayout();
-    const double top = layout.textFace.top() + 16 + 22;  // below the face's title line
-    int ordinal = 0;
-    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line) {
-        const WritingBlockKind kind = m_compact.kinds()[line];
-        if (!kind.is(WritingBlockKind::Type::todo))
-            continue;
-        const QRectF box(16, top + 22 * line + 3, 16, 16);
-        if (box.adjusted(-5, -5, 5, 5).contains(pointInCard)) {
+    // Only the boxes the face draws take clicks, each within 5 points around it.
+    for (const TextCardFaceDocument::Box& box : drawnTodoBoxes()) {
+        if (box.rect.adjusted(-5, -5, 5, 5).contains(pointInCard)) {
             if (callbacks.onTickToDo)
-                callbacks.onTickToDo(m_card.id, ordinal, kind.checked);
+                callbacks.onTickToDo(m_card.id, box.ordinal, box.checked);
             return true;
         }
-        ++ordinal;
     }
     if (const QRectF addRow = addRowRect(); !addRow.isEmpty() && addRow.contains(pointInCard)) {
         if (!m_isAddingRow)
@@ -229,17 +221,28 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
     return false;
 }
 
+QList<TextCardFaceDocument::Box> NativeCardView::drawnTodoBoxes() const
+{
+    QList<TextCardFaceDocument::Box> boxes;
+    // A tidied text shown in the note's place has no boxes that stand for the note's to-dos.
+    if (m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()) || m_isGlancing ||
+        !textFaceShowsOwnText())
+        return boxes;
+    const QRectF area = textFaceArea();
+    if (area.width() <= 20 || area.height() <= 12)
+        return boxes;
+    boxes = textFaceDocument()->boxes(area.height());
+    for (TextCardFaceDocument::Box& box : boxes)
+        box.rect.translate(area.topLeft());
+    return boxes;
+}
+
 QList<QRectF> NativeCardView::todoBoxRects() const
 {
-    QList<QRectF> boxes;
-    if (m_card.kind != CardKind::text || !showsStaticTextFace(m_card, faceState()))
-        return boxes;
-    const CardLayout layout = currentLayout();
-    const double top = layout.textFace.top() + 16 + 22;
-    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line)
-        if (m_compact.kinds()[line].is(WritingBlockKind::Type::todo))
-            boxes.append(QRectF(16, top + 22 * line + 3, 16, 16));
-    return boxes;
+    QList<QRectF> rects;
+    for (const TextCardFaceDocument::Box& box : drawnTodoBoxes())
+        rects.append(box.rect);
+    return rects;
 }
 
 }  // namespace tivorel

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardLinks.h"
 
 #include <QFileInfo>
@@ -113,21 +114,22 @@ void NativeCardView::paintCard(QPainter& p) const
 
 void NativeCardView::paintGlance(QPainter& p) const
 {
-    // Seen from far away a card is a plate with one mark and its title, large enough to read.
+    // Seen from far away a card is a plate with one mark and its title, large enough to read
+    // and always whole within the plate.
     const QRectF bounds(QPointF(0, 0), m_size);
     const QColor ground = CardTheme::paletteColor(m_card.colorIndex).value_or(CardTheme::glancePlate());
     p.fillRect(bounds, ground);
-    const double unit = 1.0 / scale();
-    const double markSide = std::min(std::min(m_size.width(), m_size.height()) * 0.35, 14 * unit);
-    const QRectF mark(bounds.left() + markSide * 0.6, bounds.top() + markSide * 0.6, markSide, markSide);
+    const CardGlancePlate plate = CardGlancePlate::layout(m_size, scale(), m_glanceTitle);
     p.setPen(Qt::NoPen);
     p.setBrush(m_card.kind == CardKind::link ? CardTheme::accent() : CardTheme::secondaryInk());
-    p.drawRoundedRect(mark, markSide * 0.25, markSide * 0.25);
-    QFont font = faceFont(std::max(1.0, 12 * unit), QFont::DemiBold);
-    p.setFont(font);
+    if (!plate.mark.isEmpty())
+        p.drawRoundedRect(plate.mark, plate.mark.width() * 0.25, plate.mark.width() * 0.25);
+    p.setFont(plate.font);
     p.setPen(CardTheme::inkOn(ground));
-    const QRectF textRect = bounds.adjusted(markSide * 0.6, mark.bottom() + markSide * 0.3, -markSide * 0.6, 0);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_glanceTitle);
+    const QFontMetricsF metrics(plate.font);
+    for (qsizetype i = 0; i < plate.lines.size(); ++i)
+        p.drawText(QPointF(plate.text.left(), plate.text.top() + plate.lineHeight * double(i) + metrics.ascent()),
+                   plate.lines[i]);
 }
 
 void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
@@ -158,64 +160,6 @@ void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
     p.setPen(photo ? QColor(Qt::white) : CardTheme::secondaryInk());
     p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, title);
     p.restore();
-}
-
-void NativeCardView::paintTextFace(QPainter& p, const CardLayout& layout) const
-{
-    const QColor ground = coverColor();
-    const QRectF face = layout.textFace;
-    const double left = 16;
-    const double width = std::max(10.0, face.width() - 32);
-    const QFont titleFont = faceFont(14, QFont::DemiBold);
-    const QFont bodyFont = faceFont(12);
-    double y = face.top() + 16;
-    const QString shownBody = callbacks.displayBody ? callbacks.displayBody(m_card) : m_card.body;
-    const bool empty = m_card.body.trimmed().isEmpty() && m_card.title.trimmed().isEmpty();
-    const QString title = empty ? QString() : m_headerTitle;
-
-    p.setPen(CardTheme::inkOn(ground));
-    p.setFont(titleFont);
-    p.drawText(QRectF(left, y, width, 22), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, width));
-    y += 22;
-
-    p.setFont(bodyFont);
-    const QStringList lines = m_compact.text().split(QLatin1Char('\n'));
-    const bool sameText = shownBody == m_card.body;
-    const QStringList shownLines = sameText ? lines : shownBody.split(QLatin1Char('\n'));
-    const QRectF clashRow = clashRowRect();
-    const double linesEnd = clashRow.isEmpty() ? face.bottom() - 8 : clashRow.top();
-    for (qsizetype i = 0; i < shownLines.size() && y + 22 <= linesEnd; ++i, y += 22) {
-        const WritingBlockKind kind = sameText ? m_compact.kindOfLine(int(i)) : WritingBlockKind::paragraph();
-        double x = left;
-        if (kind.is(WritingBlockKind::Type::todo)) {
-            const QRectF box(left, y + 3, 16, 16);
-            p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
-            p.setBrush(kind.checked ? CardTheme::accent() : QColor(Qt::transparent));
-            p.drawRoundedRect(box, 4, 4);
-            x += 16 + 8;
-        } else if (kind.is(WritingBlockKind::Type::bulletedList)) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(CardTheme::inkOn(ground));
-            p.drawEllipse(QPointF(left + 4, y + 11), 2.2, 2.2);
-            x += 14;
-        }
-        p.setPen(CardTheme::inkOn(ground));
-        p.drawText(QRectF(x, y, width - (x - left), 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   elided(shownLines[i], bodyFont, width - (x - left)));
-    }
-    if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
-        paintAddRow(p, addRow, ground);
-    if (!clashRow.isEmpty()) {
-        const QRectF row = clashRow.adjusted(0, 4, 0, -4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xE4, 0xC2));
-        p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
-        const QFont font = faceFont(10, QFont::DemiBold);
-        p.setFont(font);
-        p.setPen(QColor(0x9A, 0x4B, 0x00));
-        p.drawText(row.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   elided(L(QStringLiteral("同步冲突 · 点一下查看")), font, row.width() - 16));
-    }
 }
 
 void NativeCardView::paintCompactText(QPainter& p, const CardLayout& layout) const

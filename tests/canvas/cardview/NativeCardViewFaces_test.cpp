@@ -1,12 +1,16 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardGlancePlate.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +363,293 @@ TEST_F(NativeCardViewFaces, PictureTitleIsChromeThatComesWithActivity)
     EXPECT_FALSE(titleInk()) << "a resting picture shows only the picture";
     view.setActive(true);
     EXPECT_TRUE(titleInk()) << "an active picture shows its title over a shade";
+}
+
+// Text faces -------------------------------------------------------------------------------
+
+bool isInk(QColor c, QColor ground)
+{
+    return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90;
+}
+
+// A run of pixel rows with ink: one line of text (or a drawn row) on the face.
+struct Band {
+    int top = 0;
+    int bottom = 0;  // inclusive
+    int height() const { return bottom - top + 1; }
+};
+
+// The face's text column of a card drawn at zoom 1 by render().
+QRect textColumn(const NativeCardView& view)
+{
+    return QRect(kMargin + 14, kMargin + 20, int(view.frame().width()) - 28, int(view.frame().height()) - 28);
+}
+
+// The lines of ink in an area, top to bottom; gaps of two rows or less (the dot of an i) join.
+QList<Band> inkBands(const QImage& image, QRect area, QColor ground = CardTheme::cardSurface())
+{
+    QList<Band> bands;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x)
+            ink = isInk(image.pixelColor(x, y), ground);
+        if (!ink)
+            continue;
+        if (!bands.isEmpty() && y - bands.last().bottom <= 3)
+            bands.last().bottom = y;
+        else
+            bands.append({y, y});
+    }
+    return bands;
+}
+
+// The rightmost ink in a band of rows.
+int inkRight(const QImage& image, QRect area, const Band& band)
+{
+    for (int x = area.right(); x >= area.left(); --x)
+        for (int y = band.top; y <= band.bottom; ++y)
+            if (isInk(image.pixelColor(x, y), CardTheme::cardSurface()))
+                return x;
+    return -1;
+}
+
+// The longest run of pixels in one row that all match a test.
+template<typename Test>
+int longestRow(const QImage& image, QRect area, Test matches)
+{
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = matches(image.pixelColor(x, y)) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// How much of a rectangle is ink, 0 to 1.
+double inkShare(const QImage& image, QRectF rect)
+{
+    const QRect r = rect.toAlignedRect();
+    int ink = 0;
+    int all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all)
+            ink += isInk(image.pixelColor(x, y), CardTheme::cardSurface()) ? 1 : 0;
+    return all ? double(ink) / all : 0;
+}
+
+VelmCard note(const QString& title, const QString& body, double height = 260)
+{
+    return make(CardKind::text, body, [&](VelmCard& c) {
+        c.title = title;
+        c.height = height;
+    });
+}
+
+TEST_F(NativeCardViewFaces, TextFaceShowsTheMarkdownAsItReads)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        std::function<void(NativeCardView&, const QImage&)> check;
+    };
+    auto renderNote = [](const QString& body) {
+        NativeCardView view(note(QStringLiteral("Notes"), body));
+        return render(view, 1.0);
+    };
+    const Case cases[] = {
+        {"a heading stands taller than words", QStringLiteral("Notes\nHeading here\n# Heading here"),
+         [](NativeCardView& view, const QImage& image) {
+             const QList<Band> bands = inkBands(image, textColumn(view));
+             ASSERT_EQ(bands.size(), 3);
+             EXPECT_GE(bands[2].height(), bands[1].height() + 3) << "same words, larger as a heading";
+         }},
+        {"emphasis shows without its markers", QStringLiteral("Notes\nsome **bold** and _slanted_ words"),
+         [&](NativeCardView& view, const QImage& image) {
+             const QImage plain = renderNote(QStringLiteral("Notes\nsome bold and slanted words"));
+             const QList<Band> bands = inkBands(image, textColumn(view));
+             const QList<Band> plainBands = inkBands(plain, textColumn(view));
+             ASSERT_EQ(bands.size(), 2);
+             ASSERT_EQ(plainBands.size(), 2);
+             // Four stars and two underscores would add some thirty points.
+             EXPECT_LE(std::abs(inkRight(image, textColumn(view), bands[1]) - inkRight(plain, textColumn(view), plainBands[1])), 10);
+         }},
+        {"a ticked box is filled and its words quieter", QStringLiteral("Notes\n- [x] done thing\n- [ ] open thing"),
+         [](NativeCardView& view, const QImage& image) {
+             const QList<QRectF> boxes = view.todoBoxRects();
+             ASSERT_EQ(boxes.size(), 2);
+             const QRectF ticked = boxes[0].translated(kMargin, kMargin).adjusted(3, 3, -3, -3);
+             const QRectF open = boxes[1].translated(kMargin, kMargin).adjusted(3, 3, -3, -3);
+             EXPECT_GT(inkShare(image, ticked), 0.5);
+             EXPECT_LT(inkShare(image, open), 0.1);
+             auto darkness = [&](const QRectF& box) {
+                 const QRect words(int(box.right()) + kMargin + 8, int(box.top()) + kMargin, 80, int(box.height()));
+                 int darkest = 255;
+                 for (int y = words.top(); y <= words.bottom(); ++y)
+                     for (int x = words.left(); x <= words.right(); ++x)
+                         darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+                 return darkest;
+             };
+             EXPECT_GT(darkness(boxes[0]), darkness(boxes[1]) + 40) << "done words are dimmed";
+         }},
+        {"a pipe table is a grid of cells",
+         QStringLiteral("Notes\n| What | How many |\n| --- | --- |\n| Apples | 3 |\n| Bread | 1 |"),
+         [](NativeCardView& view, const QImage& image) {
+             const QRect column = textColumn(view);
+             // Grid rules: long straight runs across the rows, which no text draws.
+             int rules = 0;
+             for (int y = column.top(); y <= column.bottom(); ++y) {
+                 int run = 0;
+                 int longest = 0;
+                 for (int x = column.left(); x <= column.right(); ++x) {
+                     const QColor c = image.pixelColor(x, y);
+                     run = c.lightness() < 235 && c.lightness() > 120 ? run + 1 : 0;
+                     longest = std::max(longest, run);
+                 }
+                 rules += longest > column.width() / 3 ? 1 : 0;
+             }
+             EXPECT_GE(rules, 3) << "top, header and row rules";
+             const QList<Band> bands = inkBands(image, column);
+             ASSERT_FALSE(bands.isEmpty());
+             EXPECT_LT(inkRight(image, column, bands.last()), column.right()) << "no pipes run to the edge";
+         }},
+        {"code sits on a tinted ground in a fixed-pitch font", QStringLiteral("Notes\n```\niiiiiiii\n```"),
+         [&](NativeCardView& view, const QImage& image) {
+             const QRect column = textColumn(view);
+             const QColor ground = CardTheme::cardSurface();
+             const int tinted = longestRow(image, column, [&](QColor c) {
+                 const int d = ground.lightness() - c.lightness();
+                 return d >= 6 && d <= 40;
+             });
+             EXPECT_GE(tinted, column.width() * 3 / 4);
+             const QImage wide = renderNote(QStringLiteral("Notes\n```\nMMMMMMMM\n```"));
+             const QList<Band> narrowBands = inkBands(image, column);
+             const QList<Band> wideBands = inkBands(wide, column);
+             ASSERT_EQ(narrowBands.size(), 2);
+             ASSERT_EQ(wideBands.size(), 2);
+             EXPECT_LE(std::abs(inkRight(image, column, narrowBands[1]) - inkRight(wide, column, wideBands[1])), 8)
+                 << "every letter takes the same width";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(note(QStringLiteral("Notes"), c.body));
+        ASSERT_EQ(view.face(), CardFace::textFace);
+        c.check(view, render(view, 1.0));
+    }
+}
+
+TEST_F(NativeCardViewFaces, TextFaceNamesTheNoteOnce)
+{
+    struct Case {
+        const char* name;
+        QString title;
+        QString body;
+        int lines;  // lines of ink on the face
+    };
+    const Case cases[] = {
+        {"heading that named the card", QStringLiteral("Shopping list"), QStringLiteral("# Shopping list\nBuy apples"), 2},
+        {"first line that named the card", QStringLiteral("Shopping list"), QStringLiteral("Shopping list\nBuy apples"), 2},
+        {"a copy's numbered name", QStringLiteral("Shopping list 2"), QStringLiteral("# Shopping list\nBuy apples"), 2},
+        {"a name the file keeps from its words", QStringLiteral("Plans- June"), QStringLiteral("# Plans: June\nBuy apples"), 2},
+        {"an untitled note's placeholder name", QStringLiteral("Untitled note"), QStringLiteral("Shopping list\nBuy apples"), 2},
+        {"a heading the file's older name no longer matches", QStringLiteral("Heading typed by me"),
+         QStringLiteral("# Weekend plans\nBuy apples"), 2},
+        {"its own title above the whole note", QStringLiteral("Card title"), QStringLiteral("First line\nsecond line"), 3},
+        {"a note that opens with to-dos", QStringLiteral("buy milk"), QStringLiteral("- [ ] buy milk\n- [ ] eggs"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(note(c.title, c.body));
+        const QImage image = render(view, 1.0);
+        EXPECT_EQ(inkBands(image, textColumn(view)).size(), c.lines);
+    }
+}
+
+TEST_F(NativeCardViewFaces, OnlyTheBoxesTheFaceDrawsTick)
+{
+    QString body = QStringLiteral("Errands");
+    for (int i = 0; i < 9; ++i)
+        body += QStringLiteral("\n- [%1] item %2").arg(i == 1 ? QStringLiteral("x") : QStringLiteral(" ")).arg(i);
+    NativeCardView view(note(QStringLiteral("Errands"), body, 200));
+    QList<std::pair<int, bool>> ticks;
+    view.callbacks.onTickToDo = [&](QUuid, int ordinal, bool checked) { ticks.append({ordinal, checked}); };
+
+    const QList<QRectF> boxes = view.todoBoxRects();
+    ASSERT_GE(boxes.size(), 2);
+    ASSERT_LT(boxes.size(), 9) << "a short card draws only the rows that fit";
+    const QImage image = render(view, 1.0);
+    for (const QRectF& box : boxes) {
+        EXPECT_GT(inkShare(image, box.translated(kMargin, kMargin)), 0.15) << "a box is drawn where it takes clicks";
+        EXPECT_LE(box.bottom(), view.frame().height() - 16);
+    }
+    for (int i = 0; i < boxes.size(); ++i)
+        EXPECT_TRUE(view.tickBox(boxes[i].center() + QPointF(4, 4)));
+    QList<std::pair<int, bool>> expected;
+    for (int i = 0; i < boxes.size(); ++i)
+        expected.append({i, i == 1});
+    EXPECT_EQ(ticks, expected) << "each box ticks its own item of the note";
+
+    // Where the next row would be, nothing is drawn and nothing ticks.
+    ticks.clear();
+    const QRectF next = boxes.last().translated(0, boxes.last().top() - boxes[boxes.size() - 2].top());
+    EXPECT_FALSE(view.tickBox(next.center()));
+    EXPECT_FALSE(view.tickBox(boxes.first().center() + QPointF(0, -5 - 8 - 2))) << "outside the 5-point margin";
+    EXPECT_TRUE(ticks.isEmpty());
+
+    // A tidied text shown in the note's place offers no boxes: they would not be the note's.
+    view.callbacks.displayBody = [](const VelmCard&) { return QStringLiteral("Tidied\n- [ ] one\n- [ ] two"); };
+    view.sync(view.card());
+    EXPECT_TRUE(view.todoBoxRects().isEmpty());
+    EXPECT_FALSE(view.tickBox(boxes.first().center()));
+    EXPECT_TRUE(ticks.isEmpty());
+}
+
+TEST(CardGlancePlate, TheTitleFitsThePlateAtEveryFarZoom)
+{
+    const QString title = QStringLiteral("Put in something of yours first, and then some more words");
+    const QSizeF plates[] = {{300, 190}, {300, 170}, {320, 60}, {120, 400}, {600, 400}, {40, 40}};
+    for (const QSizeF plate : plates) {
+        for (const double zoom : {0.1, 0.1001, 0.11, 0.119}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(plate.width()).arg(plate.height()).arg(zoom).toStdString());
+            const CardGlancePlate layout = CardGlancePlate::layout(plate, zoom, title);
+            const QRectF whole(QPointF(0, 0), plate);
+            EXPECT_TRUE(whole.contains(layout.mark) || layout.mark.isEmpty());
+            if (plate.width() >= 300 && plate.height() >= 170)
+                EXPECT_FALSE(layout.lines.isEmpty()) << "a card-sized plate shows some of its title";
+            if (layout.lines.isEmpty())
+                continue;
+            EXPECT_TRUE(whole.contains(layout.text));
+            EXPECT_FALSE(layout.text.intersects(layout.mark));
+            const QFontMetricsF metrics(layout.font);
+            EXPECT_LE(layout.text.top() + layout.lineHeight * double(layout.lines.size()) - metrics.leading(), plate.height());
+            for (const QString& line : layout.lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), layout.text.width() + 0.5) << line.toStdString();
+            EXPECT_GE(layout.font.pixelSize() * zoom, 6.95) << "never smaller than reads";
+        }
+    }
+}
+
+TEST_F(NativeCardViewFaces, FarZoomLabelIsNotCutAtTheBottom)
+{
+    NativeCardView view(make(CardKind::text, "", [](VelmCard& c) {
+        c.title = QStringLiteral("Put in something of yours first");
+        c.height = 170;
+    }));
+    view.updateGlance(0.1);
+    for (const double zoom : {0.1, 0.11, 0.119}) {
+        SCOPED_TRACE(zoom);
+        const QImage far = render(view, zoom);
+        ASSERT_TRUE(view.isGlancing());
+        const QRect plate(kMargin, kMargin, int(300 * zoom), int(170 * zoom));
+        const QColor ground = CardTheme::glancePlate();
+        const QList<Band> bands = inkBands(far, plate.adjusted(1, 1, -1, -1), ground);
+        ASSERT_FALSE(bands.isEmpty()) << "the label shows";
+        EXPECT_LT(bands.last().bottom, plate.bottom() - 1) << "ink stops above the plate's bottom edge";
+    }
 }
 
 TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)

@@ -639,7 +639,9 @@ TEST_F(NativeCardViewBehaviour, AddRowTakesItemsOneAfterAnother)
     EXPECT_TRUE(view.addRowField()->text().isEmpty());
     card.body = QStringLiteral("- [ ] milk\n- [ ] eggs");
     view.sync(card);
-    EXPECT_DOUBLE_EQ(view.addRowRect().top(), row.top() + 22);
+    ASSERT_EQ(view.todoBoxRects().size(), 2);
+    EXPECT_GT(view.addRowRect().top(), row.top()) << "the row moves down under the new item";
+    EXPECT_GE(view.addRowRect().top(), view.todoBoxRects().last().bottom());
 
     struct Ending
     {
