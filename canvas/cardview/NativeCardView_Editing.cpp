@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tivorel {
 
 namespace {
@@ -167,6 +169,21 @@ QRectF NativeCardView::clashRowRect() const
     return QRectF(16, face.bottom() - 30 - 4, std::max(0.0, face.width() - 32), 18 + 8);
 }
 
+NativeCardView::DrawnTextLines NativeCardView::drawnTextLines() const
+{
+    const QRectF face = currentLayout().textFace;
+    const QString shownBody = callbacks.displayBody ? callbacks.displayBody(m_card) : m_card.body;
+    const QRectF clash = clashRowRect();
+    const double linesEnd = clash.isEmpty() ? face.bottom() - 8 : clash.top();
+    DrawnTextLines drawn;
+    drawn.top = face.top() + 16 + 22;  // below the face's title line
+    drawn.ownLines = shownBody == m_card.body;
+    // Counted the way they are drawn, one 22-point line after another, so both agree exactly.
+    for (double y = drawn.top; y + 22 <= linesEnd; y += 22)
+        ++drawn.count;
+    return drawn;
+}
+
 void NativeCardView::endEditingInPlace()
 {
     if (!m_inPlaceProxy)
@@ -206,14 +223,16 @@ bool NativeCardView::tickBox(QPointF pointInCard, int clickCount)
     }
     if (16 * scale() < smallestTickableBox || cardFileIsMissing(m_card))
         return false;
-    const CardLayout layout = currentLayout();
-    const double top = layout.textFace.top() + 16 + 22;  // below the face's title line
+    // Only boxes that are drawn can be ticked: none while another text stands in for the
+    // note's lines, and none on lines below the face's foot.
+    const DrawnTextLines drawn = drawnTextLines();
+    const qsizetype lines = drawn.ownLines ? std::min<qsizetype>(m_compact.kinds().size(), drawn.count) : 0;
     int ordinal = 0;
-    for (qsizetype line = 0; line < m_compact.kinds().size(); ++line) {
+    for (qsizetype line = 0; line < lines; ++line) {
         const WritingBlockKind kind = m_compact.kinds()[line];
         if (!kind.is(WritingBlockKind::Type::todo))
             continue;
-        const QRectF box(16, top + 22 * line + 3, 16, 16);
+        const QRectF box(16, drawn.top + 22 * line + 3, 16, 16);
         if (box.adjusted(-5, -5, 5, 5).contains(pointInCard)) {
             if (callbacks.onTickToDo)
                 callbacks.onTickToDo(m_card.id, ordinal, kind.checked);

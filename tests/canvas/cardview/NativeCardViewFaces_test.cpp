@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -29,6 +30,13 @@ QImage render(NativeCardView& view, double zoom)
     QStyleOptionGraphicsItem option;
     view.paint(&painter, &option, nullptr);
     return image;
+}
+
+// Draws an image card once, so it asks for its picture, and waits until the picture is there.
+bool pictureArrives(NativeCardView& view, double zoom)
+{
+    render(view, zoom);
+    return test::waitUntil([&] { return !view.shownPicture().isNull(); });
 }
 
 bool regionHasInk(const QImage& image, QRect region, QColor ground)
@@ -115,6 +123,9 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         }
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
         view.setActive(c.active);
+        if (c.card.kind == CardKind::image) {
+            ASSERT_TRUE(pictureArrives(view, 1.0));
+        }
 
         const QImage normal = render(view, 1.0);
         EXPECT_TRUE(marginIsEmpty(normal)) << "nothing drawn outside the frame";
@@ -131,6 +142,18 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         const QRect titleArea = c.titleInFooter ? QRect(kMargin + 12, footerTop + 6, 200, 18)
                                                 : QRect(kMargin + 12, kMargin + 10, 280, 70);
         EXPECT_TRUE(regionHasInk(normal, titleArea, c.ground));
+        if (c.previewTitle) {
+            // The face writes the preview's title where it would write the card's own: it
+            // looks exactly like a card titled so, and not like the card without its preview.
+            VelmCard titled = c.card;
+            titled.title = *c.previewTitle;
+            NativeCardView titledView(titled);
+            titledView.setActive(c.active);
+            EXPECT_EQ(normal, render(titledView, 1.0)) << "the preview's title is written";
+            NativeCardView withoutPreview(c.card);
+            withoutPreview.setActive(c.active);
+            EXPECT_NE(normal, render(withoutPreview, 1.0)) << "not the card's own title";
+        }
 
         const QImage far = render(view, 0.1);
         if (c.card.kind == CardKind::image || c.card.canvasPortalID) {
@@ -264,8 +287,11 @@ TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
         view.callbacks.linkPreviewProvider = [&](QString) { return c.preview; };
         view.sync(link);
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
+        // The preview's words fill the card below the address bar; without them that stays empty.
         const QImage picture = render(view, 1.0);
-        EXPECT_FALSE(picture.isNull());
+        const QRect area = view.currentLayout().contentArea.adjusted(16, 8, -16, -8).translated(kMargin, kMargin).toRect();
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_EQ(regionHasInk(picture, area, CardTheme::cardSurface()), c.face == CardFace::linkPreview);
     }
 }
 
@@ -278,6 +304,7 @@ TEST_F(NativeCardViewFaces, PictureTitleIsChromeThatComesWithActivity)
     ASSERT_TRUE(picture.save(picturePath));
     NativeCardView view(make(CardKind::image, picturePath, [](auto& c) { c.title = QStringLiteral("Harbour at night"); }));
     ASSERT_TRUE(view.headerTitleShown());
+    ASSERT_TRUE(pictureArrives(view, 1.0));
     auto titleInk = [&] {
         const QImage shot = render(view, 1.0);
         for (int y = kMargin + 8; y < kMargin + 40; ++y)
@@ -289,6 +316,41 @@ TEST_F(NativeCardViewFaces, PictureTitleIsChromeThatComesWithActivity)
     EXPECT_FALSE(titleInk()) << "a resting picture shows only the picture";
     view.setActive(true);
     EXPECT_TRUE(titleInk()) << "an active picture shows its title over a shade";
+}
+
+TEST_F(NativeCardViewFaces, OnlyDrawnToDoBoxesTick)
+{
+    // Seven to-dos on a card with room for fewer: the rows below the face's foot are not drawn.
+    VelmCard todos = make(CardKind::text, "- [ ] a\n- [ ] b\n- [ ] c\n- [ ] d\n- [ ] e\n- [ ] f\n- [ ] g",
+                          [](auto& c) { c.face = "todo"; c.height = 180; });
+    NativeCardView view(todos);
+    QList<int> ticked;
+    view.callbacks.onTickToDo = [&](QUuid, int ordinal, bool) { ticked.append(ordinal); };
+    const QImage face = render(view, 1.0);
+    const double firstRow = view.currentLayout().textFace.top() + 16 + 22;
+    int drawnRows = 0;
+    for (int row = 0; row < 7; ++row) {
+        SCOPED_TRACE(row);
+        // Where the row's box stands, if the row is drawn; its left edge is looked for on the
+        // card (past the card, everything would count as ink).
+        const QRectF box(16, firstRow + 22 * row + 3, 16, 16);
+        const QRectF leftEdge(box.left() - 1, box.top() + 5, 3, 6);
+        const bool drawn = QRectF(QPointF(0, 0), view.frame().size()).adjusted(2, 2, -2, -2).contains(leftEdge) &&
+                           regionHasInk(face, leftEdge.translated(kMargin, kMargin).toRect(), CardTheme::cardSurface());
+        drawnRows += drawn ? 1 : 0;
+        ticked.clear();
+        EXPECT_EQ(view.tickBox(box.center()), drawn);
+        EXPECT_EQ(ticked, drawn ? QList<int>{row} : QList<int>{});
+    }
+    EXPECT_GT(drawnRows, 0);
+    EXPECT_LT(drawnRows, 7) << "the card is short enough to leave rows out";
+
+    // A tidied text shown in place of the note draws no boxes, so none of them tick.
+    view.callbacks.displayBody = [](const VelmCard&) { return QStringLiteral("Tidied list\nbuy things"); };
+    view.sync(todos);
+    ticked.clear();
+    EXPECT_FALSE(view.tickBox(QPointF(24, firstRow + 11)));
+    EXPECT_TRUE(ticked.isEmpty());
 }
 
 TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)
