@@ -16,6 +16,10 @@ void NativeCardView::preparePictures(const QPainter& painter)
     const CardFace shown = face();
     if (shown != CardFace::image && shown != CardFace::frozenPicture)
         return;
+    // While the canvas rescales, faces are drawn once at the size they had and then only
+    // scaled; the face is drawn again at its new size moments later, and asks then.
+    if (cacheMode() == ItemCoordinateCache)
+        return;
     // Device pixels per card point as this painting draws them: the canvas zoom (or the size
     // of the item's cache) times the screen's pixel ratio.
     const QPaintDevice* device = painter.device();
