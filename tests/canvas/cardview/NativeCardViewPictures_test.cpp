@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -292,6 +294,30 @@ TEST(ImageCard, ACardOffTheCanvasHoldsNoPicture)
     scene.addItem(view);
     drawAt(*view, 1.0);
     EXPECT_FALSE(view->shownPicture().isNull()) << "back on the canvas, the cache still has it";
+}
+
+TEST(ImageCard, AFaceHeldStillWhileTheCanvasRescalesAsksOnceDrawnAgain)
+{
+    test::TempStorage storage;
+    const QString path = savePicture(storage, QStringLiteral("held.jpg"), {1800, 1200}, Qt::darkGreen);
+    CardPictureCache& cache = CardPictureCache::shared();
+    const int before = cache.decodingsStarted();
+    QGraphicsScene scene;
+    auto* card = new NativeCardView(cardOf(CardKind::image, path));
+    scene.addItem(card);
+    // Held as the canvas holds faces during a zoom: drawn at the size it had, then scaled.
+    card->setCacheMode(QGraphicsItem::ItemCoordinateCache, QSize(300, 200));
+    QGraphicsView window(&scene);
+    window.resize(500, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cache.decodingsStarted(), before) << "no picture for a size about to change";
+
+    // Let go, the face is drawn afresh at its size on screen, and asks then.
+    card->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    ASSERT_TRUE(test::waitUntil([&] { return !card->shownPicture().isNull(); }));
+    EXPECT_EQ(cache.decodingsStarted() - before, 1);
 }
 
 TEST(ImageCard, PausedPageShowsItsSnapshotOnceDecoded)
