@@ -1,7 +1,10 @@
-// The canvas host: the sync pass over 1,000 and 10,000 cards, and one pan or zoom frame with
-// 5,000 cards drawn off screen. A note's text face: laying out its Markdown, and drawing it.
+// The canvas host: the sync pass over 1,000 and 10,000 cards; one pan or zoom frame with
+// 5,000 cards drawn off screen, far out (glance plates) and near enough that faces are drawn;
+// a canvas of photographs, opened and panned; a note's text face: laying out its Markdown,
+// and drawing it.
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/faces/CardPictureCache.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
@@ -9,8 +12,14 @@
 #include "writing/document/WritingDocument.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -33,8 +42,9 @@ class BenchModel final : public NativeCanvasModel
 {
 public:
     QList<VelmCard> cards;
+    double zoom = 1;
     QList<VelmCard> visibleCards() const override { return cards; }
-    CanvasViewState viewState(const std::optional<QUuid>&) const override { return {0, 0, 1, true}; }
+    CanvasViewState viewState(const std::optional<QUuid>&) const override { return {0, 0, zoom, true}; }
 };
 
 // Cards on a square grid, 260 × 170 apart, around canvas point (0, 0).
@@ -134,35 +144,53 @@ void BM_SyncRelease(benchmark::State& state)
 }
 BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// 5,000 live cards in a 1440 × 900 view, zoomed out far enough that every card is on screen,
-// as the host reports it.
+// A view that is never shown lays out its viewport only when its posted events run; until then
+// frames would be drawn from a smaller viewport, scaled up.
+void layOut()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// 5,000 live cards in a 1440 × 900 view around canvas point (0, 0), at a magnification: at
+// 0.1 every card is on screen as a glance plate; from about 0.12 on, cards draw their faces.
 struct FiveThousandOnScreen
 {
     QApplication& application = app();  // before any widget or scene exists
     NativeCanvasDocument document;
     NativeCanvasScrollView scroll{&document};
 
-    FiveThousandOnScreen()
+    explicit FiveThousandOnScreen(double magnification)
     {
         scroll.resize(1440, 900);
+        layOut();
         for (const VelmCard& c : grid(5000))
             document.buildCardView(c);
-        scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({0, 0}));
+        scroll.setMagnificationCentred(magnification, NativeCanvasGeometry::toDocument({0, 0}));
         document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
     }
 };
 
-// One frame of a canvas with 5,000 live cards: pan a little or zoom a step, then draw the view
-// into an image, as the screen would.
+// Cards drawn with their faces (not glancing) in the last frame.
+int facesShown(const NativeCanvasDocument& document, const QRectF& viewport)
+{
+    int faces = 0;
+    for (const NativeCardView* v : document.cardViews())
+        faces += !v->isGlancing() && v->frame().intersects(viewport) ? 1 : 0;
+    return faces;
+}
+
+// One frame of a canvas with 5,000 live cards: pan a little or zoom a step (5 %), then draw the
+// view into an image, as the screen would. The argument is the magnification in hundredths.
 void frameBench(benchmark::State& state, bool zooms)
 {
-    FiveThousandOnScreen canvas;
+    const double magnification = double(state.range(0)) / 100;
+    FiveThousandOnScreen canvas(magnification);
     QImage frame(canvas.scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
         ++step;
         if (zooms)
-            canvas.scroll.setMagnification(step % 2 ? 0.105 : 0.1, QPointF(720, 450));
+            canvas.scroll.setMagnification(step % 2 ? magnification * 1.05 : magnification, QPointF(720, 450));
         else
             canvas.scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
         canvas.document.updateViewport(canvas.scroll.unobscuredDocumentRect(), canvas.scroll.magnification());
@@ -170,17 +198,18 @@ void frameBench(benchmark::State& state, bool zooms)
         canvas.scroll.render(&p);
     }
     state.counters["cards"] = double(canvas.document.cardViews().size());
+    state.counters["faces"] = facesShown(canvas.document, canvas.scroll.unobscuredDocumentRect());
 }
 void BM_PanFrame5000(benchmark::State& state) { frameBench(state, false); }
 void BM_ZoomFrame5000(benchmark::State& state) { frameBench(state, true); }
-BENCHMARK(BM_PanFrame5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZoomFrame5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame5000)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomFrame5000)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The frame after a zoom has settled: every one of 5,000 faces is drawn afresh at the new size.
 // It happens once per zoom gesture; the frames during the gesture are the zoom frames above.
 void BM_RedrawAfterZoom5000(benchmark::State& state)
 {
-    FiveThousandOnScreen canvas;
+    FiveThousandOnScreen canvas(0.1);
     QImage frame(canvas.scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int step = 0;
     for (auto _ : state) {
@@ -237,6 +266,194 @@ void BM_TextFaceDraw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TextFaceDraw)->Unit(benchmark::kMicrosecond);
+
+// A canvas of photographs: 48 picture files of 3 to 6 megapixels (JPEG and PNG, with detail
+// enough that decoding costs what a photo costs), one card each, 300 × 200 points apart by 20.
+struct PhotoFolder
+{
+    static constexpr int count = 48;
+    QTemporaryDir folder;
+    QStringList paths;
+
+    PhotoFolder()
+    {
+        QRandomGenerator random(7);
+        for (int i = 0; i < count; ++i) {
+            const bool png = i % 4 == 3;
+            const QSize size = png ? QSize(2000, 1500) : QSize(3000, 2000);
+            QImage photo(size, QImage::Format_RGB32);
+            QPainter p(&photo);
+            QLinearGradient sky(0, 0, size.width(), size.height());
+            sky.setColorAt(0, QColor::fromHsv((i * 37) % 360, 120, 230));
+            sky.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
+            p.fillRect(photo.rect(), sky);
+            for (int k = 0; k < 400; ++k) {
+                p.setPen(QPen(QColor::fromRgb(random.generate()), 1 + random.bounded(6)));
+                p.drawLine(random.bounded(size.width()), random.bounded(size.height()),
+                           random.bounded(size.width()), random.bounded(size.height()));
+            }
+            p.end();
+            const QString path = folder.filePath(QStringLiteral("photo-%1.%2").arg(i).arg(png ? "png" : "jpg"));
+            photo.save(path, nullptr, png ? -1 : 85);
+            paths.append(path);
+        }
+    }
+
+    // New modification times, so the shared cache takes every file for a new one.
+    void touch(int round)
+    {
+        const QDateTime when = QDateTime::currentDateTime().addSecs(round);
+        for (const QString& path : paths) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(when, QFileDevice::FileModificationTime);
+        }
+    }
+
+    QList<VelmCard> cards() const
+    {
+        QList<VelmCard> out;
+        for (int i = 0; i < count; ++i) {
+            VelmCard c;
+            c.kind = CardKind::image;
+            c.body = paths[i];
+            c.x = (i % 8 - 4) * 320.0;
+            c.y = (i / 8 - 3) * 220.0;
+            c.width = 300;
+            c.height = 200;
+            out.append(c);
+        }
+        return out;
+    }
+};
+
+PhotoFolder& photos()
+{
+    static PhotoFolder folder;  // made once for the whole run, removed at its end
+    return folder;
+}
+
+// The picture cards the viewport shows, and how many of them have their picture.
+std::pair<int, int> picturesInView(const NativeCanvasDocument& document, const QRectF& viewport)
+{
+    int shown = 0;
+    int ready = 0;
+    for (const NativeCardView* v : document.cardViews()) {
+        if (v->card().kind != CardKind::image || !v->frame().intersects(viewport))
+            continue;
+        ++shown;
+        ready += v->shownPicture().isNull() ? 0 : 1;
+    }
+    return {shown, ready};
+}
+
+// A canvas of photographs opened at a magnification (in hundredths), pictures decoded afresh.
+struct PhotoCanvas
+{
+    QApplication& application = app();
+    BenchModel model;
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll{&document};
+    QImage frame{QSize(1440, 900), QImage::Format_ARGB32_Premultiplied};
+
+    explicit PhotoCanvas(double magnification)
+    {
+        model.cards = photos().cards();
+        model.zoom = magnification;  // the canvas opens where it was left
+        scroll.resize(1440, 900);
+        layOut();
+        scroll.setMagnificationCentred(magnification, NativeCanvasGeometry::toDocument({0, 0}));
+        document.sync(model.cards, &model, &scroll);
+        document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+    }
+    void draw()
+    {
+        QPainter p(&frame);
+        scroll.render(&p);
+    }
+    // Draws frames, as the screen would while pictures arrive, until every card in view has its
+    // picture; the number of frames it took.
+    int drawUntilEveryPictureIsIn()
+    {
+        int frames = 0;
+        for (;;) {
+            draw();
+            ++frames;
+            const auto [shown, ready] = picturesInView(document, scroll.unobscuredDocumentRect());
+            if (ready == shown && document.cardsWaitingToBeBuilt().isEmpty())
+                return frames;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+};
+
+// Opening a canvas of photographs: the first frame (what the main thread does before the canvas
+// shows, placeholders included), then until every picture in view is drawn.
+void BM_OpenPhotoCanvas(benchmark::State& state)
+{
+    app();
+    const double magnification = double(state.range(0)) / 100;
+    double firstFrame = 0;
+    double allIn = 0;
+    int round = 0;
+    const int decodingsBefore = CardPictureCache::shared().decodingsStarted();
+    for (auto _ : state) {
+        state.PauseTiming();
+        photos().touch(++round * 10);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        PhotoCanvas canvas(magnification);
+        canvas.draw();
+        firstFrame += clock.nsecsElapsed() / 1e6;
+        canvas.drawUntilEveryPictureIsIn();
+        allIn += clock.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        state.counters["pictures"] = picturesInView(canvas.document, canvas.scroll.unobscuredDocumentRect()).first;
+        state.ResumeTiming();
+    }
+    state.counters["firstFrameMs"] = firstFrame / double(state.iterations());
+    state.counters["allPicturesMs"] = allIn / double(state.iterations());
+    state.counters["decodings"] =
+        double(CardPictureCache::shared().decodingsStarted() - decodingsBefore) / double(state.iterations());
+    state.counters["cacheMB"] = double(CardPictureCache::shared().bytesHeld()) / (1024 * 1024);
+}
+BENCHMARK(BM_OpenPhotoCanvas)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One frame of panning over a canvas of photographs whose pictures are in.
+void BM_PanPhotoCanvas(benchmark::State& state)
+{
+    PhotoCanvas canvas(double(state.range(0)) / 100);
+    canvas.drawUntilEveryPictureIsIn();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        canvas.scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
+        canvas.document.updateViewport(canvas.scroll.unobscuredDocumentRect(), canvas.scroll.magnification());
+        canvas.draw();
+    }
+    state.counters["pictures"] = picturesInView(canvas.document, canvas.scroll.unobscuredDocumentRect()).first;
+}
+BENCHMARK(BM_PanPhotoCanvas)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// What a picture costs to decode: whole, as a card once did on the main thread, and covering
+// the box a 300 × 200 card needs on a screen of twice the pixels.
+void BM_DecodePhoto(benchmark::State& state)
+{
+    const bool whole = state.range(0) == 0;
+    const int box = CardPictureCache::boxFor(QSizeF(600, 400));
+    photos();  // made before the clock runs
+    int i = 0;
+    for (auto _ : state) {
+        const QString& path = photos().paths[i++ % PhotoFolder::count];
+        if (whole)
+            benchmark::DoNotOptimize(QImage(path).bits());
+        else
+            benchmark::DoNotOptimize(CardPictureCache::decode(path, box));
+    }
+    state.SetLabel(whole ? "whole" : "for a card");
+}
+BENCHMARK(BM_DecodePhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tivorel

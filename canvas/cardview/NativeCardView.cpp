@@ -206,17 +206,11 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     if (m_textPageEditor && m_textPageEditor->body() != m_card.body)
         m_textPageEditor->acceptExternalText(m_card.body, m_card.textBlockIDs, m_card.linkedSourceBlockKinds);
 
-    // Picture of an image card: loaded only when its path changed.
-    const std::optional<QString> wantedImage =
-        (m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body) : std::nullopt;
-    if (wantedImage != m_loadedImagePath) {
-        m_loadedImagePath = wantedImage;
-        m_image = wantedImage ? QImage(*wantedImage) : QImage();
-    }
-    if (m_card.previewSnapshotPath != m_loadedPreviewSnapshotPath) {
-        m_loadedPreviewSnapshotPath = m_card.previewSnapshotPath;
-        m_frozenPreview = m_card.previewSnapshotPath ? QImage(*m_card.previewSnapshotPath) : QImage();
-    }
+    // Pictures are only named here; painting asks for them at the size they are drawn, and
+    // they are decoded away from the main thread.
+    m_picture.setPath((m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body)
+                                                                                      : std::nullopt);
+    m_frozenPreview.setPath(m_card.previewSnapshotPath);
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)
             liveContent.closeWebPage(m_card.id);

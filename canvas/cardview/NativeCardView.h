@@ -2,6 +2,7 @@
 
 #include "canvas/cardview/CardTextPageEditor.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
+#include "canvas/cardview/faces/CardPicture.h"
 #include "canvas/cardview/logic/CardChrome.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
@@ -242,6 +243,8 @@ public:
     QRectF linkHistoryButtonRect() const;
     // Saves the live page when it is a PDF document; false when there is nothing to save.
     bool savePagePDF();
+    // The largest page PDF fetched; a larger one fails like any other failed download.
+    static constexpr qint64 pagePDFByteLimit = 64 * 1024 * 1024;
     // Fetches an address and answers its bytes, or none on failure. Replaced by tests.
     static std::function<void(const QUrl&, std::function<void(std::optional<QByteArray>)>)>& pdfDownloader();
     QWidget* liveWidget() const { return m_webView; }
@@ -259,7 +262,9 @@ public:
     std::optional<LinkPreview> linkPreview() const;
     // The start page's suggested sites and where each one is drawn.
     QList<QPair<QRectF, QString>> startPageSuggestions() const;
-    void setImageForTesting(const QImage& image) { m_image = image; update(); }
+    // The picture an image card holds: decoded at the size it was last drawn, none until it
+    // arrives or while the card is off the canvas.
+    const QImage& shownPicture() const { return m_picture.picture(); }
     QString failureTitle() const;
     QString failureMessage() const;
     void setDocumentWords(const std::optional<QString>& words);
@@ -295,6 +300,7 @@ signals:
     void liveWidgetChanged();
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -323,6 +329,9 @@ private:
     bool textFaceShowsOwnText() const;
     std::shared_ptr<const TextCardFaceDocument> textFaceDocument() const;
     QList<TextCardFaceDocument::Box> drawnTodoBoxes() const;
+
+    // Asks for the pictures the face about to be painted shows, at the painter's size.
+    void preparePictures(const QPainter& painter);
 
     // Painting, one function per face.
     void paintCard(QPainter& p) const;
@@ -439,10 +448,9 @@ private:
 
     // Live content and pictures.
     QPointer<QWidget> m_webView;
-    QImage m_image;
-    QImage m_frozenPreview;
-    std::optional<QString> m_loadedImagePath;
-    std::optional<QString> m_loadedPreviewSnapshotPath;
+    // The picture of an image card, and the frozen picture of a paused page.
+    CardPicture m_picture;
+    CardPicture m_frozenPreview;
 };
 
 }  // namespace tivorel

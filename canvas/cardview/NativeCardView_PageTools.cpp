@@ -20,12 +20,24 @@ void downloadWithNetwork(const QUrl& url, std::function<void(std::optional<QByte
     request.setTransferTimeout(kDownloadTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network->get(request);
+    // The document is held in memory whole before it is saved: a reply that announces more
+    // than the cap, or brings more, is stopped and counts as a failed download.
+    constexpr qint64 limit = NativeCardView::pagePDFByteLimit;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError) {
+            done(std::nullopt);
+            return;
+        }
+        QByteArray bytes = reply->read(limit + 1);
+        if (bytes.size() > limit)
             done(std::nullopt);
         else
-            done(reply->readAll());
+            done(std::move(bytes));
     });
 }
 

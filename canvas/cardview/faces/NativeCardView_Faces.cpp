@@ -35,6 +35,7 @@ void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
 {
     if (m_size.isEmpty())
         return;
+    preparePictures(*painter);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -80,8 +81,10 @@ void NativeCardView::paintCard(QPainter& p) const
     case CardFace::startPage: paintStartPage(p, layout); break;
     case CardFace::staticWebFace: paintWebFace(p, layout); break;
     case CardFace::frozenPicture:
-        if (!m_frozenPreview.isNull())
-            p.drawImage(layout.contentArea, m_frozenPreview);
+        if (!m_frozenPreview.picture().isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(layout.contentArea, m_frozenPreview.picture());
+        }
         paintAddressBar(p, layout);
         break;
     case CardFace::linkPreview:
@@ -310,17 +313,21 @@ void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) cons
 void NativeCardView::paintImage(QPainter& p) const
 {
     const QRectF bounds(QPointF(0, 0), m_size);
-    if (m_image.isNull()) {
+    const QImage& image = m_picture.picture();
+    // A neutral plate until the picture arrives, and for a file that is no picture.
+    if (image.isNull()) {
         p.fillRect(bounds, CardTheme::glancePlate());
         return;
     }
     // The picture fills the card, cropped to keep its proportions.
-    const QSizeF picture = m_image.size();
+    const QSizeF picture = image.size();
     const double factor = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());
     const QSizeF drawn = picture * factor;
     const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
                         drawn.width(), drawn.height());
-    p.drawImage(target, m_image);
+    // Decoded near the size drawn, so smoothing costs little and keeps fine detail clean.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, image);
 }
 
 void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const

@@ -8,6 +8,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -427,6 +429,80 @@ TEST(NativeCardViewPageTools, OnlyRealPDFBytesAreSaved)
         view.liveContent = {};
     }
     downloader = original;
+}
+
+// Serves page PDFs on 127.0.0.1: a small one, one that announces more than the cap, and one
+// that sends more than the cap without announcing its length.
+class PDFPages final : public QObject
+{
+public:
+    PDFPages()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    const qint64 over = NativeCardView::pagePDFByteLimit + 1;
+                    const QByteArray pdf = "%PDF-1.7 a small paper";
+                    if (request.startsWith("GET /small.pdf")) {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n"
+                                      "Content-Length: " + QByteArray::number(pdf.size()) + "\r\n\r\n" + pdf);
+                    } else if (request.startsWith("GET /announced.pdf")) {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n"
+                                      "Content-Length: " + QByteArray::number(over) + "\r\n\r\n" + pdf +
+                                      QByteArray(over - pdf.size(), ' '));
+                    } else {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n\r\n" +
+                                      pdf + QByteArray(over, ' '));
+                    }
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url(const QString& name) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name));
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+TEST(NativeCardViewPageTools, APDFOverTheCapFailsLikeAnyFailedDownload)
+{
+    PDFPages pages;
+    struct Case { const char* name; QString file; bool saved; };
+    const Case cases[] = {
+        {"within the cap", QStringLiteral("small.pdf"), true},
+        {"announced over the cap", QStringLiteral("announced.pdf"), false},
+        {"over the cap without saying so", QStringLiteral("unannounced.pdf"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = pages.url(c.file);
+        QWidget page;
+        page.setProperty("url", url);
+        NativeCardView view(cardOf(CardKind::link, url.toString()));
+        view.liveContent.activateWebPage = [&](QUuid, const QUrl&, double) { return &page; };
+        std::optional<QByteArray> saved;
+        int failures = 0;
+        view.callbacks.onSavePDF = [&](QByteArray bytes, QString, std::optional<QString>) { saved = bytes; };
+        view.callbacks.onPDFSaveFailed = [&] { ++failures; };
+        view.startLivePreview();
+        ASSERT_TRUE(view.savePagePDF());
+        ASSERT_TRUE(test::waitUntil([&] { return saved || failures > 0; }, 30000));
+        EXPECT_EQ(saved.has_value(), c.saved);
+        EXPECT_EQ(failures, c.saved ? 0 : 1);
+        if (saved) {
+            EXPECT_TRUE(saved->startsWith("%PDF"));
+        }
+        view.liveContent = {};
+    }
 }
 
 }  // namespace

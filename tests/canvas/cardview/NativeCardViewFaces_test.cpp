@@ -2,6 +2,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -33,6 +34,13 @@ QImage render(NativeCardView& view, double zoom)
     QStyleOptionGraphicsItem option;
     view.paint(&painter, &option, nullptr);
     return image;
+}
+
+// Draws an image card once, so it asks for its picture, and waits until the picture is there.
+bool pictureArrives(NativeCardView& view, double zoom)
+{
+    render(view, zoom);
+    return test::waitUntil([&] { return !view.shownPicture().isNull(); });
 }
 
 bool regionHasInk(const QImage& image, QRect region, QColor ground)
@@ -133,6 +141,9 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         }
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
         view.setActive(c.active);
+        if (c.card.kind == CardKind::image) {
+            ASSERT_TRUE(pictureArrives(view, 1.0));
+        }
 
         const QImage normal = render(view, 1.0);
         EXPECT_TRUE(marginIsEmpty(normal)) << "nothing drawn outside the frame";
@@ -149,6 +160,18 @@ TEST_F(NativeCardViewFaces, EveryKindShowsItsFaceAtNormalAndFarZoom)
         const QRect titleArea = c.titleInFooter ? QRect(kMargin + 12, footerTop + 6, 200, 18)
                                                 : QRect(kMargin + 12, kMargin + 10, 280, 70);
         EXPECT_TRUE(regionHasInk(normal, titleArea, c.ground));
+        if (c.previewTitle) {
+            // The face writes the preview's title where it would write the card's own: it
+            // looks exactly like a card titled so, and not like the card without its preview.
+            VelmCard titled = c.card;
+            titled.title = *c.previewTitle;
+            NativeCardView titledView(titled);
+            titledView.setActive(c.active);
+            EXPECT_EQ(normal, render(titledView, 1.0)) << "the preview's title is written";
+            NativeCardView withoutPreview(c.card);
+            withoutPreview.setActive(c.active);
+            EXPECT_NE(normal, render(withoutPreview, 1.0)) << "not the card's own title";
+        }
 
         const QImage far = render(view, 0.1);
         if (c.card.kind == CardKind::image || c.card.canvasPortalID) {
@@ -338,8 +361,11 @@ TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
         EXPECT_EQ(view.face(), CardFace::staticWebFace);
         view.setExpanded(true);
         EXPECT_EQ(view.face(), c.face) << debugName(view.face()).toStdString();
+        // The preview's words fill the card below the address bar; without them that stays empty.
         const QImage picture = render(view, 1.0);
-        EXPECT_FALSE(picture.isNull());
+        const QRect area = view.currentLayout().contentArea.adjusted(16, 8, -16, -8).translated(kMargin, kMargin).toRect();
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_EQ(regionHasInk(picture, area, CardTheme::cardSurface()), c.face == CardFace::linkPreview);
     }
 }
 
@@ -352,6 +378,7 @@ TEST_F(NativeCardViewFaces, PictureTitleIsChromeThatComesWithActivity)
     ASSERT_TRUE(picture.save(picturePath));
     NativeCardView view(make(CardKind::image, picturePath, [](auto& c) { c.title = QStringLiteral("Harbour at night"); }));
     ASSERT_TRUE(view.headerTitleShown());
+    ASSERT_TRUE(pictureArrives(view, 1.0));
     auto titleInk = [&] {
         const QImage shot = render(view, 1.0);
         for (int y = kMargin + 8; y < kMargin + 40; ++y)
