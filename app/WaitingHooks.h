@@ -65,6 +65,7 @@ inline constexpr WaitingHook kWaitingHooks[] = {
 
     // The side panel's web mode.
     {"NativeCanvasModel::openInSidePanel", "the side panel's web mode"},
+    {"NativeCardViewCallbacks::onOpenInSidePanel", "the side panel's web mode"},
 
     // Search and timeline lighting of matching cards.
     {"NativeCanvasModel::litCardIDs", "search and timeline lighting"},

@@ -230,7 +230,8 @@ CircleMarks NativeCardView::circleMarks() const
     in.isBlankLink = isBlankLink(m_card);
     in.fileHasReadableFace = m_card.kind != CardKind::file ||
                              (m_card.filePath && (isPDFCard(m_card) || documentWords().has_value()));
-    in.hasAWindow = m_card.kind == CardKind::link && !isBlankLink(m_card);
+    // The panel mark is offered only where something takes the page.
+    in.hasAWindow = m_card.kind == CardKind::link && !isBlankLink(m_card) && callbacks.onOpenInSidePanel;
     in.offersColor = offersColor();
     in.width = m_size.width();
     return layoutCircleMarks(in);

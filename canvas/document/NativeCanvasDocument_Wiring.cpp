@@ -293,17 +293,11 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->setWorkspaceNotice(L("没能下载这份 PDF，可能需要登录。可以在浏览器里下载后拖进来。"));
     };
-    cb.onOpenInSidePanel = [model](QString address) {
+    // Until the side panel can show pages, a followed link becomes a link card beside the note
+    // either way, and cards offer no side-panel mark.
+    cb.onFollowCardLink = [model, capturedID](QString address, bool, double x, double y) {
         if (model)
-            model->openInSidePanel(address);
-    };
-    cb.onFollowCardLink = [model, capturedID](QString address, bool asNewCard, double x, double y) {
-        if (!model)
-            return;
-        if (asNewCard)
             model->addCapturedLink(address, std::nullopt, QPointF(x, y), capturedID);
-        else
-            model->openInSidePanel(address);
     };
     cb.onCreateLinkCard = [model, capturedID](QString address, std::optional<QString> title, double x, double y) {
         if (model)
