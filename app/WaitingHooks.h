@@ -18,6 +18,18 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // Filled in as hooks are found; see the test that checks the card view's callbacks and the
     // canvas model against this list.
     {"NativeCardViewCallbacks::onLinkNavigation", "live web pages in cards"},
+    // Until the canvas has working windows, a double click opens a note's page inside its card
+    // and lets any other card fill the canvas.
+    {"NativeCanvasDocument::openWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::hasWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::closeWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::parkAllWorking", "working windows on the canvas"},
+    {"NativeCanvasDocument::workingEntryIsParked", "working windows on the canvas"},
+    {"NativeCanvasDocument::parkWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::bringBackWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::openFloating", "floating preview windows"},
+    // The page inside a card is plain Markdown text until the block editor makes it.
+    {"NativeCardView::textPageEditorMaker", "the block editor page"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

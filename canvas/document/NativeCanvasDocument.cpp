@@ -33,11 +33,6 @@ NativeCanvasDocument::NativeCanvasDocument(QObject* parent)
     clock = [this] { return m_clock.nsecsElapsed() / 1e9; };
     m_topZ = kRaisedZ;
     playExit = [this](NativeCardView* view) { defaultExit(view); };
-    // Until the host opens cards in windows, opening a card fills the canvas with it.
-    openOnDoubleClick = [this](const QUuid& id) {
-        if (NativeCardView* view = m_cardViews.value(id))
-            view->fillOrRestore();
-    };
 }
 
 NativeCanvasDocument::~NativeCanvasDocument()
@@ -331,9 +326,13 @@ void NativeCanvasDocument::switchBoards()
     // visible cards of that moment.
     QPointer<NativeCanvasDocument> self(this);
     QTimer::singleShot(int(lazy::passDelay * 1000), this, [self] {
-        if (!self || !self->m_model || !self->m_scroll)
+        if (!self)
             return;
+        // The arrival always ends, or every later pass would be ignored; without a model there
+        // is nothing to fill the canvas from.
         self->m_arriving = false;
+        if (!self->m_model)
+            return;
         self->crossfadeTheCanvas(0.18);
         self->applySync(self->m_model->visibleCards(), false);
     });
@@ -481,6 +480,8 @@ NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 
 void NativeCanvasDocument::pressOnEmptyCanvas(bool shift)
 {
+    // A click beside a card that fills the canvas ends the filling, and is still a click.
+    collapseWhateverIsFilling();
     activateCard(std::nullopt);
     if (!shift && m_model)
         m_model->clearMultiSelection();
