@@ -385,6 +385,7 @@ void NativeCanvasDocument::wakeWhateverIsParked(const QList<VelmCard>& cards, co
         if (NativeCardView* v = candidates.value(card.id)) {
             m_cardViews.insert(card.id, v);
             placeInCardOrder(v);
+            v->updateGlance(v->scale());
         } else if (!m_cardViews.contains(card.id)) {
             m_waiting.put(card);
         }
@@ -400,6 +401,8 @@ NativeCardView* NativeCanvasDocument::buildCardView(const VelmCard& card, bool f
     wire(view);
     if (forWindow)
         return view;
+    // A view built after the canvas zoomed far out glances like the views built before it.
+    view->updateGlance(view->scale());
     if (NativeCardView* old = m_cardViews.value(card.id); old && old != view)
         dropView(old);
     if (m_leftOpenNotes.contains(card.id))

@@ -1,3 +1,4 @@
+#include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/decorations/CanvasMinimapView.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/PlainTextPageEditor.h"
@@ -13,8 +14,10 @@
 #include <QNativeGestureEvent>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QLineF>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -442,6 +445,68 @@ TEST(NativeCanvas, APictureFillingTheCanvasEndsOnEscapeOrAPressBesideIt)
             EXPECT_EQ(host.model.moves[0].first, other.id);
         }
     }
+}
+
+// The glance label's zoom button brings its card to a readable zoom in the middle of the view
+// and reports the new view as any zoom is reported: the zoom bar and the stored view follow,
+// and the cards now in view are built and drawn readable.
+TEST(NativeCanvas, TheGlanceLabelsZoomButtonShowsTheCardReadableAndReportsTheView)
+{
+    // A canvas too large to build whole: far out, only the views nearest the middle are live.
+    QList<VelmCard> cards;
+    for (int row = 0; row < 30; ++row) {
+        for (int col = 0; col < 30; ++col)
+            cards.append(makeCard(col * 400 - 6000, row * 400 - 6000));
+    }
+    Host host(cards, CanvasViewState{0, 0, 0.1, true});
+    NativeCanvasDocument* doc = host.canvas.document();
+    NativeCanvasScrollView* scroll = host.canvas.scrollView();
+    QSignalSpy published(&host.canvas, &NativeCanvas::zoomChanged);
+
+    // The live card farthest from the middle, at the edge of what is built.
+    NativeCardView* target = nullptr;
+    for (NativeCardView* v : doc->cardViews()) {
+        const auto distance = [&](NativeCardView* w) { return QLineF(w->frame().center(), host.middle()).length(); };
+        if (!target || distance(v) > distance(target))
+            target = v;
+    }
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->isGlancing()) << "a card built far out shows its glance plate";
+    const QUuid id = target->card().id;
+    const QPointF centre = target->frame().center();
+    const QSizeF readableView = QSizeF(scroll->viewport()->size()) / NativeCanvasDocument::readableZoom;
+    const QRectF readable(centre - QPointF(readableView.width() / 2, readableView.height() / 2), readableView);
+    const auto unbuiltInView = [&](const QRectF& view) {
+        int unbuilt = 0;
+        for (const VelmCard& c : host.model.cards)
+            unbuilt += geo::meets(geo::documentRect(c), view) && !doc->cardViews().contains(c.id);
+        return unbuilt;
+    };
+    ASSERT_GT(unbuiltInView(readable), 0) << "some cards around it are still waiting";
+
+    target->callbacks.onGlanceHover(id, true);
+    ASSERT_TRUE(doc->glanceLabel());
+    auto* zoom = doc->glanceLabel()->findChild<QToolButton*>(QStringLiteral("glanceZoom"));
+    ASSERT_TRUE(zoom);
+    zoom->click();
+
+    EXPECT_DOUBLE_EQ(scroll->magnification(), NativeCanvasDocument::readableZoom);
+    EXPECT_NEAR(host.middle().x(), centre.x(), 2);
+    EXPECT_NEAR(host.middle().y(), centre.y(), 2);
+    EXPECT_TRUE(doc->isFlashing(id));
+    host.settle();
+    const QRectF inView = scroll->unobscuredDocumentRect();
+    EXPECT_TRUE(waitUntil([&] { return unbuiltInView(inView) == 0; })) << "the cards in view are built";
+    for (NativeCardView* v : doc->cardViews()) {
+        if (geo::meets(v->frame(), inView))
+            EXPECT_FALSE(v->isGlancing()) << "cards in view are drawn readable";
+    }
+    EXPECT_TRUE(waitUntil([&] { return !published.isEmpty(); }));
+    EXPECT_DOUBLE_EQ(published.last().at(0).toDouble(), NativeCanvasDocument::readableZoom);
+    EXPECT_TRUE(waitUntil([&] {
+        return !host.model.viewStateWrites.isEmpty()
+            && host.model.viewStateWrites.last().zoom == NativeCanvasDocument::readableZoom;
+    })) << "the stored view follows";
 }
 
 // Renders the canvas off screen and checks that each card sits where its frame says.
