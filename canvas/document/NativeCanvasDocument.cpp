@@ -470,9 +470,9 @@ NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 {
     const QList<QGraphicsItem*> hits = items(p, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem* item : hits) {
-        auto* view = qgraphicsitem_cast<NativeCardView*>(item);
-        if (!view)
-            view = dynamic_cast<NativeCardView*>(item);
+        // Not qgraphicsitem_cast: a card view keeps the base item type, so that cast would take
+        // the backdrop, rings and lines for cards.
+        auto* view = dynamic_cast<NativeCardView*>(item);
         if (!view || !view->isVisible() || view->opacity() <= 0.05)
             continue;
         if (view->frame().contains(p))

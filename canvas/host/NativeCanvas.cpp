@@ -151,9 +151,15 @@ void NativeCanvas::setZoomCommand(const std::optional<CanvasZoomCommand>& comman
     scheduleUpdate();
 }
 
-void NativeCanvas::zoomIn() { askToZoom((m_viewMove ? m_viewMoveTarget : m_scroll->magnification()) + kZoomStep, false); }
+void NativeCanvas::zoomIn() { askToZoom(zoomShown() + kZoomStep, false); }
 
-void NativeCanvas::zoomOut() { askToZoom((m_viewMove ? m_viewMoveTarget : m_scroll->magnification()) - kZoomStep, false); }
+void NativeCanvas::zoomOut() { askToZoom(zoomShown() - kZoomStep, false); }
+
+double NativeCanvas::zoomShown() const
+{
+    // While a zoom glides, the next step goes on from where it is going.
+    return m_viewMove ? m_viewMoveTarget : m_scroll->magnification();
+}
 
 void NativeCanvas::zoomToActualSize() { askToZoom(1, false); }
 

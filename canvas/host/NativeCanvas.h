@@ -74,6 +74,7 @@ private:
     void showFocusedCard(const NativeCanvasViewport::Focus& focus);
     void flyToFocusedCard(const NativeCanvasViewport::Focus& focus);
     void askToZoom(double zoom, bool fitsEverything);
+    double zoomShown() const;
     // Takes the view to a zoom with a document point in the middle of its unobscured area,
     // gliding over `seconds` along `curve` when the canvas is on screen and motion is welcome,
     // else at once; reports the viewport on the way and runs `arrival` once there. A new move
