@@ -463,7 +463,8 @@ TEST(NativeCardViewLinks, DoubleClickingAFileCardOpensItWhereItCanBeRead)
 
 // One rule for a double click on a card: a canvas card only leads into its canvas; an unseen
 // outside edit counts as seen; a link without an address stops there; any other card is
-// activated, then raised, may open large, and then opens by its kind.
+// activated, then raised, asked to open large, and then opens by its kind. Nothing opens large
+// or in a window yet, so pictures and links fill the canvas.
 TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
 {
     struct Case
@@ -472,8 +473,6 @@ TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
         VelmCard card;
         bool outsideEdit = false;
         bool pageOpen = false;
-        bool opensLarge = false;
-        bool opensInWindow = false;
         QStringList calls;
         bool expanded = false;
     };
@@ -481,18 +480,15 @@ TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
     portal.canvasPortalID = QUuid::createUuid();
     const QStringList opened = {QStringLiteral("activate"), QStringLiteral("raise"), QStringLiteral("large")};
     const Case cases[] = {
-        {"canvas card", portal, true, false, false, false, {QStringLiteral("enter")}},
-        {"link without an address", cardOf(CardKind::link), true, false, false, false, {QStringLiteral("saw")}},
-        {"note", cardOf(CardKind::text, QStringLiteral("Plan")), true, false, false, false,
+        {"canvas card", portal, true, false, {QStringLiteral("enter")}},
+        {"link without an address", cardOf(CardKind::link), true, false, {QStringLiteral("saw")}},
+        {"note", cardOf(CardKind::text, QStringLiteral("Plan")), true, false,
          QStringList{QStringLiteral("saw")} + opened + QStringList{QStringLiteral("working")}},
-        {"note with its page open in the card", cardOf(CardKind::text, QStringLiteral("Plan")), false, true, false,
-         false, opened + QStringList{QStringLiteral("page")}},
-        {"note that opens large", cardOf(CardKind::text, QStringLiteral("Plan")), false, false, true, false, opened},
-        {"picture", cardOf(CardKind::image, QStringLiteral("/tmp/sunset.jpg")), false, false, false, false,
+        {"note with its page open in the card", cardOf(CardKind::text, QStringLiteral("Plan")), false, true,
+         opened + QStringList{QStringLiteral("page")}},
+        {"picture", cardOf(CardKind::image, QStringLiteral("/tmp/sunset.jpg")), false, false,
          opened + QStringList{QStringLiteral("window")}, true},
-        {"picture a window takes", cardOf(CardKind::image, QStringLiteral("/tmp/sunset.jpg")), false, false, false,
-         true, opened + QStringList{QStringLiteral("window")}, false},
-        {"link", cardOf(CardKind::link, QStringLiteral("https://example.com")), false, false, false, false,
+        {"link", cardOf(CardKind::link, QStringLiteral("https://example.com")), false, false,
          opened + QStringList{QStringLiteral("window")}, true},
     };
     for (const Case& c : cases) {
@@ -510,13 +506,13 @@ TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
         cb.onRaise = [&](QUuid) { calls.append(QStringLiteral("raise")); };
         cb.onOpenLarge = [&](QUuid) {
             calls.append(QStringLiteral("large"));
-            return c.opensLarge;
+            return false;
         };
         cb.onToggleWorking = [&](QUuid) { calls.append(QStringLiteral("working")); };
         cb.onToggleTextPageEditor = [&](QUuid) { calls.append(QStringLiteral("page")); };
         cb.onOpenInWindow = [&](QUuid) {
             calls.append(QStringLiteral("window"));
-            return c.opensInWindow;
+            return false;
         };
         view.openOnDoubleClick();
         EXPECT_EQ(calls, c.calls);
