@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <algorithm>
-
 namespace tivorel::CanvasCommands {
 
 QPointF pastePoint(const NativeCanvas& canvas)
@@ -43,34 +41,6 @@ bool paste(NativeCanvas& canvas, const QMimeData* mime, QPointF canvasPoint)
     return canvas.model()->dropOnCanvas(mime, canvasPoint);
 }
 
-namespace {
-
-// The token of the last request made from here; the canvas acts once per new token.
-int g_lastZoomToken = 0;
-
-void ask(NativeCanvas& canvas, double zoom, bool fitsEverything)
-{
-    canvas.setZoomCommand(CanvasZoomCommand{.zoom = std::clamp(zoom, 0.1, 2.5), .fitsEverything = fitsEverything,
-                                            .token = ++g_lastZoomToken});
-}
-
-}  // namespace
-
-double currentZoom(const NativeCanvas& canvas)
-{
-    return canvas.scrollView()->magnification();
-}
-
-void askTheCanvasToZoom(NativeCanvas& canvas, double zoom)
-{
-    ask(canvas, zoom, false);
-}
-
-void askTheCanvasToShowEverything(NativeCanvas& canvas)
-{
-    ask(canvas, currentZoom(canvas), true);
-}
-
 MenuEntry pasteEntry(NativeCanvas& canvas)
 {
     QPointer<NativeCanvas> weak(&canvas);
@@ -85,31 +55,21 @@ MenuEntry pasteEntry(NativeCanvas& canvas)
 QList<MenuEntry> zoomEntries(NativeCanvas& canvas)
 {
     QPointer<NativeCanvas> weak(&canvas);
-    const auto zoomBy = [weak](double step) {
-        return [weak, step] {
+    const auto on = [weak](void (NativeCanvas::*command)()) {
+        return [weak, command] {
             if (weak)
-                askTheCanvasToZoom(*weak, currentZoom(*weak) + step);
+                (weak->*command)();
         };
     };
     return {
         {.objectName = QStringLiteral("zoomIn"), .title = [] { return L(QStringLiteral("放大")); },
-         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Equal), .action = zoomBy(0.1)},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Equal), .action = on(&NativeCanvas::zoomIn)},
         {.objectName = QStringLiteral("zoomOut"), .title = [] { return L(QStringLiteral("缩小")); },
-         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Minus), .action = zoomBy(-0.1)},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Minus), .action = on(&NativeCanvas::zoomOut)},
         {.objectName = QStringLiteral("actualSize"), .title = [] { return L(QStringLiteral("实际大小")); },
-         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_0),
-         .action =
-             [weak] {
-                 if (weak)
-                     askTheCanvasToZoom(*weak, 1);
-             }},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_0), .action = on(&NativeCanvas::zoomToActualSize)},
         {.objectName = QStringLiteral("showAllCards"), .title = [] { return L(QStringLiteral("显示全部卡片")); },
-         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_1),
-         .action =
-             [weak] {
-                 if (weak)
-                     askTheCanvasToShowEverything(*weak);
-             }},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_1), .action = on(&NativeCanvas::fitAllCards)},
     };
 }
 

@@ -23,13 +23,8 @@ bool canPaste(const NativeCanvas& canvas);
 bool paste(NativeCanvas& canvas);
 bool paste(NativeCanvas& canvas, const QMimeData* mime, QPointF canvasPoint);
 
-// Zoom requests, carried out by the canvas once each: a level held within 0.1 to 2.5, or
-// every card in view. The zoom corner of the window asks the same.
-void askTheCanvasToZoom(NativeCanvas& canvas, double zoom);
-void askTheCanvasToShowEverything(NativeCanvas& canvas);
-double currentZoom(const NativeCanvas& canvas);
-
-// The Edit menu's Paste and the View menu's zoom items, for the menu bar.
+// The Edit menu's Paste, and the View menu's zoom items (a tenth more or less, 100 %, every
+// card in view) for the menu bar.
 MenuEntry pasteEntry(NativeCanvas& canvas);
 QList<MenuEntry> zoomEntries(NativeCanvas& canvas);
 

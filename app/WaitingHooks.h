@@ -89,6 +89,19 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"MenuCommands::toggleInsightPanel", "the AI panel"},
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
     {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},
+
+    // Until the canvas has working windows, a double click opens a note's page inside its card
+    // and lets any other card fill the canvas.
+    {"NativeCanvasDocument::openWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::hasWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::closeWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::parkAllWorking", "working windows on the canvas"},
+    {"NativeCanvasDocument::workingEntryIsParked", "working windows on the canvas"},
+    {"NativeCanvasDocument::parkWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::bringBackWorkingWindow", "working windows on the canvas"},
+    {"NativeCanvasDocument::openFloating", "floating preview windows"},
+    // The page inside a card is plain Markdown text until the block editor makes it.
+    {"NativeCardView::textPageEditorMaker", "the block editor page"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

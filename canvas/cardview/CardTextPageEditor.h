@@ -42,6 +42,9 @@ public:
     virtual QList<QUuid> blockIDs() const = 0;
     virtual QList<WritingBlockKind> blockKinds() const = 0;
     virtual void focusEditor() = 0;
+    // How much larger than usual the page reads (1 is the usual size); the reader's choice
+    // for this note, kept by the canvas.
+    virtual void setReadingZoom(double zoom) = 0;
     virtual void clearUndoHistory() = 0;
 
     // Requests of the page, answered by the card view that opened it.

@@ -613,35 +613,77 @@ void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 void NativeCardView::openOnDoubleClick()
 {
-    if (callbacks.onRaise)
-        callbacks.onRaise(m_card.id);
+    // A canvas card leads into its canvas and does nothing else.
     if (m_card.canvasPortalID) {
         if (callbacks.onEnterCanvas)
             callbacks.onEnterCanvas(*m_card.canvasPortalID);
         return;
     }
+    // Opening the card is seeing what an outside edit changed.
+    if (m_outsideEditText && callbacks.onSawOutsideEdit)
+        callbacks.onSawOutsideEdit(m_card.id);
+    // A link card without an address shows its start page, whose suggestions take the clicks.
+    if (isBlankLink(m_card))
+        return;
+    if (callbacks.onActivate)
+        callbacks.onActivate(m_card.id);
+    if (callbacks.onRaise)
+        callbacks.onRaise(m_card.id);
+    if (callbacks.onOpenLarge && callbacks.onOpenLarge(m_card.id))
+        return;
     switch (m_card.kind) {
     case CardKind::text:
-        beginEditingInPlace();
+        // A page inside the card closes; otherwise the note opens as its page.
+        if (textPageIsInCard()) {
+            if (callbacks.onToggleTextPageEditor)
+                callbacks.onToggleTextPageEditor(m_card.id);
+        } else if (callbacks.onToggleWorking) {
+            callbacks.onToggleWorking(m_card.id);
+        }
         break;
     case CardKind::link:
-        if (showsStaticWebFace(m_card, faceState()))
-            openCurrentLinkInPreview();
-        break;
     case CardKind::image:
+        if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
+            break;
         setExpanded(!m_isExpanded);
         break;
     case CardKind::file:
         if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
             break;
-        // A PDF or a document whose text can be read opens on the card; anything else goes to
-        // the application the system picks for it.
-        if (isPDFCard(m_card) || (m_card.filePath && DocumentTextExtractor::canExtract(*m_card.filePath)))
+        // A PDF or a document whose text can be read opens on the card; anything else, or a
+        // card whose file is gone, goes to the application the system picks for it.
+        if (!m_card.filePath || m_card.filePath->isEmpty() || cardFileIsMissing(m_card))
+            openResource();
+        else if (isPDFCard(m_card) || DocumentTextExtractor::canExtract(*m_card.filePath))
             setExpanded(!m_isExpanded);
         else
             openResource();
         break;
     }
+}
+
+void NativeCardView::updateExpandedFrame(const QRectF& viewport, double magnification)
+{
+    if (!m_isExpanded)
+        return;
+    const double margin = expandedMargin / std::max(magnification, 0.1);
+    const QRectF fitted = viewport.adjusted(margin, margin, -margin, -margin);
+    setFrame(QRectF(fitted.topLeft(), fitted.size().expandedTo(QSizeF(0, 0))));
+}
+
+void NativeCardView::magnifyFilledContents(double delta)
+{
+    if (!m_textPageEditor)
+        return;
+    if (callbacks.onReadingZoom)
+        callbacks.onReadingZoom(delta);
+    refreshReadingZoom();
+}
+
+void NativeCardView::refreshReadingZoom()
+{
+    if (m_textPageEditor)
+        m_textPageEditor->setReadingZoom(callbacks.readingZoomProvider ? callbacks.readingZoomProvider() : 1.0);
 }
 
 }  // namespace tivorel

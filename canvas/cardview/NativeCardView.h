@@ -105,8 +105,21 @@ public:
     bool showsCoverColor() const;
     QColor coverColor() const;
     void fillOrRestore();
-    // What a double click on the card does, by its kind.
+    // What a double click on the card does, by its kind: a canvas card leads into its canvas;
+    // any other card is activated and raised, then opens large, in a window, as its page, or
+    // fills the canvas; a file the canvas cannot show goes to the system's application.
     void openOnDoubleClick();
+    // The card fills the canvas: expanded, or showing its writing page inside the card.
+    bool fillsCanvas() const { return m_isExpanded || textPageIsInCard(); }
+    // An expanded card covers the visible canvas but for a margin of this many screen points.
+    static constexpr double expandedMargin = 24;
+    // Every viewport report: an expanded card follows the visible canvas (document points).
+    void updateExpandedFrame(const QRectF& viewport, double magnification);
+    // A pinch while the card fills the canvas: the open page reads larger or smaller (the
+    // card's reading zoom); anything else the card shows keeps its size.
+    void magnifyFilledContents(double delta);
+    // Gives the open page the card's current reading zoom.
+    void refreshReadingZoom();
 
     // Hover chrome: the circle marks (and the photo chrome of pictures) show only once the
     // pointer has rested on the card, so a pointer crossing a crowded canvas flashes nothing.

@@ -146,6 +146,7 @@ void NativeCardView::openTextPageEditor(QWidget* window)
         page->open(*place);
     m_textPageEditor = std::move(editor);
     m_pageWindow = window;
+    refreshReadingZoom();
 
     QWidget* widget = page->widget();
     if (window) {

@@ -2,10 +2,14 @@
 
 #include "writing/document/WritingDocument.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tivorel {
 
@@ -156,6 +160,25 @@ void PlainTextPageEditor::clearUndoHistory()
 {
     if (m_edit)
         m_edit->document()->clearUndoRedoStacks();
+}
+
+void PlainTextPageEditor::setReadingZoom(double zoom)
+{
+    if (!m_edit || !(zoom > 0))
+        return;
+    QFont font = m_edit->font();
+    // The usual size is taken once, in whichever unit the font was given.
+    if (m_usualSize <= 0) {
+        m_usualSizeInPixels = font.pointSizeF() <= 0;
+        m_usualSize = m_usualSizeInPixels ? font.pixelSize() : font.pointSizeF();
+    }
+    if (m_usualSize <= 0)
+        return;
+    if (m_usualSizeInPixels)
+        font.setPixelSize(std::max(1, int(std::lround(m_usualSize * zoom))));
+    else
+        font.setPointSizeF(m_usualSize * zoom);
+    m_edit->setFont(font);
 }
 
 }  // namespace tivorel

@@ -28,6 +28,7 @@ public:
     QList<WritingBlockKind> blockKinds() const override;
     void focusEditor() override;
     void clearUndoHistory() override;
+    void setReadingZoom(double zoom) override;
 
     QPlainTextEdit* textEdit() const { return m_edit; }
 
@@ -38,6 +39,9 @@ private:
     std::optional<QList<QUuid>> m_loadedIDs;
     QString m_published;
     bool m_loading = false;
+    // The font size at reading zoom 1, in points or, for a font given in pixels, in pixels.
+    double m_usualSize = 0;
+    bool m_usualSizeInPixels = false;
 };
 
 }  // namespace tivorel

@@ -34,11 +34,6 @@ NativeCanvasDocument::NativeCanvasDocument(QObject* parent)
     clock = [this] { return m_clock.nsecsElapsed() / 1e9; };
     m_topZ = kRaisedZ;
     playExit = [this](NativeCardView* view) { defaultExit(view); };
-    // Until the host opens cards in windows, opening a card fills the canvas with it.
-    openOnDoubleClick = [this](const QUuid& id) {
-        if (NativeCardView* view = m_cardViews.value(id))
-            view->fillOrRestore();
-    };
 }
 
 NativeCanvasDocument::~NativeCanvasDocument()
@@ -353,9 +348,13 @@ void NativeCanvasDocument::switchBoards()
     // visible cards of that moment.
     QPointer<NativeCanvasDocument> self(this);
     QTimer::singleShot(int(lazy::passDelay * 1000), this, [self] {
-        if (!self || !self->m_model || !self->m_scroll)
+        if (!self)
             return;
+        // The arrival always ends, or every later pass would be ignored; without a model there
+        // is nothing to fill the canvas from.
         self->m_arriving = false;
+        if (!self->m_model)
+            return;
         self->crossfadeTheCanvas(0.18);
         self->applySync(self->m_model->visibleCards(), false);
     });
@@ -408,6 +407,7 @@ void NativeCanvasDocument::wakeWhateverIsParked(const QList<VelmCard>& cards, co
         if (NativeCardView* v = candidates.value(card.id)) {
             m_cardViews.insert(card.id, v);
             placeInCardOrder(v);
+            v->updateGlance(v->scale());
         } else if (!m_cardViews.contains(card.id)) {
             m_waiting.put(card);
         }
@@ -423,6 +423,8 @@ NativeCardView* NativeCanvasDocument::buildCardView(const VelmCard& card, bool f
     wire(view);
     if (forWindow)
         return view;
+    // A view built after the canvas zoomed far out glances like the views built before it.
+    view->updateGlance(view->scale());
     if (NativeCardView* old = m_cardViews.value(card.id); old && old != view)
         dropView(old);
     if (m_leftOpenNotes.contains(card.id))
@@ -490,9 +492,9 @@ NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 {
     const QList<QGraphicsItem*> hits = items(p, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem* item : hits) {
-        auto* view = qgraphicsitem_cast<NativeCardView*>(item);
-        if (!view)
-            view = dynamic_cast<NativeCardView*>(item);
+        // Not qgraphicsitem_cast: a card view keeps the base item type, so that cast would take
+        // the backdrop, rings and lines for cards.
+        auto* view = dynamic_cast<NativeCardView*>(item);
         if (!view || !view->isVisible() || view->opacity() <= 0.05)
             continue;
         if (view->frame().contains(p))
@@ -503,6 +505,8 @@ NativeCardView* NativeCanvasDocument::cardUnder(QPointF p) const
 
 void NativeCanvasDocument::pressOnEmptyCanvas(bool shift)
 {
+    // A click beside a card that fills the canvas ends the filling, and is still a click.
+    collapseWhateverIsFilling();
     activateCard(std::nullopt);
     if (!shift && m_model)
         m_model->clearMultiSelection();

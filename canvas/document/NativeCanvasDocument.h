@@ -71,8 +71,6 @@ public:
     std::function<void(const QUuid&)> bringBackWorkingWindow;
     // Opens the card in a floating window; false when it could not.
     std::function<bool(const QUuid&, bool toggling)> openFloating;
-    // What a double click on a card does (open its content); set by the host.
-    std::function<void(const QUuid&)> openOnDoubleClick;
     // Switches canvases through a canvas card; replaceable so tests can skip the picture flight.
     std::function<void(NativeCardView*)> playEnteringFlight;
     // Paste from the clipboard at a canvas point, offered by the canvas menu while canPaste
@@ -137,10 +135,20 @@ public:
     void collapseWhateverIsFilling();
     void pauseAllWebPreviews();
 
-    // Working windows from a card.
+    // Working windows from a card. Until the canvas has working windows, a note opens as its
+    // page inside the card and any other card fills the canvas instead.
     bool canOpenInWindow(const QUuid& id) const;
+    // Opens the card in a window; false when no window could take it.
+    bool openInWindow(const QUuid& id);
     void toggleWorking(const QUuid& id);
+    void toggleTextPageEditor(const QUuid& id);
     bool previewCard(const QUuid& id, bool toggling);
+    // What a double click on the card does; the glance label's open button and resuming a
+    // card left open do the same.
+    void openOnDoubleClick(const QUuid& id);
+    // Zooms to where the card can be read, with the card in the middle, and flashes it.
+    void zoomToReadable(const QUuid& id);
+    static constexpr double readableZoom = 0.8;
 
     // Navigation from a card.
     void openLinkedSource(const QUuid& id);
@@ -220,6 +228,9 @@ public:
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    // A press anywhere but on the card filling the canvas ends the filling first, then goes
+    // where it was going; Escape that nothing else takes ends it too.
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     // The keys that reach the canvas itself, when no card is being typed in: Delete and
     // Backspace delete the picked cards or the active one, Escape steps out (the selection, a
     // card filling the canvas, the active card, then up a level).
@@ -243,6 +254,8 @@ private:
     int liveAndWaiting() const { return int(m_cardViews.size()) + m_waiting.size(); }
     bool isShownOnCanvas(const NativeCardView* view) const;
     void playFlightIntoCanvas(NativeCardView* view);
+    bool hasWorkingLayer() const { return bool(openWorkingWindow); }
+    void fillTheCanvasWithoutWindows(NativeCardView* view);
     void placeGlanceLabel(NativeCardView* view);
     QWidget* popoverHost() const;
     QRectF incomingViewport() const;

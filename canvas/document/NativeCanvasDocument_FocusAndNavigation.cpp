@@ -12,6 +12,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPalette>
@@ -23,21 +24,6 @@
 namespace tivorel {
 
 namespace {
-
-// The dimmed canvas behind a card that fills it; a press on it ends the focus.
-class FocusBackdrop final : public QGraphicsRectItem
-{
-public:
-    std::function<void()> onDismiss;
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override
-    {
-        event->accept();
-        if (onDismiss)
-            onDismiss();
-    }
-};
 
 QPainterPath ringAround(const QRectF& frame, double inset)
 {
@@ -147,12 +133,16 @@ void NativeCanvasDocument::adjustReadingZoom(double delta, const QUuid& id)
 {
     if (m_model)
         m_model->setReadingZoom(m_model->readingZoom(id) * (1 + delta), id);
+    if (NativeCardView* view = m_cardViews.value(id))
+        view->refreshReadingZoom();
 }
 
 void NativeCanvasDocument::resetReadingZoom(const QUuid& id)
 {
     if (m_model)
         m_model->setReadingZoom(1, id);
+    if (NativeCardView* view = m_cardViews.value(id))
+        view->refreshReadingZoom();
 }
 
 // ---- A card filling the canvas ------------------------------------------------------------------
@@ -160,7 +150,7 @@ void NativeCanvasDocument::resetReadingZoom(const QUuid& id)
 NativeCardView* NativeCanvasDocument::cardFillingCanvas() const
 {
     for (NativeCardView* v : m_cardViews) {
-        if (v->isExpanded())
+        if (v->fillsCanvas())
             return v;
     }
     return nullptr;
@@ -180,21 +170,20 @@ void NativeCanvasDocument::updateFocusBackdrop()
         return;
     }
     if (!m_focusBackdrop) {
-        auto* backdrop = new FocusBackdrop;
+        m_focusBackdrop = new QGraphicsRectItem;
         QColor dim = QGuiApplication::palette().color(QPalette::Window).darker(160);
         dim.setAlphaF(0.55);
-        backdrop->setBrush(dim);
-        backdrop->setPen(Qt::NoPen);
-        m_focusBackdrop = backdrop;
+        m_focusBackdrop->setBrush(dim);
+        m_focusBackdrop->setPen(Qt::NoPen);
+        // Presses go through it: the document ends the filling and lets them carry on.
+        m_focusBackdrop->setAcceptedMouseButtons(Qt::NoButton);
         addItem(m_focusBackdrop);
     }
-    QPointer<NativeCardView> guard(filling);
-    static_cast<FocusBackdrop*>(m_focusBackdrop)->onDismiss = [guard] {
-        if (guard && guard->isExpanded())
-            guard->setExpanded(false);
-    };
-    if (m_scroll)
-        m_focusBackdrop->setRect(m_scroll->unobscuredDocumentRect());
+    if (m_scroll) {
+        const QRectF visible = m_scroll->unobscuredDocumentRect();
+        m_focusBackdrop->setRect(visible);
+        filling->updateExpandedFrame(visible, m_scroll->magnification());
+    }
     // The backdrop goes above every card, and the filling card above it.
     m_focusBackdrop->setZValue(++m_topZ);
     filling->setZValue(++m_topZ);
@@ -203,8 +192,21 @@ void NativeCanvasDocument::updateFocusBackdrop()
 
 void NativeCanvasDocument::collapseWhateverIsFilling()
 {
-    if (NativeCardView* filling = cardFillingCanvas())
+    NativeCardView* filling = cardFillingCanvas();
+    if (!filling)
+        return;
+    // The page inside the card closes first; closing it also gives the card its frame back.
+    if (filling->textPageIsInCard())
+        filling->closeTextPageEditor(true);
+    else
         filling->setExpanded(false);
+}
+
+void NativeCanvasDocument::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (NativeCardView* filling = cardFillingCanvas(); filling && !filling->frame().contains(event->scenePos()))
+        collapseWhateverIsFilling();
+    QGraphicsScene::mousePressEvent(event);
 }
 
 void NativeCanvasDocument::pauseAllWebPreviews()
@@ -213,6 +215,9 @@ void NativeCanvasDocument::pauseAllWebPreviews()
         if (closeWorkingWindow && hasWorkingWindow && hasWorkingWindow(v->card().id))
             closeWorkingWindow(v->card().id);
         quietCardView(v);
+        // Nothing stays active, so no card keeps a live page or an editor awake.
+        if (v->isActive())
+            v->setActive(false);
     }
     m_activeCardID.reset();
 }
@@ -241,11 +246,23 @@ bool NativeCanvasDocument::canOpenInWindow(const QUuid& id) const
     }
 }
 
+bool NativeCanvasDocument::openInWindow(const QUuid& id)
+{
+    if (!hasWorkingLayer() || !m_scroll || !canOpenInWindow(id))
+        return false;
+    toggleWorking(id);
+    return true;
+}
+
 void NativeCanvasDocument::toggleWorking(const QUuid& id)
 {
     NativeCardView* view = m_cardViews.value(id);
     if (!view || !m_scroll || !canOpenInWindow(id))
         return;
+    if (!hasWorkingLayer()) {
+        fillTheCanvasWithoutWindows(view);
+        return;
+    }
     const std::optional<bool> parked = workingEntryIsParked ? workingEntryIsParked(id) : std::nullopt;
     if (parked) {
         if (*parked && bringBackWorkingWindow)
@@ -258,9 +275,44 @@ void NativeCanvasDocument::toggleWorking(const QUuid& id)
         openWorkingWindow(id);
 }
 
+void NativeCanvasDocument::toggleTextPageEditor(const QUuid& id)
+{
+    NativeCardView* view = m_cardViews.value(id);
+    if (!view)
+        return;
+    if (hasWorkingLayer())
+        toggleWorking(id);
+    else
+        fillTheCanvasWithoutWindows(view);
+}
+
+void NativeCanvasDocument::fillTheCanvasWithoutWindows(NativeCardView* view)
+{
+    // A note's page opens inside the card, which fills the canvas while it is open; closing
+    // the page gives the card its place back. Other cards fill the canvas themselves.
+    if (view->card().kind != CardKind::text) {
+        view->setExpanded(!view->isExpanded());
+        return;
+    }
+    if (view->textPageIsInCard()) {
+        view->closeTextPageEditor(true);
+        return;
+    }
+    view->setExpanded(true);
+    view->openTextPageEditor();
+    if (!view->textPageEditor())
+        view->setExpanded(false);  // a note whose file is missing has no page to show
+}
+
 bool NativeCanvasDocument::previewCard(const QUuid& id, bool toggling)
 {
     return openFloating ? openFloating(id, toggling) : false;
+}
+
+void NativeCanvasDocument::openOnDoubleClick(const QUuid& id)
+{
+    if (NativeCardView* view = m_cardViews.value(id))
+        view->openOnDoubleClick();
 }
 
 // ---- Navigation from a card ---------------------------------------------------------------------

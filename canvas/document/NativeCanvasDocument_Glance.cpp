@@ -4,6 +4,7 @@
 
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
+#include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "platform/Timestamp.h"
 
@@ -67,16 +68,13 @@ void NativeCanvasDocument::glanceHover(const QUuid& id, bool inside)
         if (!self)
             return;
         self->hideGlanceLabel(true);
-        if (self->openOnDoubleClick)
-            self->openOnDoubleClick(id);
+        self->openOnDoubleClick(id);
     };
     m_glanceLabel->onZoom = [self, id] {
         if (!self)
             return;
         self->hideGlanceLabel(true);
-        NativeCardView* v = self->m_cardViews.value(id);
-        if (v && self->m_scroll)
-            self->m_scroll->setMagnificationCentred(1.0, v->frame().center());
+        self->zoomToReadable(id);
     };
     m_glanceLabel->onMenu = [self, id](QWidget* anchor) {
         // The card's own menu, just below the button.
@@ -86,6 +84,21 @@ void NativeCanvasDocument::glanceHover(const QUuid& id, bool inside)
     placeGlanceLabel(view);
     if (!alreadyShowing)
         m_glanceLabel->fadeTo(1.0, kFadeInMs);
+}
+
+void NativeCanvasDocument::zoomToReadable(const QUuid& id)
+{
+    NativeCardView* view = m_cardViews.value(id);
+    if (!view || !m_scroll)
+        return;
+    const double m = NativeCanvasGeometry::clampMagnification(readableZoom);
+    m_scroll->setMagnificationCentred(m, view->frame().center());
+    // Reported as any zoom is: the zoom bar and the stored view follow, and the cards now in
+    // view are built and drawn readable.
+    if (m_scroll->onZoom)
+        m_scroll->onZoom(m_scroll->magnification());
+    m_scroll->publishViewport();
+    flashAttention(id, 0);
 }
 
 void NativeCanvasDocument::placeGlanceLabel(NativeCardView* view)

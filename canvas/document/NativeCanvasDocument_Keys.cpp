@@ -30,6 +30,11 @@ void NativeCanvasDocument::keyPressEvent(QKeyEvent* event)
         }
     }
     QGraphicsScene::keyPressEvent(event);
+    // An Escape the page or editor of a card filling the canvas did not take ends the filling.
+    if (!event->isAccepted() && event->key() == Qt::Key_Escape && cardFillingCanvas()) {
+        collapseWhateverIsFilling();
+        event->accept();
+    }
 }
 
 bool NativeCanvasDocument::someCardTakesTyping() const

@@ -123,6 +123,8 @@ void NativeCanvasDocument::buildOrBringBack(const VelmCard& card)
         m_farParkedOrder.removeOne(card.id);
         m_cardViews.insert(card.id, v);
         placeInCardOrder(v);
+        // The canvas may have zoomed while the view was away.
+        v->updateGlance(v->scale());
         if (!(v->card() == card))
             v->sync(card, false);
         return;

@@ -68,8 +68,7 @@ void NativeCanvasDocument::resumeLeftOpen(const QUuid& id)
     }
     if (previewCard(id, false))
         return;
-    if (m_cardViews.contains(id) && openOnDoubleClick)
-        openOnDoubleClick(id);
+    openOnDoubleClick(id);
 }
 
 void NativeCanvasDocument::glowLeftOpenDot(const QUuid& id)

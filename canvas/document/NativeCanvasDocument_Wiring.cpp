@@ -193,14 +193,9 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             model->commitTextEdit(id, previous, current);
     };
     // Pages open in working windows when the canvas has them; otherwise inside the card.
-    cb.onToggleTextPageEditor = [doc, v = QPointer<NativeCardView>(view)](QUuid id) {
-        if (doc && doc->openWorkingWindow) {
-            doc->toggleWorking(id);
-        } else if (v && v->textPageEditor()) {
-            v->closeTextPageEditor(true);
-        } else if (v) {
-            v->openTextPageEditor();
-        }
+    cb.onToggleTextPageEditor = [doc](QUuid id) {
+        if (doc)
+            doc->toggleTextPageEditor(id);
     };
     cb.onToggleWorking = [doc](QUuid id) {
         if (doc)
@@ -208,12 +203,7 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     };
     cb.onPreview = [doc](QUuid id) { return doc ? doc->previewCard(id, false) : false; };
     cb.onOpenLarge = cb.onPreview;
-    cb.onOpenInWindow = [doc, scroll](QUuid id) {
-        if (!doc || !scroll || !doc->canOpenInWindow(id))
-            return false;
-        doc->toggleWorking(id);
-        return true;
-    };
+    cb.onOpenInWindow = [doc](QUuid id) { return doc ? doc->openInWindow(id) : false; };
     cb.onActivate = [doc, model](QUuid id) {
         if (!doc)
             return;

@@ -5,6 +5,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasGeometry.h"
+#include "canvas/host/NativeCanvasMotion.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/host/NativeCanvasViewport.h"
 
@@ -20,6 +21,20 @@
 namespace tivorel {
 
 namespace geo = NativeCanvasGeometry;
+namespace motion = NativeCanvasMotion;
+
+namespace {
+// Fitting every card leaves this much room around them, in view points.
+constexpr double kFitMargin = 60;
+// A zoom step smaller than this is applied at once.
+constexpr double kSmallestGlidedZoomStep = 0.005;
+// A glide to a card already this close to the middle (document points) is a jump.
+constexpr double kCentringJump = 8;
+// A flight to a point this close is a jump.
+constexpr double kFlightJump = 1;
+// Zoom in and out step by a tenth.
+constexpr double kZoomStep = 0.1;
+}  // namespace
 
 namespace {
 
@@ -63,6 +78,14 @@ NativeCanvas::NativeCanvas(QWidget* parent)
     };
     m_scroll->onDrop = [this](const QMimeData* mime, QPointF at) { return m_model && m_model->dropOnCanvas(mime, at); };
     m_scroll->canTakeDrop = [this](const QMimeData* mime) { return m_model && m_model->canDropOnCanvas(mime); };
+    // A pinch over a card that fills the canvas zooms what the card shows, not the canvas.
+    m_scroll->filledCardPinch = [doc](double delta) {
+        NativeCardView* filling = doc ? doc->cardFillingCanvas() : nullptr;
+        if (!filling)
+            return false;
+        filling->magnifyFilledContents(delta);
+        return true;
+    };
 
     NativeCanvasController& controller = m_scroll->controller();
     controller.onEmptyPress = [doc] {
@@ -107,6 +130,7 @@ bool NativeCanvas::isDark() const { return m_document->surface().isDark(); }
 
 NativeCanvas::~NativeCanvas()
 {
+    stopMovingTheView();
     // Leaving the window puts every card at rest: live pages pause and reading places are kept.
     m_document->pauseAllWebPreviews();
     if (m_model)
@@ -159,6 +183,27 @@ void NativeCanvas::setZoomCommand(const std::optional<CanvasZoomCommand>& comman
 {
     m_zoomCommand = command;
     scheduleUpdate();
+}
+
+void NativeCanvas::zoomIn() { askToZoom(zoomShown() + kZoomStep, false); }
+
+void NativeCanvas::zoomOut() { askToZoom(zoomShown() - kZoomStep, false); }
+
+double NativeCanvas::zoomShown() const
+{
+    // While a zoom glides, the next step goes on from where it is going.
+    return m_viewMove ? m_viewMoveTarget : m_scroll->magnification();
+}
+
+void NativeCanvas::zoomToActualSize() { askToZoom(1, false); }
+
+void NativeCanvas::fitAllCards() { askToZoom(m_scroll->magnification(), true); }
+
+void NativeCanvas::askToZoom(double zoom, bool fitsEverything)
+{
+    // Tokens go on from the last request, whoever made it, so each one is new.
+    const int token = (m_zoomCommand ? m_zoomCommand->token : 0) + 1;
+    setZoomCommand(CanvasZoomCommand{geo::clampMagnification(zoom), fitsEverything, token});
 }
 
 void NativeCanvas::setReleaseTextFocus(std::function<void()> release) { m_document->releaseTextFocus = std::move(release); }
@@ -215,7 +260,7 @@ void NativeCanvas::updateCanvas()
         const bool somethingWasFilling = m_document->cardFillingCanvas() != nullptr;
         m_document->collapseWhateverIsFilling();
         if (focus.flies || focus.toLeftOpen) {
-            showFocusedCard(focus);
+            flyToFocusedCard(focus);
         } else {
             center(*focus.card, true);
             m_document->flashAttention(focus.card->id, somethingWasFilling ? 0.22 : 0);
@@ -239,8 +284,30 @@ void NativeCanvas::showFocusedCard(const NativeCanvasViewport::Focus& focus)
         m_document->flashAttention(focus.card->id, 0);
 }
 
+void NativeCanvas::flyToFocusedCard(const NativeCanvasViewport::Focus& focus)
+{
+    QPointF target = geo::documentRect(*focus.card).center();
+    if (focus.toLeftOpen)
+        target.ry() += 0.1 * m_scroll->unobscuredDocumentRect().height();
+    const QPointF travel = target - m_scroll->unobscuredDocumentRect().center();
+    const double seconds = std::hypot(travel.x(), travel.y()) <= kFlightJump ? 0 : motion::viewMoveDuration;
+    QPointer<NativeCanvasDocument> doc(m_document);
+    const QUuid id = focus.card->id;
+    const bool toLeftOpen = focus.toLeftOpen;
+    moveTheView(m_scroll->magnification(), target, seconds, motion::viewMoveCurve(), [doc, id, toLeftOpen] {
+        if (!doc)
+            return;
+        if (toLeftOpen)
+            doc->glowLeftOpenDot(id);
+        else
+            doc->flashAttention(id, 0);
+    });
+}
+
 void NativeCanvas::restoreView()
 {
+    // A flight or zoom under way belongs to the view being replaced.
+    stopMovingTheView();
     // The canvas being left keeps its last view, written under its own id before the new
     // canvas's view is applied.
     m_viewport->cancelPendingViewport();
@@ -262,32 +329,61 @@ void NativeCanvas::center(const VelmCard& card, bool animated)
 {
     const QPointF target = geo::documentRect(card).center();
     const QPointF travel = target - m_scroll->unobscuredDocumentRect().center();
-    if (m_centring)
-        m_centring->stop();
-    // A card already about in the middle, a canvas not on screen or a desktop asking for less
-    // motion gets a jump.
-    if (!animated || NativeCardView::reducesMotion || !m_scroll->isVisible() || std::hypot(travel.x(), travel.y()) <= 8) {
-        m_scroll->showCanvas(target);
+    // A card already about in the middle gets a jump.
+    const bool glides = animated && std::hypot(travel.x(), travel.y()) > kCentringJump;
+    moveTheView(m_scroll->magnification(), target, glides ? motion::viewMoveDuration : 0, motion::viewMoveCurve());
+}
+
+void NativeCanvas::stopMovingTheView()
+{
+    if (m_viewMove)
+        m_viewMove->stop();  // a stopped move never finishes, so its arrival is dropped
+    m_viewMove = nullptr;
+}
+
+void NativeCanvas::moveTheView(double magnification, QPointF centre, double seconds, const QEasingCurve& curve,
+                               std::function<void()> arrival)
+{
+    stopMovingTheView();
+    const double to = geo::clampMagnification(magnification);
+    m_viewMoveTarget = to;
+    // Off screen there is nothing to watch, and a desktop asking for less motion gets the
+    // view where it is going at once.
+    if (seconds <= 0 || NativeCardView::reducesMotion || !m_scroll->isVisible()) {
+        m_scroll->setMagnificationCentred(to, centre);
+        m_scroll->publishViewport();
+        if (arrival)
+            arrival();
         return;
     }
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.77, 0), QPointF(0.175, 1), QPointF(1, 1));
-    const QPointF from = m_scroll->visibleOrigin();
+    const double from = m_scroll->magnification();
+    const QPointF start = m_scroll->unobscuredDocumentRect().center();
     auto* move = new QVariantAnimation(this);
-    move->setDuration(360);
+    move->setDuration(int(std::lround(seconds * 1000)));
     move->setEasingCurve(curve);
-    move->setStartValue(from);
-    move->setEndValue(from + travel);
+    move->setStartValue(0.0);
+    move->setEndValue(1.0);
     QPointer<NativeCanvasScrollView> scroll(m_scroll);
-    connect(move, &QVariantAnimation::valueChanged, this, [scroll](const QVariant& origin) {
-        if (scroll)
-            scroll->setVisibleOrigin(origin.toPointF());
+    // Every step is reported, as a pinch's are, so faces are held still, cards coming into view
+    // are built and the grid follows while the view glides.
+    connect(move, &QVariantAnimation::valueChanged, this, [scroll, from, to, start, centre](const QVariant& value) {
+        if (!scroll)
+            return;
+        const double t = value.toDouble();
+        scroll->setMagnificationCentred(from + (to - from) * t, start + (centre - start) * t);
+        scroll->publishViewport();
     });
-    connect(move, &QVariantAnimation::finished, this, [scroll] {
-        if (scroll)
-            scroll->publishViewport();
+    QPointer<NativeCanvas> self(this);
+    connect(move, &QVariantAnimation::finished, this, [self, to, centre, arrival] {
+        if (!self)
+            return;
+        self->m_viewMove = nullptr;
+        self->m_scroll->setMagnificationCentred(to, centre);
+        self->m_scroll->publishViewport();
+        if (arrival)
+            arrival();
     });
-    m_centring = move;
+    m_viewMove = move;
     move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -296,30 +392,33 @@ void NativeCanvas::runZoomCommand()
     if (!m_zoomCommand || m_zoomCommand->token == m_lastZoomCommandToken)
         return;
     m_lastZoomCommandToken = m_zoomCommand->token;
+    QPointer<NativeCanvas> self(this);
+    const auto publishReachedZoom = [self] {
+        if (self)
+            self->m_viewport->publishZoom(self->m_scroll->magnification());
+    };
     if (m_zoomCommand->fitsEverything) {
-        fitAllCards();
+        QList<QRectF> frames;
+        for (const VelmCard& c : m_model->visibleCards())
+            frames.append(geo::documentRect(c));
+        // The cards are fitted into the part of the view the chrome leaves uncovered.
+        const QRectF u = m_scroll->unobscuredDocumentRect();
+        const double m = m_scroll->magnification();
+        const std::optional<geo::FitShowingEverything> fit =
+            geo::fitShowingEverything(frames, QSizeF(u.width() * m, u.height() * m), kFitMargin);
+        if (!fit)
+            return;
+        moveTheView(fit->magnification, fit->centre, motion::viewMoveDuration, motion::viewMoveCurve(),
+                    publishReachedZoom);
         return;
     }
     const double target = geo::clampMagnification(m_zoomCommand->zoom);
-    m_scroll->setMagnificationCentred(target, m_scroll->unobscuredDocumentRect().center());
-    m_viewport->publishZoom(m_scroll->magnification());
-}
-
-void NativeCanvas::fitAllCards()
-{
-    if (!m_model)
-        return;
-    const QList<VelmCard> cards = m_model->visibleCards();
-    if (cards.isEmpty())
-        return;
-    QRectF all;
-    for (const VelmCard& c : cards)
-        all = all.isNull() ? geo::documentRect(c) : all.united(geo::documentRect(c));
-    constexpr double margin = 60;
-    const double m = geo::flooredMagnification(m_scroll->magnification());
-    m_scroll->magnifyToFit(all.adjusted(-margin / m, -margin / m, margin / m, margin / m));
-    m_viewport->publishZoom(m_scroll->magnification());
-    m_scroll->publishViewport();
+    const bool glides = std::abs(target - m_scroll->magnification()) > kSmallestGlidedZoomStep;
+    // The zoom bar shows where the zoom is going while it glides there.
+    if (glides)
+        m_viewport->publishZoom(target);
+    moveTheView(target, m_scroll->unobscuredDocumentRect().center(), glides ? motion::zoomStepDuration : 0,
+                motion::quickCurve(), publishReachedZoom);
 }
 
 }  // namespace tivorel

@@ -3,6 +3,7 @@
 #include "canvas/host/NativeCanvasViewport.h"
 #include "canvas/model/NativeCanvasModel.h"
 
+#include <QEasingCurve>
 #include <QMarginsF>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -34,7 +35,19 @@ public:
 
     void setChromeInsets(const QMarginsF& insets);
     void setTopReserve(double reserve);
+    // A one-shot zoom request: carried out once, at the next update, when its token differs
+    // from the last one carried out. Zoom steps glide over 0.22 s and fitting every card over
+    // 0.36 s, unless the desktop asks for less motion.
     void setZoomCommand(const std::optional<CanvasZoomCommand>& command);
+    std::optional<CanvasZoomCommand> zoomCommand() const { return m_zoomCommand; }
+    // The window's zoom commands, each a new request with the next token: a tenth more or
+    // less than the zoom shown (or being glided to), 100 %, and every card in view.
+    void zoomIn();
+    void zoomOut();
+    void zoomToActualSize();
+    void fitAllCards();
+    // Whether a zoom, a fit, a flight or a glide to a card is still under way.
+    bool isMovingTheView() const { return m_viewMove != nullptr; }
     // Asks the surrounding window to give up its text focus when the empty canvas is pressed.
     void setReleaseTextFocus(std::function<void()> release);
 
@@ -62,10 +75,18 @@ private:
     void scheduleUpdate();
     void restoreView();
     void runZoomCommand();
-    // Zooms out, within the canvas's limits, until every card of the canvas is in view.
-    void fitAllCards();
     void placeFromState(const CanvasViewState& state);
     void showFocusedCard(const NativeCanvasViewport::Focus& focus);
+    void flyToFocusedCard(const NativeCanvasViewport::Focus& focus);
+    void askToZoom(double zoom, bool fitsEverything);
+    double zoomShown() const;
+    // Takes the view to a zoom with a document point in the middle of its unobscured area,
+    // gliding over `seconds` along `curve` when the canvas is on screen and motion is welcome,
+    // else at once; reports the viewport on the way and runs `arrival` once there. A new move
+    // stops the one under way, whose arrival then never runs.
+    void moveTheView(double magnification, QPointF centre, double seconds, const QEasingCurve& curve,
+                     std::function<void()> arrival = {});
+    void stopMovingTheView();
 
     QPointer<NativeCanvasModel> m_model;
     NativeCanvasDocument* m_document = nullptr;
@@ -79,7 +100,8 @@ private:
     int m_lastViewRestoreToken = 0;
     std::optional<QUuid> m_lastBoardID;
     bool m_placed = false;
-    QPointer<QVariantAnimation> m_centring;
+    QPointer<QVariantAnimation> m_viewMove;
+    double m_viewMoveTarget = 1;
 };
 
 }  // namespace tivorel

@@ -2,12 +2,15 @@
 
 #include "store/records/VelmCard.h"
 
+#include <QList>
 #include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tivorel {
 
@@ -77,6 +80,34 @@ inline QPointF visibleOriginCentring(QPointF centre, const QRectF& unobscured, c
     const double m = flooredMagnification(magnification);
     return {centre.x() - unobscured.width() / 2 - chromeInsets.left() / m,
             centre.y() - unobscured.height() / 2 - (chromeInsets.top() + topReserve) / m};
+}
+
+// Showing every card: the zoom and the document point to put in the middle of a view of
+// `viewSize` view points so that the cards' union fits with `margin` view points around it at
+// that zoom. The fit never zooms in past 100 %, and stays within the zoom limits (a layout too
+// large for the smallest zoom is shown as far out as the canvas goes). None without frames or
+// without room.
+struct FitShowingEverything
+{
+    double magnification = 1;
+    QPointF centre;
+};
+
+inline std::optional<FitShowingEverything> fitShowingEverything(const QList<QRectF>& frames, QSizeF viewSize,
+                                                                 double margin)
+{
+    if (frames.isEmpty() || viewSize.width() <= 0 || viewSize.height() <= 0)
+        return std::nullopt;
+    QRectF all = frames.first();
+    for (const QRectF& frame : frames)
+        all = all.united(frame);
+    // The margin is in view points at the zoom being worked out, so it is taken off the room
+    // before the zoom is chosen rather than added to the cards in document points.
+    const double byWidth = (viewSize.width() - 2 * margin) / std::max(all.width(), 1.0);
+    const double byHeight = (viewSize.height() - 2 * margin) / std::max(all.height(), 1.0);
+    const double m = std::clamp(std::min(byWidth, byHeight), minimumMagnification,
+                                std::min(maximumMagnification, 1.0));
+    return FitShowingEverything{m, all.center()};
 }
 
 }  // namespace NativeCanvasGeometry

@@ -180,19 +180,6 @@ void NativeCanvasScrollView::setMagnificationCentred(double target, QPointF cent
     showCanvas(centre);
 }
 
-void NativeCanvasScrollView::magnifyToFit(const QRectF& rect)
-{
-    const QRectF u = unobscuredDocumentRect();
-    const double m = magnification();
-    // The unobscured area in view points, which the fitted rectangle must fill.
-    const double w = u.width() * m;
-    const double h = u.height() * m;
-    if (rect.width() <= 0 || rect.height() <= 0 || w <= 0 || h <= 0)
-        return;
-    const double target = geo::clampMagnification(std::min(w / rect.width(), h / rect.height()));
-    setMagnificationCentred(target, rect.center());
-}
-
 void NativeCanvasScrollView::publishViewport()
 {
     const QRectF viewport = unobscuredDocumentRect();

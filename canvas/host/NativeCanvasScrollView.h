@@ -66,8 +66,6 @@ public:
     void setVisibleOrigin(QPointF documentTopLeft);
     // Sets the zoom keeping the middle of the unobscured area where it is.
     void setMagnificationCentred(double magnification, QPointF documentCentre);
-    // Fits a document rectangle into the view, within the zoom limits.
-    void magnifyToFit(const QRectF& documentRect);
     void publishViewport() override;
     // The canvas point under the mouse, when the window is active and the pointer is over the
     // part of the canvas the chrome leaves uncovered.

@@ -234,6 +234,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("canvas/model/NativeCanvasModel.h"), QStringLiteral("NativeCanvasModel"))},
         {QStringLiteral("NativeCanvasStoreModel"),
          bodyOf(headerText("canvas/model/NativeCanvasStoreModel.h"), QStringLiteral("NativeCanvasStoreModel"))},
+        {QStringLiteral("NativeCanvasDocument"),
+         bodyOf(headerText("canvas/document/NativeCanvasDocument.h"), QStringLiteral("NativeCanvasDocument"))},
+        {QStringLiteral("NativeCardView"),
+         bodyOf(headerText("canvas/cardview/NativeCardView.h"), QStringLiteral("NativeCardView"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
     QSet<QString> seen;

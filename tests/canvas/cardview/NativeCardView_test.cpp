@@ -459,6 +459,65 @@ TEST(NativeCardViewLinks, DoubleClickingAFileCardOpensItWhereItCanBeRead)
     NativeCardView::urlOpener() = {};
 }
 
+// One rule for a double click on a card: a canvas card only leads into its canvas; an unseen
+// outside edit counts as seen; a link without an address stops there; any other card is
+// activated, then raised, asked to open large, and then opens by its kind. Nothing opens large
+// or in a window yet, so pictures and links fill the canvas.
+TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
+{
+    struct Case
+    {
+        const char* name;
+        VelmCard card;
+        bool outsideEdit = false;
+        bool pageOpen = false;
+        QStringList calls;
+        bool expanded = false;
+    };
+    VelmCard portal = cardOf(CardKind::text, QStringLiteral("Trip"));
+    portal.canvasPortalID = QUuid::createUuid();
+    const QStringList opened = {QStringLiteral("activate"), QStringLiteral("raise"), QStringLiteral("large")};
+    const Case cases[] = {
+        {"canvas card", portal, true, false, {QStringLiteral("enter")}},
+        {"link without an address", cardOf(CardKind::link), true, false, {QStringLiteral("saw")}},
+        {"note", cardOf(CardKind::text, QStringLiteral("Plan")), true, false,
+         QStringList{QStringLiteral("saw")} + opened + QStringList{QStringLiteral("working")}},
+        {"note with its page open in the card", cardOf(CardKind::text, QStringLiteral("Plan")), false, true,
+         opened + QStringList{QStringLiteral("page")}},
+        {"picture", cardOf(CardKind::image, QStringLiteral("/tmp/sunset.jpg")), false, false,
+         opened + QStringList{QStringLiteral("window")}, true},
+        {"link", cardOf(CardKind::link, QStringLiteral("https://example.com")), false, false,
+         opened + QStringList{QStringLiteral("window")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(c.card);
+        if (c.outsideEdit)
+            view.setOutsideEdit(QStringLiteral("Changed in another app"));
+        if (c.pageOpen)
+            view.openTextPageEditor();
+        QStringList calls;
+        NativeCardViewCallbacks& cb = view.callbacks;
+        cb.onEnterCanvas = [&](QUuid) { calls.append(QStringLiteral("enter")); };
+        cb.onSawOutsideEdit = [&](QUuid) { calls.append(QStringLiteral("saw")); };
+        cb.onActivate = [&](QUuid) { calls.append(QStringLiteral("activate")); };
+        cb.onRaise = [&](QUuid) { calls.append(QStringLiteral("raise")); };
+        cb.onOpenLarge = [&](QUuid) {
+            calls.append(QStringLiteral("large"));
+            return false;
+        };
+        cb.onToggleWorking = [&](QUuid) { calls.append(QStringLiteral("working")); };
+        cb.onToggleTextPageEditor = [&](QUuid) { calls.append(QStringLiteral("page")); };
+        cb.onOpenInWindow = [&](QUuid) {
+            calls.append(QStringLiteral("window"));
+            return false;
+        };
+        view.openOnDoubleClick();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(view.isExpanded(), c.expanded);
+    }
+}
+
 TEST(NativeCardViewLinks, SiteAndLabels)
 {
     EXPECT_EQ(CardLinks::siteOfHost(QStringLiteral("WWW.M.Example.COM")), QStringLiteral("example.com"));

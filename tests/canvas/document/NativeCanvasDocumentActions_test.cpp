@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -452,8 +453,7 @@ TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOn
 
     f.scroll.setMagnificationCentred(0.1, QPointF(O + 600, O + 100));
     f.document.updateViewport(f.scroll.unobscuredDocumentRect(), f.scroll.magnification());
-    if (!f.view(0)->isGlancing())
-        GTEST_SKIP() << "this card does not glance at 0.1";
+    ASSERT_TRUE(f.view(0)->isGlancing()) << "a card this small on screen glances";
     f.view(0)->callbacks.onGlanceHover(f.id(0), true);
     CanvasGlanceLabel* label = f.document.glanceLabel();
     ASSERT_TRUE(label);
@@ -480,6 +480,17 @@ TEST(NativeCanvasDocumentActions, TheGlanceLabelSpeaksForAFarZoomedCardAndGoesOn
     EXPECT_EQ(f.document.glanceLabelCardID(), f.id(0));
     f.scroll.panBy(QPointF(5, 0));
     f.document.updateViewport(f.scroll.unobscuredDocumentRect(), f.scroll.magnification());
+    EXPECT_TRUE(test::waitUntil([&] { return !f.document.glanceLabel(); }, 2000));
+
+    // Its open button does what a double click does: the note opens as its page, filling the canvas.
+    f.view(0)->callbacks.onGlanceHover(f.id(0), true);
+    ASSERT_TRUE(f.document.glanceLabel());
+    auto* open = f.document.glanceLabel()->findChild<QToolButton*>(QStringLiteral("glanceOpen"));
+    ASSERT_TRUE(open);
+    open->click();
+    EXPECT_TRUE(f.view(0)->textPageIsInCard());
+    EXPECT_EQ(f.document.cardFillingCanvas(), f.view(0));
+    EXPECT_EQ(f.document.activeCardID(), f.id(0));
     EXPECT_TRUE(test::waitUntil([&] { return !f.document.glanceLabel(); }, 2000));
 }
 

@@ -172,6 +172,128 @@ TEST(NativeCanvasDocument, LargeCanvasBuildsAroundTheViewportAndCapsLiveViews)
         EXPECT_TRUE(f.document.cardsWaitingToBeBuilt().contains(id)) << "a far-parked card also waits";
 }
 
+// Views released for distance are kept for reuse, at most 160, those released longest ago
+// going first; a card whose view was dropped still waits and is built afresh, while a kept view
+// comes back as it was. The card in use, selected and being typed in, is never released.
+TEST(NativeCanvasDocument, FarParkedViewsAreCappedDroppingTheOldestAndSparingTheCardInUse)
+{
+    DocumentFixture f;
+    // A canvas of 150 cards is built whole.
+    for (int i = 0; i < 150; ++i)
+        f.model.cards.append(makeCard((i % 15) * 300, (i / 15) * 200));
+    f.sync();
+    f.settle();
+    ASSERT_EQ(f.document.cardViews().size(), 150);
+    const QUuid inUse = f.model.cards[0].id;
+    f.document.cardViews().value(inUse)->beginEditingInPlace();
+    ASSERT_EQ(f.model.selected, inUse);
+
+    // The view moves far away from every card, and the cards near it need room.
+    f.scroll.setVisibleOrigin(QPointF(O + 20000, O + 20000));
+    const QRectF far = f.scroll.unobscuredDocumentRect();
+    f.document.releaseFarCards(200, far);
+    EXPECT_TRUE(f.document.cardViews().contains(inUse)) << "the card in use keeps its view";
+    EXPECT_TRUE(f.document.cardViews().value(inUse)->isEditingInPlace());
+    const QList<QUuid> firstReleased = f.document.farParkedOrder();
+    ASSERT_EQ(firstReleased.size(), 149);
+
+    // More cards come and are released in turn: only the newest 160 released views are kept.
+    for (int i = 0; i < 150; ++i)
+        f.model.cards.append(makeCard((i % 15) * 300, 3000 + (i / 15) * 200));
+    f.sync();
+    f.document.releaseFarCards(200, far);
+    const QList<QUuid>& kept = f.document.farParkedOrder();
+    ASSERT_EQ(kept.size(), NativeCanvasLazyBuilding::farParkedCap);
+    EXPECT_EQ(kept.mid(0, 10), firstReleased.mid(139)) << "the last ten of the first release are kept";
+    for (const QUuid& dropped : firstReleased.mid(0, 139)) {
+        EXPECT_FALSE(f.document.isFarParked(dropped));
+        EXPECT_TRUE(f.document.cardsWaitingToBeBuilt().contains(dropped)) << "a dropped view's card still waits";
+    }
+
+    const auto cardOf = [&](const QUuid& id) { return *f.model.card(id); };
+    const int built = NativeCanvasDocument::cardsBuilt;
+    f.document.buildOrBringBack(cardOf(firstReleased.last()));
+    EXPECT_EQ(NativeCanvasDocument::cardsBuilt, built) << "a kept view comes back";
+    f.document.buildOrBringBack(cardOf(firstReleased.first()));
+    EXPECT_EQ(NativeCanvasDocument::cardsBuilt, built + 1) << "a dropped view is built afresh";
+    for (const QUuid& id : {firstReleased.last(), firstReleased.first()}) {
+        EXPECT_TRUE(f.document.cardViews().contains(id));
+        EXPECT_FALSE(f.document.cardsWaitingToBeBuilt().contains(id));
+    }
+}
+
+// On a large canvas a build pass waits while the view moves: it comes back every frame and
+// builds nothing until the view has been still for a moment, then builds what is near.
+TEST(NativeCanvasDocument, BuildPassesWaitWhileTheViewMoves)
+{
+    DocumentFixture f;
+    double now = 0;
+    double tick = 0.005;  // every clock read takes 5 ms while the canvas opens
+    f.document.clock = [&] { return now += tick; };
+    for (int row = 0; row < 20; ++row) {
+        for (int col = 0; col < 20; ++col)
+            f.model.cards.append(makeCard(col * 400, row * 400));
+    }
+    f.sync();
+    f.settle();
+
+    // The clock stands still now; a move to another part of the canvas builds what came into
+    // view and leaves the cards around it to a pass.
+    tick = 0;
+    f.document.updateViewport(f.scroll.unobscuredDocumentRect(), 1);
+    f.scroll.setVisibleOrigin(QPointF(O + 4000, O + 4000));
+    f.document.updateViewport(f.scroll.unobscuredDocumentRect(), 1);
+    ASSERT_TRUE(f.document.isMoving());
+    ASSERT_TRUE(f.document.buildingIsScheduled()) << "cards near the view are left to a pass";
+    const int built = NativeCanvasDocument::cardsBuilt;
+    QTest::qWait(120);  // several passes' worth
+    EXPECT_EQ(NativeCanvasDocument::cardsBuilt, built) << "nothing is built while the view moves";
+    EXPECT_TRUE(f.document.buildingIsScheduled()) << "the pass keeps coming back";
+
+    now += NativeCanvasLazyBuilding::movingWindow + 0.1;
+    EXPECT_TRUE(waitUntil([&] { return NativeCanvasDocument::cardsBuilt > built; })) << "still, it builds";
+    f.settle();
+    const QRectF around = NativeCanvasLazyBuilding::selectionArea(f.scroll.unobscuredDocumentRect());
+    for (const VelmCard& c : f.model.cards) {
+        if (NativeCanvasGeometry::meets(NativeCanvasGeometry::documentRect(c), around))
+            EXPECT_TRUE(f.document.cardViews().contains(c.id));
+    }
+}
+
+// A canvas switched while no scroll view is there still arrives, so later passes are taken.
+TEST(NativeCanvasDocument, SwitchingBoardsWithoutAScrollViewStillArrives)
+{
+    NativeCanvasFakeModel model;
+    NativeCanvasDocument document;
+    const QUuid other = QUuid::createUuid();
+    model.cards = {makeCard(0, 0), makeCard(300, 0, 200, 120, other)};
+    document.sync(model.visibleCards(), &model, nullptr);
+    ASSERT_EQ(document.cardViews().size(), 1);
+
+    model.board = other;
+    document.sync(model.visibleCards(), &model, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !document.theCanvasIsStillArriving(); }));
+    EXPECT_TRUE(document.cardViews().contains(model.cards[1].id));
+    model.cards.append(makeCard(600, 0, 200, 120, other));
+    document.sync(model.visibleCards(), &model, nullptr);
+    EXPECT_TRUE(document.cardViews().contains(model.cards[2].id)) << "a later pass is taken";
+}
+
+// Putting every card at rest when the canvas goes leaves no card active, and the views in place.
+TEST(NativeCanvasDocument, PausingEveryCardLeavesNoneActive)
+{
+    DocumentFixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
+    f.model.selected = f.model.cards[1].id;
+    f.sync();
+    NativeCardView* active = f.document.cardViews().value(f.model.cards[1].id);
+    ASSERT_TRUE(active && active->isActive());
+    f.document.pauseAllWebPreviews();
+    EXPECT_FALSE(active->isActive());
+    EXPECT_FALSE(f.document.activeCardID());
+    EXPECT_EQ(f.document.cardViews().size(), 2);
+}
+
 TEST(NativeCanvasDocument, SelectedCardBecomesActiveAndEmptyPressClearsIt)
 {
     DocumentFixture f;

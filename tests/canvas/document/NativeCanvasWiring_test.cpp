@@ -254,9 +254,12 @@ TEST(NativeCanvasWiring, ShowAllCardsBringsFarCardsIntoView)
     }
     ASSERT_TRUE(showAll);
     showAll->trigger();
-    const QRectF visible = w.canvas.scrollView()->unobscuredDocumentRect();
-    for (const VelmCard& card : {near, far})
-        EXPECT_TRUE(visible.contains(QRectF(test::O + card.x, test::O + card.y, card.width, card.height))) << card.x;
+    const auto inView = [&](const VelmCard& card) {
+        return w.canvas.scrollView()->unobscuredDocumentRect().contains(
+            QRectF(test::O + card.x, test::O + card.y, card.width, card.height));
+    };
+    // The request is carried out by the next pass, gliding there when the canvas is on screen.
+    EXPECT_TRUE(test::waitUntil([&] { return !w.canvas.isMovingTheView() && inView(near) && inView(far); }));
 }
 
 }  // namespace

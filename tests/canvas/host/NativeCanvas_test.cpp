@@ -1,5 +1,7 @@
+#include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/decorations/CanvasMinimapView.h"
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/PlainTextPageEditor.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasGeometry.h"
@@ -9,7 +11,13 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QImage>
+#include <QNativeGestureEvent>
+#include <QPlainTextEdit>
+#include <QPointingDevice>
+#include <QLineF>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +43,24 @@ struct Host
         canvas.setModel(&model);
         settle();
     }
+    // Lets the update run and any building, zoom, fit or flight it started come to rest.
     void settle()
     {
         QTest::qWait(50);
-        EXPECT_TRUE(test::waitUntil([&] { return !canvas.document()->buildingIsScheduled(); }, 5000));
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return !canvas.document()->buildingIsScheduled() && !canvas.isMovingTheView(); }, 5000));
     }
     QPointF middle() const { return canvas.scrollView()->unobscuredDocumentRect().center(); }
 };
+
+// A double click as the window system delivers it: a click, then the second press as a double
+// click, then its release.
+void doubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
 
 TEST(NativeCanvas, OpensOnTheStoredViewOfTheActiveCanvas)
 {
@@ -120,10 +139,14 @@ TEST(NativeCanvas, AFocusRequestFlashesTheCardOrLightsTheDotOfACardLeftOpen)
     struct Case
     {
         bool toLeftOpen;
+        bool flies;
         bool restoresTheView;  // the request comes with a view restore, as revealing a card does
     };
-    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                          {false, false, true},  {true, false, true},  {false, true, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left open " << c.toLeftOpen << ", flies " << c.flies << ", restores "
+                                        << c.restoresTheView);
         VelmCard target = makeCard(3000, 2000);
         Host host({makeCard(0, 0), target});
         host.model.leftOpen = {CanvasLeftOpenCard{target.id, false}};
@@ -131,7 +154,7 @@ TEST(NativeCanvas, AFocusRequestFlashesTheCardOrLightsTheDotOfACardLeftOpen)
         host.settle();
         if (c.restoresTheView)
             host.model.restoreToken = 1;
-        host.model.focus = CanvasFocusRequest{target.id, 1, c.toLeftOpen, false};
+        host.model.focus = CanvasFocusRequest{target.id, 1, c.toLeftOpen, c.flies};
         host.model.changeAndNotify();
         host.settle();
         NativeCardView* view = host.canvas.document()->cardViews().value(target.id);
@@ -198,6 +221,292 @@ TEST(NativeCanvas, TheMinimapShowsEveryCardAndTheViewAndCentresWhereItIsPressed)
     EXPECT_EQ(scroll->minimap(), map);
     EXPECT_FALSE(map->isVisible());
     EXPECT_EQ(map->entries().size(), 2);
+}
+
+// Zoom steps, fitting every card and flights to a card glide while the canvas is on screen,
+// and happen at once when the desktop asks for less motion; either way they end where asked.
+TEST(NativeCanvas, ZoomsFitsAndFlightsGlideUnlessMotionIsReduced)
+{
+    enum class Move { zoom, fit, flight };
+    for (Move move : {Move::zoom, Move::fit, Move::flight}) {
+        for (bool reduced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "move " << int(move) << ", less motion " << reduced);
+            const VelmCard far = makeCard(4000, 3000);
+            Host host({makeCard(0, 0), far});
+            switch (move) {
+            case Move::zoom:
+                host.canvas.setZoomCommand(CanvasZoomCommand{2.0, false, 1});
+                break;
+            case Move::fit:
+                host.canvas.setZoomCommand(CanvasZoomCommand{1, true, 1});
+                break;
+            case Move::flight:
+                host.model.focus = CanvasFocusRequest{far.id, 1, false, true};
+                break;
+            }
+            NativeCardView::reducesMotion = reduced;
+            host.canvas.updateCanvas();
+            const bool glided = host.canvas.isMovingTheView();
+            NativeCardView::reducesMotion = false;
+            EXPECT_EQ(glided, !reduced);
+            host.settle();
+
+            const QRectF u = host.canvas.scrollView()->unobscuredDocumentRect();
+            switch (move) {
+            case Move::zoom:
+                EXPECT_DOUBLE_EQ(host.canvas.scrollView()->magnification(), 2.0);
+                break;
+            case Move::fit:
+                for (const VelmCard& c : host.model.cards)
+                    EXPECT_TRUE(u.contains(geo::documentRect(c)));
+                break;
+            case Move::flight:
+                EXPECT_NEAR(u.center().x(), geo::documentRect(far).center().x(), 1);
+                EXPECT_NEAR(u.center().y(), geo::documentRect(far).center().y(), 1);
+                EXPECT_TRUE(host.canvas.document()->isFlashing(far.id)) << "the card flashes on arrival";
+                break;
+            }
+        }
+    }
+}
+
+// Fitting every card leaves 60 view points around them at the zoom it arrives at, whatever
+// zoom it starts from, inside the part the chrome leaves uncovered; it never zooms in past 100 %.
+TEST(NativeCanvas, FitEverythingLeavesRoomAroundTheCardsAndStopsAtActualSize)
+{
+    struct Case
+    {
+        const char* name;
+        QList<VelmCard> cards;
+        double startZoom;
+        double sidebar;
+    };
+    const Case cases[] = {
+        {"wide layout from far in", {makeCard(-2000, 0), makeCard(2000, 1000)}, 2.5, 0},
+        {"wide layout from far out", {makeCard(-2000, 0), makeCard(2000, 1000)}, 0.1, 0},
+        {"wide layout beside a sidebar", {makeCard(-2000, 0), makeCard(2000, 1000)}, 1, 200},
+        {"one small card", {makeCard(300, 200)}, 0.3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host host(c.cards, CanvasViewState{0, 0, c.startZoom, true});
+        host.canvas.setChromeInsets(QMarginsF(c.sidebar, 0, 0, 0));
+        host.canvas.setZoomCommand(CanvasZoomCommand{1, true, 1});
+        host.settle();
+        NativeCanvasScrollView* scroll = host.canvas.scrollView();
+        const double m = scroll->magnification();
+        QRectF all;
+        for (const VelmCard& card : c.cards)
+            all = all.isNull() ? geo::documentRect(card) : all.united(geo::documentRect(card));
+        if (c.cards.size() == 1) {
+            EXPECT_DOUBLE_EQ(m, 1.0);
+            EXPECT_NEAR(host.middle().x(), all.center().x(), 1);
+            continue;
+        }
+        // The cards' room on screen, measured from the edges of the uncovered part.
+        const QRectF onScreen((all.topLeft() - scroll->visibleOrigin()) * m, all.size() * m);
+        const QSizeF view = scroll->viewport()->size();
+        const double left = onScreen.left() - c.sidebar, right = view.width() - onScreen.right();
+        const double top = onScreen.top(), bottom = view.height() - onScreen.bottom();
+        EXPECT_NEAR(std::min(left, right), 60, 1.5) << "the wide layout fills the width but for the margin";
+        EXPECT_NEAR(left, right, 2);
+        EXPECT_GE(std::min(top, bottom), 59);
+    }
+}
+
+// The window's zoom commands: a tenth in or out from the zoom shown, back to 100 %, and every
+// card in view; the zoom bar is told where each one ended.
+TEST(NativeCanvas, TheWindowsZoomCommandsStepShowActualSizeAndFitEverything)
+{
+    Host host({makeCard(-2000, 0), makeCard(2000, 1000)}, CanvasViewState{0, 0, 0.5, true});
+    QSignalSpy published(&host.canvas, &NativeCanvas::zoomChanged);
+    struct Step
+    {
+        const char* name;
+        void (NativeCanvas::*command)();
+        double zoom;  // none: every card in view
+    };
+    const Step steps[] = {
+        {"in", &NativeCanvas::zoomIn, 0.6},
+        {"in again", &NativeCanvas::zoomIn, 0.7},
+        {"out", &NativeCanvas::zoomOut, 0.6},
+        {"actual size", &NativeCanvas::zoomToActualSize, 1.0},
+        {"every card", &NativeCanvas::fitAllCards, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (host.canvas.*step.command)();
+        host.settle();
+        const double m = host.canvas.scrollView()->magnification();
+        if (step.zoom > 0) {
+            EXPECT_NEAR(m, step.zoom, 1e-9);
+        } else {
+            for (const VelmCard& c : host.model.cards)
+                EXPECT_TRUE(host.canvas.scrollView()->unobscuredDocumentRect().contains(geo::documentRect(c)));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !published.isEmpty() && published.last().at(0).toDouble() == m; }));
+    }
+    host.canvas.setZoomCommand(CanvasZoomCommand{2.5, false, host.canvas.zoomCommand()->token + 1});
+    host.settle();
+    host.canvas.zoomIn();
+    host.settle();
+    EXPECT_DOUBLE_EQ(host.canvas.scrollView()->magnification(), 2.5) << "no further in than the canvas goes";
+}
+
+// A pinch over a card that fills the canvas with its page changes how large the page reads,
+// kept as the card's reading zoom; the canvas's own zoom stays. Without a filling card the
+// same pinch zooms the canvas.
+TEST(NativeCanvas, APinchOverACardFillingTheCanvasZoomsItsPageNotTheCanvas)
+{
+    const VelmCard note = makeCard(0, 0, 300, 200);
+    Host host({note});
+    NativeCanvasScrollView* scroll = host.canvas.scrollView();
+    const auto pinch = [&](double delta) {
+        const QPointF at(400, 300);
+        QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                  scroll->viewport()->mapToGlobal(at), delta, QPointF(), 0);
+        QCoreApplication::sendEvent(scroll->viewport(), &event);
+    };
+    const QPoint onCard = scroll->mapFromScene(geo::documentRect(note).center());
+    doubleClick(scroll->viewport(), onCard);
+    NativeCardView* view = host.canvas.document()->cardViews().value(note.id);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->textPageIsInCard()) << "a double click opens the note's page in the card";
+    ASSERT_EQ(host.canvas.document()->cardFillingCanvas(), view);
+    auto* page = dynamic_cast<PlainTextPageEditor*>(view->textPageEditor());
+    ASSERT_TRUE(page);
+    const auto fontSize = [&] {
+        const QFont font = page->textEdit()->font();
+        return font.pointSizeF() > 0 ? font.pointSizeF() : double(font.pixelSize());
+    };
+    const double usualSize = fontSize();
+
+    pinch(0.1);
+    EXPECT_DOUBLE_EQ(host.model.readingZoom(note.id), 1.1);
+    EXPECT_NEAR(fontSize(), usualSize * 1.1, 0.6) << "the page reads larger";
+    EXPECT_DOUBLE_EQ(scroll->magnification(), 1.0);
+
+    QTest::keyClick(scroll, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !view->textPageEditor(); }));
+    pinch(0.1);
+    EXPECT_NEAR(scroll->magnification(), 1.1, 1e-9);
+    EXPECT_DOUBLE_EQ(host.model.readingZoom(note.id), 1.1);
+}
+
+// A double click on a picture lets it fill the canvas over a dimmed backdrop. Escape, a click
+// beside it, or a press on another card ends that, and the press still does its work.
+TEST(NativeCanvas, APictureFillingTheCanvasEndsOnEscapeOrAPressBesideIt)
+{
+    enum class End { escape, clickOnEmptyCanvas, dragAnotherCard };
+    for (End end : {End::escape, End::clickOnEmptyCanvas, End::dragAnotherCard}) {
+        SCOPED_TRACE(int(end));
+        VelmCard picture = makeCard(100, 100, 200, 150);
+        picture.kind = CardKind::image;
+        picture.body = QStringLiteral("/nowhere/sunset.jpg");
+        const VelmCard other = makeCard(-420, -320, 200, 120);
+        Host host({picture, other}, CanvasViewState{0, 0, 1, true});
+        NativeCanvasScrollView* scroll = host.canvas.scrollView();
+        NativeCanvasDocument* doc = host.canvas.document();
+        NativeCardView* view = doc->cardViews().value(picture.id);
+        ASSERT_TRUE(view);
+        const QRectF before = view->frame();
+
+        doubleClick(scroll->viewport(), scroll->mapFromScene(before.center()));
+        ASSERT_TRUE(view->isExpanded());
+        EXPECT_TRUE(doc->showsFocusBackdrop());
+        EXPECT_EQ(host.model.filled, picture.id);
+        const double margin = NativeCardView::expandedMargin;
+        EXPECT_EQ(view->frame(), scroll->unobscuredDocumentRect().adjusted(margin, margin, -margin, -margin))
+            << "the picture fills the visible canvas";
+
+        // The other card peeks out in the margin at the top left.
+        const QPoint onOther(12, 12);
+        ASSERT_EQ(doc->cardUnder(scroll->mapToScene(onOther)), doc->cardViews().value(other.id));
+        switch (end) {
+        case End::escape:
+            QTest::keyClick(scroll, Qt::Key_Escape);
+            break;
+        case End::clickOnEmptyCanvas:
+            ASSERT_FALSE(doc->cardUnder(scroll->mapToScene(QPoint(scroll->viewport()->width() - 8, 8))));
+            QTest::mouseClick(scroll->viewport(), Qt::LeftButton, {}, QPoint(scroll->viewport()->width() - 8, 8));
+            break;
+        case End::dragAnotherCard:
+            QTest::mousePress(scroll->viewport(), Qt::LeftButton, {}, onOther);
+            QTest::mouseMove(scroll->viewport(), onOther + QPoint(40, 30));
+            QTest::mouseRelease(scroll->viewport(), Qt::LeftButton, {}, onOther + QPoint(40, 30));
+            break;
+        }
+        EXPECT_FALSE(view->isExpanded());
+        EXPECT_FALSE(doc->showsFocusBackdrop());
+        EXPECT_FALSE(host.model.filled);
+        EXPECT_EQ(view->frame(), before);
+        if (end == End::dragAnotherCard) {
+            ASSERT_EQ(host.model.moves.size(), 1) << "the press that ended it moved the other card";
+            EXPECT_EQ(host.model.moves[0].first, other.id);
+        }
+    }
+}
+
+// The glance label's zoom button brings its card to a readable zoom in the middle of the view
+// and reports the new view as any zoom is reported: the zoom bar and the stored view follow,
+// and the cards now in view are built and drawn readable.
+TEST(NativeCanvas, TheGlanceLabelsZoomButtonShowsTheCardReadableAndReportsTheView)
+{
+    // A canvas too large to build whole: far out, only the views nearest the middle are live.
+    QList<VelmCard> cards;
+    for (int row = 0; row < 30; ++row) {
+        for (int col = 0; col < 30; ++col)
+            cards.append(makeCard(col * 400 - 6000, row * 400 - 6000));
+    }
+    Host host(cards, CanvasViewState{0, 0, 0.1, true});
+    NativeCanvasDocument* doc = host.canvas.document();
+    NativeCanvasScrollView* scroll = host.canvas.scrollView();
+    QSignalSpy published(&host.canvas, &NativeCanvas::zoomChanged);
+
+    // The live card farthest from the middle, at the edge of what is built.
+    NativeCardView* target = nullptr;
+    for (NativeCardView* v : doc->cardViews()) {
+        const auto distance = [&](NativeCardView* w) { return QLineF(w->frame().center(), host.middle()).length(); };
+        if (!target || distance(v) > distance(target))
+            target = v;
+    }
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->isGlancing()) << "a card built far out shows its glance plate";
+    const QUuid id = target->card().id;
+    const QPointF centre = target->frame().center();
+    const QSizeF readableView = QSizeF(scroll->viewport()->size()) / NativeCanvasDocument::readableZoom;
+    const QRectF readable(centre - QPointF(readableView.width() / 2, readableView.height() / 2), readableView);
+    const auto unbuiltInView = [&](const QRectF& view) {
+        int unbuilt = 0;
+        for (const VelmCard& c : host.model.cards)
+            unbuilt += geo::meets(geo::documentRect(c), view) && !doc->cardViews().contains(c.id);
+        return unbuilt;
+    };
+    ASSERT_GT(unbuiltInView(readable), 0) << "some cards around it are still waiting";
+
+    target->callbacks.onGlanceHover(id, true);
+    ASSERT_TRUE(doc->glanceLabel());
+    auto* zoom = doc->glanceLabel()->findChild<QToolButton*>(QStringLiteral("glanceZoom"));
+    ASSERT_TRUE(zoom);
+    zoom->click();
+
+    EXPECT_DOUBLE_EQ(scroll->magnification(), NativeCanvasDocument::readableZoom);
+    EXPECT_NEAR(host.middle().x(), centre.x(), 2);
+    EXPECT_NEAR(host.middle().y(), centre.y(), 2);
+    EXPECT_TRUE(doc->isFlashing(id));
+    host.settle();
+    const QRectF inView = scroll->unobscuredDocumentRect();
+    EXPECT_TRUE(waitUntil([&] { return unbuiltInView(inView) == 0; })) << "the cards in view are built";
+    for (NativeCardView* v : doc->cardViews()) {
+        if (geo::meets(v->frame(), inView))
+            EXPECT_FALSE(v->isGlancing()) << "cards in view are drawn readable";
+    }
+    EXPECT_TRUE(waitUntil([&] { return !published.isEmpty(); }));
+    EXPECT_DOUBLE_EQ(published.last().at(0).toDouble(), NativeCanvasDocument::readableZoom);
+    EXPECT_TRUE(waitUntil([&] {
+        return !host.model.viewStateWrites.isEmpty()
+            && host.model.viewStateWrites.last().zoom == NativeCanvasDocument::readableZoom;
+    })) << "the stored view follows";
 }
 
 // Renders the canvas off screen and checks that each card sits where its frame says.
