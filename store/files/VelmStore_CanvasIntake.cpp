@@ -4,6 +4,8 @@
 #include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_CardCopying.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_CanvasCards.h"
 #include "store/core/VelmStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/library/FileWorkspaceSupport.h"
@@ -185,7 +187,17 @@ bool VelmStore_CanvasIntake::dropOnCanvas(const QMimeData* mime, QPointF at)
             const QString path = url.toLocalFile();
             if (path.isEmpty())
                 continue;
-            landCentred(at, step++, [&](QPointF p) { adding.addFile(path, p); });
+            landCentred(at, step++, [&](QPointF p) {
+                QSet<QUuid> boardsBefore;
+                for (const VelmBoard& board : m_store.boards())
+                    boardsBefore.insert(board.id);
+                adding.addFile(path, p);
+                // A folder that became a canvas gets its canvas card where it was dropped, so
+                // the person can go in; the canvas list of the sidebar is not the only door.
+                for (const VelmBoard& board : m_store.boards())
+                    if (!boardsBefore.contains(board.id))
+                        m_store.boardOps().canvasCards().placeCanvasCard(board.id, std::nullopt, p);
+            });
         } else if (const std::optional<QString> address = webAddress(url.toString())) {
             addLinkFile(*address, at, step++);
         }

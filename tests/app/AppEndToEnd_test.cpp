@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +128,60 @@ TEST_F(AppEndToEnd, ZoomKeysBringTheCardsBack)
     EXPECT_TRUE(test::waitUntil([&] { return std::abs(scroll->magnification() - 1.0) < 1e-6; }));
     QTest::keyClick(&app->window(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(test::waitUntil(anyCardInView));
+}
+
+// Dragged in from the file manager or a browser: a file, a folder, a picture and a link each
+// become a card where they were dropped.
+TEST_F(AppEndToEnd, DroppedFilesFoldersPicturesAndLinksBecomeCardsWhereDropped)
+{
+    const QString outside = QDir(storage.path()).filePath(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/Trip photos")));
+    {
+        QFile notes(outside + QStringLiteral("/Minutes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("Minutes of the meeting\n");
+        QFile inFolder(outside + QStringLiteral("/Trip photos/readme.txt"));
+        ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
+        inFolder.write("photos to come\n");
+    }
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(outside + QStringLiteral("/Beach.png")));
+
+    struct Case
+    {
+        const char* name;
+        QList<QUrl> urls;
+        QPoint at;  // in the canvas's viewport
+    };
+    const Case cases[] = {
+        {"a file", {QUrl::fromLocalFile(outside + QStringLiteral("/Minutes.txt"))}, QPoint(500, 200)},
+        {"a folder", {QUrl::fromLocalFile(outside + QStringLiteral("/Trip photos"))}, QPoint(900, 200)},
+        {"a picture", {QUrl::fromLocalFile(outside + QStringLiteral("/Beach.png"))}, QPoint(500, 550)},
+        {"a link", {QUrl(QStringLiteral("https://example.org/article"))}, QPoint(900, 550)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSet<QUuid> before = shownIDs();
+        QMimeData mime;
+        mime.setUrls(c.urls);
+        // As the window system delivers a drag: it enters, moves, then drops.
+        QDragEnterEvent enter(c.at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(c.at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &move);
+        QDropEvent drop(QPointF(c.at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+
+        NativeCardView* view = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (view = newView(before)) != nullptr; }));
+        // It comes in with a small lift, then stands centred where it was dropped.
+        const auto centre = [&] { return onScreen(view, QRectF(QPointF(0, 0), view->frame().size()).center()); };
+        EXPECT_TRUE(test::waitUntil([&] { return (centre() - c.at).manhattanLength() <= 1; }))
+            << centre().x() << "," << centre().y();
+    }
 }
 
 }  // namespace
