@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cmath>
+
 namespace tivorel::CanvasCommands {
 
 QPointF pastePoint(const NativeCanvas& canvas)
@@ -67,7 +69,10 @@ QList<MenuEntry> zoomEntries(NativeCanvas& canvas)
         {.objectName = QStringLiteral("zoomOut"), .title = [] { return L(QStringLiteral("缩小")); },
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Minus), .action = on(&NativeCanvas::zoomOut)},
         {.objectName = QStringLiteral("actualSize"), .title = [] { return L(QStringLiteral("实际大小")); },
-         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_0), .action = on(&NativeCanvas::zoomToActualSize)},
+         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_0),
+         // Already at 100 % there is nothing to do.
+         .enabled = [weak] { return weak && std::abs(weak->scrollView()->magnification() - 1.0) > 0.005; },
+         .action = on(&NativeCanvas::zoomToActualSize)},
         {.objectName = QStringLiteral("showAllCards"), .title = [] { return L(QStringLiteral("显示全部卡片")); },
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_1), .action = on(&NativeCanvas::fitAllCards)},
     };

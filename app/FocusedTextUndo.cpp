@@ -26,7 +26,8 @@ bool performInDocument(QTextDocument* document, Direction direction, const std::
     return true;
 }
 
-bool performInFocusedText(Direction direction)
+// With `performs` false only says whether the focused text has a step to take.
+bool performInFocusedText(Direction direction, bool performs = true)
 {
     QWidget* focused = QApplication::focusWidget();
     if (!focused)
@@ -37,7 +38,8 @@ bool performInFocusedText(Direction direction)
         const bool available = direction == Direction::undo ? line->isUndoAvailable() : line->isRedoAvailable();
         if (!available)
             return false;
-        direction == Direction::undo ? line->undo() : line->redo();
+        if (performs)
+            direction == Direction::undo ? line->undo() : line->redo();
         return true;
     }
     // A text view's viewport or the view itself may hold the focus.
@@ -45,15 +47,17 @@ bool performInFocusedText(Direction direction)
         if (auto* text = qobject_cast<QTextEdit*>(widget)) {
             if (text->isReadOnly())
                 return false;
-            return performInDocument(text->document(), direction, [text, direction] {
-                direction == Direction::undo ? text->undo() : text->redo();
+            return performInDocument(text->document(), direction, [text, direction, performs] {
+                if (performs)
+                    direction == Direction::undo ? text->undo() : text->redo();
             });
         }
         if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
             if (plain->isReadOnly())
                 return false;
-            return performInDocument(plain->document(), direction, [plain, direction] {
-                direction == Direction::undo ? plain->undo() : plain->redo();
+            return performInDocument(plain->document(), direction, [plain, direction, performs] {
+                if (performs)
+                    direction == Direction::undo ? plain->undo() : plain->redo();
             });
         }
         if (widget->isWindow())
@@ -72,6 +76,16 @@ bool FocusedTextUndo::undoInFocusedText()
 bool FocusedTextUndo::redoInFocusedText()
 {
     return performInFocusedText(Direction::redo);
+}
+
+bool FocusedTextUndo::canUndoInFocusedText()
+{
+    return performInFocusedText(Direction::undo, false);
+}
+
+bool FocusedTextUndo::canRedoInFocusedText()
+{
+    return performInFocusedText(Direction::redo, false);
 }
 
 void FocusedTextUndo::install(UndoManager& manager)

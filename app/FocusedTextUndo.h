@@ -15,6 +15,9 @@ public:
     // The focused text widget's own undo or redo; true when it had something to do.
     static bool undoInFocusedText();
     static bool redoInFocusedText();
+    // Whether the focused text widget has a step of its own to undo (redo).
+    static bool canUndoInFocusedText();
+    static bool canRedoInFocusedText();
 };
 
 }  // namespace tivorel

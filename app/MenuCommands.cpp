@@ -1,5 +1,7 @@
 #include "app/MenuCommands.h"
 
+#include "app/FocusedTextUndo.h"
+
 #include "app/Localization.h"
 #include "app/ShownKeys.h"
 #include "app/WaitingHooks.h"
@@ -10,6 +12,7 @@
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/content/VelmStore_Duplication.h"
 #include "store/core/Preferences.h"
+#include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -86,10 +89,13 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
 
     MenuSpec edit{QStringLiteral("editMenu"), text("编辑"), {}};
     edit.entries = {
+        // Offered only when there is a step to take, in the text being typed or in the store.
         {.objectName = QStringLiteral("undo"), .title = text("撤销"), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Z),
+         .enabled = when([](VelmStore& s) { return FocusedTextUndo::canUndoInFocusedText() || s.undoManager().canUndo(); }),
          .action = run([](VelmStore& s) { s.activeCanvas().undoContent(); })},
         {.objectName = QStringLiteral("redo"), .title = text("重做"),
          .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+         .enabled = when([](VelmStore& s) { return FocusedTextUndo::canRedoInFocusedText() || s.undoManager().canRedo(); }),
          .action = run([](VelmStore& s) { s.activeCanvas().redoContent(); })},
         MenuEntry::separatorLine(),
         {.objectName = QStringLiteral("search"), .title = text("搜索"), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
