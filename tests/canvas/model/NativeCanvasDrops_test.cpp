@@ -150,13 +150,21 @@ TEST(NativeCanvasDrops, AFolderBecomesAFolderCardOnASubCanvasAndACanvasElsewhere
     const QString recipes = c.storage.filePath(QStringLiteral("outside/Recipes"));
     ASSERT_TRUE(test::writeFile(recipes + QStringLiteral("/soup.md"), "# Soup"));
 
-    // On the default canvas the folder becomes a canvas of its own, with its files as cards.
+    // On the default canvas the folder becomes a canvas of its own, with its files as cards,
+    // and its canvas card lands where the folder was dropped: the way in.
     const qsizetype boards = c.store->boards().size();
     QSet<QUuid> before = c.cardIDs();
     ASSERT_TRUE(c.model.dropOnCanvas(urlsDrop({QUrl::fromLocalFile(recipes)}).get(), QPointF(100, 100)));
     ASSERT_EQ(c.store->boards().size(), boards + 1);
-    EXPECT_EQ(c.store->boards().last().name, QStringLiteral("Recipes"));
-    EXPECT_TRUE(c.cardsAddedSince(before).isEmpty()) << "nothing lands on the canvas the folder was dropped on";
+    const VelmBoard made = c.store->boards().last();
+    EXPECT_EQ(made.name, QStringLiteral("Recipes"));
+    QList<VelmCard> onThisCanvas;
+    for (const VelmCard& card : c.cardsAddedSince(before))
+        if (card.boardID == std::nullopt)
+            onThisCanvas << card;
+    ASSERT_EQ(onThisCanvas.size(), 1);
+    EXPECT_EQ(onThisCanvas.first().canvasPortalID, std::optional<QUuid>(made.id));
+    EXPECT_EQ(centreOf(onThisCanvas.first()), QPointF(100, 100));
 
     // On a sub-canvas, where canvases nest no deeper, it becomes a card at the drop point.
     const QUuid top = QUuid::createUuid(), sub = QUuid::createUuid();
