@@ -90,6 +90,11 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
     {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},
 
+    // Practice cards that teach a feature, by "FirstRunSamples::" and the feature's name; the
+    // practice canvas leaves each out for as long as it is listed here.
+    {"FirstRunSamples::askAI", "asking AI about cards"},
+    {"FirstRunSamples::canvasTint", "the sidebar's canvas looks"},
+
     // Until the canvas has working windows, a double click opens a note's page inside its card
     // and lets any other card fill the canvas.
     {"NativeCanvasDocument::openWorkingWindow", "working windows on the canvas"},

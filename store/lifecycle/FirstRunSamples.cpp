@@ -1,5 +1,6 @@
 #include "store/lifecycle/FirstRunSamples.h"
 
+#include "app/WaitingHooks.h"
 #include "platform/Clock.h"
 
 namespace tivorel {
@@ -48,12 +49,35 @@ QList<FirstRunSamples::Sample> chineseSamples()
     };
 }
 
+// Samples that teach a feature this build does not have yet; each stays out while its hook
+// waits, so the practice canvas promises only what works.
+struct Teaching
+{
+    QStringView file;
+    std::string_view hook;
+};
+constexpr Teaching kTeaching[] = {
+    {u"Ask AI.md", "FirstRunSamples::askAI"},
+    {u"交给 AI.md", "FirstRunSamples::askAI"},
+    {u"Give a canvas a tint.md", "FirstRunSamples::canvasTint"},
+    {u"给画布换个底色.md", "FirstRunSamples::canvasTint"},
+};
+
+bool teachesWhatIsNotBuilt(const FirstRunSamples::Sample& sample)
+{
+    for (const Teaching& teaching : kTeaching)
+        if (sample.file == teaching.file && !featureAwaitedBy(teaching.hook).empty())
+            return true;
+    return false;
+}
+
 }  // namespace
 
 QList<FirstRunSamples::Sample> FirstRunSamples::samples(ResolvedLanguage language, bool phone)
 {
     const bool english = language == ResolvedLanguage::english;
     QList<Sample> list = english ? englishSamples() : chineseSamples();
+    list.removeIf(teachesWhatIsNotBuilt);
     if (phone) {
         if (english)
             list.append({QStringLiteral("On your iPhone.md"),

@@ -240,6 +240,7 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("canvas/cardview/NativeCardView.h"), QStringLiteral("NativeCardView"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
+    const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");
     QSet<QString> seen;
     for (const WaitingHook& waiting : kWaitingHooks) {
         const QString hook = QString::fromUtf8(waiting.hook.data(), qsizetype(waiting.hook.size()));
@@ -249,6 +250,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
         const QStringList parts = hook.split(QStringLiteral("::"));
         ASSERT_EQ(parts.size(), 2) << waiting.hook;
         // A menu command is named by its object name in the menu's description.
+        if (parts[0] == QLatin1String("FirstRunSamples")) {
+            EXPECT_TRUE(samples.contains(QStringLiteral("\"%1\"").arg(hook))) << "no such sample: " << waiting.hook;
+            continue;
+        }
         if (parts[0] == QLatin1String("MenuCommands")) {
             EXPECT_TRUE(menuCommands.contains(QStringLiteral("QStringLiteral(\"%1\")").arg(parts[1])))
                 << "no such command: " << waiting.hook;

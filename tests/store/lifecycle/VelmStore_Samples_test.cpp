@@ -68,8 +68,9 @@ TEST(VelmStoreSamples, PracticeCanvasLaysOutTheWrittenSamplesInAGrid)
     ASSERT_EQ(fixture.store->boards().size(), 1);
     EXPECT_EQ(fixture.store->boards().first().name, QStringLiteral("Try it"));
     EXPECT_EQ(fixture.store->boards().first().appearance, BoardAppearance::mist);
-    // No resources shipped here: the picture and the cheat sheet have no file, their cells stay empty.
-    EXPECT_EQ(fixture.store->cards().size(), 7);
+    // No resources shipped here: the picture and the cheat sheet have no file, their cells stay
+    // empty; the two samples teaching features not built yet stay out.
+    EXPECT_EQ(fixture.store->cards().size(), 5);
     const QList<FirstRunSamples::Sample> samples = FirstRunSamples::samples(ResolvedLanguage::english, false);
     for (const VelmCard& card : fixture.store->cards()) {
         const QString name = QFileInfo(*card.filePath).fileName();
@@ -95,7 +96,7 @@ TEST(VelmStoreSamples, ShippedResourcesAreCopiedAndTakenNamesGetANumber)
                               VelmBoard{.id = QUuid::createUuid(), .name = QStringLiteral("try it 3")}});
     ASSERT_TRUE(fixture.store->samples().placeSampleBoard(ResolvedLanguage::english, 800));
     EXPECT_EQ(fixture.store->boards().last().name, QStringLiteral("Try it 3"));
-    EXPECT_EQ(fixture.store->cards().size(), 8);
+    EXPECT_EQ(fixture.store->cards().size(), 6);
 }
 
 TEST(VelmStoreSamples, TheAppShipsThePictureAndBothCheatSheets)
@@ -142,7 +143,8 @@ TEST(VelmStoreSamples, ColumnsAndGridPositions)
     EXPECT_EQ(VelmStore_Samples::columnsFor(std::nan("")), 2);
     EXPECT_EQ(FirstRunSamples::position(9, 3), QPointF(40, 844));
     EXPECT_EQ(FirstRunSamples::position(9, 2), QPointF(348, 1112));
-    EXPECT_EQ(FirstRunSamples::samples(ResolvedLanguage::chinese, true).size(), 10);
+    // Nine samples and the phone's; the two that teach the AI panel and canvas looks wait for them.
+    EXPECT_EQ(FirstRunSamples::samples(ResolvedLanguage::chinese, true).size(), 8);
 }
 
 TEST(VelmStoreSamples, AWrittenSampleNeverReplacesAnExistingFile)
