@@ -224,6 +224,21 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
                 model->setCardColor(id, chosen);
         });
     }
+    // A picture card takes its picture's proportions; a note turns into a to-do card and back.
+    if (card.kind == CardKind::image && !card.fileIsMissing.value_or(false)) {
+        add(L("按图片比例"), "zoom-fit-best", [model, id] {
+            if (model)
+                model->fitCardToImage(id);
+        });
+    }
+    if (const std::optional<bool> todo = m_model->todoFaceChoice(id)) {
+        const bool turnsIntoToDo = *todo;
+        add(turnsIntoToDo ? L("转成待办卡") : L("转成文字卡"), turnsIntoToDo ? "checkbox" : "text-x-generic",
+            [model, id, turnsIntoToDo] {
+                if (model)
+                    model->setTodoFace(id, turnsIntoToDo);
+            });
+    }
     menu->addSeparator();
     // An agent's card says where it came from: who put it there and what it proposed.
     if (card.agentPending.value_or(false) || card.createdBy == CardAuthor::ai) {
@@ -240,6 +255,22 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         if (model)
             model->duplicateCard(id, std::nullopt);
     });
+    add(L("复制内容"), "edit-copy", [model, id] {
+        if (model)
+            model->copyCardContent(id);
+    });
+    // A card taken from another one can lead back to it, or stop following it.
+    if (m_model->linkedSource(id)) {
+        QPointer<NativeCanvasDocument> self(this);
+        add(L("去看原来那张卡"), "go-previous", [self, id] {
+            if (self)
+                self->openLinkedSource(id);
+        });
+        add(L("不再跟着原卡片"), "edit-delete-shred", [model, id] {
+            if (model)
+                model->detachLinkedCard(id);
+        });
+    }
     const QList<CanvasDestination> destinations = m_model->boardsCardsCanMoveTo();
     if (!destinations.isEmpty()) {
         QMenu* moveTo = new QMenu(L("移到画布"), menu);

@@ -175,8 +175,8 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
 
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
     EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("重命名…"), L("卡片颜色"), QStringLiteral("-"), L("制作副本"),
-                                                  L("移到画布"), L("删除")}));
-    QMenu* moveTo = menu->actions()[4]->menu();
+                                                  L("复制内容"), L("移到画布"), L("删除")}));
+    QMenu* moveTo = menu->actions()[5]->menu();
     ASSERT_TRUE(moveTo);
     ASSERT_EQ(moveTo->actions().size(), 1);
     EXPECT_EQ(moveTo->actions().first()->text(), QStringLiteral("Elsewhere"));
