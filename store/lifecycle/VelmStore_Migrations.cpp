@@ -50,7 +50,9 @@ void VelmStore_Migrations::mergeLegacyTextTitles()
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
         VelmCard card = m_store.cards().at(i);
-        if (card.kind != CardKind::text || card.title.isEmpty())
+        // Only a note without a file can carry a title from the time notes had one. A note
+        // with a file holds the name it was renamed to, which its file's name already says.
+        if (card.kind != CardKind::text || card.title.isEmpty() || card.filePath)
             continue;
         if (!card.body.startsWith(card.title))
             card.body = card.title + u'\n' + card.body;
@@ -170,12 +172,6 @@ void VelmStore_Migrations::migrateImageCardShapes()
         VelmCard card = m_store.cards().at(i);
         if (card.kind != CardKind::image || card.fileIsMissing.value_or(false))
             continue;
-        if (card.imageScale || card.imageOffsetX || card.imageOffsetY) {
-            card.imageScale.reset();
-            card.imageOffsetX.reset();
-            card.imageOffsetY.reset();
-            m_store.setCard(card);
-        }
         const QString path = card.filePath.value_or(card.body);
         if (path.isEmpty())
             continue;
@@ -184,13 +180,23 @@ void VelmStore_Migrations::migrateImageCardShapes()
             continue;
         const QSizeF fitted = fittedImageCardSize(*ratio);
         const QSizeF current(card.width, card.height);
+        bool changed = false;
         if (!card.sizedFromImage.value_or(false)) {
             const bool untouched = near(current, kEarlierDefaultSizes.at(0)) || near(current, kEarlierDefaultSizes.at(1))
                 || near(current, QSizeF(fitted.width(), fitted.height() + kCaptionStrip));
             if (!untouched)
                 continue;  // the person sized it
+            // A card still in its earlier shape carries the picture transform of that shape,
+            // which means nothing in the fitted frame. Any other transform is the person's
+            // framing and stays.
+            if (card.imageScale || card.imageOffsetX || card.imageOffsetY) {
+                card.imageScale.reset();
+                card.imageOffsetX.reset();
+                card.imageOffsetY.reset();
+                changed = true;
+            }
         }
-        bool changed = card.sizedFromImage != std::optional<bool>(true);
+        changed = changed || card.sizedFromImage != std::optional<bool>(true);
         card.sizedFromImage = true;
         if (fitted != current) {
             card.width = fitted.width();

@@ -34,17 +34,24 @@ struct MigrationFixture
     }
 };
 
-TEST(VelmStoreMigrations, TextTitlesMergeIntoTheBody)
+TEST(VelmStoreMigrations, TextTitlesOfNotesWithoutAFileMergeIntoTheBody)
 {
     MigrationFixture fixture;
     struct Case
     {
-        QString title, body, expected;
+        QString title, body;
+        std::optional<QString> filePath;
+        QString expectedBody, expectedTitle;
     };
-    for (const Case& c : {Case{"Plan", "Plan\nmore", "Plan\nmore"}, Case{"Plan", "more", "Plan\nmore"}}) {
-        const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::text, .title = c.title, .body = c.body});
-        EXPECT_EQ(card.body, c.expected);
-        EXPECT_TRUE(card.title.isEmpty());
+    const QString file = fixture.storage.filePath(QStringLiteral("Plan.md"));
+    for (const Case& c : {Case{"Plan", "Plan\nmore", std::nullopt, "Plan\nmore", ""},
+                          Case{"Plan", "more", std::nullopt, "Plan\nmore", ""},
+                          // A note with a file got its title by a rename: it stays a name.
+                          Case{"Plan", "more", file, "more", "Plan"}}) {
+        const VelmCard card =
+            fixture.migrated(VelmCard{.kind = CardKind::text, .title = c.title, .body = c.body, .filePath = c.filePath});
+        EXPECT_EQ(card.body, c.expectedBody);
+        EXPECT_EQ(card.title, c.expectedTitle);
         EXPECT_FALSE(card.textBlockIDs.value_or(QList<QUuid>{}).isEmpty());
     }
 }
@@ -80,18 +87,25 @@ TEST(VelmStoreMigrations, PictureCardsWithAnUntouchedSizeFitTheirPicture)
     {
         const char* name;
         double width, height;
+        std::optional<bool> sizedFromImage;
         QSizeF expected;
+        std::optional<double> expectedScale;
     };
+    // The transform of a card in its earlier shape goes with that shape; a transform on any
+    // other card is the person's framing.
     const QList<Case> cases{
-        {"earlier default", 300, 280, {302, 170}},
-        {"earlier fitted size with caption", 302, 218, {302, 170}},
-        {"resized by the person", 400, 400, {400, 400}},
+        {"earlier default", 300, 280, std::nullopt, {302, 170}, std::nullopt},
+        {"earlier fitted size with caption", 302, 218, std::nullopt, {302, 170}, std::nullopt},
+        {"resized by the person", 400, 400, std::nullopt, {400, 400}, 2.0},
+        {"fitted and framed", 302, 170, true, {302, 170}, 2.0},
+        {"made fitted by this version", 302, 170, std::nullopt, {302, 170}, 2.0},
     };
     for (const Case& c : cases) {
-        const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::image, .width = c.width, .height = c.height,
-                                                        .filePath = wide, .imageScale = 2.0});
+        const VelmCard card = fixture.migrated(VelmCard{.kind = CardKind::image, .sizedFromImage = c.sizedFromImage,
+                                                        .width = c.width, .height = c.height, .filePath = wide,
+                                                        .imageScale = 2.0});
         EXPECT_EQ(QSizeF(card.width, card.height), c.expected) << c.name;
-        EXPECT_FALSE(card.imageScale.has_value()) << c.name;
+        EXPECT_EQ(card.imageScale, c.expectedScale) << c.name;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "store/lifecycle/FirstRunSamples.h"
 #include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
 #include "store/lifecycle/VelmStore_Samples.h"
+#include "store/content/VelmStore_CardTitles.h"
+#include "store/content/VelmStore_ImageFraming.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -186,6 +188,53 @@ TEST(VelmStoreStartup, MigrationsRunAfterLoadingAndTheirResultIsSavedOnce)
     const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
+}
+
+TEST(VelmStoreStartup, ARenamedNoteKeepsItsTextAndNameAcrossAStart)
+{
+    StartupFixture fixture;
+    const QString note = QDir(fixture.storage.libraryRoot()).filePath(QStringLiteral("随手放/hello world.md"));
+    put(note, "hello world");
+    const VelmCard card{.kind = CardKind::text, .body = QStringLiteral("hello world"), .width = 280, .height = 210,
+                        .filePath = note};
+    put(fixture.file(QStringLiteral("velm.json")), cardsJson({card}));
+    put(fixture.file(QStringLiteral("velm.backup.json")), cardsJson({card}));
+    auto store = fixture.start();
+    store->cardTitles().renameCard(card.id, QStringLiteral("Ideas"));
+    ASSERT_EQ(store->cards().first().title, QStringLiteral("Ideas"));
+    const QString renamed = *store->cards().first().filePath;
+    store->flushPersistence();
+    store.reset();
+
+    auto again = fixture.start();
+    ASSERT_EQ(again->cards().size(), 1);
+    EXPECT_EQ(again->cards().first().title, QStringLiteral("Ideas"));
+    EXPECT_EQ(again->cards().first().body, QStringLiteral("hello world"));
+    EXPECT_EQ(contents(renamed), QByteArray("hello world"));
+}
+
+TEST(VelmStoreStartup, APicturesFramingSurvivesAStart)
+{
+    StartupFixture fixture;
+    const QString picture = QDir(fixture.storage.libraryRoot()).filePath(QStringLiteral("随手放/wide.png"));
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    QImage image(1600, 900, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    // A card made by this version: fitted to its picture, then framed by the person.
+    const VelmCard card{.kind = CardKind::image, .body = picture, .width = 302, .height = 170, .filePath = picture};
+    put(fixture.file(QStringLiteral("velm.json")), cardsJson({card}));
+    put(fixture.file(QStringLiteral("velm.backup.json")), cardsJson({card}));
+    auto store = fixture.start();
+    store->imageFraming().updateImageTransform(card.id, 2.0, 30, -12);
+    store->flushPersistence();
+    store.reset();
+
+    auto again = fixture.start();
+    ASSERT_EQ(again->cards().size(), 1);
+    EXPECT_EQ(again->cards().first().imageScale, 2.0);
+    EXPECT_EQ(again->cards().first().imageOffsetX, 30.0);
+    EXPECT_EQ(again->cards().first().imageOffsetY, -12.0);
 }
 
 TEST(VelmStoreStartup, StartStateComesFromTheFilesAndNothingIsScheduledAfterwards)
