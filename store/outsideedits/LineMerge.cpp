@@ -1,7 +1,8 @@
 #include "store/outsideedits/LineMerge.h"
 
+#include "store/outsideedits/LineDiff.h"
+
 #include <algorithm>
-#include <vector>
 
 namespace tivorel::LineMerge {
 
@@ -93,50 +94,20 @@ QList<Hunk> hunks(const QStringList& base, const QStringList& edited)
     for (const QString& line : edited)
         editedKeys << canonical(line);
 
-    // table[i][j]: the longest common subsequence of base from i and edited from j.
-    std::vector<std::vector<int>> table(size_t(n) + 1, std::vector<int>(size_t(m) + 1, 0));
-    for (int i = n - 1; i >= 0; --i) {
-        for (int j = m - 1; j >= 0; --j) {
-            table[i][j] = baseKeys.at(i) == editedKeys.at(j) ? table[i + 1][j + 1] + 1
-                                                              : std::max(table[i + 1][j], table[i][j + 1]);
-        }
-    }
-
+    // Each stretch between two kept lines is one change.
     QList<Hunk> result;
-    std::optional<Hunk> open;
-    auto close = [&] {
-        if (open)
-            result << *open;
-        open.reset();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    auto changeUpTo = [&](qsizetype baseEnd, qsizetype editedEnd) {
+        if (i < baseEnd || j < editedEnd)
+            result << Hunk{int(i), int(baseEnd), edited.mid(j, editedEnd - j)};
     };
-    auto insert = [&](int i, int j) {
-        if (!open)
-            open = Hunk{i, i, {}};
-        open->lines << edited.at(j);
-    };
-    int i = 0;
-    int j = 0;
-    while (true) {
-        if (i < n && j < m && baseKeys.at(i) == editedKeys.at(j)) {
-            close();
-            ++i;
-            ++j;
-        } else if (i < n && j < m && table[i + 1][j] < table[i][j + 1]) {
-            insert(i, j);
-            ++j;
-        } else if (i < n) {
-            if (!open)
-                open = Hunk{i, i, {}};
-            open->end = i + 1;
-            ++i;
-        } else if (j < m) {
-            insert(i, j);
-            ++j;
-        } else {
-            close();
-            break;
-        }
+    for (const auto& [keptBase, keptEdited] : LineDiff::commonLines(baseKeys, editedKeys, LineDiff::Ties::removeFirst)) {
+        changeUpTo(keptBase, keptEdited);
+        i = keptBase + 1;
+        j = keptEdited + 1;
     }
+    changeUpTo(n, m);
     return result;
 }
 

@@ -1,8 +1,9 @@
 #include "store/outsideedits/OutsideEditMarks.h"
 
 #include "app/Localization.h"
+#include "store/outsideedits/LineDiff.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace tivorel::OutsideEditMarks {
 
@@ -56,33 +57,26 @@ ChangedLines changed(const QString& before, const QString& now)
 {
     const QStringList old = before.split(QLatin1Char('\n'));
     const QStringList current = now.split(QLatin1Char('\n'));
-    const qsizetype n = old.size();
-    const qsizetype m = current.size();
-    // Longest common subsequence: what it leaves out is a shortest difference.
-    std::vector<std::vector<int>> table(size_t(n) + 1, std::vector<int>(size_t(m) + 1, 0));
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j) {
-            table[i][j] = old.at(i) == current.at(j) ? table[i + 1][j + 1] + 1
-                                                     : std::max(table[i + 1][j], table[i][j + 1]);
-        }
-    }
     ChangedLines result;
     qsizetype i = 0;
     qsizetype j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && old.at(i) == current.at(j)) {
-            ++i;
-            ++j;
-        } else if (j < m && (i == n || table[i][j + 1] >= table[i + 1][j])) {
-            if (!isBlankLine(current.at(j)))
-                result.added << current.at(j);
-            ++j;
-        } else {
+    auto changedUpTo = [&](qsizetype oldEnd, qsizetype currentEnd) {
+        for (; i < oldEnd; ++i) {
             if (!isBlankLine(old.at(i)))
                 result.removed << old.at(i);
-            ++i;
         }
+        for (; j < currentEnd; ++j) {
+            if (!isBlankLine(current.at(j)))
+                result.added << current.at(j);
+        }
+    };
+    // What a shortest difference keeps is unchanged; everything else was removed or added.
+    for (const auto& [keptOld, keptCurrent] : LineDiff::commonLines(old, current, LineDiff::Ties::addFirst)) {
+        changedUpTo(keptOld, keptCurrent);
+        i = keptOld + 1;
+        j = keptCurrent + 1;
     }
+    changedUpTo(old.size(), current.size());
     return result;
 }
 
