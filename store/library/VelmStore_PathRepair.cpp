@@ -13,10 +13,52 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <functional>
+#include <optional>
 
 namespace tivorel {
 
 using LibraryPaths::standardized;
+
+namespace {
+
+// The cards are saved once the pass is over, so a start cut short leaves files whose cards
+// still have none. The next pass takes such a file back instead of writing a second copy: a
+// file under the name the card's file gets, or one of its numbered forms, that holds what the
+// pass would write and that no other card has.
+std::optional<QString> fileWrittenEarlier(const QString& folder, const QString& name, const QSet<QString>& claimed,
+                                          const std::function<bool(const QString&)>& holdsWhatWouldBeWritten)
+{
+    const QDir dir(folder);
+    const QFileInfo typed(name);
+    const QString suffix = typed.suffix();
+    const QString stem = suffix.isEmpty() ? name : typed.completeBaseName();
+    QString candidate = dir.filePath(name);
+    for (qint64 n = 2; QFileInfo(candidate).isFile(); ++n) {
+        if (!claimed.contains(standardized(candidate)) && holdsWhatWouldBeWritten(candidate))
+            return candidate;
+        const QString numbered = stem + u' ' + QString::number(n);
+        candidate = dir.filePath(suffix.isEmpty() ? numbered : numbered + u'.' + suffix);
+    }
+    return std::nullopt;
+}
+
+bool holdsBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+bool sameBytes(const QString& path, const QString& other)
+{
+    QFile file(other);
+    return QFileInfo(path).size() == QFileInfo(other).size() && file.open(QIODevice::ReadOnly)
+        && holdsBytes(path, file.readAll());
+}
+
+}  // namespace
 
 VelmStore_PathRepair::VelmStore_PathRepair(VelmStore_Library& library)
     : m_library(library)
@@ -122,6 +164,11 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
     if (!root)
         return;
     QList<VelmCard> cards = host.cards();
+    QSet<QString> claimed;
+    for (const VelmCard& card : std::as_const(cards)) {
+        if (card.filePath)
+            claimed.insert(standardized(*card.filePath));
+    }
     for (VelmCard& card : cards) {
         if (card.filePath)
             continue;
@@ -138,8 +185,11 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
                 break;
             }
             const QString name = FileWorkspaceSupport::textFileStem(line, L("未命名文字")) + QStringLiteral(".md");
-            const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
-            if (!DataFile::write(path, card.body.toUtf8()).ok())
+            const QByteArray bytes = card.body.toUtf8();
+            const auto earlier = fileWrittenEarlier(*folder, name, claimed,
+                                                    [&](const QString& path) { return holdsBytes(path, bytes); });
+            const QString path = earlier.value_or(FileWorkspaceSupport::uniqueURL(*folder, name));
+            if (!earlier && !DataFile::write(path, bytes).ok())
                 break;
             card.filePath = path;
             if (const auto date = FileWorkspaceSupport::modificationDate(path))
@@ -153,8 +203,11 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
             const QString name = FileWorkspaceSupport::safeFilename(card.title.isEmpty() ? card.source : card.title,
                                                                     L("网页链接"))
                                  + QStringLiteral(".webloc");
-            const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
-            if (FileWorkspaceSupport::writeWebloc(card.body, path))
+            const auto earlier = fileWrittenEarlier(*folder, name, claimed, [&](const QString& path) {
+                return FileWorkspaceSupport::readWebloc(path) == std::optional(card.body);
+            });
+            const QString path = earlier.value_or(FileWorkspaceSupport::uniqueURL(*folder, name));
+            if (earlier || FileWorkspaceSupport::writeWebloc(card.body, path))
                 card.filePath = path;
             break;
         }
@@ -163,8 +216,11 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
             if (card.body.isEmpty() || !source.exists())
                 break;
             const QString name = source.fileName().isEmpty() ? L("图片") + QStringLiteral(".png") : source.fileName();
-            const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
-            if (QFile::copy(source.filePath(), path)) {
+            const auto earlier = fileWrittenEarlier(*folder, name, claimed, [&](const QString& path) {
+                return sameBytes(path, source.filePath());
+            });
+            const QString path = earlier.value_or(FileWorkspaceSupport::uniqueURL(*folder, name));
+            if (earlier || QFile::copy(source.filePath(), path)) {
                 card.filePath = path;
                 card.body = path;
             }
@@ -173,6 +229,8 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
         case CardKind::file:
             break;
         }
+        if (card.filePath)
+            claimed.insert(standardized(*card.filePath));
     }
     if (cards != host.cards())
         host.setCards(cards);

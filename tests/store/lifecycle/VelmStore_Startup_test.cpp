@@ -340,6 +340,45 @@ TEST(VelmStoreStartup, WithEventMonitorsTheLibraryIsMadeScannedAndReadBackWithou
     }));
 }
 
+TEST(VelmStoreStartup, AStartCutShortWhileGivingNotesTheirFilesLeavesNoCopies)
+{
+    StartupFixture fixture;
+    // Notes from before notes had files, two of them alike, and a link.
+    QList<VelmCard> old;
+    for (const char* body : {"Plan\n", "Groceries\nmilk", "Same\n", "Same\n", "Letter\n"})
+        old << VelmCard{.kind = CardKind::text, .body = QString::fromUtf8(body), .width = 280, .height = 210};
+    old << VelmCard{.kind = CardKind::link, .title = QStringLiteral("Example"), .body = QStringLiteral("https://example.org/"),
+                    .width = 280, .height = 210};
+    const QByteArray seeded = cardsJson(old);
+    put(fixture.file(QStringLiteral("velm.json")), seeded);
+    put(fixture.file(QStringLiteral("velm.backup.json")), seeded);
+    const QDir folder(QDir(fixture.storage.libraryRoot()).filePath(QStringLiteral("随手放")));
+
+    // The first start writes every file; it is cut short before it saves the cards, and the
+    // files written last never made it.
+    auto store = fixture.start(true);
+    QMap<QUuid, QString> written;
+    for (const VelmCard& card : store->cards()) {
+        ASSERT_TRUE(card.filePath.has_value());
+        written.insert(card.id, QFileInfo(*card.filePath).fileName());
+    }
+    store.reset();
+    put(fixture.file(QStringLiteral("velm.json")), seeded);
+    put(fixture.file(QStringLiteral("velm.backup.json")), seeded);
+    ASSERT_TRUE(QFile::remove(folder.filePath(written.value(old.at(4).id))));
+
+    auto again = fixture.start(true);
+    EXPECT_EQ(again->cards().size(), old.size());
+    QStringList files;
+    for (const VelmCard& card : again->cards()) {
+        ASSERT_TRUE(card.filePath.has_value()) << qPrintable(card.body);
+        EXPECT_EQ(QFileInfo(*card.filePath).fileName().toStdString(), written.value(card.id).toStdString());
+        files << QFileInfo(*card.filePath).fileName();
+    }
+    files.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::NoDotAndDotDot).join(u',').toStdString(), files.join(u',').toStdString());
+}
+
 TEST(VelmStoreStartup, TheLibraryFolderIsChosenByWhatWasGivenStoredOrFound)
 {
     struct Case
