@@ -59,7 +59,7 @@ void VelmStore_TextCardFiles::writeTextCardFile(VelmCard& card, const std::optio
     const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
     if (DataFile::write(path, fileText(card).toUtf8()).ok()) {
         card.filePath = path;
-        recordOwnWrite(path);
+        rememberOwnTextWrite(path);
     }
 }
 
@@ -101,8 +101,8 @@ bool VelmStore_TextCardFiles::changedElsewhere(const QString& path, const LastSe
         return false;  // nothing there to lose
     if (const auto own = ownTextWrite(LibraryPaths::standardized(path)); own && *own == *present)
         return false;
-    if (seen.modifiedAt && seen.identity && *seen.modifiedAt == fromDateTime(present->modified)
-        && *seen.identity == present->identity)
+    if (seen.modifiedAt && *seen.modifiedAt == fromDateTime(present->modified)
+        && (!seen.identity || *seen.identity == present->identity))
         return false;
     // A file the app has neither written nor seen cannot be judged; it is written as before.
     return seen.modifiedAt.has_value() || ownTextWrite(LibraryPaths::standardized(path)).has_value();
@@ -130,7 +130,7 @@ VelmStore_TextCardFiles::WriteOutcome VelmStore_TextCardFiles::replaceFile(const
         outcome.notice = writeFailureMessage(path, result.error);
         return outcome;
     }
-    recordOwnWrite(path);
+    rememberOwnTextWrite(path);
     outcome.written = true;
     return outcome;
 }
@@ -147,9 +147,9 @@ void VelmStore_TextCardFiles::startWrite(const QUuid& cardID)
         return;
     // The card's present file, not the one it had when the change was made: the file may have
     // moved with its card since.
-    const auto card = std::find_if(m_library.host().cards().cbegin(), m_library.host().cards().cend(),
-                                   [&](const VelmCard& c) { return c.id == cardID; });
-    if (card == m_library.host().cards().cend() || card->kind != CardKind::text || !card->filePath) {
+    const QList<VelmCard>& cards = m_library.host().cards();
+    const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const VelmCard& c) { return c.id == cardID; });
+    if (card == cards.cend() || card->kind != CardKind::text || !card->filePath) {
         delete it->timer;
         m_pending.erase(it);
         return;
@@ -161,7 +161,7 @@ void VelmStore_TextCardFiles::startWrite(const QUuid& cardID)
     const QString replaced = replacedFolder();
     QPointer<VelmStore_TextCardFiles> self(this);
     m_writer.start([this, self, cardID, generation, data, path, seen, replaced] {
-        // The store waits for this pool before it goes, so `this` outlives the write.
+        // The destructor waits for the writer, so `this` outlives the write.
         const WriteOutcome outcome = replaceFile(path, data, seen, replaced);
         QMetaObject::invokeMethod(
             this,
@@ -224,7 +224,7 @@ void VelmStore_TextCardFiles::flushAllPendingWrites()
     }
 }
 
-void VelmStore_TextCardFiles::recordOwnWrite(const QString& path)
+void VelmStore_TextCardFiles::rememberOwnTextWrite(const QString& path)
 {
     const QString key = LibraryPaths::standardized(path);
     const auto stamp = FileWorkspaceSupport::fileStamp(path);
@@ -233,11 +233,6 @@ void VelmStore_TextCardFiles::recordOwnWrite(const QString& path)
         m_ownTextWrites.insert(key, *stamp);
     else
         m_ownTextWrites.remove(key);
-}
-
-void VelmStore_TextCardFiles::rememberOwnTextWrite(const QString& path)
-{
-    recordOwnWrite(path);
 }
 
 std::optional<FileWorkspaceSupport::FileStamp> VelmStore_TextCardFiles::ownTextWrite(const QString& standardizedPath) const

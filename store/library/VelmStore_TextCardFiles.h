@@ -53,7 +53,8 @@ public:
     void flushAllPendingWrites();
     bool hasPendingWrite(const QUuid& cardID) const { return m_pending.contains(cardID); }
 
-    // The own-write record: standardized path -> the file's stamp right after the write.
+    // The own-write record: standardized path -> the file's stamp right after the write. Also
+    // called on the writer thread, right after its write.
     void rememberOwnTextWrite(const QString& path);
     std::optional<FileWorkspaceSupport::FileStamp> ownTextWrite(const QString& standardizedPath) const;
     QHash<QString, FileWorkspaceSupport::FileStamp> ownTextWrites() const;
@@ -94,7 +95,6 @@ private:
                              const QString& replacedFolder);
     bool changedElsewhere(const QString& path, const LastSeen& seen) const;
     QString replacedFolder() const;
-    void recordOwnWrite(const QString& path);
     void waitForWritesInFlight();
     void startWrite(const QUuid& cardID);
     void finishWrite(const QUuid& cardID, const QUuid& generation, const std::optional<QString>& notice);
