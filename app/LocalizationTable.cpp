@@ -1911,6 +1911,8 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"来自%@", u"From %@"},
     {u"没有权限或磁盘已满", u"No permission, or the disk is full"},
     {u"没能先把外面改过的版本留一份，为了不丢东西，这次没有恢复。", u"Couldn’t keep a copy of the version changed outside first, so nothing was restored, to keep it safe."},
+    {u"“%@”在别处也改过，那边的版本没能先留一份，所以这次没有写入。", u"“%@” was also changed elsewhere, and that version couldn’t be kept first, so nothing was written this time."},
+    {u"“%@”在别处也改过；那边的版本留在了数据文件夹的 Replaced 里。", u"“%@” was also changed elsewhere; that version was kept in Replaced in the data folder."},
     {u"没能先给现在的样子留一份备份，为了不丢东西，这次没有恢复。", u"Couldn’t back up the library as it is now first, so nothing was restored, to keep it safe."},
     {u"没能放进来：%@", u"Couldn’t add: %@"},
     {u"由 %@ 放上来", u"Added by %@"},

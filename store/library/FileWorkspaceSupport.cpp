@@ -407,6 +407,19 @@ std::optional<QString> resourceIdentifier(const QString& path)
     return QString::number(quint64(status.st_dev)) + QLatin1Char(':') + QString::number(quint64(status.st_ino));
 }
 
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return FileStamp{
+        .modified = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC),
+        .size = qint64(status.st_size),
+        .identity = QString::number(quint64(status.st_dev)) + QLatin1Char(':') + QString::number(quint64(status.st_ino)),
+    };
+}
+
 bool isRegularFile(const QString& path)
 {
     struct stat status {};

@@ -54,6 +54,22 @@ std::optional<QString> resolveBookmark(const QByteArray& data);
 
 std::optional<QDateTime> modificationDate(const QString& path);
 
+// What one look at a file tells about its version: modification date, size and identity
+// ("device:inode"). The date alone is too coarse on some volumes (FAT keeps 2 s), and editors
+// that save by replacing the file give it a new identity, so all three are compared.
+struct FileStamp
+{
+    QDateTime modified;
+    qint64 size = -1;
+    QString identity;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (links followed), read with a single stat; none when the
+// file cannot be examined.
+std::optional<FileStamp> fileStamp(const QString& path);
+
 // The file's identity on its volume ("device:inode"), stable across renames and moves
 // within the volume; none when the file cannot be examined.
 std::optional<QString> resourceIdentifier(const QString& path);

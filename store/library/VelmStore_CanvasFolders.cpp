@@ -5,6 +5,7 @@
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_TextCardFiles.h"
 #include "store/library/VelmStore_PathRepair.h"
 #include "store/persistence/DataFile.h"
 
@@ -227,6 +228,8 @@ bool VelmStore_CanvasFolders::renameFolder(const QString& from, const QString& t
         makeFolder(to);
         return true;
     }
+    // Waiting note changes land in the folder before it moves, not in a new folder at the old name.
+    m_library.textCardFiles().flushAllPendingWrites();
     if (!QDir().rename(from, to)) {
         host.setWorkspaceNotice(L("改名没成功，可能有同名的画布，换个名字试试。"));
         return false;

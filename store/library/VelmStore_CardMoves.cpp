@@ -6,6 +6,7 @@
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_TextCardFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +166,8 @@ QList<MovedCardFile> VelmStore_CardMoves::moveCardFiles(const QList<QUuid>& ids,
             continue;
         }
         if (ownsItsFile(card)) {
+            // The waiting change goes into the file before it leaves, never to the old path.
+            m_library.textCardFiles().flushTextWrite(card);
             const QFileInfo file(*card.filePath);
             const QString target = LibraryPaths::standardized(FileWorkspaceSupport::uniqueURL(folder, file.fileName()));
             if (LibraryPaths::standardized(file.absolutePath()) != LibraryPaths::standardized(folder)) {
@@ -198,6 +201,7 @@ void VelmStore_CardMoves::putCardsBack(const QList<MovedCardFile>& moves)
             continue;
         VelmCard& card = *found;
         if (move.newPath && move.previousPath && LibraryPaths::exists(*move.newPath)) {
+            m_library.textCardFiles().flushTextWrite(card);
             QDir().mkpath(QFileInfo(*move.previousPath).absolutePath());
             if (moveItem(*move.newPath, *move.previousPath)) {
                 host.setWorkspaceNotice(L(QStringLiteral("无法撤销：“%@”移不回原来的文件夹。"),

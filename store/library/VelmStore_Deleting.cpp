@@ -8,6 +8,7 @@
 #include "store/library/TrashStore.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_TextCardFiles.h"
 #include "store/library/VelmStore_PuttingBack.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
 
@@ -132,6 +133,8 @@ bool VelmStore_Deleting::sendToRecentlyDeleted(const QUuid& id)
     if (card.filePath && !card.isExternalFileReference.value_or(false) && root
         && LibraryPaths::isInside(*card.filePath, *root) && LibraryPaths::exists(*card.filePath)
         && !fileSharedWithAnotherCard(id, *card.filePath)) {
+        // The waiting change goes with the file, so the old path does not come back as a card.
+        m_library.textCardFiles().flushTextWrite(card);
         const QFileInfo file(*card.filePath);
         const QString target = FileWorkspaceSupport::uniqueURL(*bin->folderPath, file.fileName());
         QDir().mkpath(*bin->folderPath);

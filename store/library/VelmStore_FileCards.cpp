@@ -167,20 +167,22 @@ VelmCard VelmStore_FileCards::makeFileCard(const QString& path, const std::optio
 void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
 {
     const std::optional<Timestamp> date = modificationTimestamp(path);
+    // A file the app wrote held the card's text, as much as one the card has seen.
+    bool appWroteIt = false;
     if (card.kind == CardKind::text && card.filePath && date
         && LibraryPaths::resolved(*card.filePath) == LibraryPaths::resolved(path)) {
-        const auto& own = m_library.textCardFiles().ownTextWrites();
-        const QDateTime present = *FileWorkspaceSupport::modificationDate(path);
-        for (const QString& key : {LibraryPaths::standardized(path), LibraryPaths::resolved(path),
-                                   LibraryPaths::standardized(*card.filePath)}) {
-            const auto it = own.constFind(key);
-            if (it != own.constEnd() && *it == present)
-                return;  // the app's own write
-        }
+        VelmStore_TextCardFiles& files = m_library.textCardFiles();
+        if (files.isOwnTextWrite(path) || files.isOwnTextWrite(*card.filePath))
+            return;  // the app's own write: date, size and identity as it left the file
+        // The file is no longer as the app wrote it; from now on the card's record of it is what
+        // the app has seen.
+        appWroteIt = files.ownTextWrite(LibraryPaths::standardized(path)).has_value()
+                     || files.ownTextWrite(LibraryPaths::standardized(*card.filePath)).has_value();
+        files.forgetOwnTextWrite(path);
     }
 
     const std::optional<Timestamp> before = card.fileModifiedAt;
-    const bool fileChanged = before != date;
+    const bool fileChanged = before != date || appWroteIt;
     const bool moved = !card.filePath || *card.filePath != path;
     card.filePath = path;
     card.fileResourceIdentifier = FileWorkspaceSupport::resourceIdentifier(path);
@@ -228,7 +230,7 @@ void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
         if (!text)
             return;
         const auto stripped = TodoCardMarker::strip(*text);
-        if (fileChanged && before && !card.body.isEmpty()
+        if (fileChanged && (before || appWroteIt) && !card.body.isEmpty()
             && !VelmStore_OutsideChanges::sameWords(stripped.text, card.body)) {
             m_library.outsideChanges().noteExternalChange(ExternalFileChange{
                 .card = card.id,

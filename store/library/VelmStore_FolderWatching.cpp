@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/FileEventStream.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
@@ -163,7 +164,7 @@ bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folde
     const auto present = VelmStore_FolderScan::folderListing(folder);
     if (!present)
         return false;
-    const auto& own = m_library.textCardFiles().ownTextWrites();
+    const VelmStore_TextCardFiles& own = m_library.textCardFiles();
     QSet<QString> names(remembered->keyBegin(), remembered->keyEnd());
     for (auto it = present->keyBegin(); it != present->keyEnd(); ++it)
         names.insert(*it);
@@ -172,12 +173,18 @@ bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folde
         const bool isThere = present->contains(name);
         const QDateTime before = remembered->value(name);
         const QDateTime now = present->value(name);
-        if (wasThere == isThere && before == now)
+        const QString path = standardized(folder + u'/' + name);
+        const auto recorded = own.ownTextWrite(path);
+        if (wasThere == isThere && before == now) {
+            // The same date can hide an outside save right after the app's own write where dates
+            // are coarse; a file the app wrote is also checked by size and identity.
+            if (isThere && recorded && FileWorkspaceSupport::fileStamp(path) != recorded)
+                return false;
             continue;
+        }
         if (!isThere || !wasThere)
             return false;
-        const auto recorded = own.constFind(standardized(folder + u'/' + name));
-        if (recorded == own.constEnd() || *recorded != now)
+        if (!recorded || FileWorkspaceSupport::fileStamp(path) != recorded)
             return false;
     }
     scan.setFolderListing(folder, *present);

@@ -9,6 +9,7 @@
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_TextCardFiles.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ void VelmStore_PuttingBack::restoreFromTrash(const QUuid& id)
             fallback = true;
         }
         if (folder) {
+            m_library.textCardFiles().flushTextWrite(card);
             QDir().mkpath(*folder);
             const QString target = FileWorkspaceSupport::uniqueURL(*folder, *entry->originFileName);
             QFile file(*card.filePath);

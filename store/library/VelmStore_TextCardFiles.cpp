@@ -13,9 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace tivorel {
@@ -32,9 +32,14 @@ QString writeFailureMessage(const QString& path, const QString& reason)
 VelmStore_TextCardFiles::VelmStore_TextCardFiles(VelmStore_Library& library)
     : m_library(library)
 {
+    m_writer.setMaxThreadCount(1);
 }
 
-VelmStore_TextCardFiles::~VelmStore_TextCardFiles() = default;
+VelmStore_TextCardFiles::~VelmStore_TextCardFiles()
+{
+    // The writer's jobs reach into this object; none may outlive it.
+    waitForWritesInFlight();
+}
 
 QString VelmStore_TextCardFiles::fileText(const VelmCard& card)
 {
@@ -52,8 +57,10 @@ void VelmStore_TextCardFiles::writeTextCardFile(VelmCard& card, const std::optio
     const QString name = FileWorkspaceSupport::textFileStem(line, fallbackName) + QStringLiteral(".md");
     QDir().mkpath(*folder);
     const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);
-    if (DataFile::write(path, fileText(card).toUtf8()).ok())
+    if (DataFile::write(path, fileText(card).toUtf8()).ok()) {
         card.filePath = path;
+        rememberOwnTextWrite(path);
+    }
 }
 
 void VelmStore_TextCardFiles::scheduleTextFileWrite(const VelmCard& card)
@@ -72,8 +79,65 @@ void VelmStore_TextCardFiles::scheduleTextFileWrite(const VelmCard& card)
     }
     pending.generation = QUuid::createUuid();
     pending.data = fileText(card).toUtf8();
-    pending.path = *card.filePath;
     pending.timer->start();
+}
+
+VelmStore_TextCardFiles::LastSeen VelmStore_TextCardFiles::lastSeen(const VelmCard& card)
+{
+    return LastSeen{card.fileModifiedAt, card.fileResourceIdentifier};
+}
+
+QString VelmStore_TextCardFiles::replacedFolder() const
+{
+    const QString stamp = QLocale(QStringLiteral("en_US_POSIX"))
+                              .toString(Clock::nowDateTime().toLocalTime(), QStringLiteral("yyyy-MM-dd-HHmmss"));
+    return QDir(m_library.host().dataFolder()).filePath(QStringLiteral("Replaced/") + stamp);
+}
+
+bool VelmStore_TextCardFiles::changedElsewhere(const QString& path, const LastSeen& seen) const
+{
+    const auto present = FileWorkspaceSupport::fileStamp(path);
+    if (!present)
+        return false;  // nothing there to lose
+    if (const auto own = ownTextWrite(LibraryPaths::standardized(path)); own && *own == *present)
+        return false;
+    if (seen.modifiedAt && *seen.modifiedAt == fromDateTime(present->modified)
+        && (!seen.identity || *seen.identity == present->identity))
+        return false;
+    // A file the app has neither written nor seen cannot be judged; it is written as before.
+    return seen.modifiedAt.has_value() || ownTextWrite(LibraryPaths::standardized(path)).has_value();
+}
+
+VelmStore_TextCardFiles::WriteOutcome VelmStore_TextCardFiles::replaceFile(const QString& path, const QByteArray& data,
+                                                                         const LastSeen& seen,
+                                                                         const QString& replacedFolder)
+{
+    WriteOutcome outcome;
+    if (changedElsewhere(path, seen)) {
+        // Saved outside while the app's change waited: that version is kept before it is
+        // written over, the way an outside version is kept when an earlier text is restored.
+        const QString name = QFileInfo(path).fileName();
+        const bool kept = QDir().mkpath(replacedFolder)
+                          && QFile::copy(path, FileWorkspaceSupport::uniqueURL(replacedFolder, name));
+        if (!kept) {
+            outcome.notice = L("“%@”在别处也改过，那边的版本没能先留一份，所以这次没有写入。", name);
+            return outcome;
+        }
+        outcome.notice = L("“%@”在别处也改过；那边的版本留在了数据文件夹的 Replaced 里。", name);
+    }
+    const DataFile::WriteResult result = DataFile::write(path, data);
+    if (!result.ok()) {
+        outcome.notice = writeFailureMessage(path, result.error);
+        return outcome;
+    }
+    rememberOwnTextWrite(path);
+    outcome.written = true;
+    return outcome;
+}
+
+void VelmStore_TextCardFiles::waitForWritesInFlight()
+{
+    m_writer.waitForDone();
 }
 
 void VelmStore_TextCardFiles::startWrite(const QUuid& cardID)
@@ -81,30 +145,39 @@ void VelmStore_TextCardFiles::startWrite(const QUuid& cardID)
     const auto it = m_pending.find(cardID);
     if (it == m_pending.end())
         return;
+    // The card's present file, not the one it had when the change was made: the file may have
+    // moved with its card since.
+    const QList<VelmCard>& cards = m_library.host().cards();
+    const auto card = std::find_if(cards.cbegin(), cards.cend(), [&](const VelmCard& c) { return c.id == cardID; });
+    if (card == cards.cend() || card->kind != CardKind::text || !card->filePath) {
+        delete it->timer;
+        m_pending.erase(it);
+        return;
+    }
     const QUuid generation = it->generation;
     const QByteArray data = it->data;
-    const QString path = it->path;
+    const QString path = *card->filePath;
+    const LastSeen seen = lastSeen(*card);
+    const QString replaced = replacedFolder();
     QPointer<VelmStore_TextCardFiles> self(this);
-    QThreadPool::globalInstance()->start([self, cardID, generation, data, path] {
-        const DataFile::WriteResult result = DataFile::write(path, data);
-        std::optional<QString> message;
-        if (!result.ok())
-            message = writeFailureMessage(path, result.error);
-        if (!self)
-            return;
+    m_writer.start([this, self, cardID, generation, data, path, seen, replaced] {
+        // The destructor waits for the writer, so `this` outlives the write.
+        const WriteOutcome outcome = replaceFile(path, data, seen, replaced);
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, cardID, generation, path, message] {
+            this,
+            [self, cardID, generation, outcome] {
                 if (self)
-                    self->finishWrite(cardID, generation, path, message);
+                    self->finishWrite(cardID, generation, outcome.notice);
             },
             Qt::QueuedConnection);
     });
 }
 
-void VelmStore_TextCardFiles::finishWrite(const QUuid& cardID, const QUuid& generation, const QString& path,
-                                          const std::optional<QString>& message)
+void VelmStore_TextCardFiles::finishWrite(const QUuid& cardID, const QUuid& generation,
+                                          const std::optional<QString>& notice)
 {
+    if (notice)
+        m_library.host().setWorkspaceNotice(*notice);
     const auto it = m_pending.find(cardID);
     if (it == m_pending.end() || it->generation != generation)
         return;  // a newer change replaced this write, or it was flushed
@@ -112,24 +185,13 @@ void VelmStore_TextCardFiles::finishWrite(const QUuid& cardID, const QUuid& gene
         return;  // a newer change is waiting for its turn
     delete it->timer;
     m_pending.erase(it);
-    if (message)
-        m_library.host().setWorkspaceNotice(*message);
-    else
-        rememberOwnTextWrite(path);
 }
 
-bool VelmStore_TextCardFiles::writeNow(const VelmCard& card, QString* error)
+VelmStore_TextCardFiles::WriteOutcome VelmStore_TextCardFiles::writeNow(const VelmCard& card)
 {
     if (!card.filePath)
-        return false;
-    const DataFile::WriteResult result = DataFile::write(*card.filePath, fileText(card).toUtf8());
-    if (!result.ok()) {
-        if (error)
-            *error = result.error;
-        return false;
-    }
-    rememberOwnTextWrite(*card.filePath);
-    return true;
+        return {};
+    return replaceFile(*card.filePath, fileText(card).toUtf8(), lastSeen(card), replacedFolder());
 }
 
 void VelmStore_TextCardFiles::flushTextWrite(const VelmCard& card)
@@ -139,7 +201,10 @@ void VelmStore_TextCardFiles::flushTextWrite(const VelmCard& card)
         return;
     delete it->timer;
     m_pending.erase(it);
-    writeNow(card, nullptr);
+    // A write already running finishes first, so it cannot land after the file has moved.
+    waitForWritesInFlight();
+    if (const WriteOutcome outcome = writeNow(card); outcome.notice)
+        m_library.host().setWorkspaceNotice(*outcome.notice);
 }
 
 void VelmStore_TextCardFiles::flushAllPendingWrites()
@@ -150,22 +215,58 @@ void VelmStore_TextCardFiles::flushAllPendingWrites()
     for (PendingTextWrite& pending : m_pending)
         delete pending.timer;
     m_pending.clear();
+    waitForWritesInFlight();
     for (const VelmCard& card : m_library.host().cards()) {
         if (card.kind != CardKind::text || !card.filePath || !ids.contains(card.id))
             continue;
-        QString error;
-        if (!writeNow(card, &error))
-            m_library.host().setWorkspaceNotice(writeFailureMessage(*card.filePath, error));
+        if (const WriteOutcome outcome = writeNow(card); outcome.notice)
+            m_library.host().setWorkspaceNotice(*outcome.notice);
     }
 }
 
 void VelmStore_TextCardFiles::rememberOwnTextWrite(const QString& path)
 {
     const QString key = LibraryPaths::standardized(path);
-    if (const auto date = FileWorkspaceSupport::modificationDate(path))
-        m_ownTextWrites.insert(key, *date);
+    const auto stamp = FileWorkspaceSupport::fileStamp(path);
+    const QMutexLocker lock(&m_ownWritesLock);
+    if (stamp)
+        m_ownTextWrites.insert(key, *stamp);
     else
         m_ownTextWrites.remove(key);
+}
+
+std::optional<FileWorkspaceSupport::FileStamp> VelmStore_TextCardFiles::ownTextWrite(const QString& standardizedPath) const
+{
+    const QMutexLocker lock(&m_ownWritesLock);
+    const auto it = m_ownTextWrites.constFind(standardizedPath);
+    if (it == m_ownTextWrites.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QHash<QString, FileWorkspaceSupport::FileStamp> VelmStore_TextCardFiles::ownTextWrites() const
+{
+    const QMutexLocker lock(&m_ownWritesLock);
+    return m_ownTextWrites;
+}
+
+void VelmStore_TextCardFiles::forgetOwnTextWrite(const QString& path)
+{
+    const QMutexLocker lock(&m_ownWritesLock);
+    m_ownTextWrites.remove(LibraryPaths::standardized(path));
+    m_ownTextWrites.remove(LibraryPaths::resolved(path));
+}
+
+bool VelmStore_TextCardFiles::isOwnTextWrite(const QString& path) const
+{
+    const auto present = FileWorkspaceSupport::fileStamp(path);
+    if (!present)
+        return false;
+    for (const QString& key : {LibraryPaths::standardized(path), LibraryPaths::resolved(path)}) {
+        if (const auto own = ownTextWrite(key); own && *own == *present)
+            return true;
+    }
+    return false;
 }
 
 bool VelmStore_TextCardFiles::isUntitledNoteFile(const QString& path)
