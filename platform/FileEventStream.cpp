@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr uint32_t kTreeMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVED_FROM
                                | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-constexpr uint32_t kFolderMask = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF
-                                 | IN_MOVE_SELF | IN_ONLYDIR;
 
 QString withoutTrailingSlash(const QString& path)
 {
@@ -77,8 +76,16 @@ LibraryFileEvents::LibraryFileEvents(int fd, QStringList roots, Callback onChang
         }
     });
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
+    // The mount table signals a change as an exceptional condition on its file.
+    m_mountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (m_mountsFd >= 0) {
+        m_mountsNotifier = std::make_unique<QSocketNotifier>(m_mountsFd, QSocketNotifier::Exception);
+        QObject::connect(m_mountsNotifier.get(), &QSocketNotifier::activated, m_mountsNotifier.get(),
+                         [this] { mountsChanged(); });
+    }
     for (const QString& root : std::as_const(m_roots))
         addTree(root);
+    lookForLostRoots();
     m_pending.clear();  // what setting up the watches noted is not news
 }
 
@@ -95,8 +102,12 @@ void LibraryFileEvents::cancel()
     m_batch.stop();
     m_pending.clear();
     m_notifier.reset();
+    m_mountsNotifier.reset();
     ::close(m_fd);
     m_fd = -1;
+    if (m_mountsFd >= 0)
+        ::close(m_mountsFd);
+    m_mountsFd = -1;
 }
 
 void LibraryFileEvents::noteOwnWrite(const QString& filePath)
@@ -126,12 +137,20 @@ void LibraryFileEvents::addTree(const QString& folder)
         if (wd < 0) {
             // Out of watches, or the folder vanished meanwhile: let the receiver look itself.
             note(path + QLatin1Char('/'));
-            return;
+            return false;
         }
         m_deletedWatches.remove(wd);
         m_folders.insert(wd, path);
+        return true;
     };
-    watch(folder, isRoot);
+    if (isRoot && !QFileInfo(folder).isDir()) {
+        m_lostRoots.insert(folder);
+        return;
+    }
+    if (!watch(folder, isRoot) && isRoot && !QFileInfo(folder).isDir()) {
+        m_lostRoots.insert(folder);
+        return;
+    }
     QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -144,11 +163,80 @@ void LibraryFileEvents::removeTree(const QString& folder)
     for (auto it = m_folders.begin(); it != m_folders.end();) {
         if (it.value() == folder || it.value().startsWith(prefix)) {
             m_deletedWatches.insert(it.key());
-            ::inotify_rm_watch(m_fd, it.key());
+            // A folder above a lost root stays watched for its return.
+            if (!m_lookouts.contains(it.key()))
+                ::inotify_rm_watch(m_fd, it.key());
             it = m_folders.erase(it);
         } else {
             ++it;
         }
+    }
+}
+
+void LibraryFileEvents::loseRoot(const QString& root)
+{
+    // A root moved away is still followed by its watches, which would then report its new
+    // place under the old name; and whatever lies below it went with it.
+    const QString prefix = root + QLatin1Char('/');
+    for (const QString& other : std::as_const(m_roots)) {
+        if (other == root || other.startsWith(prefix)) {
+            m_lostRoots.insert(other);
+            removeTree(other);
+        }
+    }
+    note(root + QLatin1Char('/'));
+}
+
+void LibraryFileEvents::lookForLostRoots()
+{
+    if (m_cancelled)
+        return;
+    for (const QString& root : QStringList(m_lostRoots.cbegin(), m_lostRoots.cend())) {
+        if (!QFileInfo(root).isDir())
+            continue;
+        m_lostRoots.remove(root);
+        addTree(root);
+        if (!m_lostRoots.contains(root))
+            note(root + QLatin1Char('/'));  // it may have filled before we watched it
+    }
+    QHash<int, QString> lookouts;
+    for (const QString& root : std::as_const(m_lostRoots)) {
+        QString above = QFileInfo(root).absolutePath();
+        while (!QFileInfo(above).isDir() && above != QFileInfo(above).absolutePath())
+            above = QFileInfo(above).absolutePath();
+        // The same events as a tree watch, so that a watch shared with a tree keeps its events.
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(above).constData(), kTreeMask);
+        if (wd >= 0) {
+            m_deletedWatches.remove(wd);
+            lookouts.insert(wd, above);
+        }
+    }
+    for (auto it = m_lookouts.cbegin(); it != m_lookouts.cend(); ++it) {
+        if (!lookouts.contains(it.key()) && !m_folders.contains(it.key())) {
+            m_deletedWatches.insert(it.key());
+            ::inotify_rm_watch(m_fd, it.key());
+        }
+    }
+    m_lookouts = lookouts;
+}
+
+void LibraryFileEvents::mountsChanged()
+{
+    if (m_cancelled)
+        return;
+    // A root on a drive that was unmounted and mounted again is another folder now: watch
+    // what is at each root's path afresh, and have everything looked at.
+    for (const QString& root : std::as_const(m_roots)) {
+        if (QFileInfo(root).isDir())
+            addTree(root);
+        else if (!m_lostRoots.contains(root))
+            loseRoot(root);
+    }
+    lookForLostRoots();
+    noteEverything();
+    if (!m_batch.isActive()) {
+        deliver();
+        m_batch.start();
     }
 }
 
@@ -161,23 +249,33 @@ void LibraryFileEvents::readEvents()
         }
         const auto folderIt = m_folders.constFind(event.wd);
         if (event.mask & IN_IGNORED) {
-            // A watch we did not expect to lose (an unmount, a removed inode): look again.
-            if (!m_deletedWatches.remove(event.wd) && folderIt != m_folders.constEnd())
-                noteEverything();
+            m_lookouts.remove(event.wd);
+            const bool expected = m_deletedWatches.remove(event.wd);
+            if (folderIt == m_folders.constEnd())
+                return;
+            const QString folder = folderIt.value();
             m_folders.remove(event.wd);
+            // A watch we did not expect to lose (an unmount, a removed inode): look again.
+            if (!expected) {
+                noteEverything();
+                if (m_roots.contains(folder))
+                    loseRoot(folder);
+            }
             return;
         }
         if (folderIt == m_folders.constEnd())
-            return;
+            return;  // only a lookout: the look after this batch finds what came back
         const QString folder = folderIt.value();
         if (event.mask & IN_UNMOUNT) {
             noteEverything();
             return;
         }
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-            m_deletedWatches.insert(event.wd);
-            if (m_roots.contains(folder))
-                note(folder + QLatin1Char('/'));
+            if (m_roots.contains(folder)) {
+                loseRoot(folder);
+            } else {
+                m_deletedWatches.insert(event.wd);
+            }
             return;  // a subfolder's own parent reports it
         }
         const QString name = event.len > 0 ? QFile::decodeName(event.name) : QString();
@@ -198,6 +296,8 @@ void LibraryFileEvents::readEvents()
         }
         note(folder);
     });
+    if (!m_lostRoots.isEmpty())
+        lookForLostRoots();
     if (m_cancelled || m_pending.isEmpty())
         return;
     if (!m_batch.isActive()) {
@@ -225,56 +325,6 @@ void LibraryFileEvents::deliver()
     m_pending.clear();
     if (m_onChange)
         m_onChange(folders);
-}
-
-// --- BoardFolderMonitor ---
-
-std::unique_ptr<BoardFolderMonitor> BoardFolderMonitor::create(const QString& folder, std::function<void()> onChange)
-{
-    if (!QFileInfo(folder).isDir())
-        return nullptr;
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    if (::inotify_add_watch(fd, QFile::encodeName(folder).constData(), kFolderMask) < 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<BoardFolderMonitor>(new BoardFolderMonitor(fd, folder, std::move(onChange)));
-}
-
-BoardFolderMonitor::BoardFolderMonitor(int fd, QString folder, std::function<void()> onChange)
-    : m_fd(fd)
-    , m_folder(std::move(folder))
-    , m_onChange(std::move(onChange))
-    , m_notifier(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
-{
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readEvents(); });
-}
-
-BoardFolderMonitor::~BoardFolderMonitor()
-{
-    cancel();
-}
-
-void BoardFolderMonitor::cancel()
-{
-    if (m_fd < 0)
-        return;
-    m_notifier.reset();
-    ::close(m_fd);
-    m_fd = -1;
-}
-
-void BoardFolderMonitor::readEvents()
-{
-    bool changed = false;
-    drain(m_fd, [&](const struct inotify_event& event) {
-        if (!(event.mask & IN_IGNORED) || (event.mask & IN_Q_OVERFLOW))
-            changed = true;
-    });
-    if (changed && m_fd >= 0 && m_onChange)
-        m_onChange();
 }
 
 }  // namespace tivorel

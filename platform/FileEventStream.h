@@ -14,12 +14,14 @@ class QSocketNotifier;
 
 namespace tivorel {
 
-// Watches folders (recursively) for outside changes through inotify and reports which
-// folders changed. Events are batched: the first after a quiet spell is reported at once,
+// Watches folders (recursively) for outside changes through one inotify instance and reports
+// which folders changed. Events are batched: the first after a quiet spell is reported at once,
 // later ones at most every 0.3 s. A path ending in "/" asks the receiver to look at that
 // whole folder; it is what an overflowed event queue, a lost watch or a watch the system
-// would not add turn into, so changes are never lost in silence. Callbacks run on the
-// thread that created the stream (the main thread), never after cancel().
+// would not add turn into, so changes are never lost in silence. A watched folder that is
+// not there (yet, or any more: deleted, moved away, its drive unmounted) is watched again as
+// soon as it is back, and then reported with "/". Callbacks run on the thread that created
+// the stream (the main thread), never after cancel().
 class LibraryFileEvents final
 {
 public:
@@ -56,6 +58,13 @@ private:
     void addTree(const QString& folder);
     void removeTree(const QString& folder);
     void readEvents();
+    // A watched root went away: its watches go, and it is looked for until it is back.
+    void loseRoot(const QString& root);
+    // Watches again every lost root that is back, and keeps an eye on the nearest folder
+    // above each one still missing.
+    void lookForLostRoots();
+    // Drives are mounted and unmounted without inotify events on the folders involved.
+    void mountsChanged();
     void note(const QString& path);
     void noteEverything();
     void deliver();
@@ -67,37 +76,14 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     QHash<int, QString> m_folders;  // watch descriptor -> folder path
     QSet<int> m_deletedWatches;     // watches whose folder went away as expected
+    QSet<QString> m_lostRoots;
+    QHash<int, QString> m_lookouts;  // watch descriptor -> folder above a lost root
+    int m_mountsFd = -1;
+    std::unique_ptr<QSocketNotifier> m_mountsNotifier;
     QSet<QString> m_pending;
     QHash<QString, OwnWrite> m_ownWrites;
     QTimer m_batch;
     bool m_cancelled = false;
-};
-
-// A light watcher of one folder (not its subfolders): reports that entries were added,
-// removed, renamed or changed their attributes, or that the folder itself went away.
-class BoardFolderMonitor final
-{
-public:
-    // None when the folder does not exist or cannot be watched.
-    static std::unique_ptr<BoardFolderMonitor> create(const QString& folder, std::function<void()> onChange);
-    ~BoardFolderMonitor();
-
-    BoardFolderMonitor(const BoardFolderMonitor&) = delete;
-    BoardFolderMonitor& operator=(const BoardFolderMonitor&) = delete;
-
-    QString folder() const { return m_folder; }
-    // Stops watching and closes the descriptor, exactly once.
-    void cancel();
-    bool isCancelled() const { return m_fd < 0; }
-
-private:
-    BoardFolderMonitor(int fd, QString folder, std::function<void()> onChange);
-    void readEvents();
-
-    int m_fd = -1;
-    QString m_folder;
-    std::function<void()> m_onChange;
-    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 }  // namespace tivorel

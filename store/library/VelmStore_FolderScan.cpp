@@ -1,5 +1,6 @@
 #include "store/library/VelmStore_FolderScan.h"
 
+#include "app/Localization.h"
 #include "platform/Clock.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
@@ -317,6 +318,10 @@ void VelmStore_FolderScan::scanBoardFolders()
     if (looksEmptied != m_libraryLooksEmptied) {
         m_libraryLooksEmptied = looksEmptied;
         emit libraryLooksEmptiedChanged(looksEmptied);
+        // From now on nothing is written to the library or the cards file: the person must
+        // know, whether the folder vanished or was emptied on purpose.
+        if (looksEmptied)
+            host.setWorkspaceNotice(L("文件库的文件夹空了或不见了，卡片都还在，Tivorel 先不写任何东西。如果你刚关掉了 iCloud 的「桌面与文稿」，文件还在 iCloud 云盘里。"));
     }
     if (emptied != m_emptiedFolders) {
         m_emptiedFolders = emptied;

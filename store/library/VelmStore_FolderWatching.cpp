@@ -39,9 +39,6 @@ VelmStore_FolderWatching::~VelmStore_FolderWatching()
 
 void VelmStore_FolderWatching::stopWatching()
 {
-    for (const auto& monitor : std::as_const(m_folderMonitors))
-        monitor->cancel();
-    m_folderMonitors.clear();
     if (m_fileEvents)
         m_fileEvents->cancel();
     m_fileEvents.reset();
@@ -51,34 +48,23 @@ void VelmStore_FolderWatching::stopWatching()
 
 void VelmStore_FolderWatching::rebuildFolderMonitors()
 {
-    for (const auto& monitor : std::as_const(m_folderMonitors))
-        monitor->cancel();
-    m_folderMonitors.clear();
-
-    QList<QPair<QString, QString>> watchList;
+    // One event stream over every watched folder: it already sees each folder's entries, and
+    // one inotify instance per folder would use up the person's limit (128 by default, shared
+    // with every other program) with a hundred canvases.
+    QStringList watchList;
     if (const auto& root = m_library.libraryRoot())
-        watchList.append({QStringLiteral("library"), *root});
+        watchList << *root;
     if (const auto folder = m_library.canvasFolders().boardFolderURL(std::nullopt))
-        watchList.append({QStringLiteral("default"), *folder});
+        watchList << *folder;
     for (const VelmBoard& board : m_library.host().boards()) {
         if (board.folderPath)
-            watchList.append({board.id.toString(QUuid::WithoutBraces).toUpper(), *board.folderPath});
+            watchList << *board.folderPath;
     }
 
     QPointer<VelmStore_FolderWatching> self(this);
     QSet<QString> paths;
-    for (const auto& [key, folder] : std::as_const(watchList)) {
-        const QString path = standardized(folder);
-        paths.insert(path);
-        if (!QFileInfo(path).isDir())
-            continue;
-        auto monitor = BoardFolderMonitor::create(path, [self, path] {
-            if (self)
-                self->markChanged(path);
-        });
-        if (monitor)
-            m_folderMonitors.insert(key, std::shared_ptr<BoardFolderMonitor>(std::move(monitor)));
-    }
+    for (const QString& folder : std::as_const(watchList))
+        paths.insert(standardized(folder));
 
     QStringList sorted(paths.cbegin(), paths.cend());
     std::sort(sorted.begin(), sorted.end());
@@ -136,7 +122,12 @@ void VelmStore_FolderWatching::markChanged(const QString& path)
 
 void VelmStore_FolderWatching::scheduleFolderScan()
 {
-    m_pendingFolderScan.start();
+    // Each report pushes the decision back, but never past the longest wait: a folder that
+    // keeps changing (a sync client, a log file) must not hold back every new card.
+    if (!m_pendingFolderScan.isActive())
+        m_waitingSince.start();
+    const qint64 left = longestScanWaitMs - m_waitingSince.elapsed();
+    m_pendingFolderScan.start(int(std::clamp<qint64>(left, 0, scanDelayMs)));
 }
 
 void VelmStore_FolderWatching::scanFoldersThatReallyChanged()

@@ -2,6 +2,7 @@
 
 #include "store/records/VelmCard.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -13,13 +14,13 @@
 
 namespace tivorel {
 
-class BoardFolderMonitor;
 class GuardedDataFile;
 class LibraryFileEvents;
 class VelmStore_Library;
 
-// Watches the library folder, the default canvas's folder and every canvas folder, and runs
-// the folder scan 0.35 s after the last report, unless every reported folder changed only
+// Watches the library folder, the default canvas's folder and every canvas folder with one
+// event stream, and runs the folder scan 0.35 s after the last report (at most 2 s after the
+// first one while reports keep coming), unless every reported folder changed only
 // through the app's own text-file writes (so typing in a note does not rescan the library).
 // Also keeps the files the person hid from the canvases.
 class VelmStore_FolderWatching final : public QObject
@@ -28,15 +29,18 @@ class VelmStore_FolderWatching final : public QObject
 
 public:
     static constexpr int scanDelayMs = 350;
+    static constexpr int longestScanWaitMs = 2000;
     static inline const QString hiddenFilesFileName = QStringLiteral("hidden-files.json");
 
     explicit VelmStore_FolderWatching(VelmStore_Library& library);
     ~VelmStore_FolderWatching() override;
 
+    // Makes the event stream over the watched folders again when that list changed.
     void rebuildFolderMonitors();
     // Stops every monitor and the event stream (when the store goes away).
     void stopWatching();
-    // (Re)starts the wait after which the decision runs.
+    // (Re)starts the wait after which the decision runs; a wait never ends later than
+    // longestScanWaitMs after the report that began it.
     void scheduleFolderScan();
     bool hasPendingFolderScan() const { return m_pendingFolderScan.isActive(); }
     // The decision: a scan unless every changed folder changed only by own writes.
@@ -54,7 +58,6 @@ public:
     void showHiddenFilesChanged();
 
     QStringList fileEventPaths() const { return m_fileEventPaths; }
-    int monitorCount() const { return int(m_folderMonitors.size()); }
 
     // Whether a card holds the person's own writing rather than material from the AI or
     // outside sources.
@@ -68,13 +71,13 @@ private:
     void markChanged(const QString& path);
 
     VelmStore_Library& m_library;
-    QHash<QString, std::shared_ptr<BoardFolderMonitor>> m_folderMonitors;
     std::unique_ptr<LibraryFileEvents> m_fileEvents;
     QStringList m_fileEventPaths;
     QSet<QString> m_watchedPaths;
     QHash<QString, QString> m_resolvedToWatched;
     QSet<QString> m_changedFolders;
     QTimer m_pendingFolderScan;
+    QElapsedTimer m_waitingSince;
     QSet<QString> m_hiddenFilePaths;
     // Opened by the first load; remembers when the file on disk could not be used.
     std::unique_ptr<GuardedDataFile> m_hiddenFilesFile;

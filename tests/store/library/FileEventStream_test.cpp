@@ -1,12 +1,17 @@
 #include "platform/FileEventStream.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace tivorel;
 
@@ -102,23 +107,50 @@ TEST(LibraryFileEvents, LosingTheRootAsksForAWholeLook)
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.all().contains(root + QLatin1Char('/')); }, 3000));
 }
 
-TEST(BoardFolderMonitor, ReportsEntryChangesAndDeletion)
+// A watched folder that goes away and comes back (a restore from a backup, a sync tool, a
+// folder made only later) is watched again: its return asks for a whole look, and later
+// changes in it are reported as before.
+TEST(LibraryFileEvents, AFolderThatComesBackIsWatchedAgain)
 {
-    test::TempStorage storage;
-    EXPECT_EQ(BoardFolderMonitor::create(storage.filePath(QStringLiteral("missing")), [] {}), nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* watched;  // below the storage folder
+        bool thereAtFirst;
+        std::function<void(const QString& watched, const QString& away)> goAway;
+        std::function<void(const QString& watched, const QString& away)> comeBack;
+    };
+    const auto remove = [](const QString& watched, const QString&) { QDir(watched).removeRecursively(); };
+    const auto make = [](const QString& watched, const QString&) { QDir().mkpath(watched); };
+    const std::vector<Case> cases = {
+        {"deleted and made again", "Watched", true, remove, make},
+        {"moved away and back", "Watched", true,
+         [](const QString& watched, const QString& away) { QDir().rename(watched, away); },
+         [](const QString& watched, const QString& away) { QDir().rename(away, watched); }},
+        {"not there at first", "Watched", false, nullptr, make},
+        {"its parent deleted and made again", "Parent/Watched", true,
+         [](const QString& watched, const QString&) { QDir(QFileInfo(watched).path()).removeRecursively(); }, make},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempStorage storage;
+        const QString watched = storage.filePath(QString::fromUtf8(c.watched));
+        const QString away = storage.filePath(QStringLiteral("Away"));
+        if (c.thereAtFirst)
+            QDir().mkpath(watched);
+        Recorder recorder;
+        auto stream = LibraryFileEvents::create({watched}, [&](const QStringList& folders) { recorder.batches << folders; });
+        ASSERT_NE(stream, nullptr);
 
-    const QString folder = storage.filePath(QStringLiteral("Canvas"));
-    QDir().mkpath(folder);
-    int calls = 0;
-    auto monitor = BoardFolderMonitor::create(folder, [&] { ++calls; });
-    ASSERT_NE(monitor, nullptr);
-    tivorel::test::put(QDir(folder).filePath(QStringLiteral("a.md")), "x");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 3000));
-
-    const int before = calls;
-    QDir(folder).removeRecursively();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > before; }, 3000));
-    monitor->cancel();
-    monitor->cancel();
-    EXPECT_TRUE(monitor->isCancelled());
+        if (c.goAway) {
+            c.goAway(watched, away);
+            ASSERT_TRUE(test::waitUntil([&] { return recorder.all().contains(watched + QLatin1Char('/')); }));
+            recorder.batches.clear();
+        }
+        c.comeBack(watched, away);
+        ASSERT_TRUE(test::waitUntil([&] { return recorder.all().contains(watched + QLatin1Char('/')); }));
+        recorder.batches.clear();
+        tivorel::test::put(QDir(watched).filePath(QStringLiteral("card.md")), "x");
+        EXPECT_TRUE(test::waitUntil([&] { return recorder.all().contains(watched); }));
+    }
 }
