@@ -49,7 +49,7 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     m_store = std::make_unique<VelmStore>(
         storageOverride,
         storageOverride ? std::optional<QString>(StorageLocation::libraryRootFor(*storageOverride)) : std::nullopt,
-        true, std::make_unique<Preferences>());
+        true, /* the data folder's own settings */ nullptr);
     VelmStore& store = *m_store;
     QPointer<VelmStore> weakStore(&store);
     m_delegate->flushPersistence = [weakStore] {

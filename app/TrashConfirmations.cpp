@@ -65,8 +65,11 @@ bool TrashConfirmations::ask(const Alert& alert) const
     QMessageBox box(QMessageBox::Warning, QString(), alert.message);
     box.setInformativeText(alert.informativeText);
     QPushButton* action = box.addButton(alert.actionTitle, QMessageBox::DestructiveRole);
-    box.addButton(L("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(action);
+    QPushButton* cancel = box.addButton(L("取消"), QMessageBox::RejectRole);
+    // The app cannot bring these files back, so a Return pressed out of habit must not send
+    // them away: only a deliberate click moves them.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return box.clickedButton() == action;

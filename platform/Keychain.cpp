@@ -1,5 +1,8 @@
 #include "platform/Keychain.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,6 +51,33 @@ Outcome run(QKeychain::Job* job)
     return outcome;
 }
 
+// Whether anything on the session bus could answer a keyring job: a keyring already running,
+// or one the bus starts on demand. Asked of the bus itself, which answers at once, because a
+// job sent where no keyring exists can keep the caller waiting until the time-out.
+bool keyringOnTheBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon)
+        return false;
+    // The Secret Service, and the KDE wallet QtKeychain turns to on a KDE desktop.
+    const QStringList keyrings = {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
+                                  QStringLiteral("org.kde.kwalletd5")};
+    for (const QString& name : keyrings) {
+        const QDBusReply<bool> registered = daemon->isServiceRegistered(name);
+        if (registered.isValid() && registered.value())
+            return true;
+    }
+    const QDBusReply<QStringList> startable = daemon->activatableServiceNames();
+    if (!startable.isValid())
+        return false;
+    for (const QString& name : keyrings) {
+        if (startable.value().contains(name))
+            return true;
+    }
+    return false;
+}
+
 Outcome readItem(const QString& service, const QString& account)
 {
     auto* job = new QKeychain::ReadPasswordJob(service);
@@ -80,6 +110,9 @@ SystemKeychain::SystemKeychain(QString service)
 
 bool SystemKeychain::answers(const QString& service)
 {
+    // Asked at every start: without a keyring on the bus, say so at once rather than wait.
+    if (!keyringOnTheBus())
+        return false;
     const QKeychain::Error error = readItem(service, kAccountIndex).error;
     return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }

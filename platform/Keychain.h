@@ -28,7 +28,8 @@ public:
     explicit SystemKeychain(QString service);
 
     // Whether a keyring answers at all on this desktop (false without a Secret Service, as
-    // in CI and headless sessions).
+    // in CI and headless sessions). Without a keyring on the session bus it answers false at
+    // once, without waiting and without running the event loop.
     static bool answers(const QString& service);
 
     QString service() const { return m_service; }

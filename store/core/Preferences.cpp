@@ -1,5 +1,9 @@
 #include "store/core/Preferences.h"
 
+#include "app/StorageLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -27,17 +31,42 @@ double clampedZoom(double zoom)
 
 std::unique_ptr<QSettings> standardSettings()
 {
-    // The same names the application object gives itself, fixed here so that code running
-    // before it (or without it) reaches the same file.
+    // The names the application object gives itself, fixed here so that code running before
+    // it (or without it) reaches the same file.
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tivorel"),
                                        QStringLiteral("Tivorel"));
 }
 
 }  // namespace
 
-Preferences::Preferences(HostedAI hostedAI, QObject* parent)
-    : Preferences(standardSettings(), hostedAI, parent)
+std::unique_ptr<Preferences> Preferences::forDataFolder(const QString& dataFolder, HostedAI hostedAI)
 {
+    const QString path = settingsFileOf(dataFolder);
+    const bool standardFolder = QDir::cleanPath(dataFolder) == QDir::cleanPath(StorageLocation::defaultDataFolder());
+    if (standardFolder && !QFileInfo::exists(path) && QFileInfo::exists(sharedSettingsFile())) {
+        // Carried over key by key rather than copied as a file, so the new file is written the
+        // way every later write writes it; the shared file stays for older versions.
+        QDir().mkpath(dataFolder);
+        const std::unique_ptr<QSettings> shared = standardSettings();
+        QSettings own(path, QSettings::IniFormat);
+        const QStringList keys = shared->allKeys();
+        for (const QString& key : keys)
+            own.setValue(key, shared->value(key));
+        own.sync();
+        if (own.status() != QSettings::NoError)
+            qCWarning(preferencesLog) << "could not carry the shared settings over to" << path;
+    }
+    return std::make_unique<Preferences>(path, hostedAI);
+}
+
+QString Preferences::settingsFileOf(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("preferences.ini"));
+}
+
+QString Preferences::sharedSettingsFile()
+{
+    return standardSettings()->fileName();
 }
 
 Preferences::Preferences(const QString& settingsFilePath, HostedAI hostedAI, QObject* parent)

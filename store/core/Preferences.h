@@ -48,8 +48,7 @@ inline constexpr const char* hostedAIConsent = "hostedAIConsent";
 inline constexpr const char* windowClosedOnce = "windowClosedOnce";
 }  // namespace preferenceKeys
 
-// The person's choices, kept in the app's settings file (QSettings, under the XDG config
-// folder). Every value is read once at creation and written back when it is assigned; a value
+// The person's choices, kept in a settings file (QSettings) of the data folder. Every value is read once at creation and written back when it is assigned; a value
 // changed from outside the program takes effect at the next start.
 //
 // Reading never fails: a missing key, a value of the wrong type or an unknown raw value gives
@@ -79,8 +78,16 @@ public:
     // Whether a hosted AI service address is configured; it decides the default AI provider.
     enum class HostedAI { notConfigured, configured };
 
-    // The app's own settings file.
-    explicit Preferences(HostedAI hostedAI = HostedAI::notConfigured, QObject* parent = nullptr);
+    // The settings of one data folder, in a file inside it: a run on another data folder (a
+    // test build's own storage, a TIVOREL_STORAGE_DIR run) never changes the person's choices,
+    // such as which folder is their library. When the standard data folder has no such file
+    // yet, it starts from the settings file all data folders used to share, which is read once
+    // and left as it is.
+    static std::unique_ptr<Preferences> forDataFolder(const QString& dataFolder,
+                                                      HostedAI hostedAI = HostedAI::notConfigured);
+    static QString settingsFileOf(const QString& dataFolder);
+    // The file every data folder used to share, under the XDG config folder.
+    static QString sharedSettingsFile();
     // A settings file of one's own, for tests and tools.
     explicit Preferences(const QString& settingsFilePath, HostedAI hostedAI = HostedAI::notConfigured,
                          QObject* parent = nullptr);

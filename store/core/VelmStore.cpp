@@ -77,7 +77,7 @@ constexpr std::chrono::seconds kTensionWatchDelay{20};
 VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> preferences, QObject* parent)
     : QObject(parent)
     , m_dataFolder(QDir::cleanPath(dataFolder))
-    , m_preferences(preferences ? std::move(preferences) : std::make_unique<Preferences>())
+    , m_preferences(preferences ? std::move(preferences) : Preferences::forDataFolder(m_dataFolder))
     , m_undoManager(std::make_unique<UndoManager>())
     , m_canvasMoving(std::make_unique<CanvasMovingState>())
     , m_saveQueue(std::make_unique<SaveQueue>())

@@ -111,7 +111,7 @@ public:
         bool operator==(const DateSpan&) const = default;
     };
 
-    // preferences may be given for tests; by default the app's own settings file is used.
+    // preferences may be given for tests; by default the data folder's own settings file is used.
     explicit VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> preferences = {},
                        QObject* parent = nullptr);
     // The app's store: places the data folder (storageBaseURL, else the default one), makes

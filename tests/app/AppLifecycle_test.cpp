@@ -57,21 +57,30 @@ TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
 
 TEST(AppLifecycle, SecondStartOnTheSameFolderHandsOverAndExits)
 {
-    test::TempStorage storage;
-    test::AppProcess first(storage.path());
-    first.start();
-    ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
+    // The temporary folder is each start's own: a second start with another one still finds
+    // the first and never runs a second store on the same data folder.
+    for (const bool ownTemporaryFolder : {false, true}) {
+        test::TempStorage storage;
+        test::AppProcess first(storage.path());
+        first.start();
+        ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
 
-    test::AppProcess second(storage.path());
-    second.start({QStringLiteral("tivorel://card/00000000-0000-0000-0000-000000000001")});
-    ASSERT_TRUE(second.waitForExit(10000));
-    EXPECT_EQ(second.process().exitCode(), 0);
-    EXPECT_FALSE(second.output().contains(QStringLiteral("LIFECYCLE ready")));
-    EXPECT_EQ(first.process().state(), QProcess::Running);
+        test::AppProcess second(storage.path());
+        const QString otherTemp = storage.path() + QStringLiteral("/other-tmp");
+        if (ownTemporaryFolder) {
+            ASSERT_TRUE(QDir().mkpath(otherTemp));
+            second.environment().insert(QStringLiteral("TMPDIR"), otherTemp);
+        }
+        second.start({QStringLiteral("tivorel://card/00000000-0000-0000-0000-000000000001")});
+        ASSERT_TRUE(second.waitForExit(10000)) << "own temporary folder: " << ownTemporaryFolder;
+        EXPECT_EQ(second.process().exitCode(), 0);
+        EXPECT_FALSE(second.output().contains(QStringLiteral("LIFECYCLE ready")));
+        EXPECT_EQ(first.process().state(), QProcess::Running);
 
-    first.sendSignal(SIGTERM);
-    ASSERT_TRUE(first.waitForExit(5000));
-    EXPECT_EQ(first.process().exitCode(), 0);
+        first.sendSignal(SIGTERM);
+        ASSERT_TRUE(first.waitForExit(5000));
+        EXPECT_EQ(first.process().exitCode(), 0);
+    }
 }
 
 TEST(AppLifecycle, WithoutADisplayItSaysSoInsteadOfCrashing)

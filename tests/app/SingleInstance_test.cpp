@@ -2,7 +2,10 @@
 #include "app/SingleInstance.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,44 @@ TEST(SingleInstance, SecondStartHandsItsArgumentsToTheFirst)
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.first().first().toStringList(),
               (QStringList{QStringLiteral("/tmp/a.pdf"), QStringLiteral("tivorel://import?url=x")}));
+}
+
+TEST(SingleInstance, ALaterStartWithAnotherTemporaryFolderStillHandsOver)
+{
+    test::TempStorage storage;
+    SingleInstance first(storage.path());
+    ASSERT_TRUE(first.claimOrForward({}));
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+
+    // The socket's place follows TMPDIR; the later start looks where the first one noted it.
+    QTemporaryDir otherTemp;
+    ASSERT_TRUE(otherTemp.isValid());
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", otherTemp.path().toLocal8Bit());
+    const QString tempOfSecond = QDir::tempPath();
+    SingleInstance second(storage.path());
+    const bool secondRuns = second.claimOrForward({QStringLiteral("/tmp/b.md")});
+    qputenv("TMPDIR", before);
+    EXPECT_EQ(tempOfSecond, QDir::cleanPath(otherTemp.path()));
+    EXPECT_FALSE(secondRuns);
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/tmp/b.md")});
+}
+
+TEST(SingleInstance, AStartThatFindsTheFolderTakenNeverRunsBesideTheHolder)
+{
+    // Another start holds the folder but is not listening yet (the two raced): this one must
+    // not become a second running instance.
+    test::TempStorage storage;
+    QLockFile holder(SingleInstance::lockFilePath(storage.path()));
+    ASSERT_TRUE(holder.tryLock(0));
+    SingleInstance late(storage.path());
+    EXPECT_FALSE(late.claimOrForward({}, 300));
+
+    // Once the holder is gone the folder is free again.
+    holder.unlock();
+    SingleInstance next(storage.path());
+    EXPECT_TRUE(next.claimOrForward({}));
 }
 
 TEST(SingleInstance, DifferentStorageFoldersRunSideBySide)

@@ -1,6 +1,12 @@
 #include "app/Localization.h"
 #include "app/TrashConfirmations.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace tivorel;
@@ -52,6 +58,52 @@ TEST(TrashConfirmations, AnswersWhatThePersonChose)
         EXPECT_EQ(confirmations.askBeforeTrash({textCard(QStringLiteral("x"))}), choice);
         EXPECT_EQ(confirmations.askBeforeEmptying(3, QStringLiteral("最近删除")), choice);
         EXPECT_EQ(asked, 2);
+    }
+}
+
+// The shipped question, a real modal box: what the person does to it once it shows.
+TEST(TrashConfirmations, OnlyAClickOnTheActionSendsFilesToTheTrash)
+{
+    enum class Answer { pressReturn, pressEnter, pressEscape, clickAction };
+    const struct
+    {
+        Answer answer;
+        bool moves;
+    } cases[] = {
+        {Answer::pressReturn, false},
+        {Answer::pressEnter, false},
+        {Answer::pressEscape, false},
+        {Answer::clickAction, true},
+    };
+    for (const auto& c : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = true;
+            switch (c.answer) {
+            case Answer::pressReturn:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Answer::pressEnter:
+                QTest::keyClick(box, Qt::Key_Enter);
+                break;
+            case Answer::pressEscape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Answer::clickAction:
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::DestructiveRole)
+                        button->click();
+                break;
+            }
+            if (box->isVisible())
+                box->done(QMessageBox::Cancel);  // never leave the test hanging on the box
+        });
+        TrashConfirmations confirmations({}, TrashConfirmations::ScriptedRuns::ask);
+        EXPECT_EQ(confirmations.askBeforeTrash({textCard(QStringLiteral("x"))}), c.moves) << int(c.answer);
+        EXPECT_TRUE(shown) << int(c.answer);
     }
 }
 

@@ -1,8 +1,14 @@
 #include "store/core/Preferences.h"
 
+#include "app/StorageLocation.h"
+#include "store/core/VelmStore.h"
+#include "store/library/LibraryHost.h"
+#include "store/library/LibraryPaths.h"
+#include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -381,6 +387,63 @@ TEST_F(PreferencesTest, SendingThePanelsAwayTwiceKeepsTheFirstLayout)
 
     preferences.setFocusPanels(false);  // nothing away: nothing changes
     EXPECT_TRUE(preferences.showsSidebar());
+}
+
+// A run on a data folder of its own (a test build, TIVOREL_STORAGE_DIR) chooses a library:
+// the person's own data folder must not take that choice over.
+TEST(PreferencesOfADataFolder, ALibraryChosenOnOneDataFolderStaysWithIt)
+{
+    const QString key = QString::fromLatin1(libraryPreferenceKeys::libraryRootPath);
+    test::TempStorage testRun;
+    const QString chosen = LibraryPaths::standardized(testRun.filePath(QStringLiteral("Chosen")));
+    {
+        VelmStore store(testRun.path());
+        store.library().useExplicitRoot(testRun.libraryRoot());
+        store.finishRestoringPersistence();
+        store.library().startLibrary();
+        store.library().activateLibraryRoot(chosen);
+    }
+
+    VelmStore standard(StorageLocation::defaultDataFolder());
+    EXPECT_FALSE(standard.preferences().settings().contains(key));
+    EXPECT_FALSE(QFileInfo::exists(Preferences::sharedSettingsFile()));
+
+    VelmStore again(testRun.path());
+    EXPECT_EQ(again.preferences().settings().value(key).toString(), chosen);
+}
+
+TEST(PreferencesOfADataFolder, TheStandardDataFolderStartsOnceFromTheSharedSettings)
+{
+    {
+        QSettings shared(Preferences::sharedSettingsFile(), QSettings::IniFormat);
+        shared.setValue(QStringLiteral("libraryRootPath"), QStringLiteral("/home/me/Notes"));
+        shared.setValue(QStringLiteral("showsSidebar"), false);
+        shared.sync();
+        ASSERT_EQ(shared.status(), QSettings::NoError);
+    }
+    const QString standard = StorageLocation::defaultDataFolder();
+    {
+        const auto preferences = Preferences::forDataFolder(standard);
+        EXPECT_FALSE(preferences->showsSidebar());
+        EXPECT_EQ(preferences->settings().value(QStringLiteral("libraryRootPath")).toString(),
+                  QStringLiteral("/home/me/Notes"));
+        preferences->setShowsSidebar(true);
+    }
+
+    // The shared file stays as it was for older versions, and is not read again.
+    QSettings shared(Preferences::sharedSettingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(shared.value(QStringLiteral("showsSidebar")).toString(), QStringLiteral("false"));
+    shared.setValue(QStringLiteral("libraryRootPath"), QStringLiteral("/elsewhere"));
+    shared.sync();
+    const auto again = Preferences::forDataFolder(standard);
+    EXPECT_TRUE(again->showsSidebar());
+    EXPECT_EQ(again->settings().value(QStringLiteral("libraryRootPath")).toString(), QStringLiteral("/home/me/Notes"));
+
+    // Any other data folder starts from the defaults.
+    test::TempStorage other;
+    const auto others = Preferences::forDataFolder(other.path());
+    EXPECT_TRUE(others->showsSidebar());
+    EXPECT_FALSE(others->settings().contains(QStringLiteral("libraryRootPath")));
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +152,46 @@ TEST(CredentialStore, KeyringUseByBuildChannel)
     EXPECT_TRUE(CredentialStore::usesKeychain(std::nullopt, true));
     EXPECT_TRUE(CredentialStore::usesKeychain(QStringLiteral("beta"), true));
     EXPECT_FALSE(CredentialStore::usesKeychain(std::nullopt, false)) << "no keyring answers: the file";
+}
+
+// A desktop session with a session bus but no keyring on it: the check made at every start
+// says so at once. Waiting for a keyring job there would run the app's timers and socket
+// events inside the call, and keep the start waiting until the job's time-out.
+TEST(CredentialStore, WithoutAKeyringOnTheBusTheStartDoesNotWaitForOne)
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    QTemporaryDir busFolder;
+    ASSERT_TRUE(busFolder.isValid());
+    // A bus of its own that starts nothing on demand, whatever the machine has installed.
+    const QString config = busFolder.filePath(QStringLiteral("bus.conf"));
+    const QByteArray busConfig =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:tmpdir=" + busFolder.path().toUtf8() + "</listen>"
+        "<auth>EXTERNAL</auth>"
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+        "<limit name=\"max_incoming_bytes\">1000000000</limit><limit name=\"max_outgoing_bytes\">1000000000</limit>"
+        "<limit name=\"max_message_size\">1000000000</limit><limit name=\"max_replies_per_connection\">50000</limit>"
+        "</busconfig>\n";
+    ASSERT_TRUE(test::writeFile(config, busConfig));
+    QProcess bus;
+    bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForStarted(10000));
+    ASSERT_TRUE(bus.waitForReadyRead(10000)) << qPrintable(bus.readAllStandardError());
+    const QByteArray address = bus.readLine().trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    bool appRanMeanwhile = false;
+    QTimer::singleShot(0, [&] { appRanMeanwhile = true; });
+    EXPECT_FALSE(SystemKeychain::answers(CredentialStore::keychainService));
+    EXPECT_FALSE(appRanMeanwhile);
+
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bus.terminate();
+    bus.waitForFinished(10000);
 }
