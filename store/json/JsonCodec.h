@@ -315,9 +315,10 @@ public:
 
     // Like optional(), but a text that names no case of the enumeration reads as absent
     // instead of failing: a value written by a newer version must not make a whole file
-    // unreadable. A value that is not text still fails.
+    // unreadable. The text is kept in `newer` so that it is written back (see
+    // ObjectWriter::ifSetOrNewer). A value that is not text still fails.
     template <RawValueEnum E>
-    ObjectReader& optionalKnown(QLatin1String key, std::optional<E>& field)
+    ObjectReader& optionalKnown(QLatin1String key, std::optional<E>& field, NewerRawValues& newer)
     {
         if (m_failed)
             return *this;
@@ -329,6 +330,8 @@ public:
         if (!value.isString())
             return failAt(key, expected("a text", value));
         field = fromRawValue<E>(value.toString());
+        if (!field)
+            newer.insert(QString(key), value.toString());
         return *this;
     }
 
@@ -401,6 +404,17 @@ public:
     {
         if (value)
             always(key, *value);
+        return *this;
+    }
+
+    // Written when set; otherwise a newer version's text read under this key is written back.
+    template <RawValueEnum E>
+    ObjectWriter& ifSetOrNewer(QLatin1String key, const std::optional<E>& value, const NewerRawValues& newer)
+    {
+        if (value)
+            return always(key, *value);
+        if (const auto kept = newer.constFind(QString(key)); kept != newer.constEnd())
+            m_object.insert(key, *kept);
         return *this;
     }
 

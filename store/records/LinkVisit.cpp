@@ -15,7 +15,7 @@ std::optional<LinkVisit> LinkVisit::fromJson(const QJsonValue& value, JsonError*
         .required("url"_L1, visit.url)
         .optional("title"_L1, visit.title)
         .required("visitedAt"_L1, visit.visitedAt)
-        .optionalKnown("accessResult"_L1, visit.accessResult);
+        .optionalKnown("accessResult"_L1, visit.accessResult, visit.newerRawValues);
     if (!reader.ok())
         return std::nullopt;
     return visit;
@@ -28,7 +28,7 @@ QJsonObject LinkVisit::toJson(JsonError* error) const
         .always("url"_L1, url)
         .ifSet("title"_L1, title)
         .always("visitedAt"_L1, visitedAt)
-        .ifSet("accessResult"_L1, accessResult);
+        .ifSetOrNewer("accessResult"_L1, accessResult, newerRawValues);
     return writer.take();
 }
 

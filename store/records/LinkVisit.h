@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Timestamp.h"
+#include "store/json/JsonEnum.h"
 #include "store/json/JsonError.h"
 #include "store/records/ResearchPageState.h"
 
@@ -22,6 +23,8 @@ struct LinkVisit
     Timestamp visitedAt = Clock::now();
     // Only in older data: start-up moves visits that carry it into the card's researchVisits.
     std::optional<PageAccessResult> accessResult{};
+    // Not a field of its own: an accessResult from a newer version, written back unchanged.
+    NewerRawValues newerRawValues{};
 
     bool operator==(const LinkVisit&) const = default;
 

@@ -235,6 +235,52 @@ TEST(VelmStoreStartup, ABadRecordInBothCardsFilesCostsOnlyThatCard)
     }
 }
 
+TEST(VelmStoreStartup, ValuesFromANewerVersionSurviveASaveUntilTheyAreReplaced)
+{
+    const VelmCard plain{.kind = CardKind::text, .body = QStringLiteral("a"), .createdAt = 1000, .width = 200, .height = 100};
+    const VelmCard other{.kind = CardKind::text, .body = QStringLiteral("b"), .createdAt = 1001, .width = 200, .height = 100};
+    QJsonObject newer = plain.toJson();
+    newer.insert(QStringLiteral("role"), QStringLiteral("hypothesis"));
+    newer.insert(QStringLiteral("createdBy"), QStringLiteral("robot"));
+    newer.insert(QStringLiteral("pageRuntime"), QStringLiteral("suspended"));
+    newer.insert(QStringLiteral("linkHistory"),
+                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("11111111-2222-4333-8444-555555555555")},
+                                        {QStringLiteral("url"), QStringLiteral("https://example.org")},
+                                        {QStringLiteral("visitedAt"), 1002},
+                                        {QStringLiteral("accessResult"), QStringLiteral("paywalled")}}});
+    QJsonObject replaced = other.toJson();
+    replaced.insert(QStringLiteral("role"), QStringLiteral("hypothesis"));
+    const QByteArray file = QJsonDocument(QJsonArray{newer, replaced}).toJson(QJsonDocument::Compact);
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), file);
+    put(fixture.file(QStringLiteral("velm.backup.json")), file);
+
+    auto store = fixture.start();
+    ASSERT_EQ(store->cards().size(), 2);
+    // This version knows none of these values: to it they are unset.
+    EXPECT_FALSE(store->cards()[0].role);
+    EXPECT_FALSE(store->cards()[0].createdBy);
+    VelmCard moved = store->cards()[0];
+    moved.x = 99;
+    ASSERT_TRUE(store->setCard(moved));
+    VelmCard given = store->cards()[1];
+    given.role = CardRole::note;
+    ASSERT_TRUE(store->setCard(given));
+    ASSERT_TRUE(store->saveCardsNow());
+
+    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    ASSERT_EQ(saved.size(), 2);
+    const QJsonObject first = saved[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("x")).toDouble(), 99);
+    EXPECT_EQ(first.value(QStringLiteral("role")).toString(), QStringLiteral("hypothesis"));
+    EXPECT_EQ(first.value(QStringLiteral("createdBy")).toString(), QStringLiteral("robot"));
+    EXPECT_EQ(first.value(QStringLiteral("pageRuntime")).toString(), QStringLiteral("suspended"));
+    EXPECT_EQ(first.value(QStringLiteral("linkHistory"))[0][QStringLiteral("accessResult")].toString(),
+              QStringLiteral("paywalled"));
+    // A value this version sets takes the newer one's place.
+    EXPECT_EQ(saved[1].toObject().value(QStringLiteral("role")).toString(), QStringLiteral("note"));
+}
+
 TEST(VelmStoreStartup, AnUnchangedStartWritesNothingAndAMissingBackupIsWritten)
 {
     StartupFixture fixture;
