@@ -64,10 +64,11 @@ std::optional<QByteArray> CardsFile::encode(const QList<VelmCard>& cards, JsonEr
 {
     JsonError local;
     JsonError& err = error ? *error : local;
-    const QJsonValue array = json::write(cards, err);
+    // Keys in field order, which QJsonDocument would sort.
+    const QCborValue array = json::writeInOrder(cards, err);
     if (err.isSet())
         return std::nullopt;
-    return QJsonDocument(array.toArray()).toJson(QJsonDocument::Compact);
+    return json::compactText(array);
 }
 
 namespace {

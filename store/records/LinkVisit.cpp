@@ -23,13 +23,18 @@ std::optional<LinkVisit> LinkVisit::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject LinkVisit::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap LinkVisit::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("url"_L1, url)
         .ifSet("title"_L1, title)
         .always("visitedAt"_L1, visitedAt)
         .ifSetOrNewer("accessResult"_L1, accessResult, newerRawValues);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

@@ -226,6 +226,11 @@ std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* e
 
 QJsonObject VelmCard::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap VelmCard::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("kind"_L1, kind)
@@ -302,7 +307,7 @@ QJsonObject VelmCard::toJson(JsonError* error) const
         .ifSet("usedEvidence"_L1, usedEvidence)
         .ifSet("linkedSourceBlockKinds"_L1, linkedSourceBlockKinds)
         .ifSet("linkedSourceIsMissing"_L1, linkedSourceIsMissing);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

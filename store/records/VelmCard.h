@@ -18,6 +18,7 @@
 #include "writing/document/WritingBlockKind.h"
 
 #include <QByteArray>
+#include <QCborMap>
 #include <QJsonObject>
 #include <QList>
 #include <QRectF>
@@ -144,6 +145,8 @@ struct VelmCard
     // Writes the eleven required keys always and every optional one only when set. Fails
     // (error set, object not to be stored) for a number that is not finite.
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 // The pasteboard type under which one card travels between canvases; its data is the card's

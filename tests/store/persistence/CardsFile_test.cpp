@@ -141,8 +141,8 @@ TEST(CardsFileSave, OlderFormsAreWrittenBackInTheCurrentForm)
     const auto loaded = f.file->load();
     ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::loaded);
     ASSERT_FALSE(f.file->saveNow(loaded.cards, 0));
-    EXPECT_EQ(test::parseJson(contents(f.places.primary)),
-              test::parseJson(test::testData(QStringLiteral("velm-older-form.saved.json"))));
+    // Byte for byte: the reference file has its keys in field order.
+    EXPECT_EQ(contents(f.places.primary), test::testData(QStringLiteral("velm-older-form.saved.json")));
 }
 
 TEST(CardsFileSave, AnUnreadableMainFileIsKeptAsideBeforeTheFirstSave)
