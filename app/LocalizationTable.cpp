@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1926 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1927 pairs).
 // clang-format off
 #include "app/Localization.h"
 
@@ -1409,6 +1409,7 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"画布回到了 %@ 的样子，共 %d 张卡片。刚才的样子也留了一份备份。", u"The canvases are back the way they were on %@ — %d cards. What was there a moment ago is kept as a backup too."},
     {u"上次关闭时没存完，已经用最近一份备份恢复。看起来不对的话，到 设置 › 文件与备份 换一份。", u"It wasn’t fully saved last time, so the latest backup was restored. If it looks wrong, choose another in Settings › Files & Backups."},
     {u"画布读不出来，原来的文件留着没动。到 设置 › 文件与备份 换一份。", u"The canvases couldn’t be read, and the original file was left untouched. Choose a backup in Settings › Files & Backups."},
+    {u"有些卡片读不出来，其余的都在，原来的文件留着没动。到 设置 › 文件与备份 换一份。", u"Some cards couldn’t be read. The rest are here, and the original file was left untouched. Choose a backup in Settings › Files & Backups."},
     {u"手机", u"iPhone"},
     {u"和 iPhone 同步", u"Sync with iPhone"},
     {u"这台 Mac 和连着的 iPhone 之间，卡片会互相同步。内容在发出的设备上加密，只有配对过的设备打得开，服务器读不到。", u"Cards sync between this Mac and the iPhones connected to it. Everything is sealed on the device that sends it, so only your paired devices can open it and the server can't read it."},

@@ -631,6 +631,14 @@ bool VelmStore::load()
                                   L(QStringLiteral("上次关闭时没存完，已经用最近一份备份恢复。看起来不对的话，到 设置 › 文件与备份 换一份。")),
                                   SettingsSection::files));
         return true;
+    case CardsFile::LoadOutcome::partlyRead:
+        setCards(result.cards);
+        m_lastSavedCardCount = int(m_cards.size());
+        m_someCardsWereLeftOut = true;
+        setNotice(AppNotice::make(filesTitle(),
+                                  L(QStringLiteral("有些卡片读不出来，其余的都在，原来的文件留着没动。到 设置 › 文件与备份 换一份。")),
+                                  SettingsSection::files));
+        return true;
     case CardsFile::LoadOutcome::unreadable:
         // With the copy failed the file stays protected: saves refuse to write over it.
         setNotice(AppNotice::make(filesTitle(),

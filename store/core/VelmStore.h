@@ -407,8 +407,12 @@ public:
     void finishRestoringPersistence() { m_isRestoringPersistence = false; }
 
     // Start-up: reads velm.json, falling back to its backup with a notice; an unreadable file
-    // is kept aside and reported. True when a list was read from either file.
+    // is kept aside and reported. When neither file reads whole, every card that can be read
+    // is kept and the rest stay in the copy kept aside. True when cards were read.
     bool load();
+    // After load(): some records of the cards file could not be read and were left out, so
+    // what the read cards do not name may still belong to one of them.
+    bool someCardsWereLeftOut() const { return m_someCardsWereLeftOut; }
     // Start-up: reads boards.json, falling back to its backup with a notice.
     void loadBoards();
     // Start-up: reads view-states.json and ai-clusters.json; an unusable file reads as empty.
@@ -730,6 +734,7 @@ private:
 
     bool m_isRestoringPersistence = true;
     int m_lastSavedCardCount = 0;
+    bool m_someCardsWereLeftOut = false;
     // Background saves finish in the order they were queued; one finished after an immediate
     // save had already written a newer list must not set lastSavedCardCount back.
     qint64 m_backgroundSavesPosted = 0;

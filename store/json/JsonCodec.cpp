@@ -1,5 +1,7 @@
 #include "store/json/JsonCodec.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -221,7 +223,119 @@ ObjectWriter::ObjectWriter(JsonError* error)
 
 QJsonObject ObjectWriter::take()
 {
+    return m_object.toJsonObject();
+}
+
+QCborMap ObjectWriter::takeInOrder()
+{
     return std::move(m_object);
+}
+
+namespace {
+
+void appendQuotedText(QByteArray& out, const QString& text)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (uchar(c) < 0x20) {
+                out += "\\u00";
+                out += hexDigits[uchar(c) >> 4];
+                out += hexDigits[uchar(c) & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendCompactText(QByteArray& out, const QCborValue& value)
+{
+    switch (value.type()) {
+    case QCborValue::Map: {
+        out += '{';
+        const QCborMap map = value.toMap();
+        bool first = true;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendQuotedText(out, it.key().toString());
+            out += ':';
+            appendCompactText(out, it.value());
+        }
+        out += '}';
+        break;
+    }
+    case QCborValue::Array: {
+        out += '[';
+        const QCborArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            appendCompactText(out, array.at(i));
+        }
+        out += ']';
+        break;
+    }
+    case QCborValue::String:
+        appendQuotedText(out, value.toString());
+        break;
+    case QCborValue::Integer:
+        out += QByteArray::number(value.toInteger());
+        break;
+    case QCborValue::Double: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            out += "null";
+        else
+            out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        break;
+    }
+    case QCborValue::True:
+        out += "true";
+        break;
+    case QCborValue::False:
+        out += "false";
+        break;
+    default:
+        out += "null";
+        break;
+    }
+}
+
+}  // namespace
+
+QByteArray compactText(const QCborValue& value)
+{
+    QByteArray out;
+    appendCompactText(out, value);
+    return out;
 }
 
 }  // namespace tivorel::json

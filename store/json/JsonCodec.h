@@ -4,6 +4,9 @@
 #include "store/json/JsonError.h"
 
 #include <QByteArray>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -16,6 +19,7 @@
 
 #include <concepts>
 #include <optional>
+#include <type_traits>
 
 // The small set of JSON helpers every record and data file shares, so that every file reads
 // and writes the same way: numbers, flags and texts by their JSON type, times as seconds since
@@ -241,6 +245,46 @@ struct Codec<QMap<QString, T>>
     }
 };
 
+// Records written with their keys in field order offer the same object as an ordered map.
+template <typename T>
+concept OrderedRecord = requires(const T& record, JsonError* error) {
+    { record.toOrderedJson(error) } -> std::same_as<QCborMap>;
+};
+
+template <typename T>
+struct IsJsonList : std::false_type
+{
+};
+template <typename T>
+struct IsJsonList<QList<T>> : std::true_type
+{
+};
+
+// Like write(), but objects keep their keys in the order they were written (QJsonObject sorts
+// them), for files whose keys follow the record's fields; compactText() makes the bytes.
+template <typename T>
+QCborValue writeInOrder(const T& value, JsonError& error)
+{
+    if constexpr (OrderedRecord<T>) {
+        return value.toOrderedJson(&error);
+    } else if constexpr (IsJsonList<T>::value) {
+        QCborArray array;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const bool wasSet = error.isSet();
+            array.append(writeInOrder(value.at(i), error));
+            if (!wasSet && error.isSet())
+                error.prependIndex(i);
+        }
+        return array;
+    } else {
+        return QCborValue::fromJsonValue(Codec<T>::write(value, error));
+    }
+}
+
+// Compact JSON text of a value made by writeInOrder(), keys in their order. Texts and numbers
+// are written as the platform's JSON writer writes them.
+QByteArray compactText(const QCborValue& value);
+
 template <typename T>
 bool read(const QJsonValue& value, T& out, JsonError& error)
 {
@@ -315,9 +359,10 @@ public:
 
     // Like optional(), but a text that names no case of the enumeration reads as absent
     // instead of failing: a value written by a newer version must not make a whole file
-    // unreadable. A value that is not text still fails.
+    // unreadable. The text is kept in `newer` so that it is written back (see
+    // ObjectWriter::ifSetOrNewer). A value that is not text still fails.
     template <RawValueEnum E>
-    ObjectReader& optionalKnown(QLatin1String key, std::optional<E>& field)
+    ObjectReader& optionalKnown(QLatin1String key, std::optional<E>& field, NewerRawValues& newer)
     {
         if (m_failed)
             return *this;
@@ -329,6 +374,8 @@ public:
         if (!value.isString())
             return failAt(key, expected("a text", value));
         field = fromRawValue<E>(value.toString());
+        if (!field)
+            newer.insert(QString(key), value.toString());
         return *this;
     }
 
@@ -377,7 +424,8 @@ private:
     bool m_failed = false;
 };
 
-// Builds one JSON object from a record's fields, in the order they are given. A number that
+// Builds one JSON object from a record's fields, keeping the order they are given in
+// (takeInOrder(); take() gives a QJsonObject, which sorts its keys). A number that
 // is not finite is recorded in the error (with its key) and written as null; the caller
 // checks the error and must not store the object.
 class ObjectWriter final
@@ -389,7 +437,7 @@ public:
     ObjectWriter& always(QLatin1String key, const T& value)
     {
         const bool wasSet = m_error.isSet();
-        m_object.insert(key, Codec<T>::write(value, m_error));
+        m_object.insert(key, writeInOrder(value, m_error));
         if (!wasSet && m_error.isSet())
             m_error.prependKey(QString(key));
         return *this;
@@ -404,10 +452,22 @@ public:
         return *this;
     }
 
+    // Written when set; otherwise a newer version's text read under this key is written back.
+    template <RawValueEnum E>
+    ObjectWriter& ifSetOrNewer(QLatin1String key, const std::optional<E>& value, const NewerRawValues& newer)
+    {
+        if (value)
+            return always(key, *value);
+        if (const auto kept = newer.constFind(QString(key)); kept != newer.constEnd())
+            m_object.insert(key, *kept);
+        return *this;
+    }
+
     QJsonObject take();
+    QCborMap takeInOrder();
 
 private:
-    QJsonObject m_object;
+    QCborMap m_object;
     JsonError m_ownError;
     JsonError& m_error;
 };

@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 
@@ -57,6 +58,12 @@ std::optional<E> fromRawValue(QStringView text)
 {
     return rawValueTable(E{}).fromRaw(text);
 }
+
+// Raw texts of optional enumerations that a newer version wrote and this one has no case for,
+// by their JSON key. The field itself reads as unset; while it stays unset the text is written
+// back as it was, so opening and saving a file here never erases a newer version's value.
+// Setting the field replaces the text.
+using NewerRawValues = QMap<QString, QString>;
 
 // Every case in declaration order (the order of the table).
 template <RawValueEnum E>

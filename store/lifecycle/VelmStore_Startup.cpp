@@ -201,8 +201,9 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         store.saveBoards();
         facts.savedBoards = true;
     }
-    // With the cards unreadable every picture would look orphaned.
-    store.previewHousekeeping().cardsWereUnreadable = facts.hadCardsFile && !facts.loaded;
+    // With the cards unreadable every picture would look orphaned; with some left out, theirs.
+    store.previewHousekeeping().cardsWereUnreadable =
+        (facts.hadCardsFile && !facts.loaded) || store.someCardsWereLeftOut();
     store.previewHousekeeping().cleanupOrphanedPreviewFiles();
 
     if (installEventMonitors) {

@@ -54,10 +54,11 @@ std::optional<QByteArray> BoardsFile::encode(const QList<VelmBoard>& boards, Jso
 {
     JsonError local;
     JsonError& err = error ? *error : local;
-    const QJsonValue array = json::write(boards, err);
+    // Keys in field order, which QJsonDocument would sort.
+    const QCborValue array = json::writeInOrder(boards, err);
     if (err.isSet())
         return std::nullopt;
-    return QJsonDocument(array.toArray()).toJson(QJsonDocument::Compact);
+    return json::compactText(array);
 }
 
 BoardsFile::LoadResult BoardsFile::load()

@@ -3,10 +3,13 @@
 #include "platform/Clock.h"
 #include "store/json/JsonCodec.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace tivorel {
 
@@ -61,20 +64,104 @@ std::optional<QByteArray> CardsFile::encode(const QList<VelmCard>& cards, JsonEr
 {
     JsonError local;
     JsonError& err = error ? *error : local;
-    const QJsonValue array = json::write(cards, err);
+    // Keys in field order, which QJsonDocument would sort.
+    const QCborValue array = json::writeInOrder(cards, err);
     if (err.isSet())
         return std::nullopt;
-    return QJsonDocument(array.toArray()).toJson(QJsonDocument::Compact);
+    return json::compactText(array);
+}
+
+namespace {
+
+// The byte ranges of the values of a top-level JSON list, found by matching brackets outside
+// texts without parsing anything, so that each value can be read on its own. A value cut off
+// by the end of the bytes is the last range. None when the bytes do not start a list.
+std::optional<QList<QByteArrayView>> topLevelListValues(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < size && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+            ++i;
+    };
+    skipSpace();
+    if (i >= size || bytes[i] != '[')
+        return std::nullopt;
+    ++i;
+    QList<QByteArrayView> values;
+    while (true) {
+        skipSpace();
+        if (i >= size || bytes[i] == ']')
+            break;
+        const qsizetype start = i;
+        int depth = 0;
+        bool inText = false;
+        for (; i < size; ++i) {
+            const char c = bytes[i];
+            if (inText) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inText = false;
+                continue;
+            }
+            if (c == '"') {
+                inText = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0 && c == ']')
+                    break;
+                if (depth > 0)
+                    --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        i = std::min(i, size);
+        values.append(bytes.sliced(start, i - start));
+        if (i >= size || bytes[i] == ']')
+            break;
+        ++i;  // the comma
+    }
+    return values;
+}
+
+}  // namespace
+
+std::optional<CardsFile::PartialRead> CardsFile::decodeReadableCards(const QByteArray& bytes)
+{
+    const auto values = topLevelListValues(bytes);
+    if (!values)
+        return std::nullopt;
+    PartialRead result;
+    for (QByteArrayView value : *values) {
+        // Wrapped in a list of its own, so that a value with anything after it fails too.
+        QByteArray wrapped;
+        wrapped.reserve(value.size() + 2);
+        wrapped.append('[').append(value).append(']');
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
+        std::optional<VelmCard> card;
+        if (parseError.error == QJsonParseError::NoError && document.array().size() == 1)
+            card = VelmCard::fromJson(document.array().at(0));
+        if (card)
+            result.cards.append(std::move(*card));
+        else
+            ++result.leftOut;
+    }
+    return result;
 }
 
 CardsFile::LoadResult CardsFile::load()
 {
-    const auto tryRead = [](GuardedDataFile& file) -> std::optional<QList<VelmCard>> {
+    const auto tryRead = [](GuardedDataFile& file, QByteArray& bytes) -> std::optional<QList<VelmCard>> {
         const DataFile::ReadResult read = file.read();
         if (read.status == DataFile::ReadStatus::missing)
             return std::nullopt;
         JsonError error;
         if (read.status == DataFile::ReadStatus::ok) {
+            bytes = read.bytes;
             if (auto cards = decode(read.bytes, &error))
                 return cards;
         } else {
@@ -87,15 +174,33 @@ CardsFile::LoadResult CardsFile::load()
         return std::nullopt;
     };
 
-    if (auto cards = tryRead(m_primary))
-        return {LoadOutcome::loaded, std::move(*cards), std::nullopt};
-    if (auto cards = tryRead(m_backup))
-        return {LoadOutcome::restoredFromBackup, std::move(*cards), std::nullopt};
-    if (m_primary.isWaitingToBeKeptAside()) {
-        LoadResult result{LoadOutcome::unreadable, {}, m_primary.keepAsideNow(now())};
-        return result;
+    QByteArray primaryBytes;
+    QByteArray backupBytes;
+    if (auto cards = tryRead(m_primary, primaryBytes))
+        return {LoadOutcome::loaded, std::move(*cards), 0, std::nullopt};
+    if (auto cards = tryRead(m_backup, backupBytes))
+        return {LoadOutcome::restoredFromBackup, std::move(*cards), 0, std::nullopt};
+
+    // Neither file reads whole. One bad card must not cost every other card its place, tags
+    // and links: keep what can be read, from the file that keeps more (the main file when
+    // both keep as many). The unreadable bytes are kept aside now, so the left-out records
+    // stay in that copy; the other file is kept aside before its first overwrite.
+    std::optional<PartialRead> partial = decodeReadableCards(primaryBytes);
+    GuardedDataFile* source = &m_primary;
+    if (auto fromBackup = decodeReadableCards(backupBytes);
+        fromBackup && (!partial || fromBackup->cards.size() > partial->cards.size())) {
+        partial = std::move(fromBackup);
+        source = &m_backup;
     }
-    return {LoadOutcome::missing, {}, std::nullopt};
+    if (partial && !partial->cards.isEmpty()) {
+        qCWarning(lcCardsFile) << "read" << partial->cards.size() << "cards of" << source->path() << "and left out"
+                               << partial->leftOut;
+        GuardedDataFile& keep = m_primary.isWaitingToBeKeptAside() ? m_primary : *source;
+        return {LoadOutcome::partlyRead, std::move(partial->cards), partial->leftOut, keep.keepAsideNow(now())};
+    }
+    if (m_primary.isWaitingToBeKeptAside())
+        return {LoadOutcome::unreadable, {}, 0, m_primary.keepAsideNow(now())};
+    return {LoadOutcome::missing, {}, 0, std::nullopt};
 }
 
 void CardsFile::setLargeLossSnapshot(LargeLossSnapshot snapshot)

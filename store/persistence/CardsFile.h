@@ -61,6 +61,8 @@ public:
     enum class LoadOutcome {
         loaded,              // from velm.json
         restoredFromBackup,  // velm.json missing or unusable, the backup was good
+        partlyRead,          // neither file read whole: the readable cards of the one that
+                             // kept more, with the unreadable velm.json kept aside
         unreadable,          // velm.json present but neither file usable; kept aside
         missing,             // no velm.json and no usable backup: a new library
     };
@@ -69,7 +71,9 @@ public:
     {
         LoadOutcome outcome = LoadOutcome::missing;
         QList<VelmCard> cards;
-        // For unreadable: where the unreadable velm.json was copied, or none when the copy
+        // For partlyRead: how many cards could not be read and were left out.
+        int leftOut = 0;
+        // For partlyRead and unreadable: where the unreadable velm.json was copied, or none when the copy
         // failed (the file then stays protected from every save until a copy succeeds).
         std::optional<QString> keptAside;
     };
@@ -79,6 +83,16 @@ public:
 
     // Decodes one cards file's bytes: a bare JSON array of cards, all or nothing.
     static std::optional<QList<VelmCard>> decode(const QByteArray& bytes, JsonError* error = nullptr);
+
+    struct PartialRead
+    {
+        QList<VelmCard> cards;  // every card that could be read, in file order
+        int leftOut = 0;        // records that could not be read, a cut-off last one included
+    };
+    // Reads a cards file record by record, for a file that does not decode whole: one bad
+    // card, a cut-off end or a broken byte costs only the records it is in. None when the
+    // bytes do not even start a list.
+    static std::optional<PartialRead> decodeReadableCards(const QByteArray& bytes);
     // Compact JSON; none when a card holds something JSON cannot.
     static std::optional<QByteArray> encode(const QList<VelmCard>& cards, JsonError* error = nullptr);
 

@@ -36,12 +36,17 @@ std::optional<BoardIcon> BoardIcon::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject BoardIcon::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap BoardIcon::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     if (kind == Kind::emoji)
         writer.always("emoji"_L1, text);
     else
         writer.always("symbol"_L1, text).always("tint"_L1, tint);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

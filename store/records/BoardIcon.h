@@ -3,6 +3,7 @@
 #include "store/json/JsonEnum.h"
 #include "store/json/JsonError.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 
@@ -45,6 +46,8 @@ struct BoardIcon
     // "an icon with nothing in it"; a symbol or emoji that is not text fails.
     static std::optional<BoardIcon> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

@@ -22,9 +22,14 @@ std::optional<FloatFrame> FloatFrame::fromJson(const QJsonValue& value, JsonErro
 
 QJsonObject FloatFrame::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap FloatFrame::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("x"_L1, x).always("y"_L1, y).always("width"_L1, width).always("height"_L1, height);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

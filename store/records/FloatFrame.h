@@ -2,6 +2,7 @@
 
 #include "store/json/JsonError.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 
 #include <optional>
@@ -20,6 +21,8 @@ struct FloatFrame
 
     static std::optional<FloatFrame> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

@@ -23,13 +23,18 @@ std::optional<ImportedOrigin> ImportedOrigin::fromJson(const QJsonValue& value, 
 
 QJsonObject ImportedOrigin::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap ImportedOrigin::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("author"_L1, author)
         .always("isTemplate"_L1, isTemplate)
         .always("exampleCardIDs"_L1, exampleCardIDs)
         .ifSet("recovered"_L1, recovered)
         .ifSet("isCollection"_L1, isCollection);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

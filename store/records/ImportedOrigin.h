@@ -2,6 +2,7 @@
 
 #include "store/json/JsonError.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,6 +27,8 @@ struct ImportedOrigin
     // The three first keys are required; any wrong type fails.
     static std::optional<ImportedOrigin> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

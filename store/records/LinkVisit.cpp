@@ -15,7 +15,7 @@ std::optional<LinkVisit> LinkVisit::fromJson(const QJsonValue& value, JsonError*
         .required("url"_L1, visit.url)
         .optional("title"_L1, visit.title)
         .required("visitedAt"_L1, visit.visitedAt)
-        .optionalKnown("accessResult"_L1, visit.accessResult);
+        .optionalKnown("accessResult"_L1, visit.accessResult, visit.newerRawValues);
     if (!reader.ok())
         return std::nullopt;
     return visit;
@@ -23,13 +23,18 @@ std::optional<LinkVisit> LinkVisit::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject LinkVisit::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap LinkVisit::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("url"_L1, url)
         .ifSet("title"_L1, title)
         .always("visitedAt"_L1, visitedAt)
-        .ifSet("accessResult"_L1, accessResult);
-    return writer.take();
+        .ifSetOrNewer("accessResult"_L1, accessResult, newerRawValues);
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

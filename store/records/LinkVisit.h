@@ -2,9 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Timestamp.h"
+#include "store/json/JsonEnum.h"
 #include "store/json/JsonError.h"
 #include "store/records/ResearchPageState.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -22,11 +24,15 @@ struct LinkVisit
     Timestamp visitedAt = Clock::now();
     // Only in older data: start-up moves visits that carry it into the card's researchVisits.
     std::optional<PageAccessResult> accessResult{};
+    // Not a field of its own: an accessResult from a newer version, written back unchanged.
+    NewerRawValues newerRawValues{};
 
     bool operator==(const LinkVisit&) const = default;
 
     static std::optional<LinkVisit> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

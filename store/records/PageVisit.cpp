@@ -26,6 +26,11 @@ std::optional<PageVisit> PageVisit::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject PageVisit::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap PageVisit::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("url"_L1, url)
@@ -35,7 +40,7 @@ QJsonObject PageVisit::toJson(JsonError* error) const
         .ifSet("runID"_L1, runID)
         .ifSet("instructionID"_L1, instructionID)
         .always("fetchedBy"_L1, fetchedBy);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

@@ -4,6 +4,7 @@
 #include "store/json/JsonError.h"
 #include "store/records/ResearchPageState.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -28,6 +29,8 @@ struct PageVisit
 
     static std::optional<PageVisit> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

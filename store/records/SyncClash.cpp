@@ -22,12 +22,17 @@ std::optional<SyncClash> SyncClash::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject SyncClash::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap SyncClash::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("at"_L1, at)
         .always("kept"_L1, kept)
         .always("lost"_L1, lost)
         .always("lostFromThisMac"_L1, lostFromThisMac);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

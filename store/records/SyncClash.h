@@ -3,6 +3,7 @@
 #include "platform/Timestamp.h"
 #include "store/json/JsonError.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,6 +24,8 @@ struct SyncClash
 
     static std::optional<SyncClash> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

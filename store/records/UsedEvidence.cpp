@@ -27,6 +27,11 @@ std::optional<UsedEvidence> UsedEvidence::fromJson(const QJsonValue& value, Json
 
 QJsonObject UsedEvidence::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap UsedEvidence::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("quote"_L1, quote)
@@ -37,7 +42,7 @@ QJsonObject UsedEvidence::toJson(JsonError* error) const
         .ifSet("runID"_L1, runID)
         .ifSet("instructionID"_L1, instructionID)
         .ifSet("supportsFindingID"_L1, supportsFindingID);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

@@ -3,6 +3,7 @@
 #include "platform/Timestamp.h"
 #include "store/json/JsonError.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -28,6 +29,8 @@ struct UsedEvidence
 
     static std::optional<UsedEvidence> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 }  // namespace tivorel

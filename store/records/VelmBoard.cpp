@@ -49,6 +49,11 @@ std::optional<VelmBoard> VelmBoard::fromJson(const QJsonValue& value, JsonError*
 
 QJsonObject VelmBoard::toJson(JsonError* error) const
 {
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap VelmBoard::toOrderedJson(JsonError* error) const
+{
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
         .always("name"_L1, name)
@@ -63,7 +68,7 @@ QJsonObject VelmBoard::toJson(JsonError* error) const
         .ifSet("appearanceIsAutomatic"_L1, appearanceIsAutomatic)
         .ifSet("importedFrom"_L1, importedFrom)
         .ifSet("linesAlwaysShown"_L1, linesAlwaysShown);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

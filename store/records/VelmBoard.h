@@ -7,6 +7,7 @@
 #include "store/records/BoardIcon.h"
 #include "store/records/ImportedOrigin.h"
 
+#include <QCborMap>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -50,6 +51,8 @@ struct VelmBoard
     // "openedForInstruction", which is never written.
     static std::optional<VelmBoard> fromJson(const QJsonValue& value, JsonError* error = nullptr);
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 inline constexpr RawValueTable<VelmBoard::Role, 3> kBoardRoleValues{{{

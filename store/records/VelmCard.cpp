@@ -196,11 +196,11 @@ std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* e
         .optional("canvasPortalID"_L1, card.canvasPortalID)
         .optional("linkedSourceBlockIDs"_L1, card.linkedSourceBlockIDs)
         .optional("citedCardIDs"_L1, card.citedCardIDs)
-        .optionalKnown("instructionState"_L1, card.instructionState)
+        .optionalKnown("instructionState"_L1, card.instructionState, card.newerRawValues)
         .optional("instructionWorkspaceID"_L1, card.instructionWorkspaceID)
-        .optionalKnown("instructionSource"_L1, card.instructionSource)
+        .optionalKnown("instructionSource"_L1, card.instructionSource, card.newerRawValues)
         .optional("receivedByRunID"_L1, card.receivedByRunID)
-        .optionalKnown("createdBy"_L1, card.createdBy)
+        .optionalKnown("createdBy"_L1, card.createdBy, card.newerRawValues)
         .optional("tidyShowsOriginal"_L1, card.tidyShowsOriginal)
         .optional("agentPending"_L1, card.agentPending)
         .optional("timesQuiet"_L1, card.timesQuiet)
@@ -209,13 +209,13 @@ std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* e
         .optional("conflictOf"_L1, card.conflictOf)
         .optional("conflictFromThisMac"_L1, card.conflictFromThisMac)
         .optional("syncClashes"_L1, card.syncClashes)
-        .optionalKnown("role"_L1, card.role)
+        .optionalKnown("role"_L1, card.role, card.newerRawValues)
         .optional("producedByRunID"_L1, card.producedByRunID)
         .optional("producedForInstructionID"_L1, card.producedForInstructionID)
-        .optionalKnown("pageRuntime"_L1, card.pageRuntime)
-        .optionalKnown("pageContent"_L1, card.pageContent)
+        .optionalKnown("pageRuntime"_L1, card.pageRuntime, card.newerRawValues)
+        .optionalKnown("pageContent"_L1, card.pageContent, card.newerRawValues)
         .optional("researchVisits"_L1, card.researchVisits)
-        .optionalKnown("browserLifecycle"_L1, card.browserLifecycle)
+        .optionalKnown("browserLifecycle"_L1, card.browserLifecycle, card.newerRawValues)
         .optional("usedEvidence"_L1, card.usedEvidence)
         .optional("linkedSourceBlockKinds"_L1, card.linkedSourceBlockKinds)
         .optional("linkedSourceIsMissing"_L1, card.linkedSourceIsMissing);
@@ -225,6 +225,11 @@ std::optional<VelmCard> VelmCard::fromJson(const QJsonValue& value, JsonError* e
 }
 
 QJsonObject VelmCard::toJson(JsonError* error) const
+{
+    return toOrderedJson(error).toJsonObject();
+}
+
+QCborMap VelmCard::toOrderedJson(JsonError* error) const
 {
     json::ObjectWriter writer(error);
     writer.always("id"_L1, id)
@@ -279,11 +284,11 @@ QJsonObject VelmCard::toJson(JsonError* error) const
         .ifSet("canvasPortalID"_L1, canvasPortalID)
         .ifSet("linkedSourceBlockIDs"_L1, linkedSourceBlockIDs)
         .ifSet("citedCardIDs"_L1, citedCardIDs)
-        .ifSet("instructionState"_L1, instructionState)
+        .ifSetOrNewer("instructionState"_L1, instructionState, newerRawValues)
         .ifSet("instructionWorkspaceID"_L1, instructionWorkspaceID)
-        .ifSet("instructionSource"_L1, instructionSource)
+        .ifSetOrNewer("instructionSource"_L1, instructionSource, newerRawValues)
         .ifSet("receivedByRunID"_L1, receivedByRunID)
-        .ifSet("createdBy"_L1, createdBy)
+        .ifSetOrNewer("createdBy"_L1, createdBy, newerRawValues)
         .ifSet("tidyShowsOriginal"_L1, tidyShowsOriginal)
         .ifSet("agentPending"_L1, agentPending)
         .ifSet("timesQuiet"_L1, timesQuiet)
@@ -292,17 +297,17 @@ QJsonObject VelmCard::toJson(JsonError* error) const
         .ifSet("conflictOf"_L1, conflictOf)
         .ifSet("conflictFromThisMac"_L1, conflictFromThisMac)
         .ifSet("syncClashes"_L1, syncClashes)
-        .ifSet("role"_L1, role)
+        .ifSetOrNewer("role"_L1, role, newerRawValues)
         .ifSet("producedByRunID"_L1, producedByRunID)
         .ifSet("producedForInstructionID"_L1, producedForInstructionID)
-        .ifSet("pageRuntime"_L1, pageRuntime)
-        .ifSet("pageContent"_L1, pageContent)
+        .ifSetOrNewer("pageRuntime"_L1, pageRuntime, newerRawValues)
+        .ifSetOrNewer("pageContent"_L1, pageContent, newerRawValues)
         .ifSet("researchVisits"_L1, researchVisits)
-        .ifSet("browserLifecycle"_L1, browserLifecycle)
+        .ifSetOrNewer("browserLifecycle"_L1, browserLifecycle, newerRawValues)
         .ifSet("usedEvidence"_L1, usedEvidence)
         .ifSet("linkedSourceBlockKinds"_L1, linkedSourceBlockKinds)
         .ifSet("linkedSourceIsMissing"_L1, linkedSourceIsMissing);
-    return writer.take();
+    return writer.takeInOrder();
 }
 
 }  // namespace tivorel

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Timestamp.h"
+#include "store/json/JsonEnum.h"
 #include "store/json/JsonError.h"
 #include "store/records/CardAuthor.h"
 #include "store/records/CardKind.h"
@@ -17,6 +18,7 @@
 #include "writing/document/WritingBlockKind.h"
 
 #include <QByteArray>
+#include <QCborMap>
 #include <QJsonObject>
 #include <QList>
 #include <QRectF>
@@ -113,6 +115,10 @@ struct VelmCard
     std::optional<QList<UsedEvidence>> usedEvidence{};
     std::optional<QList<WritingBlockKind>> linkedSourceBlockKinds{};
     std::optional<bool> linkedSourceIsMissing{};
+    // Not a field of its own: the texts of optional enumerations (role, createdBy, the
+    // instruction and page states) that a newer version wrote and this one does not know,
+    // written back unchanged while their field stays unset.
+    NewerRawValues newerRawValues{};
 
     bool operator==(const VelmCard&) const = default;
 
@@ -131,13 +137,16 @@ struct VelmCard
     // createdAt, x, y, width, height); a missing required key, a null there, or any value of
     // the wrong form fails the whole card, with the failing key in the error. Optional keys
     // read null as absent. An optional enumeration holding a text this version does not know
-    // (written by a newer one) reads as absent instead of failing every card of the file.
+    // (written by a newer one) reads as absent instead of failing the card, and its text is
+    // kept in newerRawValues to be written back.
     // Keys the record does not know are ignored.
     static std::optional<VelmCard> fromJson(const QJsonValue& value, JsonError* error = nullptr);
 
     // Writes the eleven required keys always and every optional one only when set. Fails
     // (error set, object not to be stored) for a number that is not finite.
     QJsonObject toJson(JsonError* error = nullptr) const;
+    // The same object with its keys in field order, as the cards and canvas files hold it.
+    QCborMap toOrderedJson(JsonError* error = nullptr) const;
 };
 
 // The pasteboard type under which one card travels between canvases; its data is the card's

@@ -210,6 +210,49 @@ TEST(VelmStoreSave, AFileThatCouldNotBeKeptIsNotOverwrittenAndThePersonIsTold)
     EXPECT_EQ(contents(f.store->dataURL()), unreadable);
 }
 
+TEST(VelmStoreFiles, CardsAndCanvasesAreWrittenWithTheirKeysInFieldOrder)
+{
+    StoreFixture f;
+    f.started();
+    const QUuid boardID(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC96400"));
+    VelmBoard board = VelmBoard::make(boardID, QStringLiteral("Ideas"), std::nullopt, std::nullopt, VelmBoard::Role::canvas,
+                                      BoardIcon::symbol(QStringLiteral("doc"), BoardTint::red));
+    board.createdAt = 7;
+    f.store->setBoards({board});
+    const VelmCard card{.id = QUuid(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC96401")),
+                        .kind = CardKind::link,
+                        .title = QStringLiteral("t"),
+                        .body = QStringLiteral("https://example.org"),
+                        .tags = {QStringLiteral("a")},
+                        .colorIndex = 2,
+                        .createdAt = 1000.5,
+                        .x = 1.5,
+                        .y = 2,
+                        .width = 300,
+                        .height = 200,
+                        .boardID = boardID,
+                        .linkHistory = QList<LinkVisit>{LinkVisit{.id = QUuid(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC96402")),
+                                                                  .url = QStringLiteral("u"),
+                                                                  .title = QStringLiteral("p"),
+                                                                  .visitedAt = 5}},
+                        .role = CardRole::finding};
+    f.store->setCards({card});
+    ASSERT_TRUE(f.store->saveCardsNow());
+
+    EXPECT_EQ(contents(f.store->dataURL()),
+              QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC96401","kind":"link","title":"t","body":"https://example.org",)"
+                         R"("source":"","tags":["a"],"colorIndex":2,"createdAt":1000.5,"x":1.5,"y":2,"width":300,"height":200,)"
+                         R"("boardID":"6F9619FF-8B86-D011-B42D-00C04FC96400","linkHistory":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC96402",)"
+                         R"("url":"u","title":"p","visitedAt":5}],"role":"finding"}])"));
+    EXPECT_EQ(contents(f.store->boardsURL()),
+              QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC96400","name":"Ideas","role":"canvas","isPinned":false,)"
+                         R"("icon":{"symbol":"doc","tint":"red"},"createdAt":7}])"));
+    // What is written in order reads back as it was.
+    const auto read = CardsFile::decode(contents(f.store->dataURL()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, QList<VelmCard>{card});
+}
+
 TEST(VelmStoreBoards, AssigningWritesBothFilesExceptWhileRestoring)
 {
     StoreFixture f;

@@ -154,6 +154,135 @@ TEST(VelmStoreStartup, BothCardsFilesUnreadableKeepsThemAndWritesNothingOverThem
     EXPECT_TRUE(QFileInfo::exists(orphan));
 }
 
+// One card's JSON as it stands in the cards file, without the list around it.
+QByteArray oneCardJson(const VelmCard& card)
+{
+    return cardsJson({card}).mid(1).chopped(1);
+}
+
+TEST(VelmStoreStartup, ABadRecordInBothCardsFilesCostsOnlyThatCard)
+{
+    const QList<VelmCard> good = {
+        VelmCard{.kind = CardKind::text, .body = QStringLiteral("a"), .tags = {QStringLiteral("t")}, .createdAt = 1000,
+                 .x = 10, .width = 200, .height = 100},
+        VelmCard{.kind = CardKind::link, .body = QStringLiteral("https://example.org"), .createdAt = 1001, .x = 20,
+                 .width = 200, .height = 100},
+        VelmCard{.kind = CardKind::text, .body = QStringLiteral("c"), .colorIndex = 3, .createdAt = 1002, .x = 30,
+                 .width = 200, .height = 100},
+    };
+    const VelmCard other{.kind = CardKind::text, .title = QStringLiteral("D"), .tags = {QStringLiteral("t")},
+                         .colorIndex = 2, .createdAt = 1003, .x = 40, .width = 200, .height = 100};
+    const QByteArray otherJson = oneCardJson(other);
+    const QByteArray otherID = other.id.toString(QUuid::WithoutBraces).toUpper().toLatin1();
+    const auto changed = [&](const char* from, const QByteArray& to) -> QByteArray {
+        EXPECT_TRUE(otherJson.contains(from)) << from;
+        return QByteArray(otherJson).replace(from, to);
+    };
+    // The bad record sits between good ones, so the cards after it must be read too.
+    const auto withBadRecord = [&](const QByteArray& bad) -> QByteArray {
+        return "[" + oneCardJson(good[0]) + "," + bad + "," + oneCardJson(good[1]) + "," + oneCardJson(good[2]) + "]";
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+    };
+    const std::vector<Case> cases = {
+        {"unknown kind", withBadRecord(changed(R"("kind":"text")", R"("kind":"note")"))},
+        {"missing height", withBadRecord(changed(R"(,"height":100)", ""))},
+        {"null tags", withBadRecord(changed(R"("tags":["t"])", R"("tags":null)"))},
+        {"number written as text", withBadRecord(changed(R"("width":200)", R"("width":"200")"))},
+        {"30-digit colour", withBadRecord(changed(R"("colorIndex":2)", R"("colorIndex":123456789012345678901234567890)"))},
+        {"bad identifier", withBadRecord(QByteArray(otherJson).replace(otherID, "not-an-id"))},
+        {"number too large", withBadRecord(changed(R"("x":40)", R"("x":1e400)"))},
+        {"broken UTF-8", withBadRecord(changed(R"("title":"D")", "\"title\":\"D\xff\""))},
+        {"cut off", QByteArray("[") + oneCardJson(good[0]) + "," + oneCardJson(good[1]) + "," + oneCardJson(good[2]) + ","
+                        + otherJson.left(otherJson.size() / 2)},
+    };
+    // What a lost card would lose: its identity, place and tags.
+    const auto kept = [](const QList<VelmCard>& cards) {
+        QStringList facts;
+        for (const VelmCard& card : cards)
+            facts.append(QStringLiteral("%1 at %2 tagged %3").arg(card.id.toString(), QString::number(card.x), card.tags.join(u',')));
+        return facts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupFixture fixture;
+        put(fixture.file(QStringLiteral("velm.json")), c.file);
+        put(fixture.file(QStringLiteral("velm.backup.json")), c.file);
+        QDir().mkpath(fixture.file(QStringLiteral("Images")));
+        const QString picture = fixture.file(QStringLiteral("Images/preview-of-the-bad-card.jpg"));
+        put(picture, "jpeg");
+
+        auto store = fixture.start();
+
+        EXPECT_EQ(kept(store->cards()), kept(good));
+        ASSERT_TRUE(store->notice().has_value());
+        EXPECT_EQ(store->notice()->message,
+                  L(QStringLiteral("有些卡片读不出来，其余的都在，原来的文件留着没动。到 设置 › 文件与备份 换一份。")));
+        // The bad record stays in the copy kept aside, byte for byte.
+        const QStringList copies = QDir(fixture.storage.path()).entryList({QStringLiteral("velm-corrupt-*.json")});
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(contents(fixture.file(copies.first())), c.file);
+        // The left-out card may have named this picture: it is not taken for an orphan.
+        EXPECT_TRUE(QFileInfo::exists(picture));
+
+        // The next save writes the cards that were read, and the next start reads them whole.
+        ASSERT_TRUE(store->saveCardsNow());
+        store.reset();
+        auto again = fixture.start();
+        EXPECT_EQ(kept(again->cards()), kept(good));
+        EXPECT_FALSE(again->notice().has_value());
+    }
+}
+
+TEST(VelmStoreStartup, ValuesFromANewerVersionSurviveASaveUntilTheyAreReplaced)
+{
+    const VelmCard plain{.kind = CardKind::text, .body = QStringLiteral("a"), .createdAt = 1000, .width = 200, .height = 100};
+    const VelmCard other{.kind = CardKind::text, .body = QStringLiteral("b"), .createdAt = 1001, .width = 200, .height = 100};
+    QJsonObject newer = plain.toJson();
+    newer.insert(QStringLiteral("role"), QStringLiteral("hypothesis"));
+    newer.insert(QStringLiteral("createdBy"), QStringLiteral("robot"));
+    newer.insert(QStringLiteral("pageRuntime"), QStringLiteral("suspended"));
+    newer.insert(QStringLiteral("linkHistory"),
+                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("11111111-2222-4333-8444-555555555555")},
+                                        {QStringLiteral("url"), QStringLiteral("https://example.org")},
+                                        {QStringLiteral("visitedAt"), 1002},
+                                        {QStringLiteral("accessResult"), QStringLiteral("paywalled")}}});
+    QJsonObject replaced = other.toJson();
+    replaced.insert(QStringLiteral("role"), QStringLiteral("hypothesis"));
+    const QByteArray file = QJsonDocument(QJsonArray{newer, replaced}).toJson(QJsonDocument::Compact);
+    StartupFixture fixture;
+    put(fixture.file(QStringLiteral("velm.json")), file);
+    put(fixture.file(QStringLiteral("velm.backup.json")), file);
+
+    auto store = fixture.start();
+    ASSERT_EQ(store->cards().size(), 2);
+    // This version knows none of these values: to it they are unset.
+    EXPECT_FALSE(store->cards()[0].role);
+    EXPECT_FALSE(store->cards()[0].createdBy);
+    VelmCard moved = store->cards()[0];
+    moved.x = 99;
+    ASSERT_TRUE(store->setCard(moved));
+    VelmCard given = store->cards()[1];
+    given.role = CardRole::note;
+    ASSERT_TRUE(store->setCard(given));
+    ASSERT_TRUE(store->saveCardsNow());
+
+    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    ASSERT_EQ(saved.size(), 2);
+    const QJsonObject first = saved[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("x")).toDouble(), 99);
+    EXPECT_EQ(first.value(QStringLiteral("role")).toString(), QStringLiteral("hypothesis"));
+    EXPECT_EQ(first.value(QStringLiteral("createdBy")).toString(), QStringLiteral("robot"));
+    EXPECT_EQ(first.value(QStringLiteral("pageRuntime")).toString(), QStringLiteral("suspended"));
+    EXPECT_EQ(first.value(QStringLiteral("linkHistory"))[0][QStringLiteral("accessResult")].toString(),
+              QStringLiteral("paywalled"));
+    // A value this version sets takes the newer one's place.
+    EXPECT_EQ(saved[1].toObject().value(QStringLiteral("role")).toString(), QStringLiteral("note"));
+}
+
 TEST(VelmStoreStartup, AnUnchangedStartWritesNothingAndAMissingBackupIsWritten)
 {
     StartupFixture fixture;

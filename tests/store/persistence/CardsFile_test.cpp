@@ -68,6 +68,7 @@ TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
 {
     const QByteArray good = encoded(numberedCards(2));
     const QByteArray older = encoded(numberedCards(1));
+    const QByteArray oneBadOfThree = good.chopped(1) + "," + kMissingHeight.mid(1);
     struct Case
     {
         const char* name;
@@ -88,6 +89,11 @@ TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
         {"both unreadable", kMissingHeight, QByteArray("nonsense"), CardsFile::LoadOutcome::unreadable, 0, true},
         {"main unreadable, no backup", QByteArray("{}"), std::nullopt, CardsFile::LoadOutcome::unreadable, 0, true},
         {"no main, bad backup", std::nullopt, QByteArray("nonsense"), CardsFile::LoadOutcome::missing, 0, false},
+        // Neither reads whole: the readable cards of the file that keeps more.
+        {"a bad card in both", oneBadOfThree, oneBadOfThree, CardsFile::LoadOutcome::partlyRead, 2, true},
+        {"cut-off main, no backup", good.chopped(20), std::nullopt, CardsFile::LoadOutcome::partlyRead, 1, true},
+        {"the backup keeps more", kMissingHeight, oneBadOfThree, CardsFile::LoadOutcome::partlyRead, 2, true},
+        {"no main, a bad card in the backup", std::nullopt, oneBadOfThree, CardsFile::LoadOutcome::partlyRead, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +105,10 @@ TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
         const auto result = f.file->load();
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.cards.size(), c.cards);
+        if (c.outcome == CardsFile::LoadOutcome::partlyRead) {
+            EXPECT_EQ(result.cards, numberedCards(2).first(c.cards));
+            EXPECT_TRUE(result.keptAside);
+        }
         EXPECT_EQ(f.files().contains(kCorruptName), c.corruptCopy);
         if (c.corruptCopy) {
             ASSERT_TRUE(result.keptAside);
@@ -131,8 +141,8 @@ TEST(CardsFileSave, OlderFormsAreWrittenBackInTheCurrentForm)
     const auto loaded = f.file->load();
     ASSERT_EQ(loaded.outcome, CardsFile::LoadOutcome::loaded);
     ASSERT_FALSE(f.file->saveNow(loaded.cards, 0));
-    EXPECT_EQ(test::parseJson(contents(f.places.primary)),
-              test::parseJson(test::testData(QStringLiteral("velm-older-form.saved.json"))));
+    // Byte for byte: the reference file has its keys in field order.
+    EXPECT_EQ(contents(f.places.primary), test::testData(QStringLiteral("velm-older-form.saved.json")));
 }
 
 TEST(CardsFileSave, AnUnreadableMainFileIsKeptAsideBeforeTheFirstSave)

@@ -101,8 +101,8 @@ TEST(VelmCardJson, ReadingCases)
          with(requiredKeys(), QStringLiteral("linkedSourceBlockKinds"),
               QJsonArray{QJsonObject{{QStringLiteral("quote"), QJsonObject()}, {QStringLiteral("divider"), QJsonObject()}}}),
          false, "linkedSourceBlockKinds[0]"},
-        // A newer version may add cases: an unknown text in an optional enumeration is dropped
-        // rather than making every card of the file unreadable. A wrong type still fails.
+        // A newer version may add cases: an unknown text in an optional enumeration reads as
+        // unset rather than making the card unreadable. A wrong type still fails.
         {"role from a newer version", with(requiredKeys(), QStringLiteral("role"), QStringLiteral("hypothesis")), true, ""},
         {"role as number", with(requiredKeys(), QStringLiteral("role"), 2), false, "role"},
         {"unknown access result in a visit",
