@@ -7,6 +7,7 @@
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
 #include "app/MenuCommands.h"
+#include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
 #include "app/StorageLocation.h"
 #include "app/StoreDialogs.h"
@@ -117,6 +118,7 @@ void AppComposition::composeWindow()
         CanvasCommands::paste(*canvas, QGuiApplication::clipboard()->mimeData(), canvasPoint);
     };
     installWindowTitle(store, window);
+    installNoticeDisplay(store, window);
     window.setCentralWidget(m_canvas);
 
     // Files handed over become cards; the library folder is asked for first when there is none,

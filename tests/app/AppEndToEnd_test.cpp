@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QMenuBar>
 #include <QDir>
@@ -196,6 +197,22 @@ TEST_F(AppEndToEnd, DroppedFilesFoldersPicturesAndLinksBecomeCardsWhereDropped)
         EXPECT_TRUE(test::waitUntil([&] { return (centre() - c.at).manhattanLength() <= 1; }))
             << centre().x() << "," << centre().y();
     }
+}
+
+// A drop the canvas cannot make a card of is refused, and the window says why.
+TEST_F(AppEndToEnd, ARefusedDropSaysWhyAtTheFootOfTheWindow)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/png"), QByteArray("not a picture"));
+    const QPoint at(600, 400);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &drop);
+    auto* notice = app->window().findChild<QLabel*>(QStringLiteral("workspaceNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return notice->isVisible() && !notice->text().isEmpty(); }))
+        << notice->text().toStdString();
 }
 
 // What a person could notice after choosing a menu item: the cards and canvases, what is
