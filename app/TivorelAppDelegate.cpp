@@ -118,12 +118,14 @@ void TivorelAppDelegate::requestQuit()
 {
     if (m_isWaitingToTerminate)
         return;  // a repeated quit while winding down is absorbed
+    // Set before anything runs: closing the last window while quitting asks again, and that
+    // request must not flush and end the loop a second time.
+    m_isWaitingToTerminate = true;
     emit panelSaveBeforeQuit();
     if (!windDownWebSessions) {
         finishQuit();
         return;
     }
-    m_isWaitingToTerminate = true;
     QPointer<TivorelAppDelegate> self(this);
     windDownWebSessions([self] {
         if (self)

@@ -7,6 +7,7 @@
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/files/ExtractedTextStore.h"
 #include "store/files/VelmStore_DocumentText.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutSaves.h"
@@ -102,6 +103,11 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     makeFolderOrWarn(store.undoBoardDirectory());
     makeFolderOrWarn(store.snapshotDirectory());
     store.m_services = std::make_unique<VelmStore_Services>(store.dataFolderPath(), storageGiven);
+    // The extracted text waits half a second before it is written; a flush writes it now.
+    store.setFlushStep(VelmStore::FlushStep::documentText, [&store] {
+        if (store.m_services)
+            store.m_services->documentText().saveNow();
+    });
     // Phone inbox and hosted AI client: made here once their features exist.
     store.setLargeLossSnapshot(largeLossSnapshot(store));
 

@@ -30,26 +30,53 @@ QJsonArray wholeArray(const QString& path)
     return document.array();
 }
 
+// The ids of the cards in a cards file, in file order.
+QList<QString> cardIDs(const QString& path)
+{
+    QList<QString> ids;
+    for (const QJsonValue& card : wholeArray(path))
+        ids << card.toObject().value(QStringLiteral("id")).toString();
+    return ids;
+}
+
 }  // namespace
 
 TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
 {
+    const QStringList flushed{QStringLiteral("velm.json"), QStringLiteral("velm.backup.json"),
+                              QStringLiteral("boards.json"), QStringLiteral("document-text.json")};
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         test::TempStorage storage;
+        // A first run makes the library and its files; the second start then has nothing to write.
+        {
+            test::AppProcess first(storage.path());
+            first.start();
+            ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
+            first.sendSignal(SIGTERM);
+            ASSERT_TRUE(first.waitForExit(5000));
+        }
+        const QList<QString> cardsBefore = cardIDs(storage.filePath(QStringLiteral("velm.json")));
+        ASSERT_FALSE(cardsBefore.isEmpty());
+
         test::AppProcess app(storage.path());
         app.start();
         ASSERT_TRUE(app.waitForReady()) << qPrintable(app.output());
         EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE ready windows=1"))) << qPrintable(app.output());
+        // The files on disk no longer hold what the running app has: only the quit can bring them back.
+        for (const QString& name : flushed) {
+            QFile::remove(storage.filePath(name));
+            ASSERT_FALSE(QFile::exists(storage.filePath(name))) << qPrintable(name);
+        }
         app.sendSignal(number);
         ASSERT_TRUE(app.waitForExit(5000)) << "signal " << number;
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.process().exitCode(), 0);
         EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE quit"))) << qPrintable(app.output());
-        // The store started on the empty folder and its files were flushed before the exit.
-        for (const char* name : {"velm.json", "velm.backup.json", "boards.json"})
-            EXPECT_TRUE(QFile::exists(storage.filePath(QString::fromLatin1(name)))) << name << " after signal " << number;
-        // Whole files: the first run's card is there, and the library folder was made.
-        EXPECT_FALSE(wholeArray(storage.filePath(QStringLiteral("velm.json"))).isEmpty()) << "signal " << number;
+        for (const QString& name : flushed)
+            EXPECT_TRUE(QFile::exists(storage.filePath(name))) << qPrintable(name) << " after signal " << number;
+        // Whole files holding the cards the app had.
+        EXPECT_EQ(cardIDs(storage.filePath(QStringLiteral("velm.json"))), cardsBefore) << "signal " << number;
+        EXPECT_EQ(cardIDs(storage.filePath(QStringLiteral("velm.backup.json"))), cardsBefore) << "signal " << number;
         wholeArray(storage.filePath(QStringLiteral("boards.json")));
         EXPECT_TRUE(QFileInfo(storage.libraryRoot()).isDir());
     }

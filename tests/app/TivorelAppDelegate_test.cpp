@@ -4,6 +4,7 @@
 #include "window/MainWindow.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,32 @@ TEST(TivorelAppDelegate, TheWindowReportDescribesTheFirstVisibleWindow)
     EXPECT_TRUE(report[3].startsWith(QStringLiteral("WINDOW-DEBUG contentView=QLabel")));
     for (int i = 4; i < 9; ++i)
         EXPECT_TRUE(report[i].startsWith(QStringLiteral("WINDOW-DEBUG probe x="))) << qPrintable(report[i]);
+}
+
+TEST(TivorelAppDelegate, QuittingPublishesEditsFlushesOnceAndThenEndsTheLoop)
+{
+    // The shipped app has no web sessions to wind down, so the quit goes straight through.
+    TivorelAppDelegate delegate;
+    QStringList steps;
+    QObject::connect(&delegate, &TivorelAppDelegate::panelSaveBeforeQuit, [&] { steps << QStringLiteral("edits"); });
+    delegate.flushPersistence = [&] { steps << QStringLiteral("flush"); };
+
+    // Only a guard against hanging the run if the quit never arrives; 99 fails the check below.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    delegate.requestQuit();
+    EXPECT_TRUE(delegate.isWaitingToTerminate());
+    // Closing the last window while quitting, or a second signal, asks again.
+    delegate.requestQuit();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("edits"), QStringLiteral("flush")}));
+
+    // The app's own loop, as the quit ends it.
+    const int status = QCoreApplication::exec();
+    steps << QStringLiteral("exit");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("edits"), QStringLiteral("flush"), QStringLiteral("exit")}));
 }
 
 }  // namespace

@@ -372,7 +372,6 @@ TEST(VelmStoreFlush, WritesEveryFileInOrderEvenWithNothingPending)
     f.started();
     QStringList order;
     f.store->setFlushStep(VelmStore::FlushStep::hiddenFiles, [&] { order << QStringLiteral("hidden"); });
-    f.store->setFlushStep(VelmStore::FlushStep::documentText, [&] { order << QStringLiteral("text"); });
     f.store->setFlushStep(VelmStore::FlushStep::layoutStates, [&] {
         // Cards, canvases and views are on disk before the layout states.
         EXPECT_TRUE(QFile::exists(f.store->dataURL()));
@@ -386,7 +385,7 @@ TEST(VelmStoreFlush, WritesEveryFileInOrderEvenWithNothingPending)
         f.store->setCards(someCards(4));
     };
     f.store->flushPersistence();
-    EXPECT_EQ(order, (QStringList{QStringLiteral("text"), QStringLiteral("editors"), QStringLiteral("layout"),
+    EXPECT_EQ(order, (QStringList{QStringLiteral("editors"), QStringLiteral("layout"),
                                   QStringLiteral("hidden")}));
     EXPECT_EQ(contents(f.store->dataURL()), *CardsFile::encode(someCards(4)));
     EXPECT_FALSE(f.store->isCardsSavePending());

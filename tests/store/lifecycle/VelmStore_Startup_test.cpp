@@ -4,11 +4,13 @@
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/files/ExtractedTextStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/lifecycle/FirstRunSamples.h"
 #include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
 #include "store/lifecycle/VelmStore_Samples.h"
+#include "store/services/VelmStore_Services.h"
 #include "store/content/VelmStore_CardTitles.h"
 #include "store/content/VelmStore_ImageFraming.h"
 #include "tests/support/TestEnvironment.h"
@@ -382,6 +384,26 @@ TEST(VelmStoreStartup, StartStateComesFromTheFilesAndNothingIsScheduledAfterward
     EXPECT_EQ(store->undoManager().levelsOfUndo(), 200);
     EXPECT_FALSE(store->isCardsSavePending());
     EXPECT_FALSE(store->libraryRootURL() == std::nullopt);
+}
+
+TEST(VelmStoreStartup, AFlushWritesTheTextJustReadFromADocumentBeforeTheEditorsAreAsked)
+{
+    StartupFixture fixture;
+    auto store = fixture.start();
+    const QUuid document = QUuid::createUuid();
+    ExtractedTextStore& documentText = store->services()->documentText();
+    documentText.store(QStringLiteral("read from the document"), QStringLiteral("1-1"), document);
+    ASSERT_TRUE(documentText.hasPendingSave());
+
+    bool writtenFirst = false;
+    store->onPersistenceFlush = [&] {
+        writtenFirst = ExtractedTextStore(store->dataFolderPath()).text(document).has_value();
+    };
+    store->flushPersistence();
+    EXPECT_TRUE(writtenFirst);
+    EXPECT_FALSE(documentText.hasPendingSave());
+    store.reset();
+    EXPECT_EQ(ExtractedTextStore(fixture.storage.path()).text(document), QStringLiteral("read from the document"));
 }
 
 TEST(VelmStoreStartup, TheLanguageFollowsThePreference)
