@@ -48,8 +48,8 @@ void presentLibraryRootPicker(QPointer<VelmStore> store, QWidget* window, std::f
             answer(false);
             return;
         }
-        store->library().activateLibraryRoot(folder);
-        answer(true);
+        // A refused folder leaves the library where it was: nothing was chosen.
+        answer(!store->library().activateLibraryRoot(folder).refused);
     });
     QObject::connect(panel, &QDialog::finished, panel, [answer](int) { answer(false); });
     panel->open();

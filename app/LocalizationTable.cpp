@@ -1908,6 +1908,7 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"放大到这里", u"Zoom In Here"},
     {u"文件夹建不出来。", u"The folder couldn’t be created."},
     {u"文件夹移不过去。", u"The folder couldn’t be moved there."},
+    {u"资料库不能移到它自己里面，也不能移到包含它的文件夹。请选一个资料库以外的文件夹。", u"The library can’t move into itself or into a folder that holds it. Choose a folder outside the library."},
     {u"有 %d 项没能复制到新的资料库，还留在原来的位置：%@", u"%d items couldn’t be copied to the new library and are still in their old place: %@"},
     {u"来自%@", u"From %@"},
     {u"没有权限或磁盘已满", u"No permission, or the disk is full"},

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/json/JsonCodec.h"
+#include "store/library/LibraryPaths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -173,6 +174,21 @@ void TrashStore::prune(const QSet<QUuid>& keeping)
     const qsizetype before = m_entries.size();
     m_entries.removeIf([&](const auto& item) { return !keeping.contains(item.key()); });
     if (m_entries.size() != before)
+        save();
+}
+
+void TrashStore::replaceFolderPrefix(const QString& oldPrefix, const QString& newPrefix)
+{
+    bool changed = false;
+    for (Entry& entry : m_entries) {
+        if (!entry.originFolderPath)
+            continue;
+        if (const auto replaced = LibraryPaths::replacingPrefix(*entry.originFolderPath, oldPrefix, newPrefix)) {
+            entry.originFolderPath = *replaced;
+            changed = true;
+        }
+    }
+    if (changed)
         save();
 }
 

@@ -50,6 +50,8 @@ public:
     std::optional<Entry> take(const QUuid& cardID);
     std::optional<Entry> entry(const QUuid& cardID) const;
     void prune(const QSet<QUuid>& keeping);
+    // Origin folders at `oldPrefix` or below it now point below `newPrefix` (the folder moved).
+    void replaceFolderPrefix(const QString& oldPrefix, const QString& newPrefix);
 
     // False after the last save could not be written (the entries stay in memory and the
     // next change writes them again).

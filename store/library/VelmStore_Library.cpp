@@ -7,6 +7,7 @@
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
+#include "store/library/TrashStore.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_CardMoves.h"
 #include "store/library/VelmStore_Deleting.h"
@@ -52,6 +53,16 @@ bool copyItem(const QString& from, const QString& to)
     for (const QFileInfo& entry : entries)
         ok = copyItem(entry.filePath(), to + u'/' + entry.fileName()) && ok;
     return ok;
+}
+
+// True when one folder holds the other, judged by the paths as given and, where they exist,
+// with links resolved (a link may lead back into the library). The same folder is neither.
+bool liesInsideOrAbove(const QString& chosen, const QString& library)
+{
+    const auto related = [](const QString& a, const QString& b) {
+        return LibraryPaths::isInside(a, b) || LibraryPaths::isInside(b, a);
+    };
+    return related(chosen, library) || related(LibraryPaths::resolved(chosen), LibraryPaths::resolved(library));
 }
 
 }  // namespace
@@ -154,8 +165,17 @@ bool VelmStore_Library::adoptTheDefaultLibraryRoot()
 VelmStore_Library::MigrationReport VelmStore_Library::activateLibraryRoot(const QString& folder)
 {
     MigrationReport report;
-    QDir().mkpath(folder);
     const QString chosen = LibraryPaths::standardized(QFileInfo(folder).absoluteFilePath());
+    // A library copied into itself copies its own copy again, folder inside folder, until the
+    // path is too long; a folder above it would turn everything beside the library into
+    // canvases. Either way nothing is made, copied or stored.
+    if (m_libraryRoot && liesInsideOrAbove(chosen, *m_libraryRoot)) {
+        report.refused = true;
+        m_host.setWorkspaceNotice(
+            L(QStringLiteral("资料库不能移到它自己里面，也不能移到包含它的文件夹。请选一个资料库以外的文件夹。")));
+        return report;
+    }
+    QDir().mkpath(folder);
     if (m_libraryRoot && *m_libraryRoot != chosen && QFileInfo(*m_libraryRoot).isDir())
         report = migrateRootContents(*m_libraryRoot, chosen);
     setLibraryRoot(chosen);
@@ -184,7 +204,12 @@ VelmStore_Library::MigrationReport VelmStore_Library::migrateRootContents(const 
             report.notCopied << item.fileName();
             continue;
         }
-        m_canvasFolders->replaceFilePathPrefix(oldRoot + u'/' + item.fileName(), destination);
+        const QString origin = oldRoot + u'/' + item.fileName();
+        m_canvasFolders->replaceFilePathPrefix(origin, destination);
+        // Putting a card back and restoring an outside change go to the moved copy, not into
+        // the old library left behind.
+        m_recentlyDeleted->trash().replaceFolderPrefix(origin, destination);
+        m_outsideChanges->replacePathPrefix(origin, destination);
     }
     // The default canvas's folder may be the library itself.
     const auto stored = m_host.stringPreference(libraryPreferenceKeys::defaultBoardFolderPath);

@@ -80,14 +80,18 @@ public:
     // The folder named by TIVOREL_STORAGE_DIR (a leading tilde expanded), or none.
     static std::optional<QString> testLibraryParent();
 
-    // What a library move left behind: the top-level items that could not be copied.
+    // What a library move left behind: the top-level items that could not be copied, or
+    // that the move was refused as a whole.
     struct MigrationReport
     {
         QStringList notCopied;
+        bool refused = false;
     };
     // Makes `folder` the library: copies the old library's items into it when it moves,
     // stores the choice, then gives every canvas its folder, scans and watches. The report
     // lists what could not be copied; stored paths are rewritten only for what arrived.
+    // A folder inside the current library or holding it is refused with a notice, and
+    // nothing changes.
     MigrationReport activateLibraryRoot(const QString& folder);
     // Copies the old library's top-level items that the new folder lacks and rewrites the
     // stored paths of those that are there now.

@@ -44,7 +44,14 @@ void VelmStore_PuttingBack::restoreFromTrash(const QUuid& id)
     if (card.filePath && entry->originFileName && LibraryPaths::exists(*card.filePath)) {
         std::optional<QString> folder;
         bool fallback = false;
-        if (entry->originFolderPath && QFileInfo(*entry->originFolderPath).isDir()) {
+        // Only a folder of this library takes the file back: an origin left in a library the
+        // person moved away from would take the file out of the library.
+        const auto& root = m_library.libraryRoot();
+        const bool originInLibrary =
+            entry->originFolderPath && root
+            && (LibraryPaths::standardized(*entry->originFolderPath) == *root
+                || LibraryPaths::isInside(*entry->originFolderPath, *root));
+        if (originInLibrary && QFileInfo(*entry->originFolderPath).isDir()) {
             folder = entry->originFolderPath;
         } else if (const auto boardFolder = m_library.canvasFolders().boardFolderURL(entry->originBoardID)) {
             folder = boardFolder;

@@ -157,6 +157,22 @@ void VelmStore_OutsideChanges::restoreExternalChange(const QUuid& cardID)
     keepExternalChange(cardID);
 }
 
+void VelmStore_OutsideChanges::replacePathPrefix(const QString& oldPrefix, const QString& newPrefix)
+{
+    QList<ExternalFileChange> changes = m_changes;
+    bool changed = false;
+    for (ExternalFileChange& change : changes) {
+        if (const auto replaced = LibraryPaths::replacingPrefix(change.path, oldPrefix, newPrefix)) {
+            change.path = *replaced;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    publish(changes);
+    saveExternalChanges();
+}
+
 std::optional<QString> VelmStore_OutsideChanges::currentWords(const ExternalFileChange& change)
 {
     const auto text = VelmStore_FileCards::readCardText(change.path);

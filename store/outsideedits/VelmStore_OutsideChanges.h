@@ -39,6 +39,9 @@ public:
     // Brings the earlier text back into the card and its file; the outside version is kept
     // in "Replaced/<stamp>" in the data folder first.
     void restoreExternalChange(const QUuid& cardID);
+    // Records of files at `oldPrefix` or below it now name the same files below `newPrefix`
+    // (the folder moved), so that a restore writes into the folder as it is now.
+    void replacePathPrefix(const QString& oldPrefix, const QString& newPrefix);
     // The present text of the record's file without the to-do marker line.
     static std::optional<QString> currentWords(const ExternalFileChange& change);
     // Texts whose words after the property header are the same, ends trimmed.

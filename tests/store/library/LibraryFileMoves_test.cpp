@@ -4,6 +4,7 @@
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
+#include "store/library/LibraryHost.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_CardMoves.h"
 #include "store/library/VelmStore_Deleting.h"
@@ -13,6 +14,8 @@
 #include "store/library/VelmStore_PathRepair.h"
 #include "store/library/VelmStore_PuttingBack.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tivorel {
 namespace {
@@ -492,6 +497,89 @@ TEST(LibraryMove, OnlyWhatArrivedIsRewrittenAndTheRestIsReported)
     EXPECT_TRUE(notePath.startsWith(QDir::cleanPath(moved) + u'/'));
     EXPECT_EQ(contents(notePath), QByteArray("Travels"));
     EXPECT_EQ(lib.now(pointing).filePath, broken);
+}
+
+TEST(LibraryMove, PuttingBackAndOutsideChangesFollowTheMovedLibrary)
+{
+    LibraryWithCanvases lib;
+    QTemporaryDir elsewhere;
+    const QString moved = QDir::cleanPath(elsewhere.filePath(QStringLiteral("New library")));
+    const VelmCard deleted = lib.addNote(QStringLiteral("Groceries"), lib.home.id);
+    const VelmCard edited = lib.addNote(QStringLiteral("Plans"), lib.trips.id);
+    const QString oldFolder = QFileInfo(*deleted.filePath).absolutePath();
+    const QString movedFolder = moved + oldFolder.mid(lib.root().size());
+    lib.library().deleting().deleteCard(deleted.id);
+    ExternalFileChange change;
+    change.card = edited.id;
+    change.path = *edited.filePath;
+    change.kind = ExternalFileChange::Kind::removed;
+    change.before = QStringLiteral("Plans");
+    lib.library().outsideChanges().noteExternalChange(change);
+
+    ASSERT_TRUE(lib.library().activateLibraryRoot(moved).notCopied.isEmpty());
+    // The old library stays on disk, so its folders would still be taken if nothing said otherwise.
+    ASSERT_TRUE(QFileInfo(oldFolder).isDir());
+    const QStringList leftBehind = QDir(oldFolder).entryList(QDir::Files);
+
+    // The file is gone from the moved library; bringing it back writes it there.
+    const QString editedNow = *lib.now(edited).filePath;
+    ASSERT_TRUE(editedNow.startsWith(moved + u'/'));
+    ASSERT_TRUE(QFile::remove(editedNow));
+    EXPECT_EQ(lib.library().outsideChanges().externalChanges().value(0).path, editedNow);
+    lib.library().outsideChanges().restoreExternalChange(edited.id);
+    EXPECT_EQ(contents(editedNow), QByteArray("Plans"));
+
+    lib.library().puttingBack().restoreFromTrash(deleted.id);
+    const QString putBack = *lib.now(deleted).filePath;
+    EXPECT_EQ(QFileInfo(putBack).absolutePath(), movedFolder);
+    EXPECT_EQ(contents(putBack), QByteArray("Groceries"));
+    EXPECT_EQ(QDir(oldFolder).entryList(QDir::Files), leftBehind);
+}
+
+TEST(LibraryMove, AFolderInsideTheLibraryOrHoldingItIsRefusedAndNothingMoves)
+{
+    struct Case
+    {
+        const char* name;
+        // The chosen folder, from the library and the folder that holds it.
+        std::function<QString(const QString& library, const QString& outside)> chosen;
+    };
+    const Case cases[] = {
+        {"a canvas folder", [](const QString& library, const QString&) -> QString { return library + QStringLiteral("/Home"); }},
+        {"a new folder inside",
+         [](const QString& library, const QString&) -> QString { return library + QStringLiteral("/Home/Moved/Library"); }},
+        {"the folder holding it", [](const QString& library, const QString&) -> QString { return QFileInfo(library).path(); }},
+        {"inside, through a link",
+         [](const QString& library, const QString& outside) -> QString {
+             const QString link = outside + QStringLiteral("/shortcut");
+             QFile::link(library, link);
+             return link + QStringLiteral("/Trips");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryWithCanvases lib;
+        const VelmCard note = lib.addNote(QStringLiteral("Travels"), lib.home.id);
+        const QString library = lib.root();
+        QTemporaryDir outside;
+        const QString chosen = c.chosen(library, outside.path());
+        const QList<VelmBoard> boardsBefore = lib.store.boards();
+        const QStringList homeBefore = QDir(lib.folderOf(lib.home.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList tripsBefore = QDir(lib.folderOf(lib.trips.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList aboveBefore = QDir(QFileInfo(library).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const auto report = lib.library().activateLibraryRoot(chosen);
+        EXPECT_TRUE(report.refused);
+        ASSERT_TRUE(lib.store.notice());
+        EXPECT_FALSE(lib.store.notice()->message.isEmpty());
+        EXPECT_EQ(lib.store.libraryRootURL(), library);
+        EXPECT_EQ(lib.store.stringPreference(libraryPreferenceKeys::libraryRootPath), std::nullopt);
+        EXPECT_EQ(lib.now(note).filePath, note.filePath);
+        EXPECT_EQ(lib.store.boards(), boardsBefore);
+        EXPECT_EQ(QDir(lib.folderOf(lib.home.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
+        EXPECT_EQ(QDir(lib.folderOf(lib.trips.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tripsBefore);
+        EXPECT_EQ(QDir(QFileInfo(library).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), aboveBefore);
+    }
 }
 
 TEST(AddingFiles, ACanvasOverAReferencedFolderNeverMovesThePersonsFiles)
