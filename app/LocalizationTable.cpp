@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1926 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1927 pairs).
 // clang-format off
 #include "app/Localization.h"
 
