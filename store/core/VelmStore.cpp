@@ -389,6 +389,9 @@ void VelmStore::setEmptiedFolders(const QSet<QString>& folders)
 void VelmStore::setLibraryLooksEmptied(bool emptied)
 {
     assign(m_libraryLooksEmptied, emptied, &VelmStore::libraryLooksEmptiedChanged);
+    // The cards changed while nothing was written are saved as soon as the library is back.
+    if (!emptied && m_cardsSaveHeldBack)
+        saveCardsInTheBackground();
 }
 
 // ---- Selection, focus and canvas requests
@@ -689,8 +692,11 @@ bool VelmStore::isCardsSavePending() const
 
 void VelmStore::saveCardsInTheBackground()
 {
-    if (m_libraryLooksEmptied)
+    if (m_libraryLooksEmptied) {
+        m_cardsSaveHeldBack = true;
         return;
+    }
+    m_cardsSaveHeldBack = false;
     ++m_backgroundSavesPosted;
     m_cardsFile->saveInBackground(m_cards, m_lastSavedCardCount);
 }

@@ -683,6 +683,7 @@ private:
     std::optional<Timestamp> m_movedToBinAt;
     QSet<QString> m_emptiedFolders;
     bool m_libraryLooksEmptied = false;
+    bool m_cardsSaveHeldBack = false;  // a background save skipped while the library looked emptied
 
     std::optional<QUuid> m_selectedID;
     QSet<QUuid> m_multiSelection;

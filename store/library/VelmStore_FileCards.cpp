@@ -174,6 +174,10 @@ void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
         VelmStore_TextCardFiles& files = m_library.textCardFiles();
         if (files.isOwnTextWrite(path) || files.isOwnTextWrite(*card.filePath))
             return;  // the app's own write: date, size and identity as it left the file
+        // The card's newer words wait to be written; that write keeps this outside version
+        // aside first, so taking it into the card now would leave card and file disagreeing.
+        if (files.hasPendingWrite(card.id))
+            return;
         // The file is no longer as the app wrote it; from now on the card's record of it is what
         // the app has seen.
         appWroteIt = files.ownTextWrite(LibraryPaths::standardized(path)).has_value()

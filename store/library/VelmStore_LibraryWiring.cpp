@@ -37,7 +37,11 @@ void VelmStore::wireLibrary()
     connect(&library, &VelmStore_Library::libraryRootChanged, this,
             [this] { setLibraryRootURL(m_library->libraryRoot()); });
     connect(&library.folderScan(), &VelmStore_FolderScan::libraryLooksEmptiedChanged, this,
-            [this](bool emptied) { setLibraryLooksEmptied(emptied); });
+            [this](bool emptied) {
+                setLibraryLooksEmptied(emptied);
+                if (!emptied)
+                    m_library->textCardFiles().resumeHeldWrites();
+            });
     connect(&library.folderScan(), &VelmStore_FolderScan::emptiedFoldersChanged, this,
             [this] { setEmptiedFolders(m_library->folderScan().emptiedFolders()); });
     connect(&library.outsideChanges(), &VelmStore_OutsideChanges::externalChangesChanged, this,

@@ -65,8 +65,6 @@ void VelmStore_TextCardFiles::writeTextCardFile(VelmCard& card, const std::optio
 
 void VelmStore_TextCardFiles::scheduleTextFileWrite(const VelmCard& card)
 {
-    if (m_library.folderScan().libraryLooksEmptied())
-        return;
     if (card.kind != CardKind::text || !card.filePath)
         return;
     PendingTextWrite& pending = m_pending[card.id];
@@ -79,7 +77,18 @@ void VelmStore_TextCardFiles::scheduleTextFileWrite(const VelmCard& card)
     }
     pending.generation = QUuid::createUuid();
     pending.data = fileText(card).toUtf8();
-    pending.timer->start();
+    // While the library looks emptied nothing is written to it; the change waits here until
+    // the folder is back (or is written by the flush at quitting) instead of being dropped.
+    if (!m_library.folderScan().libraryLooksEmptied())
+        pending.timer->start();
+}
+
+void VelmStore_TextCardFiles::resumeHeldWrites()
+{
+    for (PendingTextWrite& pending : m_pending) {
+        if (pending.timer && !pending.timer->isActive())
+            pending.timer->start();
+    }
 }
 
 VelmStore_TextCardFiles::LastSeen VelmStore_TextCardFiles::lastSeen(const VelmCard& card)

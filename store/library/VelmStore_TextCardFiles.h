@@ -51,6 +51,8 @@ public:
     // Before quitting, and before a folder of cards moves: writes every pending file now, in
     // card-list order.
     void flushAllPendingWrites();
+    // Starts the writes held back while the library looked emptied.
+    void resumeHeldWrites();
     bool hasPendingWrite(const QUuid& cardID) const { return m_pending.contains(cardID); }
 
     // The own-write record: standardized path -> the file's stamp right after the write. Also

@@ -413,9 +413,10 @@ TEST(FolderScan, AFolderEmptiedFromOutsideRaisesTheEmptiedStateInsteadOfRemovals
         EXPECT_FALSE(card.fileIsMissing.value_or(false));
     EXPECT_EQ(lib.host.library.outsideChanges().emptiedCanvasNames(), QStringList{QStringLiteral("随手放")});
 
-    // Nothing is written while the library looks emptied.
+    // Nothing is written while the library looks emptied; the change waits for the folder.
     lib.host.library.textCardFiles().scheduleTextFileWrite(lib.host.cards().at(0));
-    EXPECT_FALSE(lib.host.library.textCardFiles().hasPendingWrite(lib.host.cards().at(0).id));
+    EXPECT_TRUE(lib.host.library.textCardFiles().hasPendingWrite(lib.host.cards().at(0).id));
+    EXPECT_FALSE(QFileInfo::exists(*lib.host.cards().at(0).filePath));
 
     writeFile(lib.defaultFolder() + QStringLiteral("/n0.md"), "back");
     lib.scan();

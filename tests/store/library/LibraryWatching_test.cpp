@@ -152,6 +152,32 @@ TEST(LibraryWatching, AnEmptiedFolderTellsThePerson)
     EXPECT_TRUE(lib.noticeSays(emptiedNotice()));
 }
 
+// Words typed while the library looked emptied are neither written into it nor dropped: they
+// reach the note's file and the cards file once the folder is back, with no flush or quit.
+TEST(LibraryWatching, ChangesMadeWhileTheFolderWasGoneAreWrittenWhenItComesBack)
+{
+    WatchedLibrary lib;
+    VelmCard note = lib.addNote(QStringLiteral("Before"));
+    ASSERT_TRUE(note.filePath);
+    const QString notePath = *note.filePath;
+    const QString folder = lib.defaultFolder();
+    lib.store->saveCardsNow();
+
+    ASSERT_TRUE(QDir(lib.root()).removeRecursively());
+    ASSERT_TRUE(test::waitUntil([&] { return lib.store->libraryLooksEmptied(); }, kWatchWaitMs));
+    lib.store->updateTextDocument(note.id, QStringLiteral("Typed while it was gone"));
+    EXPECT_FALSE(QFileInfo::exists(notePath)) << "nothing is written while the library looks emptied";
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFile(notePath, "Before"));
+    ASSERT_TRUE(test::waitUntil([&] { return !lib.store->libraryLooksEmptied(); }, kWatchWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return contents(notePath) == QByteArray("Typed while it was gone"); },
+                                kWatchWaitMs));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return contents(lib.storage.filePath(QStringLiteral("velm.json"))).contains("Typed while it was gone"); },
+        kWatchWaitMs));
+}
+
 // A program that keeps adding files (a sync client, a log kept in a canvas folder) does not
 // hold back the cards of the files already there.
 TEST(LibraryWatching, FilesKeepArrivingAndCardsStillAppear)
