@@ -174,6 +174,9 @@ void AppComposition::composeLifecycle()
         }
     }
     MainMenu::install(*m_window, menus);
+    // The menu bar's titles change with the interface language at once, not at the next opening.
+    QObject::connect(&m_store->preferences(), &Preferences::languageChanged, m_window.get(),
+                     [window = m_window.get(), menus] { MainMenu::retitle(*window, menus); });
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, delegate,
                      [delegate, weakStore](Qt::ApplicationState state) {

@@ -60,12 +60,23 @@ void presentOpenPanel(QWidget* window, const std::optional<QStringList>& allowed
 {
     auto* panel = new QFileDialog(window, title);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    // Several files at once; a folder comes in by a drop, as one panel cannot offer both here.
+    // Several files at once; a folder has a panel of its own, as one panel cannot offer both here.
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setLabelText(QFileDialog::Accept, L(QStringLiteral("添加")));
     if (allowedTypes && !allowedTypes->isEmpty())
         panel->setMimeTypeFilters(*allowedTypes);
     QObject::connect(panel, &QFileDialog::filesSelected, panel, [done](const QStringList& files) { done(files); });
+    panel->open();
+}
+
+void presentFolderPanel(QWidget* window, const QString& title, std::function<void(const QString&)> done)
+{
+    auto* panel = new QFileDialog(window, title);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setLabelText(QFileDialog::Accept, L(QStringLiteral("添加")));
+    QObject::connect(panel, &QFileDialog::fileSelected, panel, [done](const QString& folder) { done(folder); });
     panel->open();
 }
 
@@ -86,6 +97,10 @@ void installLibraryPanels(VelmStore& store, QWidget& window)
                                                               const QString& title,
                                                               std::function<void(const QStringList&)> done) {
         presentOpenPanel(parent, allowedTypes, title, std::move(done));
+    };
+    store.library().addingFiles().presentFolderPanel = [parent](const QString& title,
+                                                                std::function<void(const QString&)> done) {
+        presentFolderPanel(parent, title, std::move(done));
     };
 }
 

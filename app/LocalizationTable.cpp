@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1927 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1928 pairs).
 // clang-format off
 #include "app/Localization.h"
 
@@ -276,6 +276,7 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"新建文本卡片", u"New Text Card"},
     {u"添加图片…", u"Add Images…"},
     {u"添加文件…", u"Add Files…"},
+    {u"添加文件夹…", u"Add Folder…"},
     {u"粘贴", u"Paste"},
     {u"粘贴到 Tivorel", u"Paste into Tivorel"},
     {u"清除全部分组", u"Clear Groups"},

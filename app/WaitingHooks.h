@@ -6,7 +6,7 @@ namespace tivorel {
 
 // Every hook in the app that is declared but not yet connected, with the feature it waits
 // for. A hook is a callback field of a view, a method of an adapter between views and the
-// store, or a command. Anything declared and neither connected nor listed here is a fault,
+// store, a command, or a store operation or callback whose caller or provider is not built. Anything declared and neither connected nor listed here is a fault,
 // and a test says so; a command listed here is shown disabled.
 struct WaitingHook
 {
@@ -80,6 +80,14 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // Reading places live in memory for the session only.
     {"NativeCanvasStoreModel::readingPlace", "reading positions kept across restarts"},
     {"NativeCanvasStoreModel::setReadingPlace", "reading positions kept across restarts"},
+
+    // The window shell's header over the Recently Deleted canvas, which passes its height so
+    // the canvas's cards start just below it.
+    {"VelmStore_ViewStates::showRecentlyDeletedFromStart", "the Recently Deleted header of the window shell"},
+
+    // Pages, JSON files and chat exports poured into a canvas as cards of their own; until then
+    // they come in as files.
+    {"VelmStore_AddingFiles::pourIn", "pouring in bookmark files and chat exports"},
 
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.

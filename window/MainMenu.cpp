@@ -20,6 +20,15 @@ void MainMenu::install(QMainWindow& window, const QList<MenuSpec>& menus)
     }
 }
 
+void MainMenu::retitle(QMainWindow& window, const QList<MenuSpec>& menus)
+{
+    QMenuBar* bar = window.menuBar();
+    for (const MenuSpec& spec : menus) {
+        if (QMenu* menu = bar->findChild<QMenu*>(spec.objectName, Qt::FindDirectChildrenOnly))
+            menu->setTitle(spec.title());
+    }
+}
+
 namespace {
 
 bool canRun(const MenuEntry& entry)

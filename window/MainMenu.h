@@ -44,6 +44,9 @@ class MainMenu final
 {
 public:
     static void install(QMainWindow& window, const QList<MenuSpec>& menus);
+    // Gives the menu bar's menus their titles again, at once: the interface language changed.
+    // The items inside take theirs as each menu opens.
+    static void retitle(QMainWindow& window, const QList<MenuSpec>& menus);
 
 private:
     static void fill(QMenu& menu, const QList<MenuEntry>& entries);

@@ -180,6 +180,9 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
     const int documentText = m_model->documentTextRevision();
     const bool documentTextChanged = documentText != m_lastDocumentTextRevision;
     m_lastDocumentTextRevision = documentText;
+    const int appearance = m_model->cardAppearanceRevision();
+    const bool appearanceChanged = appearance != m_lastCardAppearanceRevision;
+    m_lastCardAppearanceRevision = appearance;
 
     const QSet<QUuid> fresh = m_model->freshCardIDs();
     const auto setMarks = [&](NativeCardView* view, const QUuid& id) {
@@ -201,7 +204,8 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
                 view->refreshPortal();
                 continue;
             }
-            if ((card.kind == CardKind::file && documentTextChanged) || (card.kind == CardKind::link && previewsChanged))
+            if (appearanceChanged || (card.kind == CardKind::file && documentTextChanged)
+                || (card.kind == CardKind::link && previewsChanged))
                 view->sync(view->card(), false);
             continue;
         }

@@ -287,6 +287,7 @@ private:
     int m_lastTidyRevision = 0;
     int m_lastLinkPreviewRevision = 0;
     int m_lastDocumentTextRevision = 0;
+    int m_lastCardAppearanceRevision = 0;
     bool m_buildingIsScheduled = false;
     std::optional<QRectF> m_lastViewport;
     double m_lastMovedAt = -1e9;

@@ -363,6 +363,17 @@ QMenu* NativeCanvasDocument::canvasMenu(QPointF documentPoint, QWidget* parent)
                          model->addText(at);
                  }),
                  QKeySequence(Qt::CTRL | Qt::Key_N));
+        menu->addSeparator();
+        // Files from elsewhere come in where the menu was opened; a folder has its own item, as
+        // one panel cannot offer files and folders together here.
+        add(L("添加文件…"), "document-open", [model, at] {
+            if (model)
+                model->chooseFiles(at);
+        });
+        add(L("添加文件夹…"), "folder-open", [model, at] {
+            if (model)
+                model->chooseFolder(at);
+        });
         if (paste && canPaste && canPaste()) {
             showKeys(add(L("粘贴"), "edit-paste", [doc, at] {
                          if (doc && doc->paste)

@@ -85,6 +85,8 @@ public:
     // Counters that move when link previews or extracted document text change.
     virtual int linkPreviewRevision() const { return 0; }
     virtual int documentTextRevision() const { return 0; }
+    // A counter that moves when every card's face must be drawn again (the language changed).
+    virtual int cardAppearanceRevision() const { return 0; }
     virtual int viewRestoreToken() const { return 0; }
     virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
     virtual bool isViewingRecentlyDeleted() const { return false; }
@@ -161,6 +163,9 @@ public:
 
     // Making and changing cards.
     virtual void addText(QPointF canvasPoint) {}
+    // Asks the person for files, or for one folder, that then come in at the canvas point.
+    virtual void chooseFiles(QPointF canvasPoint) {}
+    virtual void chooseFolder(QPointF canvasPoint) {}
     // A drop or a paste at a canvas point: a copied card, files, folders, pictures, web
     // addresses or text become cards there. False when nothing could be taken.
     virtual bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) { return false; }

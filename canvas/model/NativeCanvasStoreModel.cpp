@@ -23,6 +23,7 @@
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/files/ExtractedTextStore.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/files/VelmStore_CanvasIntake.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -113,8 +114,17 @@ std::optional<VelmCard> NativeCanvasStoreModel::card(const QUuid& id) const
 QList<VelmCard> NativeCanvasStoreModel::recentFirstCards() const
 {
     QList<VelmCard> cards = visibleCards();
+    if (!m_store)
+        return cards;
+    // In Recently Deleted the newest is the card deleted last; a card without its record there
+    // falls back to when it was made.
+    QHash<QUuid, Timestamp> times;
+    const bool byDeletion = m_store->activeCanvas().isViewingRecentlyDeleted();
+    const VelmStore_RecentlyDeleted& bin = m_store->library().recentlyDeleted();
+    for (const VelmCard& card : std::as_const(cards))
+        times.insert(card.id, byDeletion ? bin.deletionTime(card) : card.createdAt);
     std::stable_sort(cards.begin(), cards.end(),
-                     [](const VelmCard& a, const VelmCard& b) { return a.createdAt > b.createdAt; });
+                     [&times](const VelmCard& a, const VelmCard& b) { return times.value(a.id) > times.value(b.id); });
     return cards;
 }
 
@@ -145,6 +155,11 @@ int NativeCanvasStoreModel::tidyRevision() const { return m_store ? m_store->tid
 int NativeCanvasStoreModel::linkPreviewRevision() const { return m_store ? m_store->linkPreviewRevision() : 0; }
 
 int NativeCanvasStoreModel::documentTextRevision() const { return m_store ? m_store->documentTextRevision() : 0; }
+
+int NativeCanvasStoreModel::cardAppearanceRevision() const
+{
+    return m_store ? m_store->cardAppearanceRevision() : 0;
+}
 
 int NativeCanvasStoreModel::viewRestoreToken() const { return m_store ? m_store->viewRestoreToken() : 0; }
 
@@ -607,6 +622,18 @@ void NativeCanvasStoreModel::addText(QPointF canvasPoint)
 {
     if (m_store)
         m_store->addText(canvasPoint);
+}
+
+void NativeCanvasStoreModel::chooseFiles(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->library().addingFiles().chooseFiles(std::nullopt, L("添加文件"), canvasPoint);
+}
+
+void NativeCanvasStoreModel::chooseFolder(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->canvasIntake().chooseFolder(L("添加文件夹"), canvasPoint);
 }
 
 bool NativeCanvasStoreModel::dropOnCanvas(const QMimeData* mime, QPointF canvasPoint)

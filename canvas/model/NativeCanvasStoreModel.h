@@ -38,6 +38,7 @@ public:
     int tidyRevision() const override;
     int linkPreviewRevision() const override;
     int documentTextRevision() const override;
+    int cardAppearanceRevision() const override;
     int viewRestoreToken() const override;
     std::optional<CanvasFocusRequest> cardFocusRequest() const override;
     QList<QUuid> groupMembers(const QUuid& cardID) const override;
@@ -110,6 +111,8 @@ public:
     void tickToDo(const QUuid& id, int index, bool shownDone) override;
     bool addToDo(const QUuid& id, const QString& words) override;
     void addText(QPointF canvasPoint) override;
+    void chooseFiles(QPointF canvasPoint) override;
+    void chooseFolder(QPointF canvasPoint) override;
     bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) override;
     bool canDropOnCanvas(const QMimeData* mime) const override;
     void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,

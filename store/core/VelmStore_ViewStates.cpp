@@ -1,9 +1,12 @@
 #include "store/core/VelmStore_ViewStates.h"
 
 #include "store/core/VelmStore.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tivorel {
@@ -43,6 +46,32 @@ QPointF VelmStore_ViewStates::viewCentre(const std::optional<QUuid>& boardID) co
     const double halfWidth = visible ? visible->width / 2 : 640;
     const double halfHeight = visible ? visible->height / 2 : 400;
     return {state.x + halfWidth, state.y + halfHeight};
+}
+
+void VelmStore_ViewStates::showRecentlyDeletedFromStart(std::optional<double> header)
+{
+    // The window's paper: its top margin and its margin on the other sides.
+    constexpr double paperTopMargin = 38;
+    constexpr double paperMargin = 8;
+    if (header)
+        m_store.setRecentlyDeletedHeader(*header);
+    const std::optional<VelmBoard> bin = m_store.library().recentlyDeleted().recentlyDeletedBoard();
+    if (!bin || m_store.activeBoardID() != std::optional<QUuid>(bin->id))
+        return;
+    std::optional<double> minX, minY;
+    for (const VelmCard& card : m_store.cards()) {
+        if (card.boardID != std::optional<QUuid>(bin->id))
+            continue;
+        minX = std::min(minX.value_or(card.x), card.x);
+        minY = std::min(minY.value_or(card.y), card.y);
+    }
+    if (!minX)
+        return;
+    const double zoom = viewState(bin->id).zoom;
+    const double y = *minY - 46
+                     - (paperTopMargin + m_store.recentlyDeletedHeader() - paperMargin) * 0.5 / std::max(zoom, 0.1);
+    m_store.viewStates().insert(boardKey(bin->id), CanvasViewState{*minX - 24, y, zoom, std::nullopt});
+    m_store.raiseViewRestoreToken();
 }
 
 }  // namespace tivorel

@@ -29,6 +29,11 @@ public:
     // The canvas point at the middle of the stored view.
     QPointF viewCentre(const std::optional<QUuid>& boardID) const;
 
+    // Scrolls the Recently Deleted canvas, when it is on screen and holds cards, so that its
+    // cards start at the top left just below a header of that height (kept for later calls
+    // without one). The view is stored in the top-left form and adopted at once, not saved.
+    void showRecentlyDeletedFromStart(std::optional<double> header);
+
 private:
     VelmStore& m_store;
 };

@@ -111,12 +111,17 @@ void VelmStore_AddingFiles::addFile(const QString& path, const std::optional<QPo
                                     const std::optional<std::optional<QUuid>>& board)
 {
     afterTheGate([this, path, at, board] {
-        if (isPourInCandidate(path) && pourIn && pourIn(path))
+        if (pouredIn(path))
             return;
         const QPointF point = placeFor(at);
         const std::optional<QUuid> target = board ? *board : m_library.host().activeBoardID();
         importFileAfterWorkspaceReady(path, point, target);
     });
+}
+
+bool VelmStore_AddingFiles::pouredIn(const QString& path) const
+{
+    return isPourInCandidate(path) && pourIn && pourIn(path);
 }
 
 void VelmStore_AddingFiles::addChosenFiles(const QStringList& paths, const std::optional<QPointF>& at)

@@ -33,6 +33,9 @@ public:
     std::function<std::optional<FileImportMode>(const QString& fileName)> askHowToAdd;
     // Offers a page, JSON file or chat export to the pour-in; true when it was taken there.
     std::function<bool(const QString& path)> pourIn;
+    // The pour-in step of every file that comes in one by one: true when the file was a page,
+    // JSON file or chat export and the pour-in took it as cards of its own.
+    bool pouredIn(const QString& path) const;
     // Asks for a library folder when there is none and answers whether one was chosen.
     std::function<void(std::function<void(bool chosen)> done)> chooseLibraryRoot;
     // Where a pasted card of this size goes on the canvas on screen.
@@ -55,6 +58,9 @@ public:
     std::function<void(const std::optional<QStringList>& allowedTypes, const QString& title,
                        std::function<void(const QStringList& chosen)> done)>
         presentOpenPanel;
+    // The window's folder panel: shows it with the title, one folder at a time, and hands back
+    // the folder when it ends with OK. The open panel above cannot offer folders beside files.
+    std::function<void(const QString& title, std::function<void(const QString& folder)> done)> presentFolderPanel;
     // Shows the open panel; what is chosen lands on the canvas on screen as addChosenFiles does.
     void chooseFiles(const std::optional<QStringList>& allowedTypes, const QString& title,
                      const std::optional<QPointF>& at);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -164,6 +165,34 @@ bool VelmStore_CanvasIntake::addPicture(const QMimeData* mime, QPointF at)
     return true;
 }
 
+void VelmStore_CanvasIntake::addLocalItem(const QString& path, QPointF at, int step)
+{
+    VelmStore_AddingFiles& adding = m_store.library().addingFiles();
+    landCentred(at, step, [&](QPointF p) {
+        QSet<QUuid> boardsBefore;
+        for (const VelmBoard& board : m_store.boards())
+            boardsBefore.insert(board.id);
+        adding.addFile(path, p);
+        // A folder that became a canvas gets its canvas card where it was dropped, so the
+        // person can go in; the canvas list of the sidebar is not the only door.
+        for (const VelmBoard& board : m_store.boards())
+            if (!boardsBefore.contains(board.id))
+                m_store.boardOps().canvasCards().placeCanvasCard(board.id, std::nullopt, p);
+    });
+}
+
+void VelmStore_CanvasIntake::chooseFolder(const QString& title, QPointF at)
+{
+    VelmStore_AddingFiles& adding = m_store.library().addingFiles();
+    if (!adding.presentFolderPanel)
+        return;
+    QPointer<VelmStore> store(&m_store);
+    adding.presentFolderPanel(title, [this, store, at](const QString& folder) {
+        if (store && !folder.isEmpty())
+            addLocalItem(folder, at, 0);
+    });
+}
+
 bool VelmStore_CanvasIntake::dropOnCanvas(const QMimeData* mime, QPointF at)
 {
     if (!mime || !std::isfinite(at.x()) || !std::isfinite(at.y()))
@@ -181,23 +210,12 @@ bool VelmStore_CanvasIntake::dropOnCanvas(const QMimeData* mime, QPointF at)
 
     // Files, folders and web addresses, in the order given, in one cascade.
     int step = 0;
-    VelmStore_AddingFiles& adding = m_store.library().addingFiles();
     for (const QUrl& url : mime->urls()) {
         if (url.isLocalFile()) {
             const QString path = url.toLocalFile();
             if (path.isEmpty())
                 continue;
-            landCentred(at, step++, [&](QPointF p) {
-                QSet<QUuid> boardsBefore;
-                for (const VelmBoard& board : m_store.boards())
-                    boardsBefore.insert(board.id);
-                adding.addFile(path, p);
-                // A folder that became a canvas gets its canvas card where it was dropped, so
-                // the person can go in; the canvas list of the sidebar is not the only door.
-                for (const VelmBoard& board : m_store.boards())
-                    if (!boardsBefore.contains(board.id))
-                        m_store.boardOps().canvasCards().placeCanvasCard(board.id, std::nullopt, p);
-            });
+            addLocalItem(path, at, step++);
         } else if (const std::optional<QString> address = webAddress(url.toString())) {
             addLinkFile(*address, at, step++);
         }

@@ -37,6 +37,9 @@ public:
     // anything was taken; when nothing could be, the notice says why.
     bool dropOnCanvas(const QMimeData* mime, QPointF at);
 
+    // Shows the folder panel; the folder chosen comes in as a folder dropped at the point does.
+    void chooseFolder(const QString& title, QPointF at);
+
     // A link card for a web address with its top-left corner at the point, on the canvas on
     // screen, as one undo step; the title names its file and card (none: the host). A toast
     // offers to show it. Answers the new card, none when nothing was made (an address that is
@@ -62,6 +65,8 @@ private:
     // The link card of a dropped address, through the library's door for files.
     void addLinkFile(const QString& address, QPointF at, int step);
     bool addPicture(const QMimeData* mime, QPointF at);
+    // A local file or folder, the step-th of a cascade from the point.
+    void addLocalItem(const QString& path, QPointF at, int step);
 
     VelmStore& m_store;
 };

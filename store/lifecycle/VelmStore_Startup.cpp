@@ -50,8 +50,11 @@ void makeFolderOrWarn(const QString& path)
 void keepLanguageInStep(VelmStore& store)
 {
     Localized::setLanguage(resolved(store.preferences().language()));
-    QObject::connect(&store.preferences(), &Preferences::languageChanged, &store,
-                     [](AppLanguage language) { Localized::setLanguage(resolved(language)); });
+    // Card faces hold texts of the language they were drawn in; the raised revision redraws them.
+    QObject::connect(&store.preferences(), &Preferences::languageChanged, &store, [&store](AppLanguage language) {
+        Localized::setLanguage(resolved(language));
+        store.raiseCardAppearanceRevision();
+    });
 }
 
 CardsFile::LargeLossSnapshot largeLossSnapshot(VelmStore& store)

@@ -5,11 +5,14 @@
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ViewStates.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,50 @@ TEST(OpenedURLs, FilesBecomeCardsInTheLibraryAndLinksGoWhereTheyBelong)
     // The same file handed again is kept beside the first copy, never over it.
     openHandedURLs(*f.store, {f.file(QStringLiteral("one.pdf"), "newer")});
     EXPECT_TRUE(f.cardFileNames().contains(QStringLiteral("one 2.pdf")));
+}
+
+// Files handed over together land as one block, three to a row, and the default canvas's view
+// is centred on them for when the person comes back. Only what came in is counted: a pipe
+// handed with them is refused and keeps its place empty.
+TEST(OpenedURLs, HandedFilesLandAsABlockTheViewIsCentredOn)
+{
+    OpenedFixture f;
+    const QString pipe = QDir(f.storage.path()).filePath(QStringLiteral("outside/pipe"));
+    QDir().mkpath(QFileInfo(pipe).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QList<QUrl> handed{f.file(QStringLiteral("a.txt")), f.file(QStringLiteral("b.txt")), QUrl::fromLocalFile(pipe),
+                             f.file(QStringLiteral("c.txt")), f.file(QStringLiteral("d.txt"))};
+    f.store->setQuery(QStringLiteral("something searched"));
+    const int tokenBefore = f.store->viewRestoreToken();
+    openHandedURLs(*f.store, handed);
+
+    EXPECT_TRUE(f.store->query().isEmpty());
+    EXPECT_EQ(f.store->quietCaptureCount(), 4);
+    const auto cardOf = [&](const QString& name) -> std::optional<VelmCard> {
+        for (const VelmCard& card : f.store->cards())
+            if (card.filePath && QFileInfo(*card.filePath).fileName() == name && !card.boardID)
+                return card;
+        return std::nullopt;
+    };
+    const std::optional<VelmCard> first = cardOf(QStringLiteral("a.txt"));
+    ASSERT_TRUE(first);
+    const QPointF origin(first->x, first->y);
+    const std::pair<QString, QPointF> places[] = {
+        {QStringLiteral("b.txt"), {318, 0}},
+        {QStringLiteral("c.txt"), {0, 258}},  // the pipe's place, third in the first row, stays empty
+        {QStringLiteral("d.txt"), {318, 258}},
+    };
+    for (const auto& [name, offset] : places) {
+        const std::optional<VelmCard> card = cardOf(name);
+        ASSERT_TRUE(card) << qPrintable(name);
+        EXPECT_EQ(QPointF(card->x, card->y), origin + offset) << qPrintable(name);
+    }
+    // Three columns and two rows: 936 by 498 points, the view's middle at the block's.
+    const CanvasViewState view = f.store->viewStateFeature().viewState(std::nullopt);
+    EXPECT_EQ(QPointF(view.x, view.y), origin + QPointF(936.0 / 2, 498.0 / 2));
+    EXPECT_GT(f.store->viewRestoreToken(), tokenBefore);
+    ASSERT_TRUE(f.store->notice().has_value());
+    EXPECT_TRUE(f.store->notice()->message.contains(QStringLiteral("pipe")));
 }
 
 TEST(OpenedURLs, OtherAppLinksAreExplainedAndForeignLinksRefused)

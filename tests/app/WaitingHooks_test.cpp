@@ -238,6 +238,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("canvas/document/NativeCanvasDocument.h"), QStringLiteral("NativeCanvasDocument"))},
         {QStringLiteral("NativeCardView"),
          bodyOf(headerText("canvas/cardview/NativeCardView.h"), QStringLiteral("NativeCardView"))},
+        {QStringLiteral("VelmStore_ViewStates"),
+         bodyOf(headerText("store/core/VelmStore_ViewStates.h"), QStringLiteral("VelmStore_ViewStates"))},
+        {QStringLiteral("VelmStore_AddingFiles"),
+         bodyOf(headerText("store/files/VelmStore_AddingFiles.h"), QStringLiteral("VelmStore_AddingFiles"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
     const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");

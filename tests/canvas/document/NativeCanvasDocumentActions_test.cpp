@@ -300,10 +300,11 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
         QStringList titles;
     };
     const QString sep = QStringLiteral("-");
+    const QStringList making{L("新建文本"), sep, L("添加文件…"), L("添加文件夹…")};
     const std::vector<Case> cases{
-        {"the default canvas", true, false, false, {L("新建文本"), sep, L("显示全部卡片")}},
-        {"an empty default canvas", false, false, false, {L("新建文本")}},
-        {"a sub-canvas", true, false, true, {L("新建文本"), sep, L("显示全部卡片"), L("回到上一级画布")}},
+        {"the default canvas", true, false, false, making + QStringList{sep, L("显示全部卡片")}},
+        {"an empty default canvas", false, false, false, making},
+        {"a sub-canvas", true, false, true, making + QStringList{sep, L("显示全部卡片"), L("回到上一级画布")}},
         {"Recently Deleted", true, true, true,
          {L("全部还原"), L("清空…"), sep, L("显示全部卡片"), L("回到上一级画布")}},
     };
@@ -330,8 +331,11 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
             EXPECT_EQ(f.model.calls.count(QStringLiteral("restore one")), 2);
             EXPECT_EQ(f.model.calls.count(QStringLiteral("trash")), 1);
         } else {
-            // A new text card lands where the menu was asked for, in canvas points.
+            // A new text card, and files or a folder chosen, land where the menu was asked
+            // for, in canvas points.
             EXPECT_EQ(f.model.addedTexts, QList<QPointF>{QPointF(120, 450)});
+            EXPECT_EQ(f.model.chosenAt, (QList<std::pair<QString, QPointF>>{{QStringLiteral("files"), QPointF(120, 450)},
+                                                                            {QStringLiteral("folder"), QPointF(120, 450)}}));
             EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         }
         EXPECT_EQ(fitted, c.hasCards ? 1 : 0);

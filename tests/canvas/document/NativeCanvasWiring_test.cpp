@@ -262,5 +262,41 @@ TEST(NativeCanvasWiring, ShowAllCardsBringsFarCardsIntoView)
     EXPECT_TRUE(test::waitUntil([&] { return !w.canvas.isMovingTheView() && inView(near) && inView(far); }));
 }
 
+// A card's face is drawn again in the language the person switches to, though the card itself
+// did not change; choosing the language already in use redraws nothing.
+TEST(NativeCanvasWiring, CardFacesFollowTheInterfaceLanguage)
+{
+    // The lookup language is the whole process's; the next tests get theirs back.
+    struct LanguageKept
+    {
+        ResolvedLanguage before = Localized::language();
+        ~LanguageKept() { Localized::setLanguage(before); }
+    } kept;
+    // A store that went through its start-up, which keeps the lookup in step with the preference.
+    test::TempStorage storage;
+    VelmStore store(storage.path(), std::nullopt, false,
+                    std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    VelmCard blank{.kind = CardKind::text, .width = 300, .height = 200};
+    store.setCards({blank});
+    NativeCanvasStoreModel model(&store);
+    NativeCanvas canvas;
+    canvas.resize(800, 600);
+    canvas.show();
+    canvas.setModel(&model);
+    Preferences& preferences = store.preferences();
+    preferences.setLanguage(AppLanguage::chinese);
+    NativeCardView* view = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (view = canvas.document()->cardViews().value(blank.id)) != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return view->headerTitle() == QStringLiteral("新笔记"); }))
+        << view->headerTitle().toStdString();
+
+    preferences.setLanguage(AppLanguage::english);
+    EXPECT_TRUE(test::waitUntil([&] { return view->headerTitle() == QStringLiteral("New note"); }))
+        << view->headerTitle().toStdString();
+    const int revision = store.cardAppearanceRevision();
+    preferences.setLanguage(AppLanguage::english);
+    EXPECT_EQ(store.cardAppearanceRevision(), revision);
+}
+
 }  // namespace
 }  // namespace tivorel

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tivorel::test {
 
@@ -55,6 +56,8 @@ public:
     QList<CanvasDestination> destinations;
     QSet<QUuid> touchingGroups;
     QStringList calls;
+    // What the person was asked to choose from the canvas's menu, and where it is to land.
+    QList<std::pair<QString, QPointF>> chosenAt;
     bool trashAnswer = false;
     bool canBackUp = false;
     QSet<QUuid> fresh;
@@ -117,6 +120,8 @@ public:
     }
     void selectCards(const QRectF& r, bool adding) override { selections.append({r, adding}); }
     void addText(QPointF p) override { addedTexts.append(p); }
+    void chooseFiles(QPointF p) override { chosenAt.append({QStringLiteral("files"), p}); }
+    void chooseFolder(QPointF p) override { chosenAt.append({QStringLiteral("folder"), p}); }
     void moveSelection(const QUuid& id, QPointF p) override { moves.append({id, p}); }
 
     QList<CardRelation> relationsOnActiveBoard() const override { return relations; }

@@ -7,6 +7,10 @@
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
+#include "store/library/TrashStore.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/records/VelmBoard.h"
 #include "tests/canvas/CanvasTestCards.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -58,6 +62,33 @@ TEST(NativeCanvasStoreModel, ShowsTheCardsOfTheActiveCanvasOnly)
     ASSERT_EQ(f.model.visibleCards().size(), 1);
     EXPECT_EQ(f.model.visibleCards().first().id, elsewhere.id);
     EXPECT_EQ(f.model.activeBoardID(), board);
+}
+
+// In Recently Deleted the card deleted last comes first, whenever it was made; a card the bin
+// has no record of falls back to its making.
+TEST(NativeCanvasStoreModel, RecentlyDeletedPutsTheLastDeletedFirst)
+{
+    StoreFixture f;
+    VelmBoard bin = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Recently Deleted"));
+    bin.role = VelmBoard::Role::recentlyDeleted;
+    f.store->setBoards({bin});
+    const VelmCard madeFirstDeletedLast = cardAt(0, 0, bin.id, 100);
+    const VelmCard madeLastDeletedFirst = cardAt(300, 0, bin.id, 200);
+    const VelmCard noRecord = cardAt(600, 0, bin.id, 150);
+    f.store->setCards({madeLastDeletedFirst, noRecord, madeFirstDeletedLast});
+    TrashStore& trash = f.store->library().recentlyDeleted().trash();
+    trash.add(TrashStore::Entry{.cardID = madeFirstDeletedLast.id, .deletedAt = 300});
+    trash.add(TrashStore::Entry{.cardID = madeLastDeletedFirst.id, .deletedAt = 250});
+    f.store->setActiveBoardID(bin.id);
+    ASSERT_TRUE(f.model.isViewingRecentlyDeleted());
+
+    const auto order = [&] {
+        QList<QUuid> ids;
+        for (const VelmCard& c : f.model.recentFirstCards())
+            ids.append(c.id);
+        return ids;
+    };
+    EXPECT_EQ(order(), (QList<QUuid>{madeFirstDeletedLast.id, madeLastDeletedFirst.id, noRecord.id}));
 }
 
 TEST(NativeCanvasStoreModel, EveryChangeTheCanvasShowsAsksForAnUpdate)

@@ -5,6 +5,7 @@
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/persistence/BoardKeyedFile.h"
+#include "store/records/VelmBoard.h"
 #include "store/persistence/BoardsFile.h"
 #include "store/persistence/CardsFile.h"
 #include "tests/store/persistence/FailingDisk.h"
@@ -353,6 +354,41 @@ TEST(VelmStoreViewStates, TheMiddleOfAStoredView)
     EXPECT_EQ(views.viewCentre(board), QPointF(510, 270));
     f.store->viewStates().insert(boardKey(board), CanvasViewState{10, 20, 1, true});
     EXPECT_EQ(views.viewCentre(board), QPointF(10, 20));
+}
+
+// Recently Deleted is shown from its first cards, just below the header over it; a tiny zoom
+// counts as a tenth. Another canvas on screen, or an empty bin, keeps its view.
+TEST(VelmStoreViewStates, RecentlyDeletedIsShownFromItsStartBelowTheHeader)
+{
+    StoreFixture f;
+    f.started();
+    VelmBoard bin = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Recently Deleted"));
+    bin.role = VelmBoard::Role::recentlyDeleted;
+    f.store->setBoards({bin});
+    VelmStore_ViewStates& views = f.store->viewStateFeature();
+
+    f.store->setActiveBoardID(bin.id);
+    views.showRecentlyDeletedFromStart(60);
+    EXPECT_FALSE(f.store->viewStates().contains(boardKey(bin.id))) << "nothing to show yet";
+
+    VelmCard right{.x = 400, .y = 200, .width = 300, .height = 200};
+    VelmCard low{.x = 100, .y = 500, .width = 300, .height = 200};
+    right.boardID = low.boardID = bin.id;
+    f.store->setCards({right, low});
+    f.store->setActiveBoardID(std::nullopt);
+    views.showRecentlyDeletedFromStart(60);
+    EXPECT_FALSE(f.store->viewStates().contains(boardKey(bin.id))) << "not on screen";
+
+    f.store->setActiveBoardID(bin.id);
+    const int token = f.store->viewRestoreToken();
+    // The header given earlier is kept for a call without one.
+    views.showRecentlyDeletedFromStart(std::nullopt);
+    EXPECT_EQ(f.store->viewStates().value(boardKey(bin.id)), (CanvasViewState{76, 109, 1, std::nullopt}));
+    EXPECT_EQ(f.store->viewRestoreToken(), token + 1);
+
+    f.store->viewStates().insert(boardKey(bin.id), CanvasViewState{0, 0, 0.05, std::nullopt});
+    views.showRecentlyDeletedFromStart(60);
+    EXPECT_EQ(f.store->viewStates().value(boardKey(bin.id)), (CanvasViewState{76, -296, 0.05, std::nullopt}));
 }
 
 TEST(VelmStoreViewStates, ManyChangesAreWrittenOnceAfterThePause)
