@@ -46,23 +46,29 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     m_delegate = std::make_unique<TivorelAppDelegate>();
     m_trashConfirmations = std::make_unique<TrashConfirmations>();
 
+    // ---- Hooks the store's start-up may already call, set before it runs. Connecting to the
+    // system (onConnectToSystem) waits for live web pages and PDF views (app/WaitingHooks.h).
+    TrashConfirmations* confirmations = m_trashConfirmations.get();
+    const auto beforeStartup = [confirmations](VelmStore& store) {
+        store.confirmMovingToTrash = [confirmations](const QList<VelmCard>& cards) {
+            return confirmations->askBeforeTrash(cards);
+        };
+        store.confirmEmptyingTrash = [confirmations](int count) {
+            return confirmations->askBeforeEmptying(count, L("最近删除"));
+        };
+    };
+    // ---- End of the start-up hooks.
+
     // The one store, on the folder chosen; its start-up loads, seeds and migrates.
     m_store = std::make_unique<VelmStore>(
         storageOverride,
         storageOverride ? std::optional<QString>(StorageLocation::libraryRootFor(*storageOverride)) : std::nullopt,
-        true, /* the data folder's own settings */ nullptr);
+        true, beforeStartup, /* the data folder's own settings */ nullptr);
     VelmStore& store = *m_store;
     QPointer<VelmStore> weakStore(&store);
     m_delegate->flushPersistence = [weakStore] {
         if (weakStore)
             weakStore->flushPersistence();
-    };
-    TrashConfirmations* confirmations = m_trashConfirmations.get();
-    store.confirmMovingToTrash = [confirmations](const QList<VelmCard>& cards) {
-        return confirmations->askBeforeTrash(cards);
-    };
-    store.confirmEmptyingTrash = [confirmations](int count) {
-        return confirmations->askBeforeEmptying(count, L("最近删除"));
     };
 
     // Undo and Redo reach the text being typed before the store's own steps.

@@ -115,6 +115,23 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCanvasDocument::openFloating", "floating preview windows"},
     // The page inside a card is plain Markdown text until the block editor makes it.
     {"NativeCardView::textPageEditorMaker", "the block editor page"},
+
+    // Store hooks, by "VelmStore::" (or the store feature's class) and the member's name.
+    // Start-up connects the store to the web and PDF session managers, the web panel and the
+    // app's activation; a card that leaves closes its live page or PDF first.
+    {"VelmStore::onConnectToSystem", "live web pages and PDF views in cards"},
+    {"VelmStore_Deleting::onCardLeaving", "live web pages and PDF views in cards"},
+    // A card's earlier texts, kept before an outside change replaces the text and dropped
+    // when the card is gone for good.
+    {"VelmStore::onKeepEarlierVersion", "card history"},
+    {"VelmStore_PuttingBack::onCardGoneForGood", "card history"},
+    // A file found in a canvas folder counts as an arrival that stays unseen.
+    {"VelmStore::onFileArrived", "the Later list of arrivals"},
+    // A scan's follow-ups: links proposed in the headers of agent-made cards, and creation
+    // dates mended from the files.
+    {"VelmStore::onAfterFolderScan", "links proposed by outside agents and card birth dates"},
+    // The file of connections that outside agents read; scans and relation saves ask for it.
+    {"VelmStore::writeConnectionMirror", "the connections file for outside agents"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

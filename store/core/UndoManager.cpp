@@ -1,12 +1,17 @@
 #include "store/core/UndoManager.h"
 
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 
 namespace tivorel {
 
 namespace {
 Q_LOGGING_CATEGORY(undoLog, "tivorel.undo")
+
+// How often a step kept open through a nested loop is looked at again; a dialog waits for a
+// person, so this need not be quick.
+constexpr std::chrono::milliseconds kNestedLoopRecheck{50};
 }
 
 UndoManager::UndoManager(QObject* parent)
@@ -195,17 +200,27 @@ void UndoManager::openAutomaticGroupIfNeeded()
         return;
     m_building = Step{};
     m_automaticOpen = true;
+    m_automaticLoopLevel = QThread::currentThread()->loopLevel();
     scheduleAutomaticClose();
 }
 
-void UndoManager::scheduleAutomaticClose()
+void UndoManager::scheduleAutomaticClose(std::chrono::milliseconds delay)
 {
     if (m_automaticCloseScheduled)
         return;
     m_automaticCloseScheduled = true;
-    // A zero timer runs once the events of the current turn have been handled.
-    QTimer::singleShot(0, this, [this] {
+    // A zero timer runs once the events of the current turn have been handled. It also runs
+    // inside a modal dialog's nested loop, while the action that opened the dialog is still
+    // waiting for its answer: the step then stays open and is looked at again, unhurried,
+    // until that loop has ended.
+    QTimer::singleShot(delay, this, [this] {
         m_automaticCloseScheduled = false;
+        // Opened before any event loop ran (start-up), the first loop to run ends the turn.
+        const int level = QThread::currentThread()->loopLevel();
+        if (m_automaticOpen && m_automaticLoopLevel > 0 && level > m_automaticLoopLevel) {
+            scheduleAutomaticClose(kNestedLoopRecheck);
+            return;
+        }
         closeAutomaticGroup();
     });
 }

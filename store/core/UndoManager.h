@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -17,6 +18,8 @@ namespace tivorel {
 // - Everything registered during one turn of the event loop becomes one step (as a person's
 //   single action usually makes several changes). Explicit groups nest inside that turn; turn
 //   automatic grouping off and each registration outside an explicit group is its own step.
+//   A modal dialog in the middle of an action runs a nested event loop; the turn's step stays
+//   open through it and closes once the loop it began in has the turn again.
 // - A registration made while a step is being undone is filed as a redo step, and one made
 //   while a step is being redone as an undo step: that is how a step becomes redoable.
 // - A registration outside undo and redo clears the redo steps.
@@ -88,7 +91,7 @@ private:
 
     bool suppressed() const;
     void openAutomaticGroupIfNeeded();
-    void scheduleAutomaticClose();
+    void scheduleAutomaticClose(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void closeAutomaticGroup();
     void closeOpenGroups();
     void finishBuilding();
@@ -103,6 +106,8 @@ private:
     int m_explicitLevel = 0;
     bool m_automaticOpen = false;
     bool m_automaticCloseScheduled = false;
+    // The event loop level the automatic group was opened at.
+    int m_automaticLoopLevel = 0;
     bool m_undoing = false;
     bool m_redoing = false;
     bool m_groupsByEvent = true;

@@ -130,8 +130,17 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
 
 VelmStore::VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
                      bool installEventMonitors, std::unique_ptr<Preferences> preferences, QObject* parent)
+    : VelmStore(storageBaseURL, libraryRoot, installEventMonitors, {}, std::move(preferences), parent)
+{
+}
+
+VelmStore::VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
+                     bool installEventMonitors, const std::function<void(VelmStore&)>& beforeStartup,
+                     std::unique_ptr<Preferences> preferences, QObject* parent)
     : VelmStore(VelmStore_Startup::dataFolderFor(storageBaseURL), std::move(preferences), parent)
 {
+    if (beforeStartup)
+        beforeStartup(*this);
     VelmStore_Startup::run(*this, libraryRoot, installEventMonitors, storageBaseURL.has_value());
 }
 

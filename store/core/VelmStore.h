@@ -119,6 +119,11 @@ public:
     // installEventMonitors false builds a headless store that only reads its files (tests).
     VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
               bool installEventMonitors, std::unique_ptr<Preferences> preferences = {}, QObject* parent = nullptr);
+    // The same, with `beforeStartup` run on the new store before its start-up sequence: where
+    // the app sets the hooks that start-up itself calls (onConnectToSystem and the like).
+    VelmStore(const std::optional<QString>& storageBaseURL, const std::optional<QString>& libraryRoot,
+              bool installEventMonitors, const std::function<void(VelmStore&)>& beforeStartup,
+              std::unique_ptr<Preferences> preferences = {}, QObject* parent = nullptr);
     ~VelmStore() override;
 
     Preferences& preferences() { return *m_preferences; }
@@ -151,6 +156,7 @@ public:
     // Start-up steps of features that are not part of the store yet, set by whoever connects
     // them: connecting to the web and PDF session managers, the web panel and the app's
     // activation, and fetching missing link previews on the next turn of the main loop.
+    // Start-up calls onConnectToSystem, so it is set in the constructor's `beforeStartup`.
     std::function<void()> onConnectToSystem;
     std::function<void()> onFetchMissingLinkPreviews;
     // Installed by the app: asks the person for a library folder, makes it the library and
@@ -479,6 +485,7 @@ public:
     void noteFileArrived(const VelmCard& card) override;
     void keepEarlierVersion(const QUuid& cardID, const QString& text) override;
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
+    void syncLinkedProjections(const QUuid& sourceID) override;
     void afterFolderScan() override;
     void clusterStatesChanged(const std::optional<QUuid>& boardID) override;
     void dropBoardStates(const QUuid& boardID) override;

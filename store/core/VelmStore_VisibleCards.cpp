@@ -22,8 +22,24 @@ void VelmStore_VisibleCards::forgetIfCardsChanged()
         return;
     m_cacheRevision = m_store.cardsRevision();
     m_duplicateIDs.reset();
-    m_fileSizes.clear();
     m_searchable.clear();
+}
+
+VelmStore_VisibleCards::FileStamp VelmStore_VisibleCards::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {info.size(), info.lastModified()};
+}
+
+bool VelmStore_VisibleCards::measuredFilesChanged() const
+{
+    for (auto it = m_measuredFiles.cbegin(); it != m_measuredFiles.cend(); ++it) {
+        if (stampOf(it.key()) != it.value())
+            return true;
+    }
+    return false;
 }
 
 const QList<VelmCard>& VelmStore_VisibleCards::visibleCards()
@@ -46,7 +62,11 @@ const QList<VelmCard>& VelmStore_VisibleCards::visibleCards()
 const QSet<QUuid>& VelmStore_VisibleCards::duplicateCardIDs()
 {
     forgetIfCardsChanged();
+    // A file changed by another program changes no card, yet may make or end a duplicate.
+    if (m_duplicateIDs && measuredFilesChanged())
+        m_duplicateIDs.reset();
     if (!m_duplicateIDs) {
+        m_measuredFiles.clear();
         // The look-ups answer nothing once the store is gone.
         QPointer<VelmStore> store(&m_store);
         m_duplicateIDs = DuplicateFinder::duplicateIDs(
@@ -59,14 +79,12 @@ const QSet<QUuid>& VelmStore_VisibleCards::duplicateCardIDs()
 
 std::optional<qint64> VelmStore_VisibleCards::fileSize(const QString& path)
 {
-    forgetIfCardsChanged();
-    const auto found = m_fileSizes.constFind(path);
-    if (found != m_fileSizes.constEnd())
-        return *found;
-    const QFileInfo info(path);
-    const std::optional<qint64> size = info.isFile() ? std::optional(info.size()) : std::nullopt;
-    m_fileSizes.insert(path, size);
-    return size;
+    // Whether a size kept from before still holds can only be told by reading the file's
+    // attributes again, which give the size itself; so the size is read each time and the
+    // reading is remembered for the duplicates found by it.
+    const FileStamp stamp = stampOf(path);
+    m_measuredFiles.insert(path, stamp);
+    return stamp.size;
 }
 
 std::optional<QString> VelmStore_VisibleCards::fileHash(const QString& path)

@@ -19,7 +19,8 @@ class VelmStore;
 // What the canvas shows of the card list: the cards of the canvas on screen that pass the
 // kind and duplicates filters of the search text, and what the search needs to look inside
 // cards. Everything is computed on demand and kept until the card list, the canvas on screen
-// or the search text changes, because views read it on every update.
+// or the search text changes, because views read it on every update. The duplicates are also
+// found again when a file they were measured by has changed on disk since.
 class VelmStore_VisibleCards final
 {
 public:
@@ -27,10 +28,10 @@ public:
 
     // In the order of the card list. The search words hide nothing; they pick matches.
     const QList<VelmCard>& visibleCards();
-    // Every card (of every canvas) that has a duplicate.
+    // Every card (of every canvas) that has a duplicate. Kept while the card list stays the
+    // same and every file it measured keeps its size and modification time.
     const QSet<QUuid>& duplicateCardIDs();
-    // A file's size in bytes, none when it cannot be read. Read once per path while the card
-    // list stays the same, so a file that changed is measured again after the next change.
+    // A file's size in bytes as it is now, none when it cannot be read.
     std::optional<qint64> fileSize(const QString& path);
     // A file's content fingerprint; kept per path while the file's size and time stay the same.
     std::optional<QString> fileHash(const QString& path);
@@ -51,13 +52,23 @@ private:
         QDateTime modified;
         QString hash;
     };
+    // A file as last measured: its size (none when it could not be read) and its time.
+    struct FileStamp
+    {
+        std::optional<qint64> size;
+        QDateTime modified;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
     void forgetIfCardsChanged();
+    bool measuredFilesChanged() const;
 
     VelmStore& m_store;
     std::optional<VisibleCache> m_visible;
     std::optional<QSet<QUuid>> m_duplicateIDs;
     int m_cacheRevision = -1;
-    QHash<QString, std::optional<qint64>> m_fileSizes;
+    // The files the duplicates were last found by, as they were then.
+    QHash<QString, FileStamp> m_measuredFiles;
     QHash<QString, HashEntry> m_fileHashes;
     QHash<QUuid, CardSearchQuery::Searchable> m_searchable;
 };

@@ -107,6 +107,9 @@ public:
     virtual void keepEarlierVersion(const QUuid& cardID, const QString& text) = 0;
     // Puts a text back into a card as an edit made here, which schedules its file write.
     virtual void updateTextDocument(const QUuid& cardID, const QString& body) = 0;
+    // Brings the cards that follow blocks of a text card up to date with it, or marks them
+    // as having lost their source when the card is gone.
+    virtual void syncLinkedProjections(const QUuid& sourceID) = 0;
     // Follow-ups of a scan that belong to other features (agent links, the connections file,
     // today's copy, birth dates).
     virtual void afterFolderScan() = 0;

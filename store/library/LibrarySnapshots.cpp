@@ -155,16 +155,35 @@ std::optional<Entry> take(Reason reason, qint64 cardCount, const QString& cards,
         FileWorkspaceSupport::removeItem(folder);
         return std::nullopt;
     }
-    const QDir notes(target.filePath(notesFolderName));
+    if (!files.isEmpty())
+        copyNotes(files, folder);
+    prune(into);
+    return read(folderName, folder);
+}
+
+bool notesAreComplete(const QString& snapshotFolder)
+{
+    return QFileInfo::exists(QDir(snapshotFolder).filePath(notesCompleteMarkerName));
+}
+
+bool copyNotes(const QList<NoteFile>& files, const QString& snapshotFolder, const std::function<bool()>& stop)
+{
+    const QDir notes(QDir(snapshotFolder).filePath(notesFolderName));
     for (const NoteFile& file : files) {
+        if (stop && stop())
+            return false;
         if (!isPlainRelative(file.relative))
             continue;
         const QString destination = notes.filePath(file.relative);
+        // A copy lands under its name only when whole, so one already there is kept.
+        if (QFileInfo::exists(destination))
+            continue;
         if (QDir().mkpath(QFileInfo(destination).path()))
             QFile::copy(file.source, destination);
     }
-    prune(into);
-    return read(folderName, folder);
+    QFile marker(QDir(snapshotFolder).filePath(notesCompleteMarkerName));
+    // A note that could not be copied is not tried again at every start.
+    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 void prune(const QString& snapshotsFolder)

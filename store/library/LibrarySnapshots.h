@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tivorel::LibrarySnapshots {
@@ -38,6 +39,9 @@ struct NoteFile
 
 inline const QString folderName = QStringLiteral("Snapshots");
 inline const QString notesFolderName = QStringLiteral("files");
+// Written beside "files" once every note has been copied into it; a "files" folder without
+// it was cut short (by a quit or a kill) and is completed later.
+inline const QString notesCompleteMarkerName = QStringLiteral(".files-complete");
 
 QString stamp(const QDateTime& at);
 QString name(const QDateTime& takenAt, Reason reason, qint64 cardCount);
@@ -49,6 +53,14 @@ QList<Entry> entries(const QString& snapshotsFolder);
 std::optional<Entry> take(Reason reason, qint64 cardCount, const QString& cards, const QString& boards,
                           const std::optional<QString>& insights, const std::optional<QString>& relations,
                           const QList<NoteFile>& files, const QString& into, const QDateTime& at);
+
+// Whether the snapshot's note copies were all made.
+bool notesAreComplete(const QString& snapshotFolder);
+// Copies the note files into the snapshot's "files" folder, keeping the copies already there
+// (so a copy cut short goes on where it stopped), and marks the notes complete last. Asks
+// `stop` before each file and stops there when it answers true, leaving the mark unwritten.
+// Answers whether the notes are complete.
+bool copyNotes(const QList<NoteFile>& files, const QString& snapshotFolder, const std::function<bool()>& stop = {});
 
 // Keeps the newest 7 daily snapshots and the newest 3 of each other reason.
 void prune(const QString& snapshotsFolder);

@@ -238,6 +238,9 @@ void VelmStore_Deleting::removeCardForUndo(const QUuid& id, const std::optional<
     host.setCards(cards);
     if (host.selectedID() == id)
         host.setSelectedID(std::nullopt);
+    // Cards that follow blocks of this note learn that their source is gone.
+    if (card.kind == CardKind::text)
+        host.syncLinkedProjections(id);
 }
 
 void VelmStore_Deleting::restoreCardForUndo(const VelmCard& card, int index, const std::optional<QString>& hiddenPath,
@@ -264,6 +267,8 @@ void VelmStore_Deleting::restoreCardForUndo(const VelmCard& card, int index, con
     }
     cards.insert(std::min<qsizetype>(index, cards.size()), card);
     host.setCards(cards);
+    if (card.kind == CardKind::text)
+        host.syncLinkedProjections(card.id);
 }
 
 void VelmStore_Deleting::clearMultiSelection()

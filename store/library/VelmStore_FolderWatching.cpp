@@ -140,10 +140,13 @@ void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
             break;
         }
     }
-    if (!needsScan)
+    if (!needsScan) {
+        emit folderReportsWeighed(false);
         return;
+    }
     m_library.folderScan().scanBoardFolders();
     emit folderScanRan();
+    emit folderReportsWeighed(true);
 }
 
 bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folder)

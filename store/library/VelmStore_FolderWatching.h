@@ -66,6 +66,9 @@ public:
 signals:
     // A scan ran because of a watcher report (for observers and tests).
     void folderScanRan();
+    // The decision on the folders reported since the last one was taken: scanned, or left
+    // alone because only the app's own writes changed them (for observers and tests).
+    void folderReportsWeighed(bool scanned);
 
 private:
     void markChanged(const QString& path);

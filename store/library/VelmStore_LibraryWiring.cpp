@@ -5,6 +5,7 @@
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/content/VelmStore_CardText.h"
+#include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/files/VelmStore_DocumentText.h"
@@ -165,8 +166,16 @@ void VelmStore::updateTextDocument(const QUuid& cardID, const QString& body)
     }
 }
 
+void VelmStore::syncLinkedProjections(const QUuid& sourceID)
+{
+    projections().syncLinkedProjections(sourceID);
+}
+
 void VelmStore::afterFolderScan()
 {
+    // Outside agents read the connections from their own file, whose paths a scan may have
+    // changed.
+    writeConnectionMirror();
     if (onAfterFolderScan)
         onAfterFolderScan();
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tivorel {
@@ -52,11 +53,17 @@ VelmStore_Snapshots::VelmStore_Snapshots(VelmStore_Library& library)
 
 VelmStore_Snapshots::~VelmStore_Snapshots()
 {
-    waitForCopies();
+    stopCopying();
 }
 
 void VelmStore_Snapshots::waitForCopies()
 {
+    m_copying.waitForFinished();
+}
+
+void VelmStore_Snapshots::stopCopying()
+{
+    m_copying.cancel();
     m_copying.waitForFinished();
 }
 
@@ -77,10 +84,16 @@ void VelmStore_Snapshots::keepACopyOfTodaysLibrary()
     const QString insights = host.boardInsightsFilePath();
     const QString relations = host.relationsFilePath();
     const QString into = snapshotFolder();
+    const QDateTime at = Clock::nowDateTime();
+    if (!notes.isEmpty())
+        m_notesCopiedInto = QDir(into).filePath(LibrarySnapshots::name(at, LibrarySnapshots::Reason::daily, count));
     waitForCopies();
-    m_copying = QtConcurrent::run([=] {
-        LibrarySnapshots::take(LibrarySnapshots::Reason::daily, count, cards, boards, insights, relations, notes, into,
-                               Clock::nowDateTime());
+    // The data files are copied whole; the notes one by one, until the store goes.
+    m_copying = QtConcurrent::run([=](QPromise<void>& promise) {
+        const auto taken = LibrarySnapshots::take(LibrarySnapshots::Reason::daily, count, cards, boards, insights,
+                                                  relations, {}, into, at);
+        if (taken && !notes.isEmpty())
+            LibrarySnapshots::copyNotes(notes, taken->folder, [&promise] { return promise.isCanceled(); });
     });
 }
 
@@ -106,22 +119,15 @@ void VelmStore_Snapshots::addNotesToTodaysCopy()
     if (!m_library.libraryRoot() || m_library.folderScan().libraryLooksEmptied())
         return;
     const auto today = todaysDaily(snapshotFolder());
-    if (!today || QFileInfo(today->folder + u'/' + LibrarySnapshots::notesFolderName).exists())
+    if (!today || today->folder == m_notesCopiedInto || LibrarySnapshots::notesAreComplete(today->folder))
         return;
     const QList<LibrarySnapshots::NoteFile> notes = noteFilesForSnapshot();
     if (notes.isEmpty())
         return;
-    const QString files = today->folder + u'/' + LibrarySnapshots::notesFolderName;
-    // The folder is made here, on the main thread, so a second scan before the copies finish
-    // does not start them again.
-    QDir().mkpath(files);
+    m_notesCopiedInto = today->folder;
     waitForCopies();
-    m_copying = QtConcurrent::run([notes, files] {
-        for (const LibrarySnapshots::NoteFile& note : notes) {
-            const QString target = files + u'/' + note.relative;
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(note.source, target);
-        }
+    m_copying = QtConcurrent::run([notes, folder = today->folder](QPromise<void>& promise) {
+        LibrarySnapshots::copyNotes(notes, folder, [&promise] { return promise.isCanceled(); });
     });
 }
 

@@ -24,9 +24,13 @@ public:
     void keepACopyOfTodaysLibrary();
     // The text cards' files inside the library, with their paths below it.
     QList<LibrarySnapshots::NoteFile> noteFilesForSnapshot() const;
-    // After a scan: copies the note files into today's daily snapshot, once.
+    // After a scan: copies the note files into today's daily snapshot once, or completes the
+    // copy an earlier run did not finish.
     void addNotesToTodaysCopy();
     void waitForCopies();
+    // Stops the note copying between two files and waits for it (when the store goes: a quit
+    // does not wait for thousands of notes; the next start completes the copy).
+    void stopCopying();
 
     // What a restore did.
     enum class RestoreResult { unreadable, safetyCopyFailed, restored };
@@ -39,6 +43,9 @@ public:
 private:
     VelmStore_Library& m_library;
     QFuture<void> m_copying;
+    // The snapshot whose notes this run has set about copying, so a later scan does not wait
+    // for that copy or start it again.
+    QString m_notesCopiedInto;
 };
 
 }  // namespace tivorel

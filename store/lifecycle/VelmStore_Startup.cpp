@@ -217,8 +217,8 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
 
     if (installEventMonitors) {
         // The web-session and PDF-session managers' callbacks, the live-page limit, the web
-        // panel's hooks and the activation observer are set here by the app (see
-        // VelmStore::onConnectToSystem), then the paste monitor.
+        // panel's hooks and the activation observer: VelmStore::onConnectToSystem, which the
+        // app sets before start-up runs. Then the paste monitor.
         if (store.onConnectToSystem)
             store.onConnectToSystem();
         store.previewHousekeeping().installPasteMonitor();

@@ -5,6 +5,7 @@
 // The declarations are read from the headers themselves, so a field or operation added later
 // cannot slip past; whether a callback is connected is seen on card views the real canvas
 // built over a real store.
+#include "app/AppComposition.h"
 #include "app/WaitingHooks.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
@@ -13,12 +14,16 @@
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "store/library/VelmStore_Deleting.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_PuttingBack.h"
 #include "store/records/VelmBoard.h"
 #include "store/records/VelmCard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -70,6 +75,35 @@ QStringList closureMembers(const QString& body)
             continue;
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\w+)\\s*$")).match(s);
         if (m.hasMatch())
+            names.append(m.captured(1));
+    }
+    return names;
+}
+
+// The public closure fields of a class whose body also holds inline functions: each
+// std::function that starts a statement and names a field (private m_ members aside).
+QStringList closureFields(const QString& body)
+{
+    QStringList names;
+    const QString opening = QStringLiteral("std::function<");
+    for (qsizetype at = body.indexOf(opening); at >= 0; at = body.indexOf(opening, at + 1)) {
+        qsizetype before = at - 1;
+        while (before >= 0 && body[before].isSpace())
+            --before;
+        if (before >= 0 && body[before] != u';' && body[before] != u'{' && body[before] != u'}'
+            && body[before] != u':')
+            continue;  // a parameter or a return type, not a field
+        int depth = 1;
+        qsizetype i = at + opening.size();
+        for (; i < body.size() && depth > 0; ++i) {
+            if (body[i] == u'<')
+                ++depth;
+            else if (body[i] == u'>')
+                --depth;
+        }
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^\\s*(\\w+)\\s*[;=]")).match(body.mid(i));
+        if (m.hasMatch() && !m.captured(1).startsWith(QLatin1String("m_")))
             names.append(m.captured(1));
     }
     return names;
@@ -223,6 +257,56 @@ TEST(WaitingHooks, EveryCanvasModelOperationIsAnsweredByTheStoreOrWaiting)
     }
 }
 
+// The store's hooks for other features, seen on the store of the app as it is put together:
+// each is set by the app or listed as waiting, never both and never neither.
+TEST(WaitingHooks, EveryStoreHookIsSetByTheAppOrWaiting)
+{
+    test::TempStorage storage;
+    AppComposition app(QDir(storage.path()).absolutePath());
+    VelmStore& store = app.store();
+    const QHash<QString, bool> set = {
+        {QStringLiteral("VelmStore::onConnectToSystem"), bool(store.onConnectToSystem)},
+        {QStringLiteral("VelmStore::onFetchMissingLinkPreviews"), bool(store.onFetchMissingLinkPreviews)},
+        {QStringLiteral("VelmStore::presentLibraryRootPicker"), bool(store.presentLibraryRootPicker)},
+        {QStringLiteral("VelmStore::canvasPasteAnchorProvider"), bool(store.canvasPasteAnchorProvider)},
+        {QStringLiteral("VelmStore::confirmEmptyingTrash"), bool(store.confirmEmptyingTrash)},
+        {QStringLiteral("VelmStore::confirmMovingToTrash"), bool(store.confirmMovingToTrash)},
+        {QStringLiteral("VelmStore::onPersistenceFlush"), bool(store.onPersistenceFlush)},
+        {QStringLiteral("VelmStore::onFileArrived"), bool(store.onFileArrived)},
+        {QStringLiteral("VelmStore::onKeepEarlierVersion"), bool(store.onKeepEarlierVersion)},
+        {QStringLiteral("VelmStore::onAfterFolderScan"), bool(store.onAfterFolderScan)},
+        {QStringLiteral("VelmStore_Deleting::onCardLeaving"), bool(store.library().deleting().onCardLeaving)},
+        {QStringLiteral("VelmStore_PuttingBack::onCardGoneForGood"),
+         bool(store.library().puttingBack().onCardGoneForGood)},
+    };
+
+    // The table above covers every closure field the store declares, and those of the two
+    // features whose hooks wait.
+    QStringList declared;
+    for (const QString& name : closureFields(bodyOf(headerText("store/core/VelmStore.h"), QStringLiteral("VelmStore"))))
+        declared.append(QStringLiteral("VelmStore::") + name);
+    for (const char* feature : {"VelmStore_Deleting", "VelmStore_PuttingBack"}) {
+        const QString owner = QString::fromLatin1(feature);
+        const QString header = headerText(QStringLiteral("store/library/%1.h").arg(owner).toUtf8().constData());
+        for (const QString& name : closureFields(bodyOf(header, owner))) {
+            if (name.startsWith(QLatin1String("on")))
+                declared.append(owner + QStringLiteral("::") + name);
+        }
+    }
+    QStringList known = set.keys();
+    known.sort();
+    declared.sort();
+    EXPECT_EQ(known, declared);
+
+    for (auto it = set.cbegin(); it != set.cend(); ++it) {
+        if (it.value())
+            EXPECT_FALSE(isListed(it.key())) << it.key().toStdString() << " is set but still listed as waiting";
+        else
+            EXPECT_TRUE(isListed(it.key())) << it.key().toStdString() << " is neither set nor listed as waiting";
+    }
+    store.flushPersistence();
+}
+
 // Every entry names a member that exists, once, with the feature it waits for.
 TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
 {
@@ -242,6 +326,11 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/core/VelmStore_ViewStates.h"), QStringLiteral("VelmStore_ViewStates"))},
         {QStringLiteral("VelmStore_AddingFiles"),
          bodyOf(headerText("store/files/VelmStore_AddingFiles.h"), QStringLiteral("VelmStore_AddingFiles"))},
+        {QStringLiteral("VelmStore"), bodyOf(headerText("store/core/VelmStore.h"), QStringLiteral("VelmStore"))},
+        {QStringLiteral("VelmStore_Deleting"),
+         bodyOf(headerText("store/library/VelmStore_Deleting.h"), QStringLiteral("VelmStore_Deleting"))},
+        {QStringLiteral("VelmStore_PuttingBack"),
+         bodyOf(headerText("store/library/VelmStore_PuttingBack.h"), QStringLiteral("VelmStore_PuttingBack"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
     const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");

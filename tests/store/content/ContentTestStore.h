@@ -201,6 +201,7 @@ public:
     {
         m_features.text.updateTextDocument(cardID, body, std::nullopt, true);
     }
+    void syncLinkedProjections(const QUuid& sourceID) override { m_features.projections.syncLinkedProjections(sourceID); }
     void afterFolderScan() override {}
 
     // Helpers

@@ -1,11 +1,16 @@
 #include "store/core/UndoManager.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace tivorel {
@@ -165,6 +170,47 @@ TEST(UndoManager, EverythingRegisteredInOneTurnIsOneStep)
     manager.redo();
     EXPECT_EQ(counter.value, 2);
     EXPECT_EQ(manager.undoActionName(), QStringLiteral("b")) << "the action name set last names the step";
+}
+
+// Runs `action` as an event of the app's main loop and returns once that loop is idle again.
+void inTheMainLoop(const std::function<void()>& action)
+{
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, &mainLoop, [&] {
+        action();
+        QTimer::singleShot(0, &mainLoop, &QEventLoop::quit);
+    });
+    mainLoop.exec();
+}
+
+// A modal dialog's own event loop, which runs a few turns and is then answered.
+void askInAModalLoop()
+{
+    QEventLoop dialog;
+    QTimer::singleShot(0, &dialog, [&] { QTimer::singleShot(0, &dialog, &QEventLoop::quit); });
+    dialog.exec();
+}
+
+// One action that changes something, asks in a modal dialog and changes more stays one step;
+// the next action after it is a step of its own.
+TEST(UndoManager, AnActionThatAsksInAModalDialogIsOneStep)
+{
+    UndoManager manager;
+    Counter counter{manager};
+    inTheMainLoop([&] {
+        counter.set(1, QStringLiteral("before asking"));
+        askInAModalLoop();
+        counter.set(2, QStringLiteral("after the answer"));
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return manager.groupingLevel() == 0; }));
+    inTheMainLoop([&] { counter.set(3, QStringLiteral("next action")); });
+    ASSERT_TRUE(test::waitUntil([&] { return manager.groupingLevel() == 0; }));
+
+    manager.undo();
+    EXPECT_EQ(counter.value, 2);
+    manager.undo();
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_FALSE(manager.canUndo());
 }
 
 TEST(UndoManager, UndoInTheSameTurnUndoesWhatTheTurnRegistered)

@@ -12,12 +12,15 @@
 #include "tests/store/records/RecordTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +442,33 @@ TEST(VelmStoreUndo, NothingIsRegisteredForAnOutsideAgent)
     f.store->registerUndo(QStringLiteral("move"), [] {});
     EXPECT_TRUE(f.store->undoManager().canUndo());
     EXPECT_GE(revisions.size(), 1);
+}
+
+// A person's action that adds a note, waits in a modal question (a nested event loop, as the
+// trash questions run) and adds another is undone in one step, on a store with its library.
+TEST(VelmStoreUndo, AnActionThatWaitsInAModalQuestionIsUndoneInOneStep)
+{
+    test::TempStorage storage;
+    VelmStore store(storage.path(), storage.libraryRoot(), false,
+                    std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    const qsizetype before = store.cards().size();
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, &mainLoop, [&] {
+        store.addText(QPointF(0, 0));
+        QEventLoop question;
+        QTimer::singleShot(0, &question, [&] { QTimer::singleShot(0, &question, &QEventLoop::quit); });
+        question.exec();
+        store.addText(QPointF(400, 0));
+        QTimer::singleShot(0, &mainLoop, &QEventLoop::quit);
+    });
+    mainLoop.exec();
+    ASSERT_EQ(store.cards().size(), before + 2);
+    ASSERT_TRUE(test::waitUntil([&] { return store.undoManager().groupingLevel() == 0; }));
+
+    store.undoManager().undo();
+    EXPECT_EQ(store.cards().size(), before);
+    EXPECT_FALSE(store.undoManager().canUndo());
+    store.flushPersistence();
 }
 
 TEST(VelmStore, FocusRequestsForTheSameCardAreNewEachTime)

@@ -205,17 +205,34 @@ TEST(VelmStoreVisibleCards, TheCanvasOnScreenAndTheFiltersDecideWordsDoNot)
     EXPECT_EQ(ids(), (QList<QUuid>{note.id, elsewhere.id}));
 }
 
-TEST(VelmStoreVisibleCards, AFileThatChangesIsMeasuredAgainAfterTheCardsChange)
+// Another program rewrites a file and no card changes: the next look through the duplicates
+// filter measures the file as it is now.
+TEST(VelmStoreVisibleCards, AFileChangedOutsideIsMeasuredAnewWithoutAnyCardChange)
 {
     VisibleFixture f;
     VelmStore_VisibleCards& visible = f.store->visibleCardFeature();
-    const QString path = f.storage.filePath(QStringLiteral("later.bin"));
-    EXPECT_EQ(visible.fileSize(path), std::nullopt);
-    ASSERT_TRUE(test::writeFile(path, "1234"));
-    // Within one state of the card list the answer stays put.
-    EXPECT_EQ(visible.fileSize(path), std::nullopt);
-    f.store->setCards({textCard(QStringLiteral("changed"))});
-    EXPECT_EQ(visible.fileSize(path), std::optional<qint64>(4));
+    const QString later = f.storage.filePath(QStringLiteral("later.bin"));
+    EXPECT_EQ(visible.fileSize(later), std::nullopt);
+    ASSERT_TRUE(test::writeFile(later, "1234"));
+    EXPECT_EQ(visible.fileSize(later), std::optional<qint64>(4));
+
+    VelmCard a = kindCard(CardKind::file, QString());
+    a.filePath = f.storage.filePath(QStringLiteral("a.pdf"));
+    VelmCard b = kindCard(CardKind::file, QString());
+    b.filePath = f.storage.filePath(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(test::writeFile(*a.filePath, "the same report"));
+    ASSERT_TRUE(test::writeFile(*b.filePath, "a draft"));
+    f.store->setCards({a, b});
+    f.store->setQuery(QStringLiteral("/duplicate"));
+    EXPECT_TRUE(f.store->visibleCards().isEmpty());
+
+    ASSERT_TRUE(test::writeFile(*b.filePath, "the same report"));
+    // The person clears the filter and types it again; the canvas reads the list each time.
+    f.store->setQuery(QString());
+    EXPECT_EQ(f.store->visibleCards().size(), 2);
+    f.store->setQuery(QStringLiteral("/duplicate"));
+    EXPECT_EQ(f.store->visibleCards().size(), 2);
+    EXPECT_EQ(f.store->visibleCardFeature().duplicateCardIDs(), (QSet<QUuid>{a.id, b.id}));
 }
 
 TEST(VelmStoreVisibleCards, DuplicateFilesAreFoundAndEditedOnesDropOut)

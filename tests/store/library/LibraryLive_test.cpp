@@ -17,6 +17,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -96,6 +97,87 @@ TEST(LibraryLive, StartUpGivesTheLibraryItsFoldersAndTodaysCopy)
     const auto taken = LibrarySnapshots::entries(app.store->library().snapshots().snapshotFolder());
     ASSERT_FALSE(taken.isEmpty());
     EXPECT_EQ(taken[0].reason, LibrarySnapshots::Reason::daily);
+}
+
+// Many notes at once, their files written straight into the default canvas's folder.
+void addManyNotes(RunningApp& app, int count)
+{
+    QList<VelmCard> cards = app.store->cards();
+    for (int i = 0; i < count; ++i) {
+        VelmCard card{.kind = CardKind::text, .body = QStringLiteral("note %1").arg(i)};
+        card.filePath = app.defaultFolder() + QStringLiteral("/note %1.md").arg(i);
+        ASSERT_TRUE(writeFile(*card.filePath, card.body.toUtf8()));
+        cards << card;
+    }
+    app.store->setCards(cards);
+}
+
+QString todaysCopy(VelmStore& store)
+{
+    const auto taken = LibrarySnapshots::entries(store.library().snapshots().snapshotFolder());
+    return taken.isEmpty() ? QString() : taken[0].folder;
+}
+
+// The paths of the note copies in a snapshot.
+QStringList copiedNotes(const QString& snapshot)
+{
+    QStringList paths;
+    QDirIterator it(snapshot + u'/' + LibrarySnapshots::notesFolderName, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    return paths.filter(QStringLiteral(".md"));
+}
+
+// Today's copy of the notes, cut short by a kill (its mark and some copies missing), is
+// completed by the next start.
+TEST(LibraryLive, TodaysCopyOfTheNotesCutShortIsCompletedAtTheNextStart)
+{
+    RunningApp app;
+    addManyNotes(app, 40);
+    app.restart();
+    app.store->library().snapshots().waitForCopies();
+    app.store->library().snapshots().addNotesToTodaysCopy();
+    const QString snapshot = todaysCopy(*app.store);
+    ASSERT_FALSE(snapshot.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return LibrarySnapshots::notesAreComplete(snapshot); }, 30000));
+    // The forty and the note the first start made.
+    const qsizetype notes = app.store->library().snapshots().noteFilesForSnapshot().size();
+    ASSERT_EQ(notes, 41);
+    ASSERT_EQ(copiedNotes(snapshot).size(), notes);
+
+    app.store->flushPersistence();
+    app.store.reset();
+    ASSERT_TRUE(QFile::remove(snapshot + u'/' + LibrarySnapshots::notesCompleteMarkerName));
+    for (const QString& copy : copiedNotes(snapshot).mid(0, 15))
+        ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_EQ(copiedNotes(snapshot).size(), notes - 15);
+    app.start();
+    ASSERT_TRUE(test::waitUntil([&] { return LibrarySnapshots::notesAreComplete(snapshot); }, 30000));
+    EXPECT_EQ(copiedNotes(snapshot).size(), notes);
+    EXPECT_EQ(LibrarySnapshots::entries(app.store->library().snapshots().snapshotFolder()).size(), 1);
+}
+
+// Quitting does not wait for every note to be copied into today's copy: the copying stops
+// between two files, and the next start finishes it.
+TEST(LibraryLive, GoingAwayStopsCopyingTheNotesAndTheNextStartFinishes)
+{
+    constexpr int kNotes = 500;
+    RunningApp app;
+    addManyNotes(app, kNotes);
+    app.restart();
+    app.store->library().snapshots().addNotesToTodaysCopy();
+    const QString snapshot = todaysCopy(*app.store);
+    ASSERT_FALSE(snapshot.isEmpty());
+    const qsizetype notes = app.store->library().snapshots().noteFilesForSnapshot().size();
+    ASSERT_GT(notes, kNotes);  // with the note the first start made
+    app.store->flushPersistence();
+    app.store.reset();
+    EXPECT_LT(copiedNotes(snapshot).size(), kNotes);
+    EXPECT_FALSE(LibrarySnapshots::notesAreComplete(snapshot));
+
+    app.start();
+    ASSERT_TRUE(test::waitUntil([&] { return LibrarySnapshots::notesAreComplete(snapshot); }, 120000));
+    EXPECT_EQ(copiedNotes(snapshot).size(), notes);
 }
 
 TEST(LibraryLive, FilesChangedOutsideReachTheCards)

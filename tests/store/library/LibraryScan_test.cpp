@@ -475,18 +475,20 @@ TEST(FolderWatching, TheAppsOwnWritesStartNoScan)
     lib.host.setCards({card});
     lib.scan();  // the new file is known and its folder listing remembered
     QSignalSpy scans(&lib.host.library.folderWatching(), &VelmStore_FolderWatching::folderScanRan);
+    QSignalSpy weighed(&lib.host.library.folderWatching(), &VelmStore_FolderWatching::folderReportsWeighed);
 
     card.body = QStringLiteral("typed more");
     lib.host.setCards({card});
     lib.host.library.textCardFiles().scheduleTextFileWrite(card);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !lib.host.library.textCardFiles().hasPendingWrite(card.id); }, 3000));
     // The watchers report the folder; the decision finds only the app's own write.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !lib.host.library.folderWatching().hasPendingFolderScan(); }, 3000));
-    QTest::qWait(0);
+    ASSERT_TRUE(weighed.wait(3000));
+    EXPECT_EQ(weighed.first().at(0).toBool(), false);
     EXPECT_EQ(scans.size(), 0);
 
     writeFile(lib.defaultFolder() + QStringLiteral("/other.md"), "outside");
-    EXPECT_TRUE(scans.wait(3000));
+    ASSERT_TRUE(scans.wait(3000));
+    EXPECT_EQ(weighed.last().at(0).toBool(), true);
 }
 
 }  // namespace

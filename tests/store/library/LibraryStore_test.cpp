@@ -1,4 +1,6 @@
 #include "app/Localization.h"
+#include "store/content/VelmStore_CardText.h"
+#include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -14,6 +16,7 @@
 #include "tests/store/library/LibraryNotes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +90,37 @@ TEST(LibraryStore, DeletePutBackAndEmptyRecentlyDeleted)
     EXPECT_FALSE(app.store.card(card.id));
     EXPECT_EQ(app.recycled, QStringList{binnedPath});
     EXPECT_FALSE(QFileInfo::exists(binnedPath));
+}
+
+// A note taken off the canvas without Recently Deleted (here a visual duplicate) still tells
+// the cards following its blocks that it is gone, and its undo brings them back in step.
+TEST(LibraryStore, ANoteRemovedWithoutRecentlyDeletedTellsItsFollowers)
+{
+    StoreOnLibrary app;
+    VelmCard source = app.addNote(QStringLiteral("first line\nsecond line"));
+    source.textBlockIDs = VelmStore_CardText::reconciledIDs(source.body, std::nullopt);
+    source.isVisualDuplicate = true;
+    ASSERT_TRUE(app.store.setCard(source));
+    app.store.projections().projectTextBlocks(source.id, {source.textBlockIDs->at(1)}, {400, 0}, false);
+    const auto follower = [&] {
+        for (const VelmCard& card : app.store.cards()) {
+            if (card.linkedSourceCardID == source.id)
+                return std::optional<VelmCard>(card);
+        }
+        return std::optional<VelmCard>();
+    };
+    ASSERT_TRUE(follower());
+    ASSERT_FALSE(follower()->linkedSourceIsMissing.value_or(false));
+    // The deletion comes in a later event than the projection, so it is an undo step of its own.
+    ASSERT_TRUE(test::waitUntil([&] { return app.store.undoManager().groupingLevel() == 0; }));
+
+    app.store.library().deleting().deleteCard(source.id);
+    ASSERT_FALSE(app.store.card(source.id));
+    EXPECT_TRUE(follower()->linkedSourceIsMissing.value_or(false));
+
+    app.store.undoManager().undo();
+    ASSERT_TRUE(app.store.card(source.id));
+    EXPECT_FALSE(follower()->linkedSourceIsMissing.value_or(false));
 }
 
 TEST(LibraryStore, DailySnapshotAndRestoreBringBackCardsAndNotes)

@@ -126,6 +126,7 @@ public:
     void noteFileArrived(const VelmCard& card) override { arrivals << card.id; }
     void keepEarlierVersion(const QUuid& cardID, const QString& text) override { versions.insert(cardID, text); }
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
+    void syncLinkedProjections(const QUuid& sourceID) override { projectionSyncs << sourceID; }
     void afterFolderScan() override { ++scans; }
 
     const VelmCard* card(const QUuid& id) const
@@ -156,6 +157,7 @@ public:
     int cardsAssignments = 0;
     int boardsAssignments = 0;
     int scans = 0;
+    QList<QUuid> projectionSyncs;
     std::optional<AppNotice> lastNotice;
     QList<UndoStep> undoSteps;
     int writeDepth = 0;

@@ -491,6 +491,46 @@ TEST(VelmStoreStartup, WithEventMonitorsTheLibraryIsMadeScannedAndReadBackWithou
     }));
 }
 
+// What the app sets before start-up is there when start-up connects the store to the system:
+// after everything is loaded and before the library folder is made and watched. A headless
+// start connects nothing.
+TEST(VelmStoreStartup, TheConnectionToTheSystemSetBeforeStartUpRunsOnceBeforeTheLibraryStarts)
+{
+    StartupFixture fixture;
+    const QString defaultFolderMarker = QDir(fixture.storage.libraryRoot())
+                                            .filePath(QStringLiteral("随手放/") + VelmStore_CanvasFolders::markerFileName);
+    struct Seen
+    {
+        int calls = 0;
+        qsizetype cards = -1;
+        bool libraryStarted = true;
+    };
+    for (const bool installEventMonitors : {true, false}) {
+        Seen seen;
+        const auto connect = [&](VelmStore& store) {
+            store.onConnectToSystem = [&seen, &store, &defaultFolderMarker] {
+                ++seen.calls;
+                seen.cards = store.cards().size();
+                seen.libraryStarted = QFileInfo::exists(defaultFolderMarker);
+            };
+        };
+        auto store = std::make_unique<VelmStore>(fixture.storage.path(), fixture.storage.libraryRoot(),
+                                                 installEventMonitors, connect,
+                                                 std::make_unique<Preferences>(fixture.settingsPath));
+        SCOPED_TRACE(installEventMonitors ? "with event monitors" : "headless");
+        if (!installEventMonitors) {
+            EXPECT_EQ(seen.calls, 0);
+            continue;
+        }
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.cards, store->cards().size());
+        EXPECT_GT(seen.cards, 0);
+        EXPECT_FALSE(seen.libraryStarted);
+        EXPECT_TRUE(QFileInfo::exists(defaultFolderMarker));
+        store->flushPersistence();
+    }
+}
+
 TEST(VelmStoreStartup, AStartCutShortWhileGivingNotesTheirFilesLeavesNoCopies)
 {
     StartupFixture fixture;
