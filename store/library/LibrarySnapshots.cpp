@@ -224,6 +224,9 @@ NotesRestore restoreNotes(const Entry& entry, const QString& libraryRoot)
     QStringList relatives;
     while (it.hasNext()) {
         const QString source = it.next();
+        // A copy cut short by a kill leaves Qt's temporary file behind; it never became a note.
+        if (it.fileName().startsWith(QLatin1String("qt_temp.")))
+            continue;
         relatives << notes.relativeFilePath(source);
     }
     relatives.sort();

@@ -157,7 +157,11 @@ TEST(LibrarySnapshots, RestoreNotesPutsFilesBackInsideTheLibraryOnly)
     QDir().mkpath(outside);
     QFile::link(outside, QDir(root).filePath(QStringLiteral("B")));
 
+    // A copy cut short by a kill left Qt's temporary file in the snapshot: it is no note.
+    tivorel::test::put(QDir(entry->folder).filePath(QStringLiteral("files/A/qt_temp.XAbc12")), "half a no");
+
     const snaps::NotesRestore outcome = snaps::restoreNotes(*entry, root);
+    EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(QStringLiteral("A/qt_temp.XAbc12"))));
     EXPECT_TRUE(outcome.hadNotes);
     EXPECT_EQ(outcome.restored, 1);
     EXPECT_EQ(outcome.notRestored, QStringList{QStringLiteral("B/two.md")});
