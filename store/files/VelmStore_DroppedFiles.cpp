@@ -59,7 +59,7 @@ void VelmStore_DroppedFiles::ingest(const QList<QString>& paths)
     }
     const qsizetype added = m_store.cards().size() - before;
     if (!failed.isEmpty())
-        m_store.setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), failed.join(QStringLiteral("、"))));
+        m_store.setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), failed.join(L(QStringLiteral("、")))));
     if (added <= 0)
         return;
     if (reveal) {
