@@ -92,7 +92,7 @@ void VelmStore_DroppedFiles::ingest(const QList<QString>& paths)
             ++cameIn;
     }
     if (!failed.isEmpty())
-        m_store.setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), failed.join(QStringLiteral("、"))));
+        m_store.setWorkspaceNotice(L(QStringLiteral("没能放进来：%@"), failed.join(L(QStringLiteral("、")))));
     if (cameIn == 0)
         return;
 

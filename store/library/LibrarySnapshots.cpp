@@ -263,7 +263,7 @@ QString notRestoredSentence(const QStringList& parts)
 {
     if (parts.isEmpty())
         return {};
-    return L(QStringLiteral("这些没有恢复：%@"), parts.join(QStringLiteral("、")));
+    return L(QStringLiteral("这些没有恢复：%@"), parts.join(L(QStringLiteral("、"))));
 }
 
 }  // namespace tivorel::LibrarySnapshots

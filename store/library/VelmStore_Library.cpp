@@ -185,7 +185,7 @@ VelmStore_Library::MigrationReport VelmStore_Library::activateLibraryRoot(const 
     // What stayed behind is said plainly: its cards still point at the old place.
     if (!report.notCopied.isEmpty()) {
         m_host.setWorkspaceNotice(L(QStringLiteral("有 %d 项没能复制到新的资料库，还留在原来的位置：%@"),
-                                    int(report.notCopied.size()), report.notCopied.join(QStringLiteral("、"))));
+                                    int(report.notCopied.size()), report.notCopied.join(L(QStringLiteral("、")))));
     }
     return report;
 }

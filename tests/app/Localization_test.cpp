@@ -281,9 +281,8 @@ Placeholders placeholdersOf(const QString& text)
 TEST(LocalizationTable, PairsAreSoundAndEveryOneIsReachable)
 {
     const auto table = englishTable();
-    // Every key of the list is here unless no English was ever written for it.
-    EXPECT_GT(table.size(), 1800u);
-    EXPECT_LE(table.size(), 2149u);
+    // Every listed key has its English now, with the six host rows and the app's own notices.
+    EXPECT_GE(table.size(), 2149u);
 
     QSet<QString> keys;
     for (const EnglishPair& pair : table) {
