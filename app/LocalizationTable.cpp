@@ -984,6 +984,8 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"有些改动没存上，再试一次；还不行就重启。", u"Some changes weren’t saved; try again, and restart if it still fails."},
     {u"画布列表上次没存完，已经恢复。", u"The list of canvases wasn’t fully saved last time; it has been restored."},
     {u"文字文件“%@”暂时无法保存：%@", u"The text file “%@” could not be saved just now: %@"},
+    {u"那里是一个指向别处的链接", u"it is a link to somewhere else"},
+    {u"它不在资料库里", u"it is not in the library"},
     {u"文本卡片写作编辑器", u"Text card editor"},
     {u"返回画布（Esc）", u"Back to the canvas (Esc)"},
     {u"关闭写作模式", u"Leave the writing page"},
