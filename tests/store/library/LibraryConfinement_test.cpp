@@ -126,14 +126,16 @@ struct ConfinedApp
     void expectConfined() const
     {
         for (const VelmBoard& board : store->boards()) {
-            if (board.folderPath)
+            if (board.folderPath) {
                 EXPECT_FALSE(leadsOutside(*board.folderPath)) << board.name.toStdString() << " at "
                                                               << board.folderPath->toStdString();
+            }
         }
         for (const VelmCard& card : store->cards()) {
             EXPECT_FALSE(card.body.contains(QString::fromUtf8(kSecret))) << card.title.toStdString();
-            if (card.filePath && !card.isExternalFileReference.value_or(false))
+            if (card.filePath && !card.isExternalFileReference.value_or(false)) {
                 EXPECT_FALSE(leadsOutside(*card.filePath)) << card.filePath->toStdString();
+            }
         }
     }
     const VelmCard* cardAt(const QString& path) const
@@ -219,16 +221,18 @@ TEST(LibraryConfinement, StartingOnLinksFifosAndStrayFoldersWritesNothingOutside
         app.expectConfined();
         // The data folder's own files are no canvas's cards, and it gets no marker.
         for (const VelmCard& card : app.store->cards()) {
-            if (card.filePath)
+            if (card.filePath) {
                 EXPECT_NE(QFileInfo(*card.filePath).absolutePath(), QDir::cleanPath(app.storage.path()));
+            }
         }
         EXPECT_FALSE(QFileInfo::exists(app.storage.filePath(VelmStore_CanvasFolders::markerFileName)));
         // A link of the library is still the link, never a file written in its place.
         for (const QString& path : QStringList{app.library(QStringLiteral("Linked")), app.library(QStringLiteral("Real/OutsideSub")),
                                     app.library(QStringLiteral("Dangling")), app.defaultFolderPath + QStringLiteral("/made.md"),
                                     app.defaultFolderPath + QStringLiteral("/loop.md")}) {
-            if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
+            if (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) {
                 EXPECT_TRUE(QFileInfo(path).isSymLink()) << path.toStdString();
+            }
         }
     }
 }
@@ -351,8 +355,9 @@ TEST(LibraryConfinement, AReferencedFolderWithSubfoldersIsOnlyShown)
     const VelmBoard canvas = app.store->boards().last();
     EXPECT_EQ(canvas.folderPath, QDir::cleanPath(app.decoy.path()));
     for (const VelmBoard& board : app.store->boards()) {
-        if (board.folderPath)
+        if (board.folderPath) {
             EXPECT_FALSE(board.folderPath->startsWith(canvas.folderPath.value() + u'/')) << board.name.toStdString();
+        }
     }
     const VelmCard* shown = app.cardAt(app.outside(QStringLiteral("secret.md")));
     ASSERT_NE(shown, nullptr);
