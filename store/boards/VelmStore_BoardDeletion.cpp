@@ -3,7 +3,10 @@
 #include "app/Localization.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/VelmStore.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryPaths.h"
+
+#include <QFileInfo>
 
 namespace tivorel {
 
@@ -35,7 +38,10 @@ void VelmStore_BoardDeletion::deleteBoard(const QUuid& id)
     const QSet<QUuid> set = deletionSet(id);
     const auto folder = m_boards.boardFolderURL(id);
     const auto root = m_boards.libraryRoot();
-    if (folder && root && LibraryPaths::exists(*folder) && LibraryPaths::isInside(*folder, *root)) {
+    // Only a folder of the library goes to the trash: one reached through a link, or outside
+    // the library, stays the person's.
+    if (folder && LibraryPaths::exists(*folder) && !QFileInfo(*folder).isSymLink()
+        && FileWorkspaceSupport::staysInsideLibrary(*folder, root)) {
         QString error;
         if (!m_boards.moveToTrash || !m_boards.moveToTrash(*folder, &error)) {
             m_boards.store().setWorkspaceNotice(L("文件夹未能移到废纸篓：%@", error));

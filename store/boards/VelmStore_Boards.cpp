@@ -19,6 +19,7 @@
 #include "store/canvasviews/VelmStore_CanvasViews.h"
 #include "store/canvasviews/VelmStore_TaskBoard.h"
 #include "store/core/VelmStore.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FolderWatching.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tivorel {
 
@@ -158,7 +160,8 @@ bool VelmStore_Boards::hasChildren(const QUuid& id) const
 bool VelmStore_Boards::moveFolderInsideLibrary(const QString& from, const QString& to) const
 {
     const auto root = libraryRoot();
-    if (!root || !LibraryPaths::isInside(to, *root) || LibraryPaths::exists(to))
+    if (!FileWorkspaceSupport::staysInsideLibrary(to, root) || LibraryPaths::exists(to)
+        || !FileWorkspaceSupport::staysInsideLibrary(from, root) || QFileInfo(from).isSymLink())
         return false;
     return QDir().rename(from, to);
 }

@@ -73,8 +73,7 @@ VelmStore_AddingFiles::VelmStore_AddingFiles(VelmStore_Library& library)
 bool VelmStore_AddingFiles::copiesMayGoInto(const QString& folder) const
 {
     // The canvas over a person's own folder shows that folder; the app copies nothing into it.
-    const auto& root = m_library.libraryRoot();
-    if (root && LibraryPaths::isInside(folder, *root))
+    if (FileWorkspaceSupport::staysInsideLibrary(folder, m_library.libraryRoot()))
         return true;
     m_library.host().setWorkspaceNotice(
         L(QStringLiteral("无法复制文件：%@"), L(QStringLiteral("这个画布的文件夹不在资料库里。"))));
@@ -266,7 +265,9 @@ void VelmStore_AddingFiles::importDirectory(const QString& folder, const QString
     QList<VelmBoard> boards = host.boards();
     boards << created;
     host.setBoards(boards);
-    VelmStore_CanvasFolders::writeBoardMarker(created.id, path);
+    // A person's own folder outside the library is only shown: no marker goes into it.
+    if (FileWorkspaceSupport::staysInsideLibrary(path, m_library.libraryRoot()))
+        VelmStore_CanvasFolders::writeBoardMarker(created.id, path);
     if (isReference)
         registerReferencedCanvasForUndo(created.id);
     else if (registerCreatedBoard)
@@ -277,7 +278,8 @@ void VelmStore_AddingFiles::importDirectory(const QString& folder, const QString
 }
 
 // The canvas over a folder imported by reference is undone without touching the folder, which
-// stays the person's own: the canvas and its cards go, and so does the marker written into it.
+// stays the person's own: the canvas and its cards go. No marker was written into it; one an
+// earlier version left there for this canvas is taken away.
 void VelmStore_AddingFiles::registerReferencedCanvasForUndo(const QUuid& boardID)
 {
     QPointer<VelmStore_Library> library(&m_library);
@@ -318,7 +320,8 @@ void VelmStore_AddingFiles::removeReferencedCanvas(const QUuid& boardID)
         boards << board;
         host.setBoards(boards);
         host.setCards(host.cards() + removed);
-        VelmStore_CanvasFolders::writeBoardMarker(board.id, board.folderPath);
+        if (board.folderPath && FileWorkspaceSupport::staysInsideLibrary(*board.folderPath, library->libraryRoot()))
+            VelmStore_CanvasFolders::writeBoardMarker(board.id, board.folderPath);
         library->folderWatching().rebuildFolderMonitors();
         library->addingFiles().registerReferencedCanvasForUndo(board.id);
     });

@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 
@@ -492,13 +491,36 @@ bool linkStaysInside(const QString& path, const std::optional<QString>& libraryR
     return target.startsWith(root + QLatin1Char('/'));
 }
 
+QString resolvedPath(const QString& path)
+{
+    QString head = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString tail;
+    while (true) {
+        const QString canonical = QFileInfo(head).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return tail.isEmpty() ? canonical : QDir::cleanPath(canonical + tail);
+        const qsizetype slash = head.lastIndexOf(u'/');
+        if (slash <= 0)
+            return QDir::cleanPath(head + tail);
+        tail.prepend(head.mid(slash));
+        head.truncate(slash);
+    }
+}
+
+bool staysInsideLibrary(const QString& path, const std::optional<QString>& libraryRoot)
+{
+    if (!libraryRoot || libraryRoot->isEmpty() || path.isEmpty())
+        return false;
+    const QString root = resolvedPath(*libraryRoot);
+    const QString resolved = resolvedPath(path);
+    return resolved.startsWith(root == u"/" ? root : root + u'/') && resolved.size() > root.size() + 1;
+}
+
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return false;
-    file.write(bytes);
-    return file.commit();
+    return DataFile::write(path, bytes).ok();
 }
 
 bool removeItem(const QString& path)

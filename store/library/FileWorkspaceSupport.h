@@ -39,7 +39,8 @@ bool writeWebloc(const QString& address, const QString& path, QString* error = n
 QByteArray weblocBytes(const QString& address);
 
 // Writes the bytes through a temporary file that replaces `path` only once complete; false
-// when any step fails, and the old file stays as it was. The folder must exist.
+// when any step fails, and the old file stays as it was. The folder must exist. A `path` that
+// is a symbolic link is refused, as DataFile::write refuses it.
 bool writeAtomically(const QString& path, const QByteArray& bytes);
 
 // Removes a file, a link (never what it points to) or a whole folder.
@@ -91,5 +92,17 @@ bool isEphemeral(const QString& path);
 // True when the entry at `path` is no symbolic link, or a link whose target, links resolved,
 // lies inside the library root. A link state that cannot be read counts as outside.
 bool linkStaysInside(const QString& path, const std::optional<QString>& libraryRoot);
+
+// The absolute path with every symbolic link in it resolved and "." and ".." removed. Where its
+// last parts do not exist (yet), the deepest part that exists is resolved and the rest appended,
+// so a file about to be made is judged by the folder it would land in; a link that leads nowhere
+// or in a circle stays as its own name.
+QString resolvedPath(const QString& path);
+
+// How the library keeps to itself: true when `path`, with every link in it resolved, lies
+// strictly inside the library root (its links resolved too). A folder or file reached through a
+// link to elsewhere, or named with "..", is not the library's: nothing there becomes a canvas of
+// the library, and nothing there is written, moved, renamed or recycled as the library's own.
+bool staysInsideLibrary(const QString& path, const std::optional<QString>& libraryRoot);
 
 }  // namespace tivorel::FileWorkspaceSupport

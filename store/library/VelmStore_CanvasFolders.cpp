@@ -46,8 +46,7 @@ QString VelmStore_CanvasFolders::defaultBoardFolderName() const
 
 bool VelmStore_CanvasFolders::isInLibrary(const QString& path) const
 {
-    const auto& root = m_library.libraryRoot();
-    return root && LibraryPaths::isInside(path, *root);
+    return FileWorkspaceSupport::staysInsideLibrary(path, m_library.libraryRoot());
 }
 
 std::optional<QString> VelmStore_CanvasFolders::boardFolderURL(const std::optional<QUuid>& boardID) const
@@ -110,7 +109,9 @@ std::optional<QString> VelmStore_CanvasFolders::createFolder(const VelmBoard& bo
         }
     }
     QString chosen = candidate;
-    if (useExistingNamedFolder && !ownedByAnother && !foreignMarker && candidateExists) {
+    // A link by that name is no folder of the library's to take.
+    const bool realFolder = !QFileInfo(candidate).isSymLink() && isInLibrary(candidate);
+    if (useExistingNamedFolder && !ownedByAnother && !foreignMarker && candidateExists && realFolder) {
         return candidate;
     } else if (candidateExists || ownedByAnother) {
         // Another canvas's folder, even one that is gone for now, is never shared.
@@ -185,7 +186,11 @@ void VelmStore_CanvasFolders::materializeAllBoardFoldersAndMigrate()
         const auto it = std::find_if(working.begin(), working.end(), [&](const VelmBoard& b) { return b.id == id; });
         if (it == working.end())
             continue;
-        if (it->folderPath && LibraryPaths::exists(*it->folderPath)) {
+        // A stored folder is used only while it is the library's own: one outside it (a data
+        // folder restored beside an old library, a folder imported by reference) or one that
+        // climbs out of it ("Library/..") gets a folder inside the library instead, so no
+        // marker is written there and none of its files become the canvas's own.
+        if (it->folderPath && LibraryPaths::exists(*it->folderPath) && isInLibrary(*it->folderPath)) {
             writeBoardMarker(it->id, LibraryPaths::standardized(*it->folderPath));
             continue;
         }
@@ -195,6 +200,9 @@ void VelmStore_CanvasFolders::materializeAllBoardFoldersAndMigrate()
         // Siblings whose names make the same folder name each get a folder of their own: a
         // folder that holds another canvas's marker, or that another canvas names, is taken.
         auto claimedByAnother = [&](const QString& path) {
+            // A link by that name leads out of the library or to another folder of it.
+            if (LibraryPaths::exists(path) && (QFileInfo(path).isSymLink() || !isInLibrary(path)))
+                return true;
             for (const VelmBoard& other : working) {
                 if (other.id != id && other.folderPath && LibraryPaths::standardized(*other.folderPath) == path)
                     return true;

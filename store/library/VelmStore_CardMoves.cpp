@@ -84,7 +84,8 @@ bool VelmStore_CardMoves::ownsItsFile(const VelmCard& card) const
         return false;
     const auto& root = m_library.libraryRoot();
     const QString path = LibraryPaths::standardized(*card.filePath);
-    if (!root || !LibraryPaths::isInside(path, *root) || !LibraryPaths::exists(path))
+    // Judged with links resolved: a file reached through a link to elsewhere is the person's.
+    if (!FileWorkspaceSupport::staysInsideLibrary(path, root) || !LibraryPaths::exists(path))
         return false;
     // A file another card still shows stays where that card expects it.
     for (const VelmCard& other : m_library.host().cards()) {
@@ -100,12 +101,12 @@ std::optional<QString> VelmStore_CardMoves::whyItCannotLeave(const VelmCard& car
     if (!root || !card.filePath || !LibraryPaths::exists(*card.filePath))
         return std::nullopt;
     // A library file never goes out of the library, into a person's own folder.
-    if (ownsItsFile(card) && !LibraryPaths::isInside(folder, *root))
+    if (ownsItsFile(card) && !FileWorkspaceSupport::staysInsideLibrary(folder, root))
         return L(QStringLiteral("目标画布的文件夹不在资料库里。"));
     // A card that shows a file of a person's own folder belongs to the canvas over that folder:
     // without its file it would come straight back there at the next scan.
     const auto from = m_library.canvasFolders().boardFolderURL(card.boardID);
-    if (from && !LibraryPaths::isInside(*from, *root)
+    if (from && !FileWorkspaceSupport::staysInsideLibrary(*from, root)
         && LibraryPaths::standardized(QFileInfo(*card.filePath).absolutePath()) == LibraryPaths::standardized(*from))
         return L(QStringLiteral("它是资料库外那个文件夹里的文件，只能留在原来的画布上。"));
     return std::nullopt;

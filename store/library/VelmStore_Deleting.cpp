@@ -131,7 +131,7 @@ bool VelmStore_Deleting::sendToRecentlyDeleted(const QUuid& id)
     std::optional<QString> newPath;
     const auto& root = m_library.libraryRoot();
     if (card.filePath && !card.isExternalFileReference.value_or(false) && root
-        && LibraryPaths::isInside(*card.filePath, *root) && LibraryPaths::exists(*card.filePath)
+        && FileWorkspaceSupport::staysInsideLibrary(*card.filePath, root) && LibraryPaths::exists(*card.filePath)
         && !fileSharedWithAnotherCard(id, *card.filePath)) {
         // The waiting change goes with the file, so the old path does not come back as a card.
         m_library.textCardFiles().flushTextWrite(card);

@@ -40,6 +40,16 @@ bool isDirectory(const QFileInfo& entry)
     return entry.isDir();
 }
 
+// A folder the library may take as a canvas of its own: a real folder of the library, not a
+// link. A link to a folder elsewhere (a person's photos linked in) would make the library write
+// its marker and new notes there, and deleting a card would move the person's original; a link
+// to a folder of the library would show that folder a second time. Neither is adopted.
+bool mayBecomeCanvas(const QFileInfo& entry, const QString& root)
+{
+    return isDirectory(entry) && !entry.isSymLink() && !entry.isHidden() && !entry.fileName().startsWith(u'.')
+           && FileWorkspaceSupport::staysInsideLibrary(entry.filePath(), root);
+}
+
 }  // namespace
 
 QPointF VelmStore_FolderScan::UnplacedShelf::place(double w, double h)
@@ -154,8 +164,7 @@ void VelmStore_FolderScan::scanBoardFolders()
     const QString defaultFolder = standardized(folders.boardFolderURL(std::nullopt).value_or(QString()));
     bool rootListed = false;
     for (const QFileInfo& entry : listFolder(root, &rootListed)) {
-        if (!isDirectory(entry) || entry.isHidden() || entry.fileName().startsWith(u'.')
-            || standardized(entry.filePath()) == defaultFolder)
+        if (!mayBecomeCanvas(entry, root) || standardized(entry.filePath()) == defaultFolder)
             continue;
         adoptFolder(entry, std::nullopt);
     }
@@ -183,6 +192,9 @@ void VelmStore_FolderScan::scanBoardFolders()
             const qsizetype i = boardIndex(*folder.boardID);
             isTopLevel = i < 0 || !boards.at(i).parentID;
         }
+        // A canvas over a folder outside the library (one imported by reference) only shows the
+        // person's files: its subfolders are theirs too, and none becomes a canvas with a marker.
+        const bool ownFolder = FileWorkspaceSupport::staysInsideLibrary(folder.path, root);
         QSet<QString> canvasFolders;
         for (const VelmBoard& board : boards) {
             if (board.folderPath)
@@ -261,7 +273,7 @@ void VelmStore_FolderScan::scanBoardFolders()
                 continue;
             // A canvas over a folder imported by reference shows the person's own files: its
             // cards only refer to them, so moving or deleting a card never moves the originals.
-            const bool outsideTheLibrary = !LibraryPaths::isInside(p, root);
+            const bool outsideTheLibrary = !FileWorkspaceSupport::staysInsideLibrary(p, root);
             VelmCard card = m_library.fileCards().makeFileCard(p, folder.boardID, spot, outsideTheLibrary, true);
             if (shelf) {
                 const QPointF at = shelf->place(card.width, card.height);
@@ -276,11 +288,10 @@ void VelmStore_FolderScan::scanBoardFolders()
         }
 
         // Only folders at the top of the library hold sub-canvases.
-        if (isTopLevel) {
+        if (isTopLevel && ownFolder) {
             for (const QFileInfo& entry : entries) {
-                if (!isDirectory(entry) || entry.isHidden() || entry.fileName().startsWith(u'.'))
-                    continue;
-                adoptFolder(entry, folder.boardID);
+                if (mayBecomeCanvas(entry, root))
+                    adoptFolder(entry, folder.boardID);
             }
         }
     }

@@ -87,7 +87,7 @@ void VelmStore_PathRepair::repairPersistedWorkspacePaths()
         if (!board.folderPath)
             continue;
         const QString path = standardized(*board.folderPath);
-        if (LibraryPaths::isInside(path, root) && LibraryPaths::exists(path))
+        if (FileWorkspaceSupport::staysInsideLibrary(path, root) && LibraryPaths::exists(path))
             continue;
         QString parent = root;
         if (board.parentID) {
@@ -174,7 +174,7 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
             continue;
         const auto folder = m_library.canvasFolders().boardFolderURL(card.boardID);
         // A canvas folder that strayed outside the library gets no files.
-        if (!folder || !LibraryPaths::isInside(*folder, *root))
+        if (!folder || !FileWorkspaceSupport::staysInsideLibrary(*folder, root))
             continue;
         QDir().mkpath(*folder);
         switch (card.kind) {

@@ -50,7 +50,7 @@ void VelmStore_PuttingBack::restoreFromTrash(const QUuid& id)
         const bool originInLibrary =
             entry->originFolderPath && root
             && (LibraryPaths::standardized(*entry->originFolderPath) == *root
-                || LibraryPaths::isInside(*entry->originFolderPath, *root));
+                || FileWorkspaceSupport::staysInsideLibrary(*entry->originFolderPath, root));
         if (originInLibrary && QFileInfo(*entry->originFolderPath).isDir()) {
             folder = entry->originFolderPath;
         } else if (const auto boardFolder = m_library.canvasFolders().boardFolderURL(entry->originBoardID)) {
@@ -180,7 +180,7 @@ void VelmStore_PuttingBack::emptyTrash(const std::optional<QSet<QUuid>>& ids)
         // or the person's folder shown by a canvas) is not ours to recycle.
         const auto& root = m_library.libraryRoot();
         if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.isVisualDuplicate.value_or(false)
-            && root && LibraryPaths::isInside(*card.filePath, *root) && LibraryPaths::exists(*card.filePath)) {
+            && FileWorkspaceSupport::staysInsideLibrary(*card.filePath, root) && LibraryPaths::exists(*card.filePath)) {
             const QString path = LibraryPaths::standardized(*card.filePath);
             if (!stillUsed.contains(path) && !files.contains(path))
                 files << path;

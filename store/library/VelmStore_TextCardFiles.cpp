@@ -51,7 +51,7 @@ void VelmStore_TextCardFiles::writeTextCardFile(VelmCard& card, const std::optio
 {
     const auto folder = m_library.canvasFolders().boardFolderURL(boardID);
     const auto& root = m_library.libraryRoot();
-    if (!folder || !root || !LibraryPaths::isInside(*folder, *root))
+    if (!folder || !FileWorkspaceSupport::staysInsideLibrary(*folder, root))
         return;
     const QString line = stem ? *stem : FileWorkspaceSupport::firstNonEmptyLine(card.body).value_or(fallbackName);
     const QString name = FileWorkspaceSupport::textFileStem(line, fallbackName) + QStringLiteral(".md");
@@ -122,6 +122,12 @@ VelmStore_TextCardFiles::WriteOutcome VelmStore_TextCardFiles::replaceFile(const
                                                                          const QString& replacedFolder)
 {
     WriteOutcome outcome;
+    // A link put in the note's place leads elsewhere: what it points to is neither kept aside
+    // nor written over. DataFile::write looks again right before it writes.
+    if (DataFile::isSymbolicLink(path)) {
+        outcome.notice = writeFailureMessage(path, L("那里是一个指向别处的链接"));
+        return outcome;
+    }
     if (changedElsewhere(path, seen)) {
         // Saved outside while the app's change waited: that version is kept before it is
         // written over, the way an outside version is kept when an earlier text is restored.
@@ -163,6 +169,12 @@ void VelmStore_TextCardFiles::startWrite(const QUuid& cardID)
         m_pending.erase(it);
         return;
     }
+    if (const auto refused = refusedOutsideTheLibrary(*card)) {
+        delete it->timer;
+        m_pending.erase(it);
+        m_library.host().setWorkspaceNotice(*refused);
+        return;
+    }
     const QUuid generation = it->generation;
     const QByteArray data = it->data;
     const QString path = *card->filePath;
@@ -200,7 +212,20 @@ VelmStore_TextCardFiles::WriteOutcome VelmStore_TextCardFiles::writeNow(const Ve
 {
     if (!card.filePath)
         return {};
+    if (const auto refused = refusedOutsideTheLibrary(card))
+        return {.written = false, .notice = refused};
     return replaceFile(*card.filePath, fileText(card).toUtf8(), lastSeen(card), replacedFolder());
+}
+
+std::optional<QString> VelmStore_TextCardFiles::refusedOutsideTheLibrary(const VelmCard& card) const
+{
+    // A note of the library's own whose path now leads out of it (through a linked folder, or
+    // left behind in an earlier library) is not written there; its text stays on the card. A
+    // file the card only refers to is the person's, written where it lies as before.
+    if (card.isExternalFileReference.value_or(false)
+        || FileWorkspaceSupport::staysInsideLibrary(*card.filePath, m_library.libraryRoot()))
+        return std::nullopt;
+    return writeFailureMessage(*card.filePath, L("它不在资料库里"));
 }
 
 void VelmStore_TextCardFiles::flushTextWrite(const VelmCard& card)
@@ -301,7 +326,7 @@ void VelmStore_TextCardFiles::nameUntitledFileAfterItsWords(const QUuid& cardID)
         return;
     // A file the card only refers to keeps the name its owner gave it.
     const auto& root = m_library.libraryRoot();
-    if (it->isExternalFileReference.value_or(false) || !root || !LibraryPaths::isInside(*it->filePath, *root))
+    if (it->isExternalFileReference.value_or(false) || !FileWorkspaceSupport::staysInsideLibrary(*it->filePath, root))
         return;
     const QString text = WritingDocument::decode(it->body).text;
     const auto line = FileWorkspaceSupport::firstNonEmptyLine(text);

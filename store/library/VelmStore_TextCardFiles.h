@@ -101,6 +101,9 @@ private:
     void startWrite(const QUuid& cardID);
     void finishWrite(const QUuid& cardID, const QUuid& generation, const std::optional<QString>& notice);
     WriteOutcome writeNow(const VelmCard& card);
+    // The notice when the card's own file lies outside the library (links resolved); none when
+    // it may be written.
+    std::optional<QString> refusedOutsideTheLibrary(const VelmCard& card) const;
 
     VelmStore_Library& m_library;
     QHash<QUuid, PendingTextWrite> m_pending;

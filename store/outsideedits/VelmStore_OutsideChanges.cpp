@@ -143,11 +143,16 @@ void VelmStore_OutsideChanges::restoreExternalChange(const QUuid& cardID)
     const auto card = std::find_if(cards.begin(), cards.end(), [&](const VelmCard& c) { return c.id == cardID; });
     if (card != cards.end()) {
         card->fileIsMissing = false;
-        if (change.kind == ExternalFileChange::Kind::removed) {
+        // The note comes back as a file only where the library still holds its folder: a path
+        // that now leads out of it (through a link) gets nothing written there.
+        if (change.kind == ExternalFileChange::Kind::removed
+            && FileWorkspaceSupport::staysInsideLibrary(change.path, m_library.libraryRoot())) {
             QDir().mkpath(QFileInfo(change.path).absolutePath());
             const bool isTodo = card->face == QStringLiteral("todo");
             if (DataFile::write(change.path, TodoCardMarker::file(*change.before, isTodo).toUtf8()).ok())
                 m_library.textCardFiles().rememberOwnTextWrite(change.path);
+        }
+        if (change.kind == ExternalFileChange::Kind::removed) {
             // Emptied first so that putting the text back always counts as a change.
             card->body.clear();
         }

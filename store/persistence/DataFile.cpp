@@ -7,11 +7,19 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 namespace tivorel {
 
 Q_LOGGING_CATEGORY(lcDataFile, "tivorel.store.datafile")
 
 namespace DataFile {
+
+bool isSymbolicLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
 
 ReadResult read(const QString& path)
 {
@@ -35,6 +43,10 @@ WriteResult write(const QString& path, const QByteArray& bytes)
     if (!QDir().mkpath(info.absolutePath()))
         return {WriteResult::Failure::couldNotWrite, QStringLiteral("cannot create the folder %1").arg(info.absolutePath())};
 
+    // A link put where the file belongs would carry the write to wherever it points, a file of
+    // the person's outside the library or one it creates there: such a target is refused.
+    if (isSymbolicLink(path))
+        return {WriteResult::Failure::couldNotWrite, QStringLiteral("is a symbolic link")};
     QSaveFile file(path);
     // Never fall back to writing the target in place: that is what could leave half a file.
     file.setDirectWriteFallback(false);
@@ -43,6 +55,14 @@ WriteResult write(const QString& path, const QByteArray& bytes)
     // temporary file into place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {WriteResult::Failure::couldNotWrite, file.errorString()};
+    // The save file follows a link it finds when it opens and would commit into the link's
+    // target; a link that appeared since the look above is caught here, before anything lands.
+    // Once open, the temporary file is renamed over the path itself, which replaces a link
+    // made later instead of writing through it.
+    if (isSymbolicLink(path)) {
+        file.cancelWriting();
+        return {WriteResult::Failure::couldNotWrite, QStringLiteral("is a symbolic link")};
+    }
     if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString error = file.errorString();
         file.cancelWriting();

@@ -38,8 +38,13 @@ struct WriteResult
 
 // Writes through a temporary file in the same folder that replaces the target only once it
 // is complete and synced, so a crash or a full disk never leaves half a file behind; on
-// failure the old file stays as it was. Creates the folder when it is missing.
+// failure the old file stays as it was. Creates the folder when it is missing. A target that
+// is a symbolic link (one that leads nowhere included) is refused: the write never reaches
+// what a link points to.
 WriteResult write(const QString& path, const QByteArray& bytes);
+
+// True when the entry at `path` itself is a symbolic link (looked at without following it).
+bool isSymbolicLink(const QString& path);
 
 // "<base>-corrupt-<stamp>.<ext>" beside the file: velm.json at 2026-03-05 14:07:09 UTC gives
 // velm-corrupt-2026-03-05T14-07-09Z.json.

@@ -228,3 +228,57 @@ TEST(FileWorkspaceSupport, LinksStayInsideTheLibrary)
     EXPECT_FALSE(fws::linkStaysInside(root.filePath(QStringLiteral("Canvas/nothing.md")), library))
         << "a link state that cannot be read counts as outside";
 }
+
+TEST(FileWorkspaceSupport, TheLibraryIsJudgedWithItsLinksResolved)
+{
+    test::TempStorage storage;
+    const QDir root(storage.libraryRoot());
+    root.mkpath(QStringLiteral("Canvas/Sub"));
+    touch(root.filePath(QStringLiteral("Canvas/a.md")));
+    QDir(storage.path()).mkpath(QStringLiteral("Elsewhere/inner"));
+    touch(storage.filePath(QStringLiteral("Elsewhere/theirs.md")));
+    QFile::link(storage.filePath(QStringLiteral("Elsewhere")), root.filePath(QStringLiteral("Linked")));
+    QFile::link(storage.filePath(QStringLiteral("Elsewhere")), root.filePath(QStringLiteral("Canvas/Linked")));
+    QFile::link(root.filePath(QStringLiteral("Canvas")), root.filePath(QStringLiteral("Alias")));
+    QFile::link(storage.filePath(QStringLiteral("Elsewhere/theirs.md")), root.filePath(QStringLiteral("Canvas/out.md")));
+    QFile::link(storage.filePath(QStringLiteral("nothing")), root.filePath(QStringLiteral("Canvas/dangling.md")));
+    QFile::link(root.filePath(QStringLiteral("Canvas/loop.md")), root.filePath(QStringLiteral("Canvas/loop.md")));
+    // The library reached through a link of its own is the same library.
+    QFile::link(storage.libraryRoot(), storage.filePath(QStringLiteral("LibraryAlias")));
+
+    struct Case
+    {
+        const char* path;  // below the storage folder
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Library/Canvas", true},
+        {"Library/Canvas/a.md", true},
+        {"Library/Canvas/not yet made.md", true},
+        {"Library/New canvas/not yet made.md", true},
+        {"Library/Alias/a.md", true},
+        {"LibraryAlias/Canvas/a.md", true},
+        {"Library/Canvas/dangling.md", true},
+        {"Library/Canvas/loop.md", true},
+        {"Library", false},
+        {"Library/..", false},
+        {"Library/../velm.json", false},
+        {"Library/Canvas/../../boards.json", false},
+        {"Library/Linked", false},
+        {"Library/Linked/theirs.md", false},
+        {"Library/Linked/inner/not yet made.md", false},
+        {"Library/Canvas/Linked/inner", false},
+        {"Library/Canvas/out.md", false},
+        {"Elsewhere/theirs.md", false},
+        {"LibraryAliasNot/a.md", false},
+    };
+    const std::optional<QString> library = storage.libraryRoot();
+    for (const Case& c : cases) {
+        const QString path = storage.filePath(QString::fromUtf8(c.path));
+        EXPECT_EQ(fws::staysInsideLibrary(path, library), c.inside) << c.path;
+    }
+    EXPECT_TRUE(fws::staysInsideLibrary(storage.filePath(QStringLiteral("Library/Canvas/a.md")),
+                                        storage.filePath(QStringLiteral("LibraryAlias"))))
+        << "a library root given through a link";
+    EXPECT_FALSE(fws::staysInsideLibrary(storage.filePath(QStringLiteral("Library/Canvas/a.md")), std::nullopt));
+}

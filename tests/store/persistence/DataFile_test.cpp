@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,38 @@ TEST(DataFile, WriteReplacesWholeAndCreatesTheFolder)
     EXPECT_EQ(contents(path), QByteArray("second, longer"));
     // No temporary files are left beside it.
     EXPECT_EQ(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("velm.json")});
+}
+
+TEST(DataFile, AWriteNeverGoesThroughALink)
+{
+    test::TempStorage storage;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("theirs.md"));
+    put(target, "their words");
+    struct Case
+    {
+        const char* name;
+        QString pointsAt;
+    };
+    const Case cases[] = {
+        {"to a file elsewhere", target},
+        {"to nothing yet", elsewhere.filePath(QStringLiteral("would-be-made.md"))},
+        {"to itself", storage.filePath(QStringLiteral("to itself.md"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString link = storage.filePath(QString::fromLatin1(c.name) + QStringLiteral(".md"));
+        ASSERT_TRUE(QFile::link(c.pointsAt, link));
+
+        const DataFile::WriteResult result = DataFile::write(link, "the app's words");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.failure, DataFile::WriteResult::Failure::couldNotWrite);
+        // The link is still the link, and what it points at is as it was.
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(contents(target), QByteArray("their words"));
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("would-be-made.md"))));
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("theirs.md")});
 }
 
 TEST(DataFile, FailedWriteIsReportedAndLeavesTheOldFileWhole)
