@@ -1,4 +1,4 @@
-// Generated data: the built-in Chinese-English text pairs, in table order (1927 pairs).
+// Generated data: the built-in Chinese-English text pairs, in table order (1930 pairs).
 // clang-format off
 #include "app/Localization.h"
 
@@ -978,6 +978,9 @@ constexpr EnglishPair kEnglishTable[] = {
     {u"撤销不了：“%@”回不到原来的地方了，可以手动拖回去。", u"Can’t undo: “%@” can’t go back where it was; you can drag it back by hand."},
     {u"无法撤销新建画布：%@", u"Cannot undo the new canvas: %@"},
     {u"无法重做新建画布：%@", u"Cannot redo the new canvas: %@"},
+    {u"画布的文件夹移不动。", u"The canvas’s folder couldn’t be moved."},
+    {u"画布的文件夹移不回原处。", u"The canvas’s folder couldn’t be moved back."},
+    {u"废纸篓没有收下「%@」。", u"The Trash didn’t take “%@”."},
     {u"那里已经有同名的画布了。", u"There is already a canvas with that name there."},
     {u"刚才的改动没存上，之前存好的都还在。再改一下试试；还不行就重启。", u"The last change wasn’t saved, but what was saved before is still there. Change something again; restart if it still fails."},
     {u"收藏数据库无法读取，原文件已保留为 %@，本次未丢弃该文件。", u"Your cards could not be read. The file was kept as %@ rather than discarded."},
