@@ -185,7 +185,8 @@ void VelmStore_Projections::applyProjectionToSource(qsizetype index, bool bodyCh
     // source the same ids again. Any id the source already holds elsewhere is never taken twice.
     const QList<QUuid> ownIDs = own.reconciledBlockIDs(projection.textBlockIDs);
     const QList<QUuid>& linked = *projection.linkedSourceBlockIDs;
-    const bool pairedByID = std::any_of(ownIDs.cbegin(), ownIDs.cend(), [&](const QUuid& id) { return linked.contains(id); });
+    const bool pairedByID =
+        std::any_of(ownIDs.cbegin(), ownIDs.cend(), [&](const QUuid& id) { return linked.contains(id); });
     // A projection made before its lines carried the source's ids follows by position.
     QList<QUuid> followed = pairedByID ? QList<QUuid>{} : linked.mid(0, ownLines.size());
     while (followed.size() < ownLines.size()) {

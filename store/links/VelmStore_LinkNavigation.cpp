@@ -66,7 +66,8 @@ std::optional<QString> VelmStore_LinkNavigation::navigateLink(const QUuid& cardI
             // Only a file of the library is the card's own to delete; one outside it, or shared
             // with a copy of the card, is only left behind.
             const std::optional<QString>& root = m_store.library().libraryRoot();
-            const bool owned = root && LibraryPaths::isInside(LibraryPaths::resolved(*card.filePath), LibraryPaths::resolved(*root))
+            const bool owned = root
+                && LibraryPaths::isInside(LibraryPaths::resolved(*card.filePath), LibraryPaths::resolved(*root))
                 && !card.isExternalFileReference.value_or(false) && !card.isVisualDuplicate.value_or(false);
             if (!stored || stored->trimmed().isEmpty()) {
                 if (owned)

@@ -195,7 +195,9 @@ TEST(ShareImport, AssetsThatLeaveTheBundleOrBreakTheLimitsOnlyNameTheirFile)
         f.write("key");
     }
     struct Case { const char* what; std::function<void(Bundle&)> spoil; };
-    auto asset = [](const Bundle& b) -> QString { return b.folder + QStringLiteral("/assets/") + kAssetID + QStringLiteral(".png"); };
+    auto asset = [](const Bundle& b) -> QString {
+        return b.folder + QStringLiteral("/assets/") + kAssetID + QStringLiteral(".png");
+    };
     const std::vector<Case> cases{
         {"a link to a file outside the bundle",
          [&](Bundle& b) { QFile::remove(asset(b)); ASSERT_TRUE(QFile::link(secret, asset(b))); }},
