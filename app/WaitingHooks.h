@@ -132,6 +132,26 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore::onAfterFolderScan", "links proposed by outside agents and card birth dates"},
     // The file of connections that outside agents read; scans and relation saves ask for it.
     {"VelmStore::writeConnectionMirror", "the connections file for outside agents"},
+    // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
+    {"VelmStore_BoardImport::addPanel", "panels on canvases"},
+    {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},
+    {"VelmStore_CanvasCardMoves::proposeName", "name suggestions for new sub-canvases"},
+    {"VelmStore_CanvasMiniature::liveRun", "AI instruction cards and agent runs"},
+    {"VelmStore_CanvasMiniature::lastCompletedFindings", "AI instruction cards and agent runs"},
+    {"VelmStore_CanvasMiniature::aiTitle", "AI titles for cards"},
+    {"VelmStore_BoardSelection::noteWorkspaceSeen", "AI instruction cards and agent runs"},
+    {"VelmStore_BoardSelection::noteBoardLeft", "the Later list and the welcome back"},
+    {"VelmStore_BoardSelection::noteBoardOpened", "the Later list and the welcome back"},
+    {"ShareSources::prepare", "the media cache for shared canvases"},
+    {"VelmStore_CardCopying::rewriter", "AI rewriting of passages"},
+    {"VelmStore::aiTidied", "AI tidying of notes"},
+    {"VelmStore::setBriefingTodoDone", "AI briefings of canvases"},
+    {"VelmStore::cardHistoryWrote", "the history of a card's words"},
+    {"VelmStore::arrivedQuietlyAndUnseen", "the Later list and the welcome back"},
+    {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
+    {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
+    {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},
+    {"CardProperties::relativePins", "recognising relative times in card text"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -124,7 +125,7 @@ std::optional<SharedCanvas> ShareImporter::read(const QString& bundle, Failure* 
         return std::nullopt;
     };
     QFile file(bundle + QStringLiteral("/share.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxDocumentBytes)
         return fail(Failure::Kind::notABundle);
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     if (!document.isObject())
@@ -137,6 +138,18 @@ std::optional<SharedCanvas> ShareImporter::read(const QString& bundle, Failure* 
     return canvas;
 }
 
+bool ShareImporter::isAssetFileInBundle(const QString& path, const QString& bundle, qint64 byteCount)
+{
+    // A bundle is a folder that unzip or tar recreated, links included: a link inside it could
+    // pull any readable file of the person's into the library.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != byteCount)
+        return false;
+    const QString inside = QFileInfo(bundle).canonicalFilePath();
+    const QString resolved = info.canonicalFilePath();
+    return !inside.isEmpty() && resolved.startsWith(inside + u'/');
+}
+
 ShareImporter::Prepared ShareImporter::prepare(const SharedCanvas& canvas, const QString& bundle,
                                                const std::optional<QUuid>& boardID, const QDate& today,
                                                const std::function<QUuid()>& makeID)
@@ -147,6 +160,7 @@ ShareImporter::Prepared ShareImporter::prepare(const SharedCanvas& canvas, const
         if (!assets.contains(asset.id))
             assets.insert(asset.id, asset);  // a repeated id: the first entry serves
     }
+    qint64 assetBytes = 0;  // of the files taken in so far
     const QList<SharedRelativeDate> relativeDates = canvas.relativeDates.value_or(QList<SharedRelativeDate>{});
     QHash<QUuid, QUuid> identities;
     for (int order = 0; order < canvas.cards.size(); ++order) {
@@ -180,8 +194,12 @@ ShareImporter::Prepared ShareImporter::prepare(const SharedCanvas& canvas, const
         if (shared.attachment) {
             const SharedAttachment& a = *shared.attachment;
             const auto asset = a.assetID ? assets.constFind(*a.assetID) : assets.constEnd();
-            if (asset != assets.constEnd() && ShareFormat::isSafeAssetPath(asset->path())) {
-                prepared.files.insert(card.id, bundle + u'/' + asset->path());
+            const QString path = asset != assets.constEnd() ? bundle + u'/' + asset->path() : QString();
+            if (asset != assets.constEnd() && ShareFormat::isSafeAssetPath(asset->path())
+                && asset->byteCount <= maxAssetBytes && asset->byteCount <= maxBundleAssetBytes - assetBytes
+                && isAssetFileInBundle(path, bundle, asset->byteCount)) {
+                assetBytes += asset->byteCount;
+                prepared.files.insert(card.id, path);
                 prepared.filenames.insert(card.id, a.filename);
             } else {
                 if (card.title.isEmpty())

@@ -58,6 +58,19 @@ struct Prepared
 // The document of the bundle, or why it cannot be taken in.
 std::optional<SharedCanvas> read(const QString& bundle, Failure* failure);
 
+// What a bundle may hold: the document is read whole, and each file is copied into the
+// library while the person waits, so neither may be large enough to stall the app or fill the
+// disk. A file over its cap, or over what is left of the whole bundle's, is left out.
+inline constexpr qint64 maxDocumentBytes = 32LL * 1024 * 1024;
+inline constexpr qint64 maxAssetBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 maxBundleAssetBytes = 1024LL * 1024 * 1024;
+
+// Whether `path` (an asset named by the document) may be taken in: a plain file that lies in
+// the bundle itself (no link pointing elsewhere), of the size the document gave.
+bool isAssetFileInBundle(const QString& path, const QString& bundle, qint64 byteCount);
+
+// A file named by a document that is missing, lies outside the bundle or breaks the size limits
+// gives a card that only names it.
 Prepared prepare(const SharedCanvas& canvas, const QString& bundle, const std::optional<QUuid>& boardID,
                  const QDate& today, const std::function<QUuid()>& makeID = [] { return QUuid::createUuid(); });
 

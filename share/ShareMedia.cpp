@@ -15,7 +15,7 @@ QString ShareMedia::mediaType(const QString& filename)
 std::optional<ShareMedia::Prepared> ShareMedia::asIs(const QString& path)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() > maxAsIsBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString name = QFileInfo(path).fileName();
     return Prepared{file.readAll(), name, mediaType(name)};

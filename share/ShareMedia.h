@@ -21,8 +21,12 @@ struct Prepared
 // The media type a file name suggests; "application/octet-stream" when it suggests none.
 QString mediaType(const QString& filename);
 
-// The file as it lies on disk, unconverted; none when it cannot be read. Stands in wherever
-// no media cache prepares files.
+// The largest file taken as it is: it is read whole into memory, and a bundle will not take
+// in a bigger one anyway.
+inline constexpr qint64 maxAsIsBytes = 256LL * 1024 * 1024;
+
+// The file as it lies on disk, unconverted; none when it cannot be read or is over
+// `maxAsIsBytes`. Stands in wherever no media cache prepares files.
 std::optional<Prepared> asIs(const QString& path);
 
 }  // namespace ShareMedia

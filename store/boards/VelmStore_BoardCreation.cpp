@@ -45,9 +45,15 @@ void VelmStore_BoardCreation::addBoard(const std::optional<QUuid>& parentID)
     });
 }
 
-void VelmStore_BoardCreation::createBoard(const std::optional<QUuid>& parentID)
+void VelmStore_BoardCreation::createBoard(const std::optional<QUuid>& asked)
 {
     VelmStore& store = m_boards.store();
+    // Canvases nest one level only: asked to go under a sub-canvas, the new one goes beside it.
+    std::optional<QUuid> parentID = asked;
+    if (parentID) {
+        if (const auto parent = m_boards.board(*parentID); parent && parent->parentID)
+            parentID = parent->parentID;
+    }
     VelmBoard board = VelmBoard::make(QUuid::createUuid(),
                                       L("新画布 %d", static_cast<int>(store.boards().size()) + 1), parentID);
     board.createdAt = m_boards.now();
@@ -112,13 +118,15 @@ void VelmStore_BoardCreation::removeCreatedBoardForUndo(const QUuid& id)
     for (const VelmCard& card : store.cards())
         (card.boardID == id ? kept : others).append(card);
 
-    QDir().mkpath(store.undoBoardDirectory());
-    const QString staged = store.undoBoardDirectory() + u'/' + id.toString(QUuid::WithoutBraces).toUpper();
-    if (LibraryPaths::exists(staged))
-        FileWorkspaceSupport::removeItem(staged);
+    // Parked inside the library, so the move is a rename on the same disk wherever the library
+    // lies. Every undo gets a fresh place: an earlier parked folder may still hold the files of
+    // cards that came back without their folder.
+    const QString parking = parkingDirectory();
+    QDir().mkpath(parking);
+    const QString staged = FileWorkspaceSupport::uniqueURL(parking, id.toString(QUuid::WithoutBraces).toUpper());
     if (record.folderPath && LibraryPaths::exists(*record.folderPath)) {
         if (!QDir().rename(*record.folderPath, staged)) {
-            store.setWorkspaceNotice(L("无法撤销新建画布：%@", QStringLiteral("the folder could not be moved")));
+            store.setWorkspaceNotice(L("无法撤销新建画布：%@", L("画布的文件夹移不动。")));
             return;
         }
     }
@@ -162,7 +170,7 @@ void VelmStore_BoardCreation::restoreCreatedBoardForUndo(const VelmBoard& board,
         } else {
             // The folder stays parked; the canvas and its cards come back without it, so
             // nothing is lost and the files wait in the parked folder.
-            store.setWorkspaceNotice(L("无法重做新建画布：%@", QStringLiteral("the folder could not be moved back")));
+            store.setWorkspaceNotice(L("无法重做新建画布：%@", L("画布的文件夹移不回原处。")));
             movedTo = stagedURL;
         }
     }
@@ -209,6 +217,13 @@ void VelmStore_BoardCreation::restoreCreatedBoardForUndo(const VelmBoard& board,
     }
     showAfterUndoStep(record.id);
     m_boards.rebuildFolderMonitors();
+}
+
+QString VelmStore_BoardCreation::parkingDirectory() const
+{
+    if (const auto root = m_boards.libraryRoot())
+        return *root + u'/' + parkingFolderName;
+    return m_boards.store().undoBoardDirectory();
 }
 
 void VelmStore_BoardCreation::showAfterUndoStep(const std::optional<QUuid>& id)

@@ -13,8 +13,9 @@ namespace tivorel {
 
 class VelmStore_Boards;
 
-// Making a canvas (record, folder, marker) and taking that back: the undo parks the folder
-// under UndoBoards/<id> and keeps the cards with the redo step, so redo restores both exactly.
+// Making a canvas (record, folder, marker) and taking that back: the undo parks the folder in
+// a hidden folder of the library and keeps the cards with the redo step, so redo restores both
+// exactly.
 class VelmStore_BoardCreation final
 {
 public:
@@ -36,6 +37,11 @@ public:
     // The redo: brings the folder, the canvas and its cards back and registers the undo.
     void restoreCreatedBoardForUndo(const VelmBoard& board, const QList<VelmCard>& cards, int index,
                                     const QString& stagedURL);
+
+    // The hidden folder of the library where undone canvases wait for their redo; the scan
+    // never takes a hidden folder for a canvas. Without a library, the data folder's.
+    static inline const QString parkingFolderName = QStringLiteral(".kestrune-undone");
+    QString parkingDirectory() const;
 
     // Where a new canvas under `parentID` goes in the stored list: before its first sibling
     // canvas, or at the end.

@@ -178,7 +178,9 @@ std::optional<QUuid> VelmStore_BoardImport::importSharedCanvas(const QString& bu
     }
 
     const auto enabled = Preferences::boolValue(store.preferences().settings().value(QStringLiteral("TemplatePanelsEnabled")));
-    const bool panelsOn = prepared.panel && enabled.value_or(true);
+    // Without panels in the app the bundle's panel cannot be shown, so its groups stay plain
+    // kept groups rather than template groups fixed for a panel that is not there.
+    const bool panelsOn = prepared.panel && enabled.value_or(true) && addPanel;
     for (AISuggestedCluster& g : prepared.groups) {
         if (panelsOn)
             g.fixed = true;
@@ -199,7 +201,7 @@ std::optional<QUuid> VelmStore_BoardImport::importSharedCanvas(const QString& bu
         store.setActiveBoardID(board.id);
     }
     m_boards.rebuildFolderMonitors();
-    if (panelsOn && addPanel) {
+    if (panelsOn) {
         SharedPanel panel = *prepared.panel;
         panel.spec.insert(QStringLiteral("template"), true);
         if (panel.guide)

@@ -142,8 +142,47 @@ void VelmStore_BoardOrder::sortBoardsByNewest()
     setBoardsArrangedByHand(true);
     if (sorted == before)
         return;
-    store.registerUndo(L("按新建时间排序"), [&store, before] { store.setBoards(before); });
+    QList<QUuid> sortedOrder;
+    for (const VelmBoard& b : sorted)
+        sortedOrder << b.id;
+    QList<QUuid> beforeOrder;
+    for (const VelmBoard& b : before)
+        beforeOrder << b.id;
+    registerOrderUndo(beforeOrder, sortedOrder);
     store.setBoards(sorted);
+}
+
+QList<VelmBoard> VelmStore_BoardOrder::inEarlierOrder(const QList<VelmBoard>& current, const QList<QUuid>& earlier)
+{
+    // The canvases the earlier order knows take back its order among the places they hold
+    // now; a canvas made since keeps its place and one deleted since stays gone.
+    QHash<QUuid, qsizetype> rank;
+    for (qsizetype i = 0; i < earlier.size(); ++i)
+        rank.insert(earlier.at(i), i);
+    QList<VelmBoard> known;
+    for (const VelmBoard& b : current) {
+        if (rank.contains(b.id))
+            known << b;
+    }
+    std::stable_sort(known.begin(), known.end(),
+                     [&](const VelmBoard& a, const VelmBoard& b) { return rank.value(a.id) < rank.value(b.id); });
+    QList<VelmBoard> result = current;
+    qsizetype next = 0;
+    for (VelmBoard& b : result) {
+        if (rank.contains(b.id))
+            b = known.at(next++);
+    }
+    return result;
+}
+
+void VelmStore_BoardOrder::registerOrderUndo(const QList<QUuid>& goBackTo, const QList<QUuid>& leaving)
+{
+    VelmStore& store = m_boards.store();
+    store.registerUndo(L("按新建时间排序"), [this, goBackTo, leaving] {
+        VelmStore& s = m_boards.store();
+        registerOrderUndo(leaving, goBackTo);
+        s.setBoards(inEarlierOrder(s.boards(), goBackTo));
+    });
 }
 
 void VelmStore_BoardOrder::takeOverBoardOrderByHand()

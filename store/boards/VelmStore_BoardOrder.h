@@ -39,9 +39,16 @@ public:
     bool boardsArrangedByHand() const;
     void setBoardsArrangedByHand(bool byHand);
 
+    // `current` with the canvases `earlier` names put back in that order, each in one of the
+    // places those canvases hold now; others stay where they are.
+    static QList<VelmBoard> inEarlierOrder(const QList<VelmBoard>& current, const QList<QUuid>& earlier);
+
     static constexpr Timestamp distantPast = -63113904000.0;  // year 0001, as good as never
 
 private:
+    // Undo (and, from there, redo) of a sort: reorders whatever list stands then.
+    void registerOrderUndo(const QList<QUuid>& goBackTo, const QList<QUuid>& leaving);
+
     VelmStore_Boards& m_boards;
 };
 

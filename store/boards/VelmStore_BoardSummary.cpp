@@ -89,9 +89,9 @@ void VelmStore_BoardSummary::selectCards(const CanvasViewport& rect, bool adding
     const double minY = std::min(rect.y, rect.y + rect.height);
     const double maxY = std::max(rect.y, rect.y + rect.height);
     QSet<QUuid> selection = adding ? store.multiSelection() : QSet<QUuid>{};
-    for (const VelmCard& card : store.cards()) {
-        if (card.boardID != store.activeBoardID())
-            continue;
+    // Only what the canvas shows: a card a search filter hides must not be caught and then
+    // moved or deleted with the others.
+    for (const VelmCard& card : store.visibleCards()) {
         if (card.x < maxX && minX < card.x + card.width && card.y < maxY && minY < card.y + card.height)
             selection.insert(card.id);
     }

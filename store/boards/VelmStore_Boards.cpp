@@ -1,5 +1,6 @@
 #include "store/boards/VelmStore_Boards.h"
 
+#include "app/Localization.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_BoardDeletion.h"
@@ -37,7 +38,7 @@ VelmStore_Boards::VelmStore_Boards(VelmStore& store, VelmStore_Library* library)
         if (QFile::moveToTrash(path))
             return true;
         if (error)
-            *error = QStringLiteral("the trash did not accept %1").arg(path);
+            *error = L("废纸篓没有收下「%@」。", QFileInfo(path).fileName());
         return false;
     })
     , now([] { return fromDateTime(QDateTime::currentDateTimeUtc()); })

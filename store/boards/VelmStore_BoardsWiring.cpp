@@ -12,6 +12,8 @@
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/canvasviews/VelmStore_CanvasViews.h"
+#include "store/canvasviews/VelmStore_TaskBoard.h"
+#include "store/content/VelmStore_CardText.h"
 #include "store/layout/VelmStore_LayoutSaves.h"
 #include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
@@ -38,6 +40,10 @@ void VelmStore::wireBoards()
     boards.importer().markLookedAt = [this](const QList<QUuid>& ids) { markLookedAt(ids, Clock::now()); };
     boards.canvasCards().appendUserCard = [this](const VelmCard& card, const QString& actionName) {
         appendUserCard(card, actionName, true);
+    };
+    // Ticks set from the task board are text writes like any other.
+    boards.taskBoard().updateTextBody = [this](const QUuid& cardID, const QString& body) {
+        cardText().updateTextBody(cardID, body);
     };
     boards.canvasViews().loadCanvasViews();
 }

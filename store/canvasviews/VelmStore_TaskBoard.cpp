@@ -4,8 +4,7 @@
 #include "store/boards/VelmStore_Boards.h"
 #include "store/canvasviews/VelmStore_CanvasViews.h"
 #include "store/core/VelmStore.h"
-#include "store/library/VelmStore_Library.h"
-#include "store/library/VelmStore_TextCardFiles.h"
+#include "writing/document/WritingText.h"
 
 #include <QRegularExpression>
 
@@ -21,19 +20,19 @@ const QRegularExpression& checkboxPattern()
     return pattern;
 }
 
-bool isFence(const QString& line)
-{
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1String("```")) || t.startsWith(QLatin1String("~~~"));
-}
-
-// Calls `item(line, match)` for every counted item; a fence line toggles code.
+// Calls `item(line, match)` for every counted item. Fences follow the note format: only a
+// backtick fence at least as long as the opening one closes the code, so a shorter fence inside
+// stays code and the lines after it are never taken for items.
 template <typename F>
 void forEachItem(QStringList& lines, F&& item)
 {
     bool inCode = false;
+    qsizetype openingLength = 0;
     for (QString& line : lines) {
-        if (isFence(line)) {
+        if (WritingText::isFenceLine(line)
+            && (!inCode || WritingText::leadingBackticks(line) >= openingLength)) {
+            if (!inCode)
+                openingLength = WritingText::leadingBackticks(line);
             inCode = !inCode;
             continue;
         }
@@ -83,17 +82,6 @@ std::optional<TaskProgress> TaskProgress::ofCard(const VelmCard& card)
 VelmStore_TaskBoard::VelmStore_TaskBoard(VelmStore_Boards& boards)
     : m_boards(boards)
 {
-    updateTextBody = [this](const QUuid& cardID, const QString& body) {
-        VelmStore& store = m_boards.store();
-        auto card = store.card(cardID);
-        if (!card)
-            return;
-        card->body = body;
-        card->editedAt = m_boards.now();
-        store.setCard(*card);
-        if (m_boards.library() && card->filePath)
-            m_boards.library()->textCardFiles().scheduleTextFileWrite(*card);
-    };
 }
 
 std::optional<BoardColumn> VelmStore_TaskBoard::placeOf(const TaskBoardState& state, const QUuid& cardID,

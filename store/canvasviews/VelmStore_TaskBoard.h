@@ -51,7 +51,8 @@ public:
     std::optional<TaskBoardState> removeBoardColumn(const QUuid& viewID, const QUuid& columnID);
     void toggleTaskDone(const QUuid& cardID);
 
-    // Stores a text card's new body and schedules its file (the card text feature when wired).
+    // Writes a text card's new body through the store's one text write, which keeps block ids,
+    // projections and the card's file in step; the store connects it.
     std::function<void(const QUuid& cardID, const QString& body)> updateTextBody;
 
 private:

@@ -2,8 +2,7 @@
 // ask of it (CardContentHost). Kept apart from VelmStore.cpp so these needs stay together.
 //
 // Answers whose feature is not part of the store yet stay neutral: no AI tidy results, no AI
-// briefings to tick, no quiet arrivals (every link counts as seen), no example cards and no
-// card history to note.
+// briefings to tick, no quiet arrivals (every link counts as seen) and no card history to note.
 #include "store/core/VelmStore.h"
 
 #include "app/Localization.h"
@@ -20,12 +19,14 @@
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
+#include "relations/CardProperties.h"
 #include "store/records/CardColorKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineF>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -36,6 +37,18 @@ namespace {
 // Pastes close to the last one step down and right, over this many places.
 constexpr double kCascadeStep = 12;
 constexpr int kCascadePlaces = 6;
+
+// The words of a card that say whether it is still the example it came as: without its
+// property header and with every tick taken off, so ticking items or setting properties
+// leaves an example an example.
+QString wordsOfSample(const QString& text)
+{
+    static const QRegularExpression ticked(QStringLiteral("^(\\s*[-*+]\\s+)\\[[xX]\\]"));
+    QStringList lines = CardProperties::split(text).words.split(u'\n');
+    for (QString& line : lines)
+        line.replace(ticked, QStringLiteral("\\1[ ]"));
+    return lines.join(u'\n');
+}
 
 }  // namespace
 
@@ -200,8 +213,24 @@ QUuid VelmStore::appendTextCard(const QString& body, QPointF at, const std::opti
 
 // ---- Other features
 
-void VelmStore::noteNoLongerAnExample(const QUuid&, const std::optional<QUuid>&, const QString&, const QString&)
+void VelmStore::noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid>& boardID, const QString& from,
+                                      const QString& to)
 {
+    // Clearing a template's examples deletes the cards on this list, so a card whose words the
+    // person rewrote must leave it. Not undoable: undoing the edit keeps the card theirs.
+    if (!boardID)
+        return;
+    const qsizetype index = std::find_if(m_boards.cbegin(), m_boards.cend(),
+                                         [&](const VelmBoard& board) { return board.id == *boardID; })
+                          - m_boards.cbegin();
+    if (index >= m_boards.size() || !m_boards.at(index).importedFrom
+        || !m_boards.at(index).importedFrom->exampleCardIDs.contains(id))
+        return;
+    if (wordsOfSample(from) == wordsOfSample(to))
+        return;
+    QList<VelmBoard> boards = m_boards;
+    boards[index].importedFrom->exampleCardIDs.removeAll(id);
+    setBoards(boards);
 }
 
 void VelmStore::cardHistoryWrote(const QUuid&, const QString&, const QString&)

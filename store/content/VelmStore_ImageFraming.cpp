@@ -5,6 +5,10 @@
 #include "store/content/ImageCardGeometry.h"
 #include "store/links/VelmStore_LinkNavigation.h"
 
+#include <QHash>
+#include <QList>
+#include <QPointF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +67,38 @@ void VelmStore_ImageFraming::fitCardToImage(const QUuid& id)
     markSizedFromImage(id, true, actionName);
     m_store.setCardFrame(id, card.x, card.y, size.width(), size.height(), false, actionName);
     // The fitted card is no group, so no unit stays put: it and its neighbours share each push.
+    // The pushes register no undo of their own, so the fit's undo puts every pushed card back
+    // (the fitted one too) and its redo pushes them again.
+    QHash<QUuid, QPointF> before;
+    for (const VelmCard& c : m_store.cards()) {
+        if (c.boardID == card.boardID)
+            before.insert(c.id, QPointF(c.x, c.y));
+    }
     m_store.resolveUnitOverlaps(card.boardID, id);
+    QHash<QUuid, QPointF> pushed;  // where each pushed card stood
+    for (const VelmCard& c : m_store.cards()) {
+        if (const auto was = before.constFind(c.id); was != before.constEnd() && *was != QPointF(c.x, c.y))
+            pushed.insert(c.id, *was);
+    }
+    if (!pushed.isEmpty())
+        registerPlacesUndo(pushed, actionName);
+}
+
+void VelmStore_ImageFraming::registerPlacesUndo(const QHash<QUuid, QPointF>& places, const QString& actionName)
+{
+    m_store.registerUndo(actionName, [this, places, actionName] {
+        QHash<QUuid, QPointF> leaving;
+        QList<VelmCard> cards = m_store.cards();
+        for (VelmCard& c : cards) {
+            if (const auto place = places.constFind(c.id); place != places.constEnd()) {
+                leaving.insert(c.id, QPointF(c.x, c.y));
+                c.x = place->x();
+                c.y = place->y();
+            }
+        }
+        registerPlacesUndo(leaving, actionName);
+        m_store.setCards(cards);
+    });
 }
 
 void VelmStore_ImageFraming::markSizedFromImage(const QUuid& id, const std::optional<bool>& mark,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QUuid>
 
@@ -41,6 +43,8 @@ private:
     // Sets or clears the mark that the card's size came from its picture, undoably: a mark
     // left behind by an undone fit would have the card fitted again at the next start.
     void markSizedFromImage(const QUuid& id, const std::optional<bool>& mark, const QString& actionName);
+    // An undo step that puts the cards at these places, registering the way back as its redo.
+    void registerPlacesUndo(const QHash<QUuid, QPointF>& places, const QString& actionName);
 
     CardContentHost& m_store;
 };

@@ -115,7 +115,10 @@ void VelmStore_Projections::syncLinkedProjections(const QUuid& sourceID)
         card.linkedSourceBlockKinds = shownKinds;
         card.linkedSourceIsMissing = false;
         card.source = L("来自：%@", displayName);
-        card.textBlockIDs = VelmStore_CardText::reconciledIDs(card.body, card.textBlockIDs);
+        QList<QUuid> shownIDs;
+        for (qsizetype at : positions)
+            shownIDs << sourceIDs.at(at);
+        card.textBlockIDs = VelmStore_CardText::reconciledIDs(card.body, shownIDs);
     }
     m_store.setCards(cards);
 }
@@ -168,15 +171,28 @@ void VelmStore_Projections::applyProjectionToSource(qsizetype index, bool bodyCh
         kinds.removeLast();
     while (kinds.size() < ownLines.size())
         kinds << (kinds.isEmpty() ? WritingBlockKind::paragraph() : kinds.last());
+    // The kinds kept from the source stand (the projection's own Markdown cannot tell a title
+    // from a heading at its top), but a tick set inside the projection is the person's.
+    for (qsizetype i = 0; i < kinds.size() && i < own.blockKinds.size(); ++i) {
+        if (kinds[i].is(WritingBlockKind::Type::todo) && own.blockKinds[i].is(WritingBlockKind::Type::todo))
+            kinds[i].checked = own.blockKinds[i].checked;
+    }
 
-    // A line added inside the projection takes the projection's own id of that line into the
-    // source, rather than a random one: undoing and redoing the edit then gives the source the
-    // same id again. Any id the source already holds is never taken twice.
+    // A projection's lines carry the ids of the source lines they show, so each line of the
+    // edit finds its source line by its own id, wherever lines were added or taken away. A line
+    // added inside the projection takes its own id into the source, rather than a random one:
+    // undoing and redoing the edit, a line taken away and brought back included, then gives the
+    // source the same ids again. Any id the source already holds elsewhere is never taken twice.
     const QList<QUuid> ownIDs = own.reconciledBlockIDs(projection.textBlockIDs);
-    QList<QUuid> followed = projection.linkedSourceBlockIDs->mid(0, ownLines.size());
+    const QList<QUuid>& linked = *projection.linkedSourceBlockIDs;
+    const bool pairedByID =
+        std::any_of(ownIDs.cbegin(), ownIDs.cend(), [&](const QUuid& id) { return linked.contains(id); });
+    // A projection made before its lines carried the source's ids follows by position.
+    QList<QUuid> followed = pairedByID ? QList<QUuid>{} : linked.mid(0, ownLines.size());
     while (followed.size() < ownLines.size()) {
         const QUuid ownID = followed.size() < ownIDs.size() ? ownIDs[followed.size()] : QUuid();
-        const bool taken = ownID.isNull() || sourceIDs.contains(ownID) || followed.contains(ownID);
+        const bool taken = ownID.isNull() || followed.contains(ownID)
+                           || (sourceIDs.contains(ownID) && !(pairedByID && linked.contains(ownID)));
         followed << (taken ? QUuid::createUuid() : ownID);
     }
 
@@ -254,7 +270,7 @@ void VelmStore_Projections::projectTextBlocks(const QUuid& sourceCardID, const Q
                   .width = 320,
                   .height = projectionHeight(last - first + 1),
                   .boardID = m_store.activeBoardID()};
-    card.textBlockIDs = VelmStore_CardText::reconciledIDs(body, std::nullopt);
+    card.textBlockIDs = VelmStore_CardText::reconciledIDs(body, sourceIDs.mid(first, last - first + 1));
     card.linkedSourceCardID = sourceCardID;
     card.linkedSourceBlockIDs = sourceIDs.mid(first, last - first + 1);
     card.linkedSourceBlockKinds = document.blockKinds.mid(first, last - first + 1);
@@ -272,7 +288,8 @@ std::optional<QString> VelmStore_Projections::cutLoose(VelmCard& card)
     card.source.clear();
     if (card.filePath)
         return std::nullopt;
-    const auto folder = m_store.library().canvasFolders().boardFolderURL(m_store.activeBoardID());
+    // The card's own canvas: a projection can be cut loose while another canvas is on screen.
+    const auto folder = m_store.library().canvasFolders().boardFolderURL(card.boardID);
     if (!folder)
         return std::nullopt;
     const QString name = FileWorkspaceSupport::safeFilename(VelmStore_TextCardFiles::textCardDisplayName(card),

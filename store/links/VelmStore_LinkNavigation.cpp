@@ -5,6 +5,7 @@
 #include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_Duplication.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/links/LinkAddressSupport.h"
@@ -62,8 +63,15 @@ std::optional<QString> VelmStore_LinkNavigation::navigateLink(const QUuid& cardI
         const VelmCard& card = m_store.cards().at(index);
         if (card.body.isEmpty() && card.filePath && card.filePath->toLower().endsWith(QStringLiteral(".webloc"))) {
             const std::optional<QString> stored = FileWorkspaceSupport::readWebloc(*card.filePath);
+            // Only a file of the library is the card's own to delete; one outside it, or shared
+            // with a copy of the card, is only left behind.
+            const std::optional<QString>& root = m_store.library().libraryRoot();
+            const bool owned = root
+                && LibraryPaths::isInside(LibraryPaths::resolved(*card.filePath), LibraryPaths::resolved(*root))
+                && !card.isExternalFileReference.value_or(false) && !card.isVisualDuplicate.value_or(false);
             if (!stored || stored->trimmed().isEmpty()) {
-                QFile::remove(*card.filePath);
+                if (owned)
+                    QFile::remove(*card.filePath);
                 VelmCard cleared = card;
                 cleared.filePath.reset();
                 writeCard(index, cleared);

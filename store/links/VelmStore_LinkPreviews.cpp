@@ -114,10 +114,11 @@ void VelmStore_LinkPreviews::renderPagePreview(const QString& address)
     const Timestamp now = Clock::now();
     if (!m_previews->needsRender(address, pictureRetryInterval, now))
         return;
-    // The attempt is recorded first, so a failed one also waits a week.
-    m_previews->markRenderAttempted(address, now);
+    // Without a page renderer nothing is attempted, so nothing waits a week for it.
     if (!snapshot)
         return;
+    // The attempt is recorded first, so a failed one also waits a week.
+    m_previews->markRenderAttempted(address, now);
     QPointer<VelmStore_LinkPreviews> self(this);
     snapshot(address, m_store.imageDirectory(), [self, address](const std::optional<QString>& file) {
         if (!self || !file)

@@ -331,6 +331,23 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/library/VelmStore_Deleting.h"), QStringLiteral("VelmStore_Deleting"))},
         {QStringLiteral("VelmStore_PuttingBack"),
          bodyOf(headerText("store/library/VelmStore_PuttingBack.h"), QStringLiteral("VelmStore_PuttingBack"))},
+        {QStringLiteral("VelmStore_BoardImport"),
+         bodyOf(headerText("store/boards/VelmStore_BoardImport.h"), QStringLiteral("VelmStore_BoardImport"))},
+        {QStringLiteral("VelmStore_CanvasCardMoves"),
+         bodyOf(headerText("store/boards/VelmStore_CanvasCardMoves.h"), QStringLiteral("VelmStore_CanvasCardMoves"))},
+        {QStringLiteral("VelmStore_CanvasMiniature"),
+         bodyOf(headerText("store/boards/VelmStore_CanvasMiniature.h"), QStringLiteral("VelmStore_CanvasMiniature"))},
+        {QStringLiteral("VelmStore_BoardSelection"),
+         bodyOf(headerText("store/boards/VelmStore_BoardSelection.h"), QStringLiteral("VelmStore_BoardSelection"))},
+        {QStringLiteral("ShareSources"), bodyOf(headerText("share/ShareRequest.h"), QStringLiteral("ShareSources"))},
+        {QStringLiteral("VelmStore_CardCopying"),
+         bodyOf(headerText("store/content/VelmStore_CardCopying.h"), QStringLiteral("VelmStore_CardCopying"))},
+        {QStringLiteral("VelmStore_LinkNavigation"),
+         bodyOf(headerText("store/links/VelmStore_LinkNavigation.h"), QStringLiteral("VelmStore_LinkNavigation"))},
+        {QStringLiteral("VelmStore_LinkPreviews"),
+         bodyOf(headerText("store/links/VelmStore_LinkPreviews.h"), QStringLiteral("VelmStore_LinkPreviews"))},
+        // A namespace of free functions: its header is its body.
+        {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
     const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");

@@ -3,6 +3,11 @@
 #include "app/Localization.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_BoardSelection.h"
+#include "store/library/VelmStore_FolderScan.h"
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +60,9 @@ TEST(BoardCreation, UndoParksFolderAndCardsRedoBringsThemBack)
     t.boards.creation().registerCreatedBoardForUndo(t.board(id));
 
     t.store.undoManager().undo();
-    const QString staged = t.store.undoBoardDirectory() + u'/' + BoardTestStore::idText(id);
+    // Parked inside the library, where moving it is a rename whatever disk the library is on.
+    const QString staged = t.root() + u'/' + VelmStore_BoardCreation::parkingFolderName + u'/'
+                         + BoardTestStore::idText(id);
     EXPECT_FALSE(t.boards.board(id));
     EXPECT_FALSE(t.store.card(card.id));
     EXPECT_FALSE(BoardTestStore::exists(folder));
@@ -69,9 +76,45 @@ TEST(BoardCreation, UndoParksFolderAndCardsRedoBringsThemBack)
     EXPECT_EQ(t.store.activeBoardID(), id);
     EXPECT_TRUE(t.boards.board(keep));
 
-    // Undo again parks at the same place, replacing what was there.
+    // Undo again parks at the same place, which the redo emptied.
     t.store.undoManager().undo();
     EXPECT_TRUE(BoardTestStore::exists(staged + QStringLiteral("/n.md")));
+
+    // The parked folder is hidden, so a scan makes no canvas of it.
+    t.store.library().folderScan().scanBoardFolders();
+    EXPECT_FALSE(t.boards.board(id));
+    EXPECT_EQ(t.store.boards().size(), 1);
+}
+
+// The library on another disk than the data folder, as on an external drive: /dev/shm is a
+// memory disk wherever it is mounted apart from the temporary folder.
+TEST(BoardCreation, UndoAndRedoWorkWithTheLibraryOnAnotherDisk)
+{
+    struct stat shm {};
+    struct stat temp {};
+    BoardTestStore t(false);
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(t.storage.path()).constData(), &temp) != 0
+        || shm.st_dev == temp.st_dev)
+        GTEST_SKIP() << "no second disk to put the library on";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tivorel-library-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    t.store.library().useExplicitRoot(elsewhere.path());
+
+    const QUuid id = t.make(QStringLiteral("Temp"));
+    const QString folder = t.folder(id);
+    const VelmCard card = t.addFileCard(id, QStringLiteral("n.md"));
+    t.boards.creation().registerCreatedBoardForUndo(t.board(id));
+
+    t.store.undoManager().undo();
+    EXPECT_FALSE(t.store.notice());
+    EXPECT_FALSE(t.boards.board(id));
+    EXPECT_FALSE(t.store.card(card.id));
+    EXPECT_FALSE(BoardTestStore::exists(folder));
+
+    t.store.undoManager().redo();
+    ASSERT_TRUE(t.boards.board(id));
+    EXPECT_EQ(t.folder(id), folder);
+    EXPECT_TRUE(BoardTestStore::exists(folder + QStringLiteral("/n.md")));
 }
 
 TEST(BoardCreation, RedoOntoATakenPlaceKeepsTheCardsAndTheirFiles)
@@ -94,16 +137,18 @@ TEST(BoardCreation, RedoOntoATakenPlaceKeepsTheCardsAndTheirFiles)
     EXPECT_TRUE(BoardTestStore::exists(*restored->filePath));
 }
 
-TEST(BoardCreation, RedoThatCannotBringTheFolderBackStillBringsTheCards)
+TEST(BoardCreation, FilesParkedByARedoThatCouldNotBringTheFolderBackOutliveTheNextUndo)
 {
     BoardTestStore t;
-    const QUuid id = t.make(QStringLiteral("Temp"));
+    const QUuid parent = t.make(QStringLiteral("Parent"));
+    const QUuid id = t.make(QStringLiteral("Temp"), parent);
     const VelmCard card = t.addFileCard(id, QStringLiteral("n.md"));
     t.boards.creation().registerCreatedBoardForUndo(t.board(id));
     t.store.undoManager().undo();
-    // The library folder is gone and a file stands in its place: the folder cannot return.
-    ASSERT_TRUE(QDir(t.root()).removeRecursively());
-    QFile blocker(t.root());
+    // The parent's folder is gone and a file stands in its place: the folder cannot return.
+    const QString parentFolder = t.folder(parent);
+    ASSERT_TRUE(QDir(parentFolder).removeRecursively());
+    QFile blocker(parentFolder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
@@ -112,10 +157,30 @@ TEST(BoardCreation, RedoThatCannotBringTheFolderBackStillBringsTheCards)
     EXPECT_FALSE(t.board(id).folderPath);
     const auto restored = t.store.card(card.id);
     ASSERT_TRUE(restored);
-    EXPECT_TRUE(restored->filePath->startsWith(t.store.undoBoardDirectory() + u'/'));
-    EXPECT_TRUE(BoardTestStore::exists(*restored->filePath));
-    EXPECT_FALSE(t.noticeText().isEmpty());
-    QFile::remove(t.root());
+    const QString parked = *restored->filePath;
+    EXPECT_TRUE(parked.startsWith(t.root() + u'/' + VelmStore_BoardCreation::parkingFolderName + u'/'));
+    EXPECT_TRUE(BoardTestStore::exists(parked));
+    EXPECT_EQ(t.noticeText(), L("无法重做新建画布：%@", L("画布的文件夹移不回原处。")));
+
+    // The cards point into the parked folder now: undoing and redoing again keeps their files.
+    t.store.undoManager().undo();
+    EXPECT_FALSE(t.store.card(card.id));
+    EXPECT_TRUE(BoardTestStore::exists(parked));
+    t.store.undoManager().redo();
+    ASSERT_TRUE(t.store.card(card.id));
+    EXPECT_EQ(*t.store.card(card.id)->filePath, parked);
+    EXPECT_TRUE(BoardTestStore::exists(parked));
+}
+
+TEST(BoardCreation, UnderASubCanvasTheNewCanvasGoesBesideIt)
+{
+    BoardTestStore t;
+    const QUuid top = t.make(QStringLiteral("Top"));
+    const QUuid sub = t.make(QStringLiteral("Sub"), top);
+    t.boards.creation().addBoard(sub);
+    const QUuid fresh = *t.store.boardAwaitingName();
+    EXPECT_EQ(t.board(fresh).parentID, top);
+    EXPECT_EQ(QFileInfo(t.folder(fresh)).absolutePath(), t.folder(top));
 }
 
 TEST(BoardCreation, AgentWritesRegisterNoUndo)

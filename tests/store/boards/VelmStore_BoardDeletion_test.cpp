@@ -118,5 +118,36 @@ TEST(BoardOrder, SortByNewestWithoutChangeLeavesNoUndo)
     EXPECT_FALSE(t.store.undoManager().canUndo());
 }
 
+TEST(BoardOrder, UndoingASortReordersTheCanvasesThereAreNow)
+{
+    BoardTestStore t;
+    const QUuid a = t.make(QStringLiteral("A"));
+    const VelmBoard x = VelmBoard::make(QUuid::createUuid(), QStringLiteral("X"));
+    const VelmBoard y = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Y"));
+    t.store.setBoards({x, y, t.board(a)});
+    t.boards.order().sortBoardsByNewest();
+    auto order = [&t] {
+        QList<QUuid> ids;
+        for (const VelmBoard& b : t.store.boards())
+            ids << b.id;
+        return ids;
+    };
+    // Only A has a folder, so it is the newest.
+    ASSERT_EQ(order(), (QList<QUuid>{a, x.id, y.id}));
+    ASSERT_TRUE(t.store.undoManager().canUndo());
+
+    // Meanwhile, with no undo of their own: X is deleted and a scan finds a new canvas N.
+    const VelmBoard n = VelmBoard::make(QUuid::createUuid(), QStringLiteral("N"));
+    QList<VelmBoard> now = t.store.boards();
+    now.removeAt(1);
+    now << n;
+    t.store.setBoards(now);
+
+    t.store.undoManager().undo();
+    EXPECT_EQ(order(), (QList<QUuid>{y.id, a, n.id}));
+    t.store.undoManager().redo();
+    EXPECT_EQ(order(), (QList<QUuid>{a, y.id, n.id}));
+}
+
 }  // namespace
 }  // namespace tivorel::test

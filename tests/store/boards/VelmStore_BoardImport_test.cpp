@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace tivorel::test {
@@ -162,6 +165,13 @@ TEST(ShareImport, UnreadableBundlesChangeNothing)
         {"no groups", [](Bundle& b) { b.document.remove("groups"); b.write(); }, L("这不是 Tivorel 的分享文件")},
         {"no share.json", [](Bundle& b) { QFile::remove(b.folder + QStringLiteral("/share.json")); },
          L("这不是 Tivorel 的分享文件")},
+        // Read whole into memory, so a document past the limit is never opened.
+        {"share.json too large",
+         [](Bundle& b) {
+             QFile f(b.folder + QStringLiteral("/share.json"));
+             ASSERT_TRUE(f.resize(ShareImporter::maxDocumentBytes + 1));
+         },
+         L("这不是 Tivorel 的分享文件")},
     };
     for (const Case& c : cases) {
         Bundle spoiled(t.storage.filePath(QString::fromLatin1(c.what)));
@@ -171,6 +181,92 @@ TEST(ShareImport, UnreadableBundlesChangeNothing)
         EXPECT_EQ(error, c.error) << c.what;
         EXPECT_TRUE(t.store.boards().isEmpty()) << c.what;
     }
+}
+
+// Bundles are folders that unzip or tar made, links and all: a picture is taken in only when
+// it is a plain file of the bundle of the size the document gives, and within the limits.
+TEST(ShareImport, AssetsThatLeaveTheBundleOrBreakTheLimitsOnlyNameTheirFile)
+{
+    BoardTestStore t;
+    const QString secret = t.storage.filePath(QStringLiteral("secret.key"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("key");
+    }
+    struct Case { const char* what; std::function<void(Bundle&)> spoil; };
+    auto asset = [](const Bundle& b) -> QString {
+        return b.folder + QStringLiteral("/assets/") + kAssetID + QStringLiteral(".png");
+    };
+    const std::vector<Case> cases{
+        {"a link to a file outside the bundle",
+         [&](Bundle& b) { QFile::remove(asset(b)); ASSERT_TRUE(QFile::link(secret, asset(b))); }},
+        {"a link inside the bundle",
+         [&](Bundle& b) {
+             QFile::rename(asset(b), b.folder + QStringLiteral("/real.png"));
+             ASSERT_TRUE(QFile::link(b.folder + QStringLiteral("/real.png"), asset(b)));
+         }},
+        {"an assets folder that links out of the bundle",
+         [&](Bundle& b) {
+             const QString outside = b.folder + QStringLiteral("-outside");
+             QDir().mkpath(outside);
+             QFile::rename(asset(b), outside + u'/' + kAssetID + QStringLiteral(".png"));
+             QDir(b.folder + QStringLiteral("/assets")).removeRecursively();
+             ASSERT_TRUE(QFile::link(outside, b.folder + QStringLiteral("/assets")));
+         }},
+        {"a size other than the document's",
+         [&](Bundle& b) {
+             QFile f(asset(b));
+             ASSERT_TRUE(f.resize(4));
+         }},
+        {"a file over the limit",
+         [&](Bundle& b) {
+             QFile f(asset(b));
+             ASSERT_TRUE(f.resize(ShareImporter::maxAssetBytes + 1));
+             QJsonArray cards = b.document.value("cards").toArray();
+             QJsonObject picture = cards[1].toObject();
+             QJsonObject attachment = picture.value("attachment").toObject();
+             attachment.insert("byteCount", ShareImporter::maxAssetBytes + 1);
+             picture.insert("attachment", attachment);
+             cards[1] = picture;
+             b.document.insert("cards", cards);
+             QJsonArray assets = b.document.value("assets").toArray();
+             QJsonObject entry = assets[0].toObject();
+             entry.insert("byteCount", ShareImporter::maxAssetBytes + 1);
+             assets[0] = entry;
+             b.document.insert("assets", assets);
+             b.write();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bundle bundle(t.storage.filePath(QString::fromLatin1(c.what)));
+        c.spoil(bundle);
+        const auto id = t.boards.importer().importSharedCanvas(bundle.folder, std::nullopt, false);
+        ASSERT_TRUE(id);
+        const VelmCard* picture = cardOn(t.store.cards(), *id, 1);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->kind, CardKind::text);
+        EXPECT_EQ(picture->body, QStringLiteral("photo.png"));
+        EXPECT_FALSE(picture->filePath && picture->filePath->endsWith(QStringLiteral(".png")));
+        EXPECT_FALSE(BoardTestStore::exists(t.folder(*id) + QStringLiteral("/photo.png")));
+    }
+}
+
+// The app has no panels yet: a bundle's panel cannot be shown, so its groups stay plain kept
+// groups instead of template groups fixed for a panel that is not there.
+TEST(ShareImport, APanelTheAppCannotShowLeavesItsGroupsKept)
+{
+    BoardTestStore t;
+    Bundle bundle(t.storage.filePath(QStringLiteral("bundle")));
+    bundle.document.insert("panel", QJsonObject{{"name", "Plan"}, {"spec", QJsonObject{{"blocks", QJsonArray{}}}}});
+    bundle.write();
+    const auto id = t.boards.importer().importSharedCanvas(bundle.folder, std::nullopt, false);
+    ASSERT_TRUE(id);
+    const QList<AISuggestedCluster> groups = t.store.grouping().clusters(*id);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].kept, true);
+    EXPECT_NE(groups[0].fixed, true);
 }
 
 TEST(ShareImport, NamesThatWouldClimbOutOfTheLibraryAreReplaced)

@@ -228,6 +228,21 @@ TEST(BoardSummary, MarqueeSelectsStrictOverlapsEitherWay)
     EXPECT_TRUE(t.store.multiSelection().isEmpty());
 }
 
+TEST(BoardSummary, MarqueeCatchesOnlyTheCardsTheSearchFilterShows)
+{
+    BoardTestStore t;
+    VelmCard link{.kind = CardKind::link, .body = QStringLiteral("https://example.com"), .x = 0, .y = 0,
+                  .width = 50, .height = 50};
+    VelmCard note{.kind = CardKind::text, .body = QStringLiteral("hidden by the filter"), .x = 60, .y = 0,
+                  .width = 50, .height = 50};
+    t.store.setCards({link, note});
+    t.store.setQuery(QStringLiteral("/link"));
+    ASSERT_EQ(t.store.visibleCards().size(), 1);
+
+    t.boards.summary().selectCards(CanvasViewport{-10, -10, 200, 100}, false);
+    EXPECT_EQ(t.store.multiSelection(), QSet<QUuid>{link.id});
+}
+
 TEST(BoardSummary, RevealSwitchesCanvasAndFocusesTheCard)
 {
     BoardTestStore t;

@@ -2,6 +2,8 @@
 
 #include "store/canvasviews/VelmStore_CanvasViews.h"
 #include "store/canvasviews/VelmStore_TaskBoard.h"
+#include "store/content/CardContentHost.h"
+#include "store/content/VelmStore_Projections.h"
 #include "store/persistence/DataFile.h"
 
 #include <QJsonArray>
@@ -228,6 +230,54 @@ TEST(TaskBoard, MovesTickTheTextAndRemovingAColumnParksItsCards)
     EXPECT_TRUE(tasks.removeBoardColumn(view.id, doing.id));
     EXPECT_FALSE(tasks.removeBoardColumn(view.id, done.id));
     EXPECT_EQ(views.canvasViews(std::nullopt)[0].board->columns.size(), 1);
+}
+
+// The fence rule of the note format: only a backtick fence at least as long as the opening one
+// closes the code, and a tilde line is no fence at all.
+TEST(TaskBoard, ItemsInsideCodeAreNeitherCountedNorTicked)
+{
+    struct Case { const char* what; QString text; TaskProgress progress; };
+    const std::vector<Case> cases{
+        {"a shorter fence inside stays code",
+         QStringLiteral("- [ ] a\n````\n```\n- [ ] code\n```\n````\n- [ ] b"), {0, 2}},
+        {"a longer fence closes", QStringLiteral("```\n- [ ] code\n`````\n- [ ] b"), {0, 1}},
+        {"tildes are text", QStringLiteral("~~~\n- [ ] a\n~~~\n- [x] b"), {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TaskProgress::of(c.text), c.progress);
+        const QString ticked = TaskProgress::settingAll(c.text, true);
+        EXPECT_EQ(TaskProgress::of(ticked), (TaskProgress{c.progress.total, c.progress.total}));
+        // The code keeps its words.
+        EXPECT_EQ(ticked.contains(QStringLiteral("- [ ] code")), c.text.contains(QStringLiteral("- [ ] code")));
+    }
+}
+
+// Ticks set from the board are the store's own text writes: a projection of the card follows,
+// a ticked projection writes back into its source, and the edit time stays as it was.
+TEST(TaskBoard, TicksGoThroughTheTextWriteOfTheStore)
+{
+    BoardTestStore t;
+    VelmStore_TaskBoard& tasks = t.boards.taskBoard();
+    CardContentHost& host = t.store;
+    const QUuid source = host.appendTextCard(QStringLiteral("- [ ] one\n- [ ] two"), QPointF(0, 0), std::nullopt,
+                                             std::nullopt);
+    t.store.projections().projectTextBlocks(source, *t.store.card(source)->textBlockIDs, {400, 0}, false);
+    ASSERT_TRUE(t.store.selectedID());
+    const QUuid projection = *t.store.selectedID();
+    ASSERT_NE(projection, source);
+    const auto editedAt = t.store.card(source)->editedAt;
+
+    tasks.setAllChecks(source, true);
+    EXPECT_EQ(t.store.card(projection)->body, QStringLiteral("- [x] one\n- [x] two"));
+    EXPECT_EQ(t.store.card(source)->editedAt, editedAt);
+
+    tasks.setAllChecks(projection, false);
+    EXPECT_EQ(t.store.card(source)->body, QStringLiteral("- [ ] one\n- [ ] two"));
+    EXPECT_EQ(t.store.card(projection)->linkedSourceCardID, source);
+
+    t.store.undoManager().undo();
+    EXPECT_EQ(t.store.card(source)->body, QStringLiteral("- [x] one\n- [x] two"));
 }
 
 }  // namespace

@@ -125,8 +125,7 @@ TEST_F(ContentUndoTest, EveryContentChangeUndoesAndRedoesExactly)
     ASSERT_TRUE(image.save(picture));
 
     const std::vector<UndoCase> cases{
-        // First, on an empty canvas: fitting also pushes overlapping cards apart, which no undo
-        // step covers.
+        // First, while the canvas is empty; a neighbour pushed aside has a test of its own.
         {"fit a card to its picture", "按图片比例",
          [picture](ContentUndoTest& t) -> std::function<void()> {
              const QUuid id = t.add({.kind = CardKind::image, .body = picture, .x = 500, .y = 500, .width = 200,
@@ -264,6 +263,33 @@ TEST_F(ContentUndoTest, EveryContentChangeUndoesAndRedoesExactly)
         EXPECT_EQ(redone.cards, after.cards);
         EXPECT_EQ(redone.files, after.files);
     }
+}
+
+// Fitting a card to its picture pushes the cards it now overlaps aside; its undo puts them back
+// and its redo pushes them again.
+TEST_F(ContentUndoTest, FittingToThePictureUndoesTheNeighboursItPushed)
+{
+    QDir().mkpath(folder());
+    const QString picture = folder() + QStringLiteral("/tall.png");
+    QImage image(20, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(picture));
+    const QUuid fitted = add({.kind = CardKind::image, .body = picture, .x = 0, .y = 0, .width = 200, .height = 80,
+                              .filePath = picture});
+    const QUuid neighbour = add({.kind = CardKind::text, .body = QStringLiteral("below"), .x = 0, .y = 100,
+                                 .width = 200, .height = 80});
+    const Snapshot before = snapshot();
+
+    store->undoManager().beginUndoGrouping();
+    store->imageFraming().fitCardToImage(fitted);
+    store->undoManager().endUndoGrouping();
+    const Snapshot after = snapshot();
+    ASSERT_NE(QPointF(card(neighbour).x, card(neighbour).y), QPointF(0, 100));
+
+    store->undoManager().undo();
+    EXPECT_EQ(snapshot().cards, before.cards);
+    store->undoManager().redo();
+    EXPECT_EQ(snapshot().cards, after.cards);
 }
 
 }  // namespace

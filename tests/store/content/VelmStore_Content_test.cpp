@@ -3,7 +3,10 @@
 #include "store/core/VelmStore.h"
 
 #include "app/Localization.h"
+#include "platform/Clock.h"
 #include "relations/TodoCardMarker.h"
+#include "store/boards/VelmStore_BoardCreation.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/content/VelmStore_CardProperties.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_Checklists.h"
@@ -275,6 +278,128 @@ TEST_F(ContentStoreTest, UndoingTheSourcesCreationMarksItsProjectionsMissingAndR
     store->undoManager().redo();
     EXPECT_EQ(cardOf(*store, projection).linkedSourceIsMissing, false);
     EXPECT_EQ(cardOf(*store, projection).source, L(QStringLiteral("来自：%@"), QStringLiteral("alpha")));
+}
+
+// Clearing a template's examples deletes the cards on its list, so a card leaves the list once
+// the person rewrites its words; ticks and properties leave it an example.
+TEST_F(ContentStoreTest, ACardLeavesItsTemplatesExamplesOnceItsWordsChange)
+{
+    auto store = start();
+    const QUuid board = QUuid::createUuid();
+    VelmBoard canvas = VelmBoard::make(board, QStringLiteral("Template"));
+    canvas.importedFrom = ImportedOrigin{};
+    canvas.importedFrom->isTemplate = true;
+    store->setBoards({canvas});
+    store->setActiveBoardID(board);
+    const QString body = QStringLiteral("# Plan\n- [ ] pack\n- [ ] go");
+
+    struct Case { const char* what; QString written; bool staysAnExample; };
+    const std::vector<Case> cases{
+        {"ticking an item", QStringLiteral("# Plan\n- [x] pack\n- [ ] go"), true},
+        {"setting a property", QStringLiteral("---\nstatus: doing\n---\n# Plan\n- [ ] pack\n- [ ] go"), true},
+        {"rewriting the words", QStringLiteral("# Plan\n- [ ] pack the tent\n- [ ] go"), false},
+        {"a new item", QStringLiteral("# Plan\n- [ ] pack\n- [ ] go\n- [ ] rest"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUuid id = newNote(*store, body);
+        QList<VelmBoard> boards = store->boards();
+        boards[0].importedFrom->exampleCardIDs = {QUuid::createUuid(), id};
+        store->setBoards(boards);
+
+        store->cardText().updateTextBody(id, c.written);
+        EXPECT_EQ(store->boards()[0].importedFrom->exampleCardIDs.contains(id), c.staysAnExample);
+        EXPECT_EQ(store->boards()[0].importedFrom->exampleCardIDs.size(), c.staysAnExample ? 2 : 1);
+    }
+
+    // An undone edit does not make the card an example again.
+    const QUuid edited = newNote(*store, body);
+    QList<VelmBoard> boards = store->boards();
+    boards[0].importedFrom->exampleCardIDs = {edited};
+    store->setBoards(boards);
+    store->cardText().applyTextBody(edited, QStringLiteral("mine now"), L("编辑文字"), std::nullopt);
+    EXPECT_TRUE(store->boards()[0].importedFrom->exampleCardIDs.isEmpty());
+    store->undoManager().undo();
+    EXPECT_EQ(cardOf(*store, edited).body, body);
+    EXPECT_TRUE(store->boards()[0].importedFrom->exampleCardIDs.isEmpty());
+}
+
+// Lines taken away inside a projection and brought back by undo return to the source with the
+// ids they had, and the lines around them keep theirs.
+TEST_F(ContentStoreTest, ALineDeletedInAProjectionAndUndoneKeepsItsIdInTheSource)
+{
+    auto store = start();
+    const QUuid source = newNote(*store, QStringLiteral("title\nalpha\nbeta\ngamma\ntail"));
+    const QList<QUuid> sourceIDs = *cardOf(*store, source).textBlockIDs;
+    store->projections().projectTextBlocks(source, sourceIDs.mid(1, 3), QPointF(), false);
+    const QUuid projection = *store->selectedID();
+    const QString opened = cardOf(*store, projection).body;
+    const QList<QUuid> openedIDs = *cardOf(*store, projection).textBlockIDs;
+    ASSERT_EQ(opened, QStringLiteral("alpha\nbeta\ngamma"));
+
+    // The editor takes "beta" away, handing along the ids of the lines it kept.
+    const QString edited = QStringLiteral("alpha\ngamma");
+    store->cardText().updateTextDocument(projection, edited, QList<QUuid>{openedIDs[0], openedIDs[2]}, true);
+    store->cardText().commitTextEdit(projection, opened, edited, openedIDs);
+    EXPECT_EQ(cardOf(*store, source).body, QStringLiteral("title\nalpha\ngamma\ntail"));
+    EXPECT_EQ(cardOf(*store, source).textBlockIDs,
+              (QList<QUuid>{sourceIDs[0], sourceIDs[1], sourceIDs[3], sourceIDs[4]}));
+
+    store->undoManager().undo();
+    EXPECT_EQ(cardOf(*store, source).body, QStringLiteral("title\nalpha\nbeta\ngamma\ntail"));
+    EXPECT_EQ(cardOf(*store, source).textBlockIDs, sourceIDs);
+    EXPECT_EQ(cardOf(*store, projection).linkedSourceBlockIDs, sourceIDs.mid(1, 3));
+    store->undoManager().redo();
+    EXPECT_EQ(cardOf(*store, source).textBlockIDs,
+              (QList<QUuid>{sourceIDs[0], sourceIDs[1], sourceIDs[3], sourceIDs[4]}));
+}
+
+// A projection cut loose while another canvas is on screen keeps its words in a file of its
+// own canvas's folder.
+TEST_F(ContentStoreTest, AProjectionCutLooseGetsItsFileInItsOwnCanvasFolder)
+{
+    auto store = start();
+    store->boardOps().creation().addBoard(std::nullopt);
+    const QUuid board = *store->activeBoardID();
+    const QString folder = *store->boards()[0].folderPath;
+    const QUuid source = newNote(*store, QStringLiteral("alpha\nbeta"));
+    store->projections().projectTextBlocks(source, {cardOf(*store, source).textBlockIDs->at(1)}, QPointF(), false);
+    const QUuid projection = *store->selectedID();
+    ASSERT_EQ(cardOf(*store, projection).boardID, board);
+    store->setActiveBoardID(std::nullopt);
+
+    store->projections().detachLinkedCard(projection);
+    ASSERT_TRUE(cardOf(*store, projection).filePath);
+    EXPECT_EQ(QFileInfo(*cardOf(*store, projection).filePath).absolutePath(), folder);
+}
+
+// A blank link card's empty link file goes when the card gets its address, but only a file of
+// the library: one outside it is the person's and stays.
+TEST_F(ContentStoreTest, AnEmptyLinkFileOutsideTheLibraryIsNeverDeleted)
+{
+    auto store = start();
+    const QString outside = storage.filePath(QStringLiteral("theirs.webloc"));
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    VelmCard blank{.kind = CardKind::link, .width = 300, .height = 200};
+    blank.filePath = outside;
+    store->setCards({blank});
+
+    store->linkNavigation().navigateLink(blank.id, QStringLiteral("example.org"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(cardOf(*store, blank.id).body.isEmpty());
+}
+
+// Without a page renderer in the app no picture is attempted, so none waits a week.
+TEST_F(ContentStoreTest, APagePictureThatCannotBeTakenIsNotMarkedAsTried)
+{
+    auto store = start();
+    const QString address = QStringLiteral("https://pictured.example");
+    store->setCards({VelmCard{.kind = CardKind::link, .body = address}});
+    store->linkPreviews().renderPagePreview(address);
+    EXPECT_TRUE(store->linkPreviews().linkPreviews().needsRender(address, VelmStore_LinkPreviews::pictureRetryInterval,
+                                                                 Clock::now()));
 }
 
 TEST_F(ContentStoreTest, ABlankLinkCardGetsItsLinkFileAndUndoHidesIt)
