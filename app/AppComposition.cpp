@@ -19,6 +19,9 @@
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "platform/ReducedMotion.h"
+#include "store/boards/BoardFolderIcon.h"
+#include "store/boards/VelmStore_BoardLook.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -63,6 +66,12 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     };
     store.confirmEmptyingTrash = [confirmations](int count) {
         return confirmations->askBeforeEmptying(count, L("最近删除"));
+    };
+
+    // Canvas folders: a canvas's icon marks its folder in the file manager too.
+    store.boardOps().look().setFolderIcon = [dataFolder = store.dataFolderPath()](
+                                                const QString& folder, const std::optional<BoardIcon>& icon) {
+        BoardFolderIcon::apply(dataFolder, folder, icon);
     };
 
     // Undo and Redo reach the text being typed before the store's own steps.
