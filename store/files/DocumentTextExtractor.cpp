@@ -7,6 +7,7 @@
 #include "store/files/RtfText.h"
 #include "store/library/FileWorkspaceSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -30,8 +31,9 @@ constexpr qint64 kArchiveLimit = 256 * 1024 * 1024;
 constexpr int kSlideLimit = 2000;
 // HTML is read only this far: the text is clipped far below it anyway.
 constexpr qint64 kHtmlLimit = 8 * 1024 * 1024;
-// Old Word documents are read by a helper program; a damaged file must not hold the worker (and
-// so the quit, which waits for it) for long, nor fill memory with output.
+// Old Word documents are read by helper programs; a damaged file must not hold the worker (and
+// so the quit, which waits for it) for long, nor fill memory with output. The time is for both
+// helpers together.
 constexpr int kLegacyWordTimeLimitMs = 10000;
 constexpr qint64 kLegacyWordOutputLimit = kHtmlLimit;
 
@@ -214,11 +216,13 @@ std::optional<QString> readLegacyWord(const QString& path)
         {QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"), file}},
         {QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), file}},
     };
+    const QDeadlineTimer deadline(kLegacyWordTimeLimitMs);
     for (const auto& reader : readers) {
         const QString program = QStandardPaths::findExecutable(reader.program);
-        if (program.isEmpty())
+        if (program.isEmpty() || deadline.hasExpired())
             continue;
-        const ChildProcess::Output output = ChildProcess::run(program, reader.arguments, kLegacyWordTimeLimitMs, kLegacyWordOutputLimit);
+        const ChildProcess::Output output =
+            ChildProcess::run(program, reader.arguments, int(deadline.remainingTime()), kLegacyWordOutputLimit);
         // A cut output still holds the document's first words, which is all that is kept.
         if ((output.succeeded || output.cut) && !output.bytes.trimmed().isEmpty())
             return QString::fromUtf8(output.bytes);
