@@ -19,6 +19,9 @@
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "platform/ReducedMotion.h"
+#include "store/boards/BoardFolderIcon.h"
+#include "store/boards/VelmStore_BoardLook.h"
+#include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -69,6 +72,12 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     m_delegate->flushPersistence = [weakStore] {
         if (weakStore)
             weakStore->flushPersistence();
+    };
+
+    // Canvas folders: a canvas's icon marks its folder in the file manager too.
+    store.boardOps().look().setFolderIcon = [dataFolder = store.dataFolderPath()](
+                                                const QString& folder, const std::optional<BoardIcon>& icon) {
+        BoardFolderIcon::apply(dataFolder, folder, icon);
     };
 
     // Undo and Redo reach the text being typed before the store's own steps.

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tivorel {
@@ -20,17 +22,23 @@ public:
     virtual QSet<QString> accounts() = 0;
 };
 
-// The desktop's Secret Service (through QtKeychain), under one service name. Its calls wait
-// for the keyring's answer (a few seconds at most) and never ask the person anything.
+// Asks, without waiting, whether a keyring answers, and later hands the answer to `answered`
+// on the asking thread: the keyring to use, or null when none answers.
+using KeyringProbe = std::function<void(std::function<void(std::shared_ptr<CredentialKeychain>)> answered)>;
+
+// The desktop's Secret Service (through QtKeychain), under one service name. The keyring is
+// talked to on a worker thread of its own: a call waits there for the keyring's answer (a few
+// seconds at most, then it fails), and the calling thread waits for the worker without running
+// its event loop, so no timer or socket of the app runs in the middle of a call.
 class SystemKeychain final : public CredentialKeychain
 {
 public:
     explicit SystemKeychain(QString service);
 
-    // Whether a keyring answers at all on this desktop (false without a Secret Service, as
-    // in CI and headless sessions). Without a keyring on the session bus it answers false at
-    // once, without waiting and without running the event loop.
-    static bool answers(const QString& service);
+    // Whether a keyring answers at all on this desktop (none without a Secret Service, as in
+    // CI and headless sessions), asked on the worker; the answer comes back through the
+    // application's event loop. Without a keyring on the session bus the answer is null.
+    static KeyringProbe probe(const QString& service);
 
     QString service() const { return m_service; }
 

@@ -350,7 +350,7 @@ void NativeCardView::fillOrRestore()
 {
     if (callbacks.onRaise)
         callbacks.onRaise(m_card.id);
-    if (m_outsideEditText && callbacks.onSawOutsideEdit)
+    if (m_outsideEdit && callbacks.onSawOutsideEdit)
         callbacks.onSawOutsideEdit(m_card.id);
     if (textPageIsInCard()) {
         closeTextPageEditor(true);
@@ -620,7 +620,7 @@ void NativeCardView::openOnDoubleClick()
         return;
     }
     // Opening the card is seeing what an outside edit changed.
-    if (m_outsideEditText && callbacks.onSawOutsideEdit)
+    if (m_outsideEdit && callbacks.onSawOutsideEdit)
         callbacks.onSawOutsideEdit(m_card.id);
     // A link card without an address shows its start page, whose suggestions take the clicks.
     if (isBlankLink(m_card))

@@ -7,12 +7,14 @@
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
 #include "canvas/cardview/logic/CompactNoteEditing.h"
+#include "canvas/cardview/logic/OutsideEditTag.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "store/records/VelmCard.h"
 #include "writing/views/WritingSelectionToolbarAction.h"
 
 #include <QGraphicsObject>
 #include <QEasingCurve>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -293,9 +295,15 @@ public:
     bool isFreshFromAI() const { return m_isFreshFromAI; }
     void setFreshFromAI(bool fresh);
     bool isPulsingFresh() const { return m_freshPulse != nullptr; }
-    std::optional<QString> outsideEditText() const { return m_outsideEditText; }
-    void setOutsideEdit(const std::optional<QString>& text);
+    std::optional<QString> outsideEditText() const
+    {
+        return m_outsideEdit ? std::optional(m_outsideEdit->text) : std::nullopt;
+    }
+    std::optional<OutsideEditTag> outsideEdit() const { return m_outsideEdit; }
+    void setOutsideEdit(const std::optional<OutsideEditTag>& tag);
     QRectF outsideEditTagRect() const;
+    // The theme's picture of the app named on the tag; null when none is named or the theme has none.
+    QIcon outsideEditIcon() const;
     // The card was left open at the last quit; its dot resumes it.
     bool isLeftOpen() const { return m_isLeftOpen; }
     void setLeftOpen(bool leftOpen);
@@ -416,7 +424,7 @@ private:
     QPointer<QVariantAnimation> m_freshPulse;
     double m_glow = 0;
     QPointer<QVariantAnimation> m_glowAnimation;
-    std::optional<QString> m_outsideEditText;
+    std::optional<OutsideEditTag> m_outsideEdit;
     bool m_isLeftOpen = false;
     QString m_dateText;
     std::optional<QString> m_documentWords;

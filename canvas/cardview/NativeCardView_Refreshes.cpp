@@ -5,6 +5,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +19,7 @@ namespace {
 constexpr double kLeftOpenDotTarget = 20;
 constexpr double kLeftOpenDotInset = 12.5;
 constexpr double kGlowGrowth = 2;
+constexpr double kOutsideEditIconSide = 12;
 constexpr int kFreshPulseMs = 1400;
 constexpr int kGlowStartMs = 150;
 constexpr int kGlowMs = 2600;
@@ -70,21 +72,29 @@ void NativeCardView::setFreshFromAI(bool fresh)
     update();
 }
 
-void NativeCardView::setOutsideEdit(const std::optional<QString>& text)
+void NativeCardView::setOutsideEdit(const std::optional<OutsideEditTag>& tag)
 {
-    if (text == m_outsideEditText)
+    if (tag == m_outsideEdit)
         return;
-    m_outsideEditText = text;
+    m_outsideEdit = tag;
     update();
+}
+
+QIcon NativeCardView::outsideEditIcon() const
+{
+    if (!m_outsideEdit || m_outsideEdit->iconName.isEmpty())
+        return {};
+    return QIcon::fromTheme(m_outsideEdit->iconName);
 }
 
 QRectF NativeCardView::outsideEditTagRect() const
 {
-    if (!m_outsideEditText || m_outsideEditText->isEmpty() || m_isGlancing)
+    if (!m_outsideEdit || m_outsideEdit->text.isEmpty() || m_isGlancing)
         return {};
     // Just above the bottom row of labels, so it never covers the marks in the top corners.
     const QFontMetricsF metrics(tagFont());
-    const double width = std::min(metrics.horizontalAdvance(*m_outsideEditText) + 16, m_size.width() - 20);
+    const double iconRoom = outsideEditIcon().isNull() ? 0 : kOutsideEditIconSide + 4;
+    const double width = std::min(metrics.horizontalAdvance(m_outsideEdit->text) + 16 + iconRoom, m_size.width() - 20);
     return QRectF(10, m_size.height() - 26 - 22, std::max(0.0, width), 18);
 }
 
@@ -211,10 +221,18 @@ void NativeCardView::paintMarks(QPainter& p) const
         p.setPen(Qt::NoPen);
         p.setBrush(CardTheme::tagGround());
         p.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+        QRectF words = tag.adjusted(8, 0, -8, 0);
+        // The app that made the change, by its own icon, ahead of the words.
+        if (const QIcon icon = outsideEditIcon(); !icon.isNull()) {
+            const QRectF place(words.left(), tag.center().y() - kOutsideEditIconSide / 2, kOutsideEditIconSide,
+                               kOutsideEditIconSide);
+            icon.paint(&p, place.toAlignedRect());
+            words.setLeft(place.right() + 4);
+        }
         p.setFont(tagFont());
         p.setPen(CardTheme::inkOn(CardTheme::tagGround()));
-        p.drawText(tag.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(tagFont()).elidedText(*m_outsideEditText, Qt::ElideRight, tag.width() - 16));
+        p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(tagFont()).elidedText(m_outsideEdit->text, Qt::ElideRight, words.width()));
     }
     if (const QRectF source = sourceButtonRect(); !source.isEmpty()) {
         const bool missing = m_card.linkedSourceIsMissing.value_or(false);

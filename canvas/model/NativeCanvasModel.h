@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/cardview/logic/OutsideEditTag.h"
 #include "relations/CardRelation.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/links/LinkPreviewStore.h"
@@ -91,7 +92,7 @@ public:
     virtual std::optional<CanvasFocusRequest> cardFocusRequest() const { return std::nullopt; }
     virtual bool isViewingRecentlyDeleted() const { return false; }
     virtual bool showsCanvasMinimap() const { return false; }
-    virtual std::optional<QString> outsideEditLabel(const QUuid&) const { return std::nullopt; }
+    virtual std::optional<OutsideEditTag> outsideEditLabel(const QUuid&) const { return std::nullopt; }
     // The earlier and present words of a card changed outside, for its comparison popover.
     virtual std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid&) const
     {

@@ -39,6 +39,7 @@
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/links/VelmStore_LinkStartPage.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/ExternalAIOpener.h"
 #include "store/services/VelmStore_Services.h"
 
 #include <QtMath>
@@ -534,12 +535,20 @@ void NativeCanvasStoreModel::restoreExternalChange(const QUuid& cardID)
         m_store->library().outsideChanges().restoreExternalChange(cardID);
 }
 
-std::optional<QString> NativeCanvasStoreModel::outsideEditLabel(const QUuid& cardID) const
+std::optional<OutsideEditTag> NativeCanvasStoreModel::outsideEditLabel(const QUuid& cardID) const
 {
     if (!m_store)
         return std::nullopt;
     const auto label = m_store->library().outsideChanges().outsideEditLabel(cardID);
-    return label ? std::optional<QString>(label->text) : std::nullopt;
+    if (!label)
+        return std::nullopt;
+    if (!label->app)
+        return OutsideEditTag{label->text, {}};
+    // The icon of the app as installed here, read from its desktop entry.
+    auto icon = m_appIconNames.find(*label->app);
+    if (icon == m_appIconNames.end())
+        icon = m_appIconNames.emplace(*label->app, ExternalAIOpeners::iconName(*label->app)).first;
+    return OutsideEditTag{label->text, icon->second};
 }
 
 std::optional<OutsideEditMarks::Comparison> NativeCanvasStoreModel::outsideEditComparison(const QUuid& cardID) const

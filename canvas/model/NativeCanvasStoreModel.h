@@ -2,8 +2,11 @@
 
 #include "canvas/model/NativeCanvasModel.h"
 #include "store/core/VelmStore.h"
+#include "store/services/ExternalAIOpener.h"
 
 #include <QPointer>
+
+#include <map>
 
 namespace tivorel {
 
@@ -98,7 +101,7 @@ public:
     void deleteCard(const QUuid& id) override;
     void keepExternalChange(const QUuid& cardID) override;
     void restoreExternalChange(const QUuid& cardID) override;
-    std::optional<QString> outsideEditLabel(const QUuid& cardID) const override;
+    std::optional<OutsideEditTag> outsideEditLabel(const QUuid& cardID) const override;
     std::optional<OutsideEditMarks::Comparison> outsideEditComparison(const QUuid& cardID) const override;
     void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) override;
     void fitCardToImage(const QUuid& id) override;
@@ -179,6 +182,8 @@ private:
     QPointer<VelmStore> m_store;
     std::function<QList<QUuid>()> m_openCardsAtQuit;
     QHash<QUuid, ReadingPlace> m_readingPlaces;
+    // Each app's icon name, read from its desktop entry once: every pass asks for the tags.
+    mutable std::map<ExternalAIOpener, QString> m_appIconNames;
 };
 
 }  // namespace tivorel

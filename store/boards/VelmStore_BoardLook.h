@@ -39,8 +39,8 @@ public:
     // library the picker asks first.
     void openBoardFolder(const std::optional<QUuid>& id);
 
-    // Marks a folder with a canvas's icon (none: the plain folder). Linux file managers have no
-    // common way to do it, so nothing is installed by default.
+    // Marks a folder with a canvas's icon (none: the plain folder). The app draws it into the
+    // folder for the file managers that show folder icons (`BoardFolderIcon::apply`).
     std::function<void(const QString& folder, const std::optional<BoardIcon>& icon)> setFolderIcon;
     // Shows a folder in the file manager.
     std::function<void(const QString& folder)> openFolder;

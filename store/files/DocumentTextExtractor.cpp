@@ -1,16 +1,19 @@
 #include "store/files/DocumentTextExtractor.h"
 
 #include "app/Localization.h"
+#include "platform/ChildProcess.h"
 #include "store/core/GraphemeText.h"
 #include "store/files/HTMLText.h"
 #include "store/files/RtfText.h"
 #include "store/library/FileWorkspaceSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -28,8 +31,13 @@ constexpr qint64 kArchiveLimit = 256 * 1024 * 1024;
 constexpr int kSlideLimit = 2000;
 // HTML is read only this far: the text is clipped far below it anyway.
 constexpr qint64 kHtmlLimit = 8 * 1024 * 1024;
+// Old Word documents are read by helper programs; a damaged file must not hold the worker (and
+// so the quit, which waits for it) for long, nor fill memory with output. The time is for both
+// helpers together.
+constexpr int kLegacyWordTimeLimitMs = 10000;
+constexpr qint64 kLegacyWordOutputLimit = kHtmlLimit;
 
-enum class DocumentReader { none, pdf, slides, html, wordProcessing, rtf };
+enum class DocumentReader { none, pdf, slides, html, wordProcessing, legacyWord, rtf };
 
 const QString kPresentation = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation");
 const QString kWordDocument = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
@@ -50,7 +58,8 @@ DocumentReader readerFor(const QString& path)
         return DocumentReader::html;
     if (type.inherits(kWordDocument))
         return DocumentReader::wordProcessing;
-    // Word 97 documents (.doc) have no reader here: no maintained library reads them in-process.
+    if (type.inherits(QStringLiteral("application/msword")))
+        return DocumentReader::legacyWord;
     if (type.inherits(QStringLiteral("application/rtf")))
         return DocumentReader::rtf;
     return DocumentReader::none;
@@ -190,6 +199,37 @@ std::optional<QString> readWordProcessing(const QString& path)
     return text;
 }
 
+// The words of an old binary Word document, through antiword, or catdoc where antiword gives
+// nothing (it refuses the oldest formats, which catdoc reads). Neither installed: no text.
+std::optional<QString> readLegacyWord(const QString& path)
+{
+    // catdoc prints stray bytes for an empty file; an empty file has no words anyway.
+    if (QFileInfo(path).size() == 0)
+        return std::nullopt;
+    // Absolute, so a file name starting with "-" can never be taken for an option.
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const struct
+    {
+        QString program;
+        QStringList arguments;
+    } readers[] = {
+        {QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"), file}},
+        {QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), file}},
+    };
+    const QDeadlineTimer deadline(kLegacyWordTimeLimitMs);
+    for (const auto& reader : readers) {
+        const QString program = QStandardPaths::findExecutable(reader.program);
+        if (program.isEmpty() || deadline.hasExpired())
+            continue;
+        const ChildProcess::Output output =
+            ChildProcess::run(program, reader.arguments, int(deadline.remainingTime()), kLegacyWordOutputLimit);
+        // A cut output still holds the document's first words, which is all that is kept.
+        if ((output.succeeded || output.cut) && !output.bytes.trimmed().isEmpty())
+            return QString::fromUtf8(output.bytes);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> readRtf(const QString& path)
 {
     QFile file(path);
@@ -265,6 +305,7 @@ std::optional<QString> text(const QString& path)
     case DocumentReader::slides: return clipped(readSlides(path));
     case DocumentReader::html: return clipped(readHtml(path));
     case DocumentReader::wordProcessing: return clipped(readWordProcessing(path));
+    case DocumentReader::legacyWord: return clipped(readLegacyWord(path));
     case DocumentReader::rtf: return clipped(readRtf(path));
     case DocumentReader::none: break;
     }

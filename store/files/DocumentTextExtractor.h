@@ -8,8 +8,10 @@
 namespace tivorel::DocumentTextExtractor {
 
 // Plain text from the document files behind cards (PDF, presentations, word-processing
-// documents, RTF, HTML), for search and AI features. Stateless; meant for worker threads, several
-// at once. Every failure ends in none, never in a message.
+// documents, old Word documents, RTF, HTML), for search and AI features. Stateless; meant for
+// worker threads, several at once: old Word documents are read by a helper program (antiword or
+// catdoc), which blocks the calling worker for a few seconds at most. Every failure ends in
+// none, never in a message.
 
 inline constexpr qsizetype clipLength = 40000;
 QString clipMarker();

@@ -92,8 +92,9 @@ VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
 
 bool VelmStore_FolderScan::isNeverACard(const QString& name)
 {
+    // `.directory` holds a folder's icon and view settings for Dolphin.
     return name == VelmStore_CanvasFolders::markerFileName || name == u".DS_Store" || name.startsWith(u"Icon\r")
-           || name == u"AGENTS.md" || name == u"CLAUDE.md";
+           || name == u".directory" || name == u"AGENTS.md" || name == u"CLAUDE.md";
 }
 
 QPointF VelmStore_FolderScan::unplacedOrigin(const std::optional<QUuid>& boardID, int index) const

@@ -92,11 +92,10 @@ bool CredentialStore::usesKeychain(const std::optional<QString>& channel, bool k
 CredentialStore CredentialStore::forThisApp(const QString& directory)
 {
     const auto channel = BuildIdentity::channel();
-    const bool testBuild = channel && *channel == QLatin1String("test");
     // A test build never asks the keyring, so it never touches the person's secrets.
-    if (!usesKeychain(channel, !testBuild && SystemKeychain::answers(keychainService)))
+    if (!usesKeychain(channel, true))
         return CredentialStore(directory);
-    return CredentialStore(directory, std::make_shared<SystemKeychain>(keychainService));
+    return CredentialStore(directory, SystemKeychain::probe(keychainService));
 }
 
 CredentialStore::CredentialStore(const QString& directory)
@@ -108,16 +107,40 @@ CredentialStore::CredentialStore(const QString& directory)
 CredentialStore::CredentialStore(const QString& directory, std::shared_ptr<CredentialKeychain> keychain)
     : m_fileURL(QDir(directory).filePath(fileName))
     , m_directoryURL(directory)
-    , m_keychain(std::move(keychain))
 {
-    if (m_keychain)
-        carryFileOver();
+    useKeychain(m_state, m_fileURL, std::move(keychain));
+}
+
+CredentialStore::CredentialStore(const QString& directory, const KeyringProbe& probe)
+    : m_fileURL(QDir(directory).filePath(fileName))
+    , m_directoryURL(directory)
+{
+    // Until the answer comes, changes are noted so that they win over older keyring values.
+    m_state->awaitingKeyring = true;
+    std::weak_ptr<State> state = m_state;
+    probe([state, fileURL = m_fileURL](std::shared_ptr<CredentialKeychain> keychain) {
+        const auto live = state.lock();
+        if (!live)
+            return;
+        useKeychain(live, fileURL, std::move(keychain));
+    });
+}
+
+void CredentialStore::useKeychain(const std::shared_ptr<State>& state, const QString& fileURL,
+                                  std::shared_ptr<CredentialKeychain> keychain)
+{
+    if (keychain) {
+        state->keychain = std::move(keychain);
+        carryFileOver(*state, fileURL);
+    }
+    state->awaitingKeyring = false;
+    state->changedBeforeKeyring.clear();
 }
 
 std::optional<QString> CredentialStore::value(const QString& key) const
 {
-    if (m_keychain)
-        return trimmedValue(m_keychain->read(key));
+    if (m_state->keychain)
+        return trimmedValue(m_state->keychain->read(key));
     const FileContents contents = readFile(m_fileURL);
     const QJsonValue value = contents.values.value(key);
     if (!value.isString())
@@ -128,9 +151,17 @@ std::optional<QString> CredentialStore::value(const QString& key) const
 bool CredentialStore::set(const std::optional<QString>& value, const QString& key) const
 {
     const std::optional<QString> trimmed = trimmedValue(value);
-    if (m_keychain)
-        return m_keychain->write(trimmed, key);
+    if (m_state->keychain)
+        return m_state->keychain->write(trimmed, key);
+    if (!setInFile(trimmed, key))
+        return false;
+    if (m_state->awaitingKeyring)
+        m_state->changedBeforeKeyring.insert(key);
+    return true;
+}
 
+bool CredentialStore::setInFile(const std::optional<QString>& trimmed, const QString& key) const
+{
     FileContents contents = readFile(m_fileURL);
     if (contents.state == FileState::unusable) {
         // Rewriting a file we could not read would wipe every other secret in it: keep it
@@ -150,8 +181,8 @@ bool CredentialStore::set(const std::optional<QString>& value, const QString& ke
 
 QSet<QString> CredentialStore::storedKeys() const
 {
-    if (m_keychain)
-        return m_keychain->accounts();
+    if (m_state->keychain)
+        return m_state->keychain->accounts();
     QSet<QString> keys;
     const FileContents contents = readFile(m_fileURL);
     for (auto it = contents.values.begin(); it != contents.values.end(); ++it)
@@ -159,21 +190,28 @@ QSet<QString> CredentialStore::storedKeys() const
     return keys;
 }
 
-void CredentialStore::carryFileOver() const
+void CredentialStore::carryFileOver(const State& state, const QString& fileURL)
 {
-    const FileContents contents = readFile(m_fileURL);
+    const FileContents contents = readFile(fileURL);
     // A file we cannot read is left exactly as it is: deleting it would lose its secrets.
-    if (contents.state != FileState::ok)
+    if (contents.state == FileState::unusable)
         return;
+    CredentialKeychain& keychain = *state.keychain;
     bool allWritten = true;
-    for (auto it = contents.values.begin(); it != contents.values.end(); ++it) {
-        if (m_keychain->read(it.key()))
-            continue;  // the keyring's value wins
-        if (!m_keychain->write(it.value().toString(), it.key()))
+    // Removed while the keyring had not yet answered: gone from the keyring too.
+    for (const QString& key : state.changedBeforeKeyring) {
+        if (!contents.values.contains(key) && !keychain.write(std::nullopt, key))
             allWritten = false;
     }
-    if (allWritten)
-        QFile::remove(m_fileURL);
+    for (auto it = contents.values.begin(); it != contents.values.end(); ++it) {
+        // The keyring's value wins over a file left from earlier, not over one set just now.
+        if (!state.changedBeforeKeyring.contains(it.key()) && keychain.read(it.key()))
+            continue;
+        if (!keychain.write(it.value().toString(), it.key()))
+            allWritten = false;
+    }
+    if (allWritten && contents.state == FileState::ok)
+        QFile::remove(fileURL);
 }
 
 }  // namespace tivorel

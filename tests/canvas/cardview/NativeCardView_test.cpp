@@ -493,7 +493,7 @@ TEST(NativeCardViewDoubleClick, OpensEachKindByOneRule)
         SCOPED_TRACE(c.name);
         NativeCardView view(c.card);
         if (c.outsideEdit)
-            view.setOutsideEdit(QStringLiteral("Changed in another app"));
+            view.setOutsideEdit(OutsideEditTag{QStringLiteral("Changed in another app"), {}});
         if (c.pageOpen)
             view.openTextPageEditor();
         QStringList calls;
@@ -604,7 +604,7 @@ TEST_F(NativeCardViewBehaviour, LeftOpenDotAndOutsideEditTagAnswerPresses)
     EXPECT_EQ(resumed, QList<QUuid>{view->card().id});
 
     EXPECT_TRUE(view->outsideEditTagRect().isEmpty());
-    view->setOutsideEdit(QStringLiteral("Changed in another app"));
+    view->setOutsideEdit(OutsideEditTag{QStringLiteral("Changed in another app"), {}});
     const QRectF tag = view->outsideEditTagRect();
     ASSERT_FALSE(tag.isEmpty());
     EXPECT_TRUE(QRectF(0, 0, 300, 200).contains(tag)) << "the tag stays on the card";

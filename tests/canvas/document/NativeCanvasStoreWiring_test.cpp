@@ -9,6 +9,10 @@
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/library/VelmStore_FileCards.h"
+#include "store/library/VelmStore_TextCardFiles.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/services/ExternalAIOpener.h"
 #include "store/records/VelmBoard.h"
 #include "tests/canvas/LibraryCanvas.h"
 #include "tests/support/TestFiles.h"
@@ -22,6 +26,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <quazip/quazip.h>
@@ -346,6 +351,47 @@ TEST(NativeCanvasStoreWiring, OnlyFilesTheLibraryRecordedOpenFromOutsideIt)
             EXPECT_TRUE(c.notice().contains(k.notice)) << c.notice().toStdString();
     }
     NativeCardView::urlOpener() = {};
+}
+
+TEST(NativeCanvasStoreWiring, TheOutsideEditTagShowsTheIconOfTheAppThatMadeTheChange)
+{
+    // The app as installed here: a desktop entry that handles its address scheme.
+    const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+                          + QStringLiteral("/tivorel-test-claude.desktop");
+    test::put(entry, "[Desktop Entry]\nType=Application\nName=Claude\nIcon=claude-from-the-entry\nMimeType=x-scheme-handler/"
+                         + ExternalAIOpeners::scheme(ExternalAIOpener::claude).toUtf8() + ";\n");
+
+    LibraryCanvas c;
+    VelmCard byAgent = note(QStringLiteral("first line"));
+    VelmCard byHand = note(QStringLiteral("other line"));
+    c.store->library().textCardFiles().writeTextCardFile(byAgent, std::nullopt, QStringLiteral("Note"));
+    c.store->library().textCardFiles().writeTextCardFile(byHand, std::nullopt, QStringLiteral("Other"));
+    ASSERT_TRUE(byAgent.filePath && byHand.filePath);
+    c.store->setCards({byAgent, byHand});
+    NativeCardView* agentView = c.viewOf(byAgent.id);
+    NativeCardView* handView = c.viewOf(byHand.id);
+    ASSERT_TRUE(agentView && handView);
+    EXPECT_FALSE(agentView->outsideEdit());
+
+    // An agent rewrites one note under its own name; an editor that names no app, the other.
+    const auto editOutside = [&](const VelmCard& card, const QByteArray& text) {
+        ASSERT_TRUE(test::writeFile(*card.filePath, text));
+        ExternalFileChange change;
+        change.card = card.id;
+        change.path = *card.filePath;
+        change.kind = ExternalFileChange::Kind::changed;
+        change.at = 1000;
+        change.before = card.body;
+        c.store->library().outsideChanges().noteExternalChange(change);
+    };
+    editOutside(byAgent, "---\nEdited-By: \"Claude Code\"\n---\nfirst line, longer");
+    editOutside(byHand, "other line, edited by hand");
+
+    ASSERT_TRUE(test::waitUntil([&] { return agentView->outsideEdit() && handView->outsideEdit(); }));
+    EXPECT_EQ(*agentView->outsideEdit(), (OutsideEditTag{L(QStringLiteral("%@ 改过"), QStringLiteral("Claude Code")),
+                                                         QStringLiteral("claude-from-the-entry")}));
+    EXPECT_EQ(*handView->outsideEdit(), (OutsideEditTag{L(QStringLiteral("外面改过")), {}}));
+    QFile::remove(entry);
 }
 
 TEST(NativeCanvasStoreWiring, AnAgentCardsMenuShowsWhereItCameFrom)

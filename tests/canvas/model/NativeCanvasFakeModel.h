@@ -181,9 +181,9 @@ public:
     void restoreFromTrash(const QUuid&) override { calls.append(QStringLiteral("restore one")); }
     QString recentlyDeletedName() const override { return QStringLiteral("Recently Deleted"); }
     QSet<QUuid> freshCardIDs() const override { return fresh; }
-    std::optional<QString> outsideEditLabel(const QUuid& id) const override
+    std::optional<OutsideEditTag> outsideEditLabel(const QUuid& id) const override
     {
-        return outsideEdits.contains(id) ? std::optional(outsideEdits.value(id)) : std::nullopt;
+        return outsideEdits.contains(id) ? std::optional(OutsideEditTag{outsideEdits.value(id), {}}) : std::nullopt;
     }
     void setWorkspaceNotice(const QString& message) override { notices.append(message); }
     bool showsCanvasMinimap() const override { return minimap; }

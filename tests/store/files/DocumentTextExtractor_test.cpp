@@ -49,7 +49,8 @@ TEST(DocumentTextExtractor, KnowsItsReaders)
     for (const char* path : {"/x/a.pdf", "/x/deck.PPTX", "/x/page.html", "/x/page.htm", "/x/report.docx"})
         EXPECT_TRUE(dte::canExtract(QString::fromLatin1(path))) << path;
     EXPECT_TRUE(dte::canExtract(QStringLiteral("/x/letter.rtf")));
-    for (const char* path : {"/x/README", "/x/a.png", "/x/a.txt", "/x/a.zip", "/x/old.doc"})
+    EXPECT_TRUE(dte::canExtract(QStringLiteral("/x/old.doc")));
+    for (const char* path : {"/x/README", "/x/a.png", "/x/a.txt", "/x/a.zip"})
         EXPECT_FALSE(dte::canExtract(QString::fromLatin1(path))) << path;
     EXPECT_FALSE(dte::text(QStringLiteral("/nowhere/no-extension")).has_value());
 }
@@ -145,6 +146,21 @@ TEST(RtfText, PlainTextOfRichText)
     const QString letter = storage.filePath(QStringLiteral("letter.rtf"));
     tivorel::test::put(letter, "{\\rtf1\\ansi\\par Dear friend,\\par\\par see you soon.\\par}");
     EXPECT_EQ(dte::text(letter), QStringLiteral("Dear friend,\n\nsee you soon."));
+}
+
+// No real Word 97 file can be made on this machine, so this runs the helper programs on what the
+// older reader, catdoc, also takes: a file that is not a Word document is read as plain text
+// after antiword refuses it. Its name starts with "-", which no helper may take for an option.
+TEST(DocumentTextExtractor, OldWordDocumentsThroughHelperPrograms)
+{
+    test::TempStorage storage;
+    const QString document = storage.filePath(QStringLiteral("-w old.doc"));
+    tivorel::test::put(document, "Minutes of the meeting\nNothing was decided.\n");
+    EXPECT_EQ(dte::text(document), QStringLiteral("Minutes of the meeting\nNothing was decided."));
+
+    const QString empty = storage.filePath(QStringLiteral("empty.doc"));
+    tivorel::test::put(empty, "");
+    EXPECT_FALSE(dte::text(empty).has_value());
 }
 
 TEST(DocumentTextExtractor, HtmlInLatin1)

@@ -1,7 +1,11 @@
 #include "store/services/CredentialStore.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +16,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 using namespace tivorel;
 
@@ -154,44 +162,173 @@ TEST(CredentialStore, KeyringUseByBuildChannel)
     EXPECT_FALSE(CredentialStore::usesKeychain(std::nullopt, false)) << "no keyring answers: the file";
 }
 
-// A desktop session with a session bus but no keyring on it: the check made at every start
-// says so at once. Waiting for a keyring job there would run the app's timers and socket
-// events inside the call, and keep the start waiting until the job's time-out.
-TEST(CredentialStore, WithoutAKeyringOnTheBusTheStartDoesNotWaitForOne)
+namespace {
+
+// A session bus of its own that starts nothing on demand, whatever the machine has installed.
+// The app's connection to the session bus is made once per process, so every test of the
+// keyring shares this one.
+struct PrivateSessionBus
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    QTemporaryDir folder;
+    QProcess daemon;
+    QByteArray address;
+
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (program.isEmpty() || !folder.isValid())
+            return false;
+        const QString config = folder.filePath(QStringLiteral("bus.conf"));
+        const QByteArray busConfig =
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:tmpdir=" + folder.path().toUtf8() + "</listen>"
+            "<auth>EXTERNAL</auth>"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+            "</busconfig>\n";
+        if (!test::writeFile(config, busConfig))
+            return false;
+        daemon.start(program, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
+            return false;
+        address = daemon.readLine().trimmed();
+        return !address.isEmpty();
+    }
+
+    ~PrivateSessionBus()
+    {
+        daemon.terminate();
+        daemon.waitForFinished(10000);
+    }
+};
+
+// A keyring that takes every call and never answers, as a stuck or locked one can.
+class SilentKeyring final : public QDBusVirtualObject
+{
+public:
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override
+    {
+        ++calls;
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    std::atomic<int> calls = 0;
+};
+
+}  // namespace
+
+// Without a keyring the start does not wait for one, and where a keyring takes calls but never
+// answers, neither the start nor a call runs the app's timers and socket events in the middle:
+// the keyring is talked to on a worker, and the secrets stay in the file until it answers.
+TEST(CredentialStore, TheKeyringIsNeverWaitedForInTheAppsEventLoop)
+{
+    PrivateSessionBus bus;
+    if (!bus.start())
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
-    QTemporaryDir busFolder;
-    ASSERT_TRUE(busFolder.isValid());
-    // A bus of its own that starts nothing on demand, whatever the machine has installed.
-    const QString config = busFolder.filePath(QStringLiteral("bus.conf"));
-    const QByteArray busConfig =
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><type>session</type><listen>unix:tmpdir=" + busFolder.path().toUtf8() + "</listen>"
-        "<auth>EXTERNAL</auth>"
-        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-        "<limit name=\"max_incoming_bytes\">1000000000</limit><limit name=\"max_outgoing_bytes\">1000000000</limit>"
-        "<limit name=\"max_message_size\">1000000000</limit><limit name=\"max_replies_per_connection\">50000</limit>"
-        "</busconfig>\n";
-    ASSERT_TRUE(test::writeFile(config, busConfig));
-    QProcess bus;
-    bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(bus.waitForStarted(10000));
-    ASSERT_TRUE(bus.waitForReadyRead(10000)) << qPrintable(bus.readAllStandardError());
-    const QByteArray address = bus.readLine().trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    // A KDE session, where QtKeychain asks the wallet over the bus rather than through a library.
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qputenv("KDE_SESSION_VERSION", "5");
+    test::TempStorage storage;
+    const QString service = QStringLiteral("app.tivorel.test-credentials");
 
-    bool appRanMeanwhile = false;
-    QTimer::singleShot(0, [&] { appRanMeanwhile = true; });
-    EXPECT_FALSE(SystemKeychain::answers(CredentialStore::keychainService));
-    EXPECT_FALSE(appRanMeanwhile);
+    // The probe's answer, through a store over the real probe of the real keyring.
+    struct Answer
+    {
+        bool came = false;
+        bool keyring = false;
+    };
+    auto storeWithProbe = [&](Answer& answer) {
+        const KeyringProbe probe = SystemKeychain::probe(service);
+        return CredentialStore(storage.path(), [&answer, probe](auto answered) {
+            probe([&answer, answered](std::shared_ptr<CredentialKeychain> keychain) {
+                answer = {true, bool(keychain)};
+                answered(std::move(keychain));
+            });
+        });
+    };
 
+    {
+        SCOPED_TRACE("no keyring on the bus");
+        int eventsMeanwhile = 0;
+        QTimer::singleShot(0, [&] { ++eventsMeanwhile; });
+        Answer answer;
+        const CredentialStore store = storeWithProbe(answer);
+        EXPECT_TRUE(store.set(QStringLiteral("sk-1"), QStringLiteral("api-key.openai")));
+        EXPECT_EQ(store.value(QStringLiteral("api-key.openai")), QStringLiteral("sk-1"));
+        EXPECT_EQ(eventsMeanwhile, 0);
+        ASSERT_TRUE(test::waitUntil([&] { return answer.came; }));
+        EXPECT_FALSE(answer.keyring);
+        EXPECT_TRUE(store.keepsSecretsInFile());
+    }
+
+    QDBusConnection owner = QDBusConnection::connectToBus(QString::fromUtf8(bus.address), QStringLiteral("silent-keyring"));
+    ASSERT_TRUE(owner.isConnected());
+    SilentKeyring keyring;
+    ASSERT_TRUE(owner.registerVirtualObject(QStringLiteral("/"), &keyring, QDBusConnection::SubPath));
+    for (const char* name : {"org.freedesktop.secrets", "org.kde.kwalletd5", "org.kde.kwalletd6"})
+        ASSERT_TRUE(owner.registerService(QString::fromLatin1(name)));
+
+    {
+        SCOPED_TRACE("a keyring that never answers");
+        int eventsMeanwhile = 0;
+        QTimer::singleShot(0, [&] { ++eventsMeanwhile; });
+        Answer answer;
+        const CredentialStore store = storeWithProbe(answer);
+        EXPECT_EQ(store.value(QStringLiteral("api-key.openai")), QStringLiteral("sk-1")) << "from the file, at once";
+        EXPECT_FALSE(SystemKeychain(service).read(QStringLiteral("api-key.openai")));
+        EXPECT_EQ(eventsMeanwhile, 0);
+        ASSERT_TRUE(test::waitUntil([&] { return answer.came; }, 20000));
+        // The silent keyring takes its calls on this thread, so only now that its loop runs.
+        EXPECT_TRUE(test::waitUntil([&] { return keyring.calls > 0; })) << "the keyring was asked";
+        EXPECT_FALSE(answer.keyring) << "a keyring that does not answer is no keyring";
+        EXPECT_EQ(store.value(QStringLiteral("api-key.openai")), QStringLiteral("sk-1"));
+    }
+
+    owner.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent-keyring"));
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    bus.terminate();
-    bus.waitForFinished(10000);
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("KDE_SESSION_VERSION");
+}
+
+// A keyring that answers only after the start: what was set or removed in the file meanwhile is
+// what the keyring then holds, and the file goes.
+TEST(CredentialStore, AKeyringThatAnswersLaterTakesOverTheFile)
+{
+    test::TempStorage storage;
+    const QString path = QDir(storage.path()).filePath(CredentialStore::fileName);
+    tivorel::test::put(path, R"({"tinyfish":"old-file"})");
+    auto keychain = std::make_shared<FakeKeychain>();
+    keychain->items.insert(QStringLiteral("tinyfish"), QStringLiteral("keyring"));
+    keychain->items.insert(QStringLiteral("share.host.token"), QStringLiteral("stale"));
+    keychain->items.insert(QStringLiteral("hosted.device"), QStringLiteral("kept"));
+
+    std::function<void(std::shared_ptr<CredentialKeychain>)> answer;
+    const CredentialStore store(storage.path(), [&](auto answered) { answer = std::move(answered); });
+    const CredentialStore copy = store;
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(store.keepsSecretsInFile());
+    EXPECT_EQ(store.value(QStringLiteral("tinyfish")), QStringLiteral("old-file"));
+    EXPECT_TRUE(store.set(QStringLiteral("sk-new"), QStringLiteral("api-key.openai")));
+    EXPECT_TRUE(store.set(std::nullopt, QStringLiteral("share.host.token")));
+
+    answer(keychain);
+    EXPECT_TRUE(copy.hasKeychain()) << "every copy follows";
+    EXPECT_EQ(keychain->items.value(QStringLiteral("api-key.openai")), QStringLiteral("sk-new"));
+    EXPECT_FALSE(keychain->items.contains(QStringLiteral("share.host.token")));
+    EXPECT_EQ(keychain->items.value(QStringLiteral("tinyfish")), QStringLiteral("keyring")) << "older than the keyring's";
+    EXPECT_EQ(copy.value(QStringLiteral("hosted.device")), QStringLiteral("kept"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // Without a keyring the file simply stays.
+    std::function<void(std::shared_ptr<CredentialKeychain>)> none;
+    const CredentialStore fileOnly(storage.path(), [&](auto answered) { none = std::move(answered); });
+    EXPECT_TRUE(fileOnly.set(QStringLiteral("v"), QStringLiteral("k")));
+    none(nullptr);
+    EXPECT_TRUE(fileOnly.keepsSecretsInFile());
+    EXPECT_EQ(fileOnly.value(QStringLiteral("k")), QStringLiteral("v"));
 }
