@@ -27,6 +27,7 @@
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/files/VelmStore_DroppedFiles.h"
+#include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
@@ -36,6 +37,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -214,6 +216,15 @@ void AppComposition::composeLifecycle()
             return;
         Appearance::apply(weakStore->preferences().appearance());
         weakStore->updateCheck().checkForUpdates(false);
+    });
+
+    // Link previews wait until the window is up: queued behind the show, so the first paint
+    // of a large library never waits for the previews it missed.
+    QObject::connect(m_window.get(), &MainWindow::shown, m_store.get(), [weakStore] {
+        QTimer::singleShot(0, weakStore.data(), [weakStore] {
+            if (weakStore)
+                weakStore->linkPreviews().windowWasShown();
+        });
     });
 }
 

@@ -1,7 +1,9 @@
-// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json.
+// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json, and a
+// save with nothing changed.
 #include "store/persistence/CardsFile.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -91,5 +93,31 @@ void BM_CardsFileDecodeEncode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CardsFileDecodeEncode)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A save of the list both files already hold, as a flush at quit or on focus loss makes when
+// nothing changed: an edited copy of the list (equal, not shared) and the list itself.
+void BM_CardsFileSaveUnchanged(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    tivorel::SaveQueue queue;
+    CardsFile file(tivorel::SavePlaces{.primary = folder.filePath(QStringLiteral("velm.json")),
+                                       .backup = folder.filePath(QStringLiteral("velm.backup.json"))},
+                   queue);
+    const QList<VelmCard> cards = makeCards(int(state.range(0)));
+    // The writer itself, on this thread: the save queue's thread needs an application object.
+    if (file.writeCards(cards, int(cards.size()))) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    QList<VelmCard> equal = cards;
+    equal.detach();
+    const bool shared = state.range(1) != 0;
+    for (auto _ : state) {
+        auto failure = file.writeCards(shared ? cards : equal, int(cards.size()));
+        benchmark::DoNotOptimize(failure);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CardsFileSaveUnchanged)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,8 @@ public:
     // card list's change observer (which schedules the cards save).
     virtual const QList<VelmCard>& cards() const = 0;
     virtual void setCards(const QList<VelmCard>& cards) = 0;
+    // Moves on with every change of the card list, so a cache over it knows when to rebuild.
+    virtual int cardsRevision() const = 0;
 
     // The canvas on screen; absent for the default canvas.
     virtual const std::optional<QUuid>& activeBoardID() const = 0;

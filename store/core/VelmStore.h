@@ -369,7 +369,7 @@ public:
 
     // ---- Revision counters: caches compare against them; views watch the published ones.
 
-    int cardsRevision() const { return m_cardsRevision; }
+    int cardsRevision() const override { return m_cardsRevision; }
     int cardAppearanceRevision() const { return m_cardAppearanceRevision; }
     void raiseCardAppearanceRevision();
     int insightRevision() const { return m_insightRevision; }

@@ -1,5 +1,6 @@
 #include "store/files/ExtractedTextStore.h"
 
+#include "platform/Clock.h"
 #include "store/persistence/DataFile.h"
 
 #include <QDir>
@@ -13,13 +14,14 @@ namespace tivorel {
 
 ExtractedTextStore::ExtractedTextStore(const QString& dataFolder)
     : m_fileURL(QDir(dataFolder).filePath(fileName))
+    , m_file(m_fileURL)
 {
     m_pendingSave.setSingleShot(true);
     m_pendingSave.setInterval(saveDelayMs);
     m_pendingSave.callOnTimeout([this] { saveNow(); });
 
     // A damaged cache reads as empty: every document is read again and the file rewritten.
-    const DataFile::ReadResult file = DataFile::read(m_fileURL);
+    const DataFile::ReadResult file = m_file.read();
     if (file.status != DataFile::ReadStatus::ok)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
@@ -90,7 +92,8 @@ void ExtractedTextStore::saveNow()
                                             {QStringLiteral("fingerprint"), it->fingerprint}});
     }
     // A failed write leaves the old file; the entries are written again with the next save.
-    DataFile::write(m_fileURL, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    // The same entries as on disk write nothing.
+    m_file.write(QJsonDocument(object).toJson(QJsonDocument::Compact), Clock::nowDateTime());
 }
 
 QString ExtractedTextStore::fingerprint(const QString& path)

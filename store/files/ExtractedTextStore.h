@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/persistence/DataFile.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -50,6 +52,7 @@ private:
 
     QHash<QString, Entry> m_entries;
     QString m_fileURL;
+    GuardedDataFile m_file;
     QTimer m_pendingSave;
 };
 

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -102,35 +103,39 @@ std::optional<Parsed> parse(const QByteArray& bytes, const QUrl& address)
     return parsed;
 }
 
-void fetch(const QString& address, const std::optional<QString>& imageDirectory, Done done)
+void fetch(QNetworkAccessManager& network, const QString& address, const std::optional<QString>& imageDirectory,
+           Done done)
 {
     const std::optional<QUrl> url = webURL(address);
     if (!url) {
-        QTimer::singleShot(0, [done] { done(std::nullopt); });
+        QTimer::singleShot(0, &network, [done] { done(std::nullopt); });
         return;
     }
-    // The session lives as long as the fetch and goes with its cookies and cache.
-    auto* network = new QNetworkAccessManager;
+    // One fetch's own object: its time limit and reply handlers go with it, and with the
+    // session when that goes first.
+    auto* context = new QObject(&network);
+    auto current = std::make_shared<QPointer<QNetworkReply>>();
     auto finished = std::make_shared<bool>(false);
-    auto finish = [network, finished, done](const std::optional<LinkPreview>& preview) {
+    auto finish = [context, finished, done](const std::optional<LinkPreview>& preview) {
         if (*finished)
             return;
         *finished = true;
+        context->deleteLater();
         done(preview);
-        network->deleteLater();
     };
-    QTimer::singleShot(kWholeFetchMs, network, [network, finish] {
-        for (QNetworkReply* reply : network->findChildren<QNetworkReply*>())
-            reply->abort();
+    QTimer::singleShot(kWholeFetchMs, context, [current, finish] {
+        if (*current)
+            (*current)->abort();
         finish(std::nullopt);
     });
 
-    QNetworkReply* page = get(*network, *url);
+    QNetworkReply* page = get(network, *url);
+    *current = page;
     QObject::connect(page, &QNetworkReply::downloadProgress, page, [page](qint64 received, qint64) {
         if (received > kPageLimit)
             page->abort();
     });
-    QObject::connect(page, &QNetworkReply::finished, network, [network, page, imageDirectory, finish] {
+    QObject::connect(page, &QNetworkReply::finished, context, [&network, context, page, current, imageDirectory, finish] {
         page->deleteLater();
         if (page->error() != QNetworkReply::NoError) {
             finish(std::nullopt);
@@ -145,13 +150,14 @@ void fetch(const QString& address, const std::optional<QString>& imageDirectory,
             finish(parsed->preview);
             return;
         }
-        QNetworkReply* picture = get(*network, *parsed->imageURL);
+        QNetworkReply* picture = get(network, *parsed->imageURL);
+        *current = picture;
         QObject::connect(picture, &QNetworkReply::downloadProgress, picture, [picture](qint64 received, qint64) {
             if (received > kPictureLimit)
                 picture->abort();
         });
         LinkPreview preview = parsed->preview;
-        QObject::connect(picture, &QNetworkReply::finished, network, [picture, preview, imageDirectory, finish] {
+        QObject::connect(picture, &QNetworkReply::finished, context, [picture, preview, imageDirectory, finish] {
             picture->deleteLater();
             LinkPreview result = preview;
             const QImage image = picture->error() == QNetworkReply::NoError

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tivorel {
 
 namespace {
@@ -34,6 +37,10 @@ QJsonObject LinkPreview::toJson() const
         object.insert(QStringLiteral("iconPath"), *iconPath);
     if (renderAttemptedAt)
         object.insert(QStringLiteral("renderAttemptedAt"), *renderAttemptedAt);
+    if (failedFetches)
+        object.insert(QStringLiteral("failedFetches"), *failedFetches);
+    if (retryFetchAt)
+        object.insert(QStringLiteral("retryFetchAt"), *retryFetchAt);
     return object;
 }
 
@@ -57,6 +64,10 @@ std::optional<LinkPreview> LinkPreview::fromJson(const QJsonObject& object)
     preview.iconPath = fileName(optionalString(object, "iconPath"));
     if (object.value(QStringLiteral("renderAttemptedAt")).isDouble())
         preview.renderAttemptedAt = object.value(QStringLiteral("renderAttemptedAt")).toDouble();
+    if (object.value(QStringLiteral("failedFetches")).isDouble())
+        preview.failedFetches = object.value(QStringLiteral("failedFetches")).toInt();
+    if (object.value(QStringLiteral("retryFetchAt")).isDouble())
+        preview.retryFetchAt = object.value(QStringLiteral("retryFetchAt")).toDouble();
     return preview;
 }
 
@@ -136,35 +147,61 @@ std::optional<LinkPreview> LinkPreviewStore::preview(const QString& address) con
 
 bool LinkPreviewStore::needsFetch(const QString& address) const
 {
-    const QString k = key(address);
+    return needsFetchOf(key(address), address);
+}
+
+bool LinkPreviewStore::needsFetchOf(const QString& k, const QString& address) const
+{
     if (k.isEmpty() || inFlight.contains(k))
         return false;
     const auto stored = m_previews.constFind(k);
     if (stored != m_previews.cend() && !(stored->isEmpty() && !stored->iconPath))
         return false;
+    if (stored != m_previews.cend() && stored->retryFetchAt && Clock::now() < *stored->retryFetchAt)
+        return false;
     return webURL(address).has_value();
+}
+
+double LinkPreviewStore::retryDelay(int failedFetches)
+{
+    constexpr double hour = 3600;
+    constexpr double week = 7 * 24 * hour;
+    return std::min(week, hour * std::pow(2.0, std::clamp(failedFetches, 1, 16) - 1));
 }
 
 bool LinkPreviewStore::needsRender(const QString& address, double retryAfter, Timestamp now) const
 {
-    const QString k = key(address);
-    if (k.isEmpty() || !webURL(address))
+    return needsRenderOf(key(address), address, retryAfter, now);
+}
+
+bool LinkPreviewStore::needsRenderOf(const QString& k, const QString& address, double retryAfter, Timestamp now) const
+{
+    if (k.isEmpty())
         return false;
+    // The address is parsed last: most links have a picture or a recent attempt.
     const auto stored = m_previews.constFind(k);
-    if (stored == m_previews.cend())
-        return true;
-    if (stored->imagePath)
+    if (stored != m_previews.cend()
+        && (stored->imagePath || (stored->renderAttemptedAt && now - *stored->renderAttemptedAt <= retryAfter)))
         return false;
-    return !stored->renderAttemptedAt || now - *stored->renderAttemptedAt > retryAfter;
+    return webURL(address).has_value();
 }
 
 void LinkPreviewStore::store(const std::optional<LinkPreview>& preview, const QString& address)
 {
     const QString k = key(address);
     inFlight.remove(k);
-    if (!preview || k.isEmpty())
+    if (k.isEmpty())
         return;
-    m_previews.insert(k, *preview);
+    if (preview) {
+        m_previews.insert(k, *preview);
+    } else {
+        // Kept with its retry time, so the page is not fetched again at every start (an
+        // offline start would otherwise ask for every link again).
+        const Timestamp now = Clock::now();
+        LinkPreview& failed = entry(k, address, now);
+        failed.failedFetches = failed.failedFetches.value_or(0) + 1;
+        failed.retryFetchAt = now + retryDelay(*failed.failedFetches);
+    }
     scheduleSave();
 }
 

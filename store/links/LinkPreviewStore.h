@@ -27,6 +27,10 @@ struct LinkPreview
     Timestamp fetchedAt = 0;
     std::optional<QString> iconPath;
     std::optional<Timestamp> renderAttemptedAt;
+    // After a fetch that brought nothing: how many such fetches in a row, and when the page
+    // may be fetched again.
+    std::optional<int> failedFetches;
+    std::optional<Timestamp> retryFetchAt;
 
     bool isEmpty() const { return title.isEmpty() && summary.isEmpty() && !imagePath; }
     bool operator==(const LinkPreview&) const = default;
@@ -55,13 +59,21 @@ public:
     void flush();
 
     std::optional<LinkPreview> preview(const QString& address) const;
-    // A fetch is due: not in flight, nothing usable stored, and the address is a web address.
+    // A fetch is due: not in flight, nothing usable stored, no failed fetch waiting for its
+    // retry time, and the address is a web address.
     bool needsFetch(const QString& address) const;
+    // How long a page waits after its nth fetch in a row that brought nothing: an hour,
+    // doubling each time, at most a week.
+    static double retryDelay(int failedFetches);
     // A page picture is due: a web address with no stored picture and no attempt within the
     // interval before now.
     bool needsRender(const QString& address, double retryAfter, Timestamp now) const;
+    // The same for an address whose key is known.
+    bool needsFetchOf(const QString& key, const QString& address) const;
+    bool needsRenderOf(const QString& key, const QString& address, double retryAfter, Timestamp now) const;
 
-    // Ends the fetch of the address; with a preview, stores it.
+    // Ends the fetch of the address; with a preview, stores it, and without one records the
+    // failure with the time the page may be fetched again.
     void store(const std::optional<LinkPreview>& preview, const QString& address);
     // Sets a picture and/or an icon on the stored preview, making a bare one when needed.
     void attach(const QString& address, const std::optional<QString>& image, const std::optional<QString>& icon,

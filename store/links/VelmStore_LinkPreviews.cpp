@@ -2,9 +2,10 @@
 
 #include "platform/Clock.h"
 #include "store/content/CardContentHost.h"
-#include "store/links/LinkPreviewFetcher.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace tivorel {
 
@@ -13,8 +14,13 @@ VelmStore_LinkPreviews::VelmStore_LinkPreviews(CardContentHost& store, QObject* 
     , m_store(store)
     , m_previews(std::make_unique<LinkPreviewStore>(store.dataFolderPath() + QStringLiteral("/link-previews.json"),
                                                     store.imageDirectory()))
+    , m_fetchQueue(std::make_unique<LinkPreviewFetchQueue>())
 {
-    fetchPreview = &LinkPreviewFetcher::fetch;
+    LinkPreviewFetchQueue* queue = m_fetchQueue.get();
+    fetchPreview = [queue](const QString& address, const std::optional<QString>& imageDirectory,
+                           std::function<void(const std::optional<LinkPreview>&)> done) {
+        queue->fetch(address, imageDirectory, std::move(done));
+    };
 }
 
 VelmStore_LinkPreviews::~VelmStore_LinkPreviews() = default;
@@ -29,14 +35,22 @@ bool VelmStore_LinkPreviews::rendersPagePreviews() const
     return m_store.boolPreference(rendersKey, true);
 }
 
-bool VelmStore_LinkPreviews::matches(const QString& cardAddress, const QString& key) const
+void VelmStore_LinkPreviews::windowWasShown()
 {
-    return LinkPreviewStore::key(cardAddress) == key;
+    if (!m_waitingForWindow)
+        return;
+    m_waitingForWindow = false;
+    fetchMissingLinkPreviews();
+}
+
+const QList<qsizetype>& VelmStore_LinkPreviews::linkCardsWithKey(const QString& key) const
+{
+    return m_linkCards.cardsWithKey(m_store.cards(), m_store.cardsRevision(), key);
 }
 
 void VelmStore_LinkPreviews::fetchLinkPreview(const QString& address, bool force)
 {
-    if (!fetchesLinkPreviews() && !force)
+    if ((!fetchesLinkPreviews() || m_waitingForWindow) && !force)
         return;
     if (force)
         m_previews->forget(address);
@@ -80,29 +94,26 @@ void VelmStore_LinkPreviews::adoptLinkTitleIfUnnamed(const QString& address, con
 {
     if (!preview || preview->title.isEmpty())
         return;
-    const QString key = LinkPreviewStore::key(address);
-    for (qsizetype i = 0; i < m_store.cards().size(); ++i) {
-        const VelmCard& card = m_store.cards().at(i);
-        if (card.kind != CardKind::link || !matches(card.body, key) || !card.title.trimmed().isEmpty())
-            continue;
-        QList<VelmCard> cards = m_store.cards();
-        cards[i].title = preview->title;
-        m_store.setCards(cards);
+    QList<qsizetype> unnamed;
+    for (const qsizetype i : linkCardsWithKey(LinkPreviewStore::key(address))) {
+        if (m_store.cards().at(i).title.trimmed().isEmpty())
+            unnamed.append(i);
     }
+    if (unnamed.isEmpty())
+        return;
+    QList<VelmCard> cards = m_store.cards();
+    for (const qsizetype i : unnamed)
+        cards[i].title = preview->title;
+    m_store.setCards(cards);
 }
 
 bool VelmStore_LinkPreviews::linkHasBeenSeen(const QString& address) const
 {
-    const QString key = LinkPreviewStore::key(address);
-    bool anyMatch = false;
-    for (const VelmCard& card : m_store.cards()) {
-        if (card.kind != CardKind::link || !matches(card.body, key))
-            continue;
-        anyMatch = true;
-        if (!m_store.arrivedQuietlyAndUnseen(card.id))
-            return true;
-    }
-    return !anyMatch;
+    const QList<qsizetype>& matching = linkCardsWithKey(LinkPreviewStore::key(address));
+    const QList<VelmCard>& cards = m_store.cards();
+    return matching.isEmpty() || std::any_of(matching.begin(), matching.end(), [&](qsizetype i) {
+               return !m_store.arrivedQuietlyAndUnseen(cards.at(i).id);
+           });
 }
 
 void VelmStore_LinkPreviews::renderPagePreview(const QString& address)
@@ -142,18 +153,23 @@ void VelmStore_LinkPreviews::renderPicturesForLinksNowSeen(const QSet<QUuid>& ca
 
 void VelmStore_LinkPreviews::fetchMissingLinkPreviews()
 {
-    if (!fetchesLinkPreviews())
+    if (!fetchesLinkPreviews() || m_waitingForWindow)
         return;
+    // Runs on every change of the card list, so it reads the keys the index keeps instead of
+    // normalising every address again. Both lists are copies: a fetch that lands at once may
+    // change the cards and with them the index.
     int pictures = 0;
+    const Timestamp now = Clock::now();
     const QList<VelmCard> cards = m_store.cards();
-    for (const VelmCard& card : cards) {
-        if (card.kind != CardKind::link)
-            continue;
-        fetchLinkPreview(card.body);
-        if (pictures < picturesPerPass && m_previews->needsRender(card.body, pictureRetryInterval, Clock::now())
-            && !m_previews->needsFetch(card.body)) {
+    const QList<LinkCardIndex::Link> links = m_linkCards.links(cards, m_store.cardsRevision());
+    for (const LinkCardIndex::Link& link : links) {
+        const QString& address = cards.at(link.position).body;
+        if (m_previews->needsFetchOf(link.key, address))
+            fetchLinkPreview(address);
+        if (pictures < picturesPerPass && m_previews->needsRenderOf(link.key, address, pictureRetryInterval, now)
+            && !m_previews->needsFetchOf(link.key, address)) {
             ++pictures;
-            renderPagePreview(card.body);
+            renderPagePreview(address);
         }
     }
 }

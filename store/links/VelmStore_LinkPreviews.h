@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/links/LinkCardIndex.h"
+#include "store/links/LinkPreviewFetchQueue.h"
 #include "store/links/LinkPreviewStore.h"
 
 #include <QObject>
@@ -19,7 +21,8 @@ class CardContentHost;
 // to date, giving an untitled link card the page's title, and rendering a picture of a page
 // that offers none, only for links the person has seen, at most once a week per link and at
 // most 20 per pass. The preferences fetchesLinkPreviews and rendersPagePreviews switch
-// fetching and rendering off.
+// fetching and rendering off. Nothing is fetched on its own before the window is first shown:
+// start-up and the first paint never wait for previews.
 class VelmStore_LinkPreviews final : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,11 @@ public:
     bool fetchesLinkPreviews() const;
     bool rendersPagePreviews() const;
 
+    // The window is on screen: previews missing since start-up are fetched from now on. Until
+    // then only a fetch the person forces runs.
+    void windowWasShown();
+    bool isWaitingForWindow() const { return m_waitingForWindow; }
+
     void fetchLinkPreview(const QString& address, bool force = false);
     // True unless every link card with this address came in quietly and was not looked at.
     bool linkHasBeenSeen(const QString& address) const;
@@ -52,7 +60,7 @@ public:
     void renderPicturesForLinksNowSeen(const QSet<QUuid>& cardIDs);
     void fetchMissingLinkPreviews();
 
-    // The page fetcher (by default the built-in one), the site icon fetcher and the page
+    // The page fetcher (by default the built-in one through the shared fetch queue), the site icon fetcher and the page
     // picture renderer (none until the app installs them: then nothing is fetched or drawn).
     FetchPreview fetchPreview;
     FetchToFolder fetchIcon;
@@ -60,10 +68,13 @@ public:
 
 private:
     void adoptLinkTitleIfUnnamed(const QString& address, const std::optional<LinkPreview>& preview);
-    bool matches(const QString& cardAddress, const QString& key) const;
+    const QList<qsizetype>& linkCardsWithKey(const QString& key) const;
 
     CardContentHost& m_store;
     std::unique_ptr<LinkPreviewStore> m_previews;
+    std::unique_ptr<LinkPreviewFetchQueue> m_fetchQueue;
+    mutable LinkCardIndex m_linkCards;
+    bool m_waitingForWindow = true;
 };
 
 }  // namespace tivorel

@@ -79,8 +79,11 @@ BoardsFile::LoadResult BoardsFile::load()
         return std::nullopt;
     };
 
-    if (auto boards = tryRead(m_primary))
+    if (auto boards = tryRead(m_primary)) {
+        // Read so the backup is known too: a save of the same canvases then writes neither.
+        m_backup.read();
         return {LoadOutcome::loaded, std::move(*boards), std::nullopt};
+    }
     if (auto boards = tryRead(m_backup))
         return {LoadOutcome::restoredFromBackup, std::move(*boards), std::nullopt};
     if (m_primary.isWaitingToBeKeptAside())

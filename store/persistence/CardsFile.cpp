@@ -176,8 +176,15 @@ CardsFile::LoadResult CardsFile::load()
 
     QByteArray primaryBytes;
     QByteArray backupBytes;
-    if (auto cards = tryRead(m_primary, primaryBytes))
+    if (auto cards = tryRead(m_primary, primaryBytes)) {
+        // When the backup holds the same bytes, both files hold this list and a save of it
+        // has nothing to write.
+        const DataFile::ReadResult backup = m_backup.read();
+        m_onDisk.reset();
+        if (backup.status == DataFile::ReadStatus::ok && backup.bytes == primaryBytes)
+            m_onDisk = *cards;
         return {LoadOutcome::loaded, std::move(*cards), 0, std::nullopt};
+    }
     if (auto cards = tryRead(m_backup, backupBytes))
         return {LoadOutcome::restoredFromBackup, std::move(*cards), 0, std::nullopt};
 
@@ -215,6 +222,11 @@ bool CardsFile::isLargeLoss(int previousCount, int newCount)
 
 std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& cards, int previousCount)
 {
+    // The list both files already hold: nothing to encode or write.
+    if (m_onDisk && *m_onDisk == cards && m_primary.isUnchangedOnDisk() && m_backup.isUnchangedOnDisk())
+        return std::nullopt;
+    m_onDisk.reset();
+
     const QDateTime at = now();
     if (isLargeLoss(previousCount, int(cards.size())) && m_largeLossSnapshot)
         m_largeLossSnapshot(m_places, previousCount, at);
@@ -239,6 +251,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     const DataFile::WriteResult backup = m_backup.write(*bytes, at);
     if (!backup.ok())
         return failure(backup, m_places.backup);
+    m_onDisk = cards;
     return std::nullopt;
 }
 

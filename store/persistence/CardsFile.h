@@ -43,7 +43,8 @@ struct CardsSaveFailure
 };
 
 // The cards file velm.json and its backup: reading at start-up with the two fallbacks, and
-// writing on the save queue, main file first and then the same bytes to the backup.
+// writing on the save queue, main file first and then the same bytes to the backup. A list
+// both files already hold is not written again.
 //
 // A file that could not be read is never written over before its bytes are kept aside
 // ("velm-corrupt-<stamp>.json"); when that copy cannot be made the save is refused and
@@ -128,6 +129,9 @@ private:
     SaveQueue& m_queue;
     GuardedDataFile m_primary;
     GuardedDataFile m_backup;
+    // The list both files hold, as last read or written; touched only by load() and on the
+    // save queue.
+    std::optional<QList<VelmCard>> m_onDisk;
     LargeLossSnapshot m_largeLossSnapshot;
     std::function<QDateTime()> m_clock;
 };

@@ -112,10 +112,48 @@ GuardedDataFile::GuardedDataFile(QString path)
 {
 }
 
+QByteArray GuardedDataFile::fileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qulonglong(info.st_ino)) + ':' + QByteArray::number(qlonglong(info.st_size)) + ':'
+         + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+}
+
+bool GuardedDataFile::holdsLocked(const QByteArray& bytes) const
+{
+    return m_known && !m_waitingToBeKeptAside && m_known->size == bytes.size() && m_known->hash == qHash(bytes)
+        && !m_known->fileStamp.isEmpty() && m_known->fileStamp == fileStamp(m_path);
+}
+
+void GuardedDataFile::rememberLocked(const QByteArray& bytes)
+{
+    m_known = Known{bytes.size(), qHash(bytes), fileStamp(m_path)};
+}
+
+DataFile::ReadResult GuardedDataFile::read()
+{
+    QMutexLocker lock(&m_mutex);
+    DataFile::ReadResult result = DataFile::read(m_path);
+    if (result.status == DataFile::ReadStatus::ok)
+        rememberLocked(result.bytes);
+    else
+        m_known.reset();
+    return result;
+}
+
+bool GuardedDataFile::isUnchangedOnDisk() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_known && !m_waitingToBeKeptAside && !m_known->fileStamp.isEmpty() && m_known->fileStamp == fileStamp(m_path);
+}
+
 void GuardedDataFile::markUnreadable()
 {
     QMutexLocker lock(&m_mutex);
     m_waitingToBeKeptAside = QFileInfo::exists(m_path);
+    m_known.reset();
 }
 
 bool GuardedDataFile::isWaitingToBeKeptAside() const
@@ -143,13 +181,20 @@ std::optional<QString> GuardedDataFile::keepAsideNow(const QDateTime& at)
 DataFile::WriteResult GuardedDataFile::write(const QByteArray& bytes, const QDateTime& at)
 {
     QMutexLocker lock(&m_mutex);
+    if (holdsLocked(bytes))
+        return DataFile::WriteResult::success();
     if (m_waitingToBeKeptAside && QFileInfo::exists(m_path)) {
         QString error;
         if (!DataFile::keepAside(m_path, at, &error))
             return {DataFile::WriteResult::Failure::couldNotKeepUnreadable, error};
     }
     m_waitingToBeKeptAside = false;
-    return DataFile::write(m_path, bytes);
+    const DataFile::WriteResult result = DataFile::write(m_path, bytes);
+    if (result.ok())
+        rememberLocked(bytes);
+    else
+        m_known.reset();
+    return result;
 }
 
 }  // namespace tivorel

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QMutex>
 #include <QString>
 
@@ -58,8 +59,10 @@ std::optional<QString> keepAside(const QString& path, const QDateTime& at, QStri
 
 // One data file that its owner reads at start-up and writes many times. When the read found a
 // file that could not be used, the next write first keeps those bytes aside; when that fails,
-// the write is refused, so nothing the person had is ever lost to an overwrite. Safe to use
-// from the thread that writes while another one reads or marks.
+// the write is refused, so nothing the person had is ever lost to an overwrite. A write of the
+// bytes last read or written is skipped while the file on disk is still that one (same inode,
+// size and modification time), so a flush with nothing changed leaves the disk alone. Safe to
+// use from the thread that writes while another one reads or marks.
 class GuardedDataFile final
 {
 public:
@@ -67,7 +70,8 @@ public:
 
     const QString& path() const { return m_path; }
 
-    DataFile::ReadResult read() const { return DataFile::read(m_path); }
+    // Reads the whole file and remembers a good read as what the file holds.
+    DataFile::ReadResult read();
 
     // The file exists but its bytes could not be read or used: keep them before any overwrite.
     void markUnreadable();
@@ -78,13 +82,29 @@ public:
     // or the copy failed (then the file stays protected).
     std::optional<QString> keepAsideNow(const QDateTime& at);
 
-    // Keeps unreadable bytes aside first if needed, then writes atomically.
+    // Keeps unreadable bytes aside first if needed, then writes atomically; bytes the file
+    // already holds are not written again.
     DataFile::WriteResult write(const QByteArray& bytes, const QDateTime& at);
 
+    // The file on disk is still the one last read whole or written here.
+    bool isUnchangedOnDisk() const;
+
 private:
+    // What the file held when last read or written, and the file itself then.
+    struct Known
+    {
+        qsizetype size = 0;
+        size_t hash = 0;
+        QByteArray fileStamp;  // inode, size and modification time
+    };
+    static QByteArray fileStamp(const QString& path);
+    bool holdsLocked(const QByteArray& bytes) const;
+    void rememberLocked(const QByteArray& bytes);
+
     const QString m_path;
     mutable QMutex m_mutex;
     bool m_waitingToBeKeptAside = false;
+    std::optional<Known> m_known;
 };
 
 }  // namespace tivorel

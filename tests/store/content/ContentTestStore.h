@@ -41,6 +41,7 @@ public:
         m_cards = cards;
         ++publications;
     }
+    int cardsRevision() const override { return publications; }
     const std::optional<QUuid>& activeBoardID() const override { return activeBoard; }
     void setActiveBoardID(const std::optional<QUuid>& id) override { activeBoard = id; }
     void registerUndo(const QString& actionName, std::function<void()> handler) override

@@ -441,6 +441,7 @@ TEST_F(ContentStoreTest, APreviewFetchedForALinkCardNamesItAndIsKept)
             preview.title = QStringLiteral("Example Domain");
             done(preview);
         };
+        store->linkPreviews().windowWasShown();
         VelmCard link{.kind = CardKind::link, .body = QStringLiteral("https://example.org")};
         QList<VelmCard> cards = store->cards();
         cards << link;

@@ -29,6 +29,8 @@ struct LinkPreviewsTest : ::testing::Test
             pictured << address;
             done(std::optional(QStringLiteral("page.png")));
         };
+        // As the app does once its window is up.
+        previews.windowWasShown();
     }
 
     test::TempStorage storage;
@@ -136,6 +138,32 @@ TEST_F(LinkPreviewsTest, PicturesWaitUntilTheLinkIsSeenAndRetryAfterAWeek)
     EXPECT_FALSE(cache.needsRender(retried, VelmStore_LinkPreviews::pictureRetryInterval, now));
     cache.markRenderAttempted(retried, now - 8 * 86400);
     EXPECT_TRUE(cache.needsRender(retried, VelmStore_LinkPreviews::pictureRetryInterval, now));
+}
+
+TEST_F(LinkPreviewsTest, ALandingPreviewFindsItsCardsByTheirAddressAsItIsNow)
+{
+    const QString before = QStringLiteral("https://before.example");
+    const QString after = QStringLiteral("https://after.example");
+    pages.insert(before, page(QStringLiteral("Before")));
+    pages.insert(after, page(QStringLiteral("After")));
+    const QUuid card = link(before);
+    const QUuid quiet = link(QStringLiteral("https://quiet.example"));
+    store.quietUnseen.insert(quiet);
+    EXPECT_FALSE(previews.linkHasBeenSeen(QStringLiteral("https://quiet.example")));
+
+    // The card now points elsewhere: the page it pointed at names nothing.
+    QList<VelmCard> cards = store.cards();
+    cards[indexOfCard(cards, card)].body = after;
+    cards[indexOfCard(cards, quiet)].body = before;
+    store.setCards(cards);
+    EXPECT_TRUE(previews.linkHasBeenSeen(QStringLiteral("https://quiet.example")));
+    EXPECT_FALSE(previews.linkHasBeenSeen(before));
+
+    previews.fetchLinkPreview(before);
+    EXPECT_EQ(store.card(quiet).title, QStringLiteral("Before"));
+    EXPECT_TRUE(store.card(card).title.isEmpty());
+    previews.fetchLinkPreview(after);
+    EXPECT_EQ(store.card(card).title, QStringLiteral("After"));
 }
 
 TEST_F(LinkPreviewsTest, APassStartsAtMostTwentyPictures)

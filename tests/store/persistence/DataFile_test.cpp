@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tivorel {
@@ -169,6 +172,52 @@ TEST(GuardedDataFile, AMissingFileNeedsNoKeeping)
     file.markUnreadable();
     EXPECT_FALSE(file.isWaitingToBeKeptAside());
     EXPECT_FALSE(file.keepAsideNow(kAt));
+}
+
+// The file's inode and modification time: what an atomic rewrite changes.
+QByteArray identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(qulonglong(info.st_ino)) + ':' + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.'
+         + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+}
+
+TEST(GuardedDataFile, WritesOnlyWhatTheFileDoesNotHoldYet)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> outside;  // what happens to the file meanwhile
+        QByteArray next;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"the same bytes again", [](const QString&) {}, "[1,2]", false},
+        {"other bytes", [](const QString&) {}, "[1,3]", true},
+        {"the file removed", [](const QString& path) { QFile::remove(path); }, "[1,2]", true},
+        {"the file replaced by other bytes of the same size",
+         [](const QString& path) { ASSERT_TRUE(DataFile::write(path, "[9,9]").ok()); }, "[1,2]", true},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromARead : {false, true}) {
+            test::TempStorage storage;
+            const QString path = storage.filePath(QStringLiteral("relations.json"));
+            GuardedDataFile file(path);
+            if (fromARead) {
+                put(path, "[1,2]");
+                ASSERT_EQ(file.read().status, DataFile::ReadStatus::ok);
+            } else {
+                ASSERT_TRUE(file.write("[1,2]", kAt).ok());
+            }
+            c.outside(path);
+            const QByteArray before = identity(path);
+            ASSERT_TRUE(file.write(c.next, kAt).ok()) << c.name;
+            EXPECT_EQ(identity(path) != before, c.written) << c.name << (fromARead ? " after a read" : " after a write");
+            EXPECT_EQ(contents(path), c.next) << c.name;
+        }
+    }
 }
 
 // The writer side of the kill test below: writes one of two complete documents over and

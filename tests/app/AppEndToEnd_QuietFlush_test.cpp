@@ -1,0 +1,67 @@
+#include "app/AppComposition.h"
+#include "app/TivorelAppDelegate.h"
+#include "store/content/CardContentHost.h"
+#include "store/core/VelmStore.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_Snapshots.h"
+#include "tests/support/TestEnvironment.h"
+#include "window/MainWindow.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tivorel {
+namespace {
+
+// Every file of the storage folder with its inode and modification time.
+QHash<QString, QByteArray> storedFiles(const QString& root)
+{
+    QHash<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            files.insert(path, QByteArray::number(qulonglong(info.st_ino)) + ':'
+                                   + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.'
+                                   + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)));
+    }
+    return files;
+}
+
+// Leaving the window for another app flushes everything; with nothing changed since, it
+// writes nothing.
+TEST(AppEndToEndQuietFlush, LeavingTheAppWithNothingChangedWritesNothing)
+{
+    test::TempStorage storage;
+    const QString folder = QDir(storage.path()).absolutePath();
+    {
+        AppComposition app(folder);
+        app.showAndRaise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+        CardContentHost& host = app.store();
+        host.appendTextCard(QStringLiteral("a note"), QPointF(20, 20), std::nullopt, std::nullopt);
+        app.delegate().applicationDidResignActive();
+    }
+    AppComposition app(folder);
+    app.showAndRaise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+    app.store().library().snapshots().waitForCopies();
+    // What showing the window changed (its view, say) is written by the first flush.
+    app.delegate().applicationDidResignActive();
+    app.store().waitForPendingWrites();
+    const auto before = storedFiles(folder);
+    app.delegate().applicationDidResignActive();
+    app.delegate().applicationDidResignActive();
+    EXPECT_EQ(storedFiles(folder), before);
+}
+
+}  // namespace
+}  // namespace tivorel
