@@ -26,24 +26,6 @@
 namespace tivorel {
 namespace {
 
-// Every entry below the folder, links not followed, with the checksum of each file.
-QMap<QString, QByteArray> entriesWithChecksums(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        const QString name = QDir(folder).relativeFilePath(entry.filePath());
-        if (entry.isSymLink())
-            entries.insert(name, entry.symLinkTarget().toUtf8());
-        else if (entry.isDir())
-            entries.insert(name, "folder");
-        else
-            entries.insert(name, QCryptographicHash::hash(test::contents(entry.filePath()), QCryptographicHash::Sha256));
-    }
-    return entries;
-}
 
 TEST(AppEndToEndConfinement, ALibraryWithLinksAFifoAndAStrayFolderStartsAndTouchesNothingOutside)
 {
@@ -61,7 +43,7 @@ TEST(AppEndToEndConfinement, ALibraryWithLinksAFifoAndAStrayFolderStartsAndTouch
                               + "\",\"role\":\"canvas\",\"isPinned\":false}]";
     for (const char* name : {"boards.json", "boards.backup.json"})
         ASSERT_TRUE(test::writeFile(storage.filePath(QString::fromLatin1(name)), boards));
-    const auto before = entriesWithChecksums(decoy.path());
+    const auto before = test::listingWithChecksums(decoy.path());
 
     auto app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
     app->showAndRaise();
@@ -72,7 +54,7 @@ TEST(AppEndToEndConfinement, ALibraryWithLinksAFifoAndAStrayFolderStartsAndTouch
                            [](const VelmBoard& b) { return b.name == QStringLiteral("Real"); });
     }));
 
-    EXPECT_EQ(entriesWithChecksums(decoy.path()), before);
+    EXPECT_EQ(test::listingWithChecksums(decoy.path()), before);
     EXPECT_FALSE(QFileInfo::exists(storage.filePath(VelmStore_CanvasFolders::markerFileName)));
     const QString realLibrary = QFileInfo(library).canonicalFilePath();
     for (const VelmBoard& board : store.boards()) {
@@ -90,7 +72,7 @@ TEST(AppEndToEndConfinement, ALibraryWithLinksAFifoAndAStrayFolderStartsAndTouch
 
     app->store().flushPersistence();
     app.reset();
-    EXPECT_EQ(entriesWithChecksums(decoy.path()), before);
+    EXPECT_EQ(test::listingWithChecksums(decoy.path()), before);
 }
 
 }  // namespace

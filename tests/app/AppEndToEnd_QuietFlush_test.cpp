@@ -20,21 +20,6 @@
 namespace tivorel {
 namespace {
 
-// Every file of the storage folder with its inode and modification time.
-QHash<QString, QByteArray> storedFiles(const QString& root)
-{
-    QHash<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-            files.insert(path, QByteArray::number(qulonglong(info.st_ino)) + ':'
-                                   + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.'
-                                   + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)));
-    }
-    return files;
-}
 
 // Leaving the window for another app flushes everything; with nothing changed since, it
 // writes nothing.
@@ -57,10 +42,10 @@ TEST(AppEndToEndQuietFlush, LeavingTheAppWithNothingChangedWritesNothing)
     // What showing the window changed (its view, say) is written by the first flush.
     app.delegate().applicationDidResignActive();
     app.store().waitForPendingWrites();
-    const auto before = storedFiles(folder);
+    const auto before = test::fileStamps(folder);
     app.delegate().applicationDidResignActive();
     app.delegate().applicationDidResignActive();
-    EXPECT_EQ(storedFiles(folder), before);
+    EXPECT_EQ(test::fileStamps(folder), before);
 }
 
 }  // namespace

@@ -39,25 +39,6 @@ using test::writeFile;
 
 const QByteArray kSecret("outside secret");
 
-// Every entry below a folder, links not followed: a file by its checksum, a link by where it
-// points, a folder by its name.
-QMap<QString, QByteArray> listingWithChecksums(const QString& folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        const QString name = QDir(folder).relativeFilePath(entry.filePath());
-        if (entry.isSymLink())
-            entries.insert(name, "link to " + entry.symLinkTarget().toUtf8());
-        else if (entry.isDir())
-            entries.insert(name, "folder");
-        else
-            entries.insert(name, QCryptographicHash::hash(contents(entry.filePath()), QCryptographicHash::Sha256).toHex());
-    }
-    return entries;
-}
 
 // A store started the way the app starts it, watchers on, on a temporary storage folder; a
 // decoy folder of the person's lies beside it, outside the data folder.
@@ -105,8 +86,8 @@ struct ConfinedApp
         start();
     }
     // Takes the decoy's listing and checksums; expectDecoyUntouched() compares with them.
-    void noteTheDecoy() { decoyBefore = listingWithChecksums(decoy.path()); }
-    void expectDecoyUntouched() const { EXPECT_EQ(listingWithChecksums(decoy.path()), decoyBefore); }
+    void noteTheDecoy() { decoyBefore = test::listingWithChecksums(decoy.path()); }
+    void expectDecoyUntouched() const { EXPECT_EQ(test::listingWithChecksums(decoy.path()), decoyBefore); }
 
     QString outside(const QString& name) const { return decoy.filePath(name); }
     QString library(const QString& name) const { return storage.libraryRoot() + u'/' + name; }

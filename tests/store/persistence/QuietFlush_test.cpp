@@ -19,23 +19,6 @@
 namespace tivorel {
 namespace {
 
-// Every file under the storage folder with what a rewrite changes: an atomic save gives the
-// name a new inode, and any write a new modification time.
-QHash<QString, QByteArray> filesOnDisk(const QString& root)
-{
-    QHash<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
-        files.insert(QDir(root).relativeFilePath(path),
-                     QByteArray::number(qulonglong(info.st_ino)) + ':' + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
-                         + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)));
-    }
-    return files;
-}
 
 QStringList changedFiles(const QHash<QString, QByteArray>& before, const QHash<QString, QByteArray>& after)
 {
@@ -91,13 +74,13 @@ TEST_F(QuietFlush, NothingChangedWritesNothingAtFocusLossOrQuit)
 {
     useALibrary();
     auto store = start();
-    const auto before = filesOnDisk(storage.path());
+    const auto before = test::fileStamps(storage.path());
     ASSERT_TRUE(before.contains(QDir(storage.path()).relativeFilePath(store->dataURL())));
     // Focus loss flushes once; a quit flushes when it is asked and again as the loop ends.
     store->flushPersistence();
     store->flushPersistence();
     store->flushPersistence();
-    const QStringList changed = changedFiles(before, filesOnDisk(storage.path()));
+    const QStringList changed = changedFiles(before, test::fileStamps(storage.path()));
     EXPECT_TRUE(changed.isEmpty()) << qPrintable(changed.join(u' '));
 }
 
@@ -139,10 +122,10 @@ TEST_F(QuietFlush, WhatChangedIsWrittenAndOnlyThat)
          inData({QStringLiteral("view-states.json")})},
     };
     for (const Case& c : cases) {
-        const auto before = filesOnDisk(storage.path());
+        const auto before = test::fileStamps(storage.path());
         c.change(*store);
         store->flushPersistence();
-        const QStringList changed = changedFiles(before, filesOnDisk(storage.path()));
+        const QStringList changed = changedFiles(before, test::fileStamps(storage.path()));
         EXPECT_EQ(changed, c.written) << c.name << ": " << qPrintable(changed.join(u' '));
     }
     // What was written is what the next start reads.
