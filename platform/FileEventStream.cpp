@@ -110,24 +110,6 @@ void LibraryFileEvents::cancel()
     m_mountsFd = -1;
 }
 
-void LibraryFileEvents::noteOwnWrite(const QString& filePath)
-{
-    const QFileInfo info(filePath);
-    m_ownWrites.insert(QDir::cleanPath(filePath), OwnWrite{info.lastModified(), info.exists() ? info.size() : -1});
-}
-
-bool LibraryFileEvents::isOwnWrite(const QString& filePath)
-{
-    const auto it = m_ownWrites.find(filePath);
-    if (it == m_ownWrites.end())
-        return false;
-    const QFileInfo info(filePath);
-    if (info.exists() && info.lastModified() == it->modified && info.size() == it->size)
-        return true;
-    m_ownWrites.erase(it);  // changed since our write: from now on it is news
-    return false;
-}
-
 void LibraryFileEvents::addTree(const QString& folder)
 {
     const bool isRoot = m_roots.contains(folder);
@@ -291,8 +273,6 @@ void LibraryFileEvents::readEvents()
             } else if (event.mask & (IN_MOVED_FROM | IN_DELETE)) {
                 removeTree(child);
             }
-        } else if (isOwnWrite(child)) {
-            return;
         }
         note(folder);
     });

@@ -41,19 +41,8 @@ public:
     void cancel();
     bool isCancelled() const { return m_cancelled; }
 
-    // The app is about to write this file itself: an event for it is not reported while the
-    // file still has the modification time and size it had right after that write. Call
-    // after the write has finished.
-    void noteOwnWrite(const QString& filePath);
-
 private:
     LibraryFileEvents(int fd, QStringList roots, Callback onChange);
-
-    struct OwnWrite
-    {
-        QDateTime modified;
-        qint64 size = -1;
-    };
 
     void addTree(const QString& folder);
     void removeTree(const QString& folder);
@@ -68,7 +57,6 @@ private:
     void note(const QString& path);
     void noteEverything();
     void deliver();
-    bool isOwnWrite(const QString& filePath);
 
     int m_fd = -1;
     QStringList m_roots;
@@ -81,7 +69,6 @@ private:
     int m_mountsFd = -1;
     std::unique_ptr<QSocketNotifier> m_mountsNotifier;
     QSet<QString> m_pending;
-    QHash<QString, OwnWrite> m_ownWrites;
     QTimer m_batch;
     bool m_cancelled = false;
 };

@@ -60,25 +60,6 @@ TEST(LibraryFileEvents, ReportsChangedFoldersOnceAndWatchesNewSubfolders)
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.all().contains(root.filePath(QStringLiteral("New"))); }, 3000));
 }
 
-TEST(LibraryFileEvents, OwnWritesAreNotNews)
-{
-    test::TempStorage storage;
-    const QDir root(storage.libraryRoot());
-    root.mkpath(QStringLiteral("."));
-    Recorder recorder;
-    auto stream = LibraryFileEvents::create({root.path()}, [&](const QStringList& folders) { recorder.batches << folders; });
-    ASSERT_NE(stream, nullptr);
-
-    const QString own = root.filePath(QStringLiteral("own.md"));
-    tivorel::test::put(own, "x");
-    stream->noteOwnWrite(own);
-    QTest::qWait(LibraryFileEvents::latencyMs * 2);
-    EXPECT_TRUE(recorder.batches.isEmpty());
-
-    tivorel::test::put(own, "changed by someone else, longer");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.batches.isEmpty(); }, 3000));
-}
-
 TEST(LibraryFileEvents, CancelledStreamsStaySilent)
 {
     test::TempStorage storage;
@@ -87,11 +68,18 @@ TEST(LibraryFileEvents, CancelledStreamsStaySilent)
     Recorder recorder;
     auto stream = LibraryFileEvents::create({root.path()}, [&](const QStringList& folders) { recorder.batches << folders; });
     ASSERT_NE(stream, nullptr);
+    // A second stream on the same folder tells when the first would have spoken.
+    Recorder witness;
+    auto watching = LibraryFileEvents::create({root.path()}, [&](const QStringList& folders) { witness.batches << folders; });
+    ASSERT_NE(watching, nullptr);
     tivorel::test::put(root.filePath(QStringLiteral("a.md")), "x");
     stream->cancel();
     stream->cancel();
     EXPECT_TRUE(stream->isCancelled());
-    QTest::qWait(LibraryFileEvents::latencyMs * 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !witness.batches.isEmpty(); }, 3000));
+    const qsizetype seen = witness.batches.size();
+    tivorel::test::put(root.filePath(QStringLiteral("b.md")), "y");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witness.batches.size() > seen; }, 3000));
     EXPECT_TRUE(recorder.batches.isEmpty());
 }
 

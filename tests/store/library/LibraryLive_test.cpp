@@ -7,6 +7,7 @@
 #include "store/library/LibrarySnapshots.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Deleting.h"
+#include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_PuttingBack.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
@@ -20,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,14 +214,19 @@ TEST(LibraryLive, FilesChangedOutsideReachTheCards)
 TEST(LibraryLive, OwnWritesDoNotCountAsOutsideChanges)
 {
     RunningApp app;
+    QSignalSpy weighed(&app.store->library().folderWatching(), &VelmStore_FolderWatching::folderReportsWeighed);
     VelmCard card = app.addNote(QStringLiteral("Mine"));
     ASSERT_TRUE(card.filePath);
+    // The new file is looked at once first.
+    ASSERT_TRUE(test::waitUntil([&] { return !weighed.isEmpty(); }, kWaitMs));
+    weighed.clear();
     card.body = QStringLiteral("Mine, changed here");
     app.store->updateTextDocument(card.id, card.body);
     app.store->library().textCardFiles().flushAllPendingWrites();
     EXPECT_EQ(contents(*card.filePath), QByteArray("Mine, changed here"));
-    // Long enough for the watchers and the scan wait to pass.
-    QTest::qWait(1200);
+    // The watcher reports the write; the store weighs it as its own and does not scan.
+    ASSERT_TRUE(test::waitUntil([&] { return !weighed.isEmpty(); }, kWaitMs));
+    EXPECT_FALSE(weighed.last().at(0).toBool());
     EXPECT_TRUE(app.store->externalChanges().isEmpty());
     EXPECT_EQ(app.store->card(card.id)->body, QStringLiteral("Mine, changed here"));
 }
@@ -289,8 +296,11 @@ TEST(LibraryLive, DeletePutBackAndEmptyWithTheFiles)
     app.store->library().puttingBack().emptyTrash(std::nullopt);
     EXPECT_FALSE(app.store->card(card.id));
     EXPECT_EQ(app.recycled, QStringList{binned});
-    // Emptying does not bring the file back as a card at the next scan.
-    QTest::qWait(800);
+    // Emptying does not bring the file back as a card at the next scan: a file dropped in
+    // afterwards comes in by that scan, and the emptied one stays gone.
+    const QString later = QFileInfo(binned).dir().filePath(QStringLiteral("Later.md"));
+    ASSERT_TRUE(writeFile(later, "After emptying\n"));
+    ASSERT_TRUE(test::waitUntil([&] { return app.cardAt(later).has_value(); }, kWaitMs));
     EXPECT_FALSE(app.cardAt(binned));
 }
 
