@@ -258,6 +258,7 @@ public:
     UnitGrid(const std::vector<QRectF>& rects, double baseCellSize)
         : m_rects(rects)
         , m_filed(rects.size())
+        , m_moved(rects.size(), false)
         , m_seen(rects.size(), 0)
     {
         std::vector<int> levelNumbers(rects.size());
@@ -290,28 +291,36 @@ public:
         }
     }
 
-    // Files a unit again after a push moved its rectangle (its size is unchanged).
+    // Notes that a push moved a unit's rectangle (its size is unchanged). It is filed again
+    // before the next look-up, once however often it was pushed in between.
     void moved(int index)
     {
-        Filed& filed = m_filed[std::size_t(index)];
-        Level& level = m_levels[filed.level];
-        const Bounds bounds = boundsOf(m_rects[std::size_t(index)]);
-        level.reach = united(level.reach, bounds);
-        const CellGrid::Range fine = level.fine.rangeOf(bounds);
-        if (fine == filed.fine)
+        if (m_moved[std::size_t(index)])
             return;
-        level.fine.refile(index, filed.fine, fine);
-        filed.fine = fine;
-        const CellGrid::Range coarse = level.coarse.rangeOf(bounds);
-        if (coarse == filed.coarse)
-            return;
-        level.coarse.refile(index, filed.coarse, coarse);
-        filed.coarse = coarse;
+        m_moved[std::size_t(index)] = true;
+        m_toFile.push_back(index);
+    }
+
+    // About how many units above `after` touch `area`, from how densely each level is filled.
+    double expectedUnits(const QRectF& area, int after) const
+    {
+        const Bounds bounds = boundsOf(area);
+        double expected = 0;
+        for (const Level& level : m_levels) {
+            if (level.units.back() <= after || !touches(bounds, level.reach))
+                continue;
+            const Bounds inside = clipped(bounds, level.reach);
+            const double reachArea = (level.reach.right - level.reach.left) * (level.reach.bottom - level.reach.top);
+            const double insideArea = (inside.right - inside.left) * (inside.bottom - inside.top);
+            expected += double(level.units.size()) * (reachArea > 0 ? std::min(1.0, insideArea / reachArea) : 1.0);
+        }
+        return expected;
     }
 
     // Every unit with an index above `after` whose rectangle touches `area`, in ascending order.
     void query(const QRectF& area, int after, std::vector<int>& found)
     {
+        fileMoved();
         found.clear();
         if (++m_stamp == 0) {
             std::fill(m_seen.begin(), m_seen.end(), 0);
@@ -357,6 +366,28 @@ public:
 private:
     static constexpr double kCoarseFactor = 8;
 
+    void fileMoved()
+    {
+        for (int index : m_toFile) {
+            m_moved[std::size_t(index)] = false;
+            Filed& filed = m_filed[std::size_t(index)];
+            Level& level = m_levels[filed.level];
+            const Bounds bounds = boundsOf(m_rects[std::size_t(index)]);
+            level.reach = united(level.reach, bounds);
+            const CellGrid::Range fine = level.fine.rangeOf(bounds);
+            if (fine == filed.fine)
+                continue;
+            level.fine.refile(index, filed.fine, fine);
+            filed.fine = fine;
+            const CellGrid::Range coarse = level.coarse.rangeOf(bounds);
+            if (coarse == filed.coarse)
+                continue;
+            level.coarse.refile(index, filed.coarse, coarse);
+            filed.coarse = coarse;
+        }
+        m_toFile.clear();
+    }
+
     struct Level
     {
         CellGrid fine;
@@ -375,6 +406,8 @@ private:
     const std::vector<QRectF>& m_rects;
     std::vector<Level> m_levels;  // only levels that hold a unit, finest first
     std::vector<Filed> m_filed;
+    std::vector<bool> m_moved;
+    std::vector<int> m_toFile;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
 };
@@ -463,14 +496,24 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
             double margin = std::max(*cellSize, extentOf(A)) / 4;
             QPointF lookedUpAt;
             std::size_t lookedUp = 0;
+            const auto around = [&] {
+                const double reach = kQueryReach + margin;
+                return A.normalized().adjusted(-reach, -reach, reach, reach);
+            };
             const auto lookUp = [&](int after) {
                 lookedUpAt = A.topLeft();
-                const double reach = kQueryReach + margin;
-                grid.query(A.normalized().adjusted(-reach, -reach, reach, reach), after, near);
+                grid.query(around(), after, near);
                 lookedUp += near.size();
             };
-            lookUp(a);
             int visitFrom = count;
+            // A box over a good part of the canvas: visiting the row in order costs less than
+            // finding and sorting the many units under it.
+            if (grid.expectedUnits(around(), a) > double(count - a - 1) / 16) {
+                near.clear();
+                visitFrom = a + 1;
+            } else {
+                lookUp(a);
+            }
             for (std::size_t i = 0; i < near.size();) {
                 const int b = near[i++];
                 if (!push(b))
@@ -485,8 +528,12 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
                 lookUp(b);
                 i = 0;
             }
-            for (int b = visitFrom; b < count; ++b)
-                push(b);
+            for (int b = visitFrom; b < count; ++b) {
+                // The horizontal half of the test that pushes, first: most units fail it.
+                const QRectF& B = rects[std::size_t(b)];
+                if (std::min(A.x() + A.width(), B.x() + B.width()) - std::max(A.x(), B.x()) + kClearance > 0)
+                    push(b);
+            }
             if (aMoved) {
                 grid.moved(a);
                 pushed = true;
