@@ -5,6 +5,7 @@
 
 #include "store/layout/geometry/CanvasLayoutUnits.h"
 #include "store/layout/geometry/CanvasPacking.h"
+#include "store/layout/geometry/GroupRules.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -120,14 +121,14 @@ void BM_FreeSpotOnACrowdedCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_FreeSpotOnACrowdedCanvas)->RangeMultiplier(2)->Range(1 << 10, 10000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Pushing apart a canvas whose units all overlap their neighbours.
-void BM_ResolveOverlaps(benchmark::State& state)
+// Pushes apart the units of a canvas and reports the time per unit list.
+void resolveUnits(benchmark::State& state, const std::vector<LayoutUnit>& units)
 {
     std::vector<QRectF> start;
     std::vector<std::optional<QUuid>> clusters;
-    for (const VelmCard& card : scatteredCards(int(state.range(0)))) {
-        start.push_back(QRectF(card.x, card.y, card.width, card.height));
-        clusters.push_back(std::nullopt);
+    for (const LayoutUnit& unit : units) {
+        start.push_back(unit.rect);
+        clusters.push_back(unit.clusterID);
     }
     for (auto _ : state) {
         std::vector<QRectF> rects = start;
@@ -136,6 +137,51 @@ void BM_ResolveOverlaps(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The units of cards and groups, each group framed around its members as the canvas frames it.
+std::vector<LayoutUnit> unitsOf(const QList<VelmCard>& cards, const QList<AISuggestedCluster>& groups)
+{
+    std::vector<CardFrame> frames;
+    QHash<QUuid, QRectF> byID;
+    for (const VelmCard& card : cards) {
+        const QRectF frame(card.x, card.y, card.width, card.height);
+        frames.push_back({card.id, frame});
+        byID.insert(card.id, frame);
+    }
+    const GroupRules::CardFrameLookup frameOf = [&](const QUuid& id) -> std::optional<QRectF> {
+        const auto it = byID.constFind(id);
+        return it == byID.cend() ? std::nullopt : std::optional<QRectF>(*it);
+    };
+    return CanvasLayoutUnits::build(frames, groups, [&](const AISuggestedCluster& group) -> std::optional<QRectF> {
+        const auto frame = GroupRules::frame(group, frameOf);
+        return frame ? std::optional<QRectF>(frame->rect()) : std::nullopt;
+    });
+}
+
+// Pushing apart a canvas whose units all overlap their neighbours.
+void BM_ResolveOverlaps(benchmark::State& state)
+{
+    resolveUnits(state, unitsOf(scatteredCards(int(state.range(0))), {}));
+}
 BENCHMARK(BM_ResolveOverlaps)->RangeMultiplier(2)->Range(1 << 10, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same canvas with one group for every forty cards whose four members lie far apart, so
+// each group's box spans much of the canvas and overlaps thousands of cards and other boxes.
+void BM_ResolveOverlapsWithFarApartGroups(benchmark::State& state)
+{
+    const QList<VelmCard> cards = scatteredCards(int(state.range(0)));
+    const qsizetype quarter = cards.size() / 4;
+    QList<AISuggestedCluster> groups;
+    for (qsizetype g = 0; g < cards.size() / 40; ++g) {
+        AISuggestedCluster group;
+        group.id = QUuid::createUuidV5(QUuid(), QStringLiteral("group %1").arg(g));
+        group.name = QStringLiteral("g%1").arg(g);
+        for (qsizetype member = 0; member < 4; ++member)
+            group.cardIDs.append(cards.at(g + member * quarter).id);
+        groups.append(group);
+    }
+    resolveUnits(state, unitsOf(cards, groups));
+}
+BENCHMARK(BM_ResolveOverlapsWithFarApartGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

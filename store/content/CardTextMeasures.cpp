@@ -1,5 +1,6 @@
 #include "store/content/CardTextMeasures.h"
 
+#include "store/core/GraphemeText.h"
 #include "writing/document/WritingText.h"
 
 #include <QFileInfo>
@@ -131,9 +132,21 @@ std::optional<QString> meaningfulFileName(const QString& name)
 double textCardHeight(const QString& text, double width)
 {
     const double perRow = std::max((width - 36.0) / 15.0, 8.0);
+    // Rows of characters as a person sees them, not UTF-16 units: an emoji or a letter with its
+    // accent takes one place. A line feed ends a line; one after a carriage return is part of
+    // that one character and does not.
     double rows = 0;
-    for (const QString& piece : text.split(u'\n'))
-        rows += std::max(1.0, std::ceil(double(piece.size()) / perRow));
+    const auto addRow = [&](QStringView piece) {
+        rows += std::max(1.0, std::ceil(double(GraphemeText::count(piece.toString())) / perRow));
+    };
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+            addRow(QStringView(text).sliced(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    addRow(QStringView(text).sliced(begin));
     const double height = std::max(rows, 1.0) * 22.0 + 58.0 + 34.0;
     return std::clamp(height, 150.0, 420.0);
 }

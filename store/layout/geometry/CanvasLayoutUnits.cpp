@@ -2,12 +2,13 @@
 
 #include "store/records/AISuggestedCluster.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <map>
 
 namespace tivorel::CanvasLayoutUnits {
 
@@ -58,9 +59,42 @@ UnitMoves significant(const UnitMoves& moves)
 
 namespace {
 
+// The displacement each unit gathers, kept flat while the passes run (a map lookup per push
+// would cost more than the push).
+class MoveSums final
+{
+public:
+    explicit MoveSums(std::size_t count)
+        : m_sums(count)
+        , m_pushed(count, false)
+    {
+    }
+
+    void add(int index, QPointF delta)
+    {
+        m_sums[std::size_t(index)] += delta;
+        m_pushed[std::size_t(index)] = true;
+    }
+
+    // Every unit pushed at least once, with the sum of its pushes.
+    UnitMoves gathered() const
+    {
+        UnitMoves moves;
+        for (std::size_t i = 0; i < m_sums.size(); ++i) {
+            if (m_pushed[i])
+                moves.emplace_hint(moves.end(), int(i), m_sums[i]);
+        }
+        return moves;
+    }
+
+private:
+    std::vector<QPointF> m_sums;
+    std::vector<bool> m_pushed;
+};
+
 // Pushes one pair apart when it conflicts; answers whether it did.
 bool pushPair(std::vector<QRectF>& rects, const std::vector<std::optional<QUuid>>& clusterIDs,
-              const std::optional<QUuid>& anchored, int a, int b, UnitMoves& moves)
+              const std::optional<QUuid>& anchored, int a, int b, MoveSums& moves)
 {
     QRectF& A = rects[std::size_t(a)];
     QRectF& B = rects[std::size_t(b)];
@@ -85,107 +119,295 @@ bool pushPair(std::vector<QRectF>& rects, const std::vector<std::optional<QUuid>
         const double d = A.x() + A.width() / 2 <= B.x() + B.width() / 2 ? -ox : ox;
         A.translate(d * shareA, 0);
         B.translate(-d * shareB, 0);
-        moves[a] += QPointF(d * shareA, 0);
-        moves[b] += QPointF(-d * shareB, 0);
+        moves.add(a, QPointF(d * shareA, 0));
+        moves.add(b, QPointF(-d * shareB, 0));
     } else {
         const double d = A.y() + A.height() / 2 <= B.y() + B.height() / 2 ? -oy : oy;
         A.translate(0, d * shareA);
         B.translate(0, -d * shareB);
-        moves[a] += QPointF(0, d * shareA);
-        moves[b] += QPointF(0, -d * shareB);
+        moves.add(a, QPointF(0, d * shareA));
+        moves.add(b, QPointF(0, -d * shareB));
     }
     return true;
 }
 
-// A uniform grid over the units' rectangles, so a unit is compared only with units near it.
-// A unit is filed in every cell its rectangle touches; a query returns every unit whose
-// rectangle touches the queried area, which is a superset of the units that can conflict.
-class UnitGrid final
+// A rectangle's extent on each axis, whichever way round its width and height point.
+struct Bounds
+{
+    double left, top, right, bottom;
+};
+
+Bounds boundsOf(const QRectF& r)
+{
+    return {std::min(r.x(), r.x() + r.width()), std::min(r.y(), r.y() + r.height()),
+            std::max(r.x(), r.x() + r.width()), std::max(r.y(), r.y() + r.height())};
+}
+
+bool touches(const Bounds& a, const Bounds& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+Bounds united(const Bounds& a, const Bounds& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The part of `a` inside `b`, for bounds that touch.
+Bounds clipped(const Bounds& a, const Bounds& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+double extentOf(const QRectF& r)
+{
+    return std::max(std::abs(r.width()), std::abs(r.height()));
+}
+
+// Units filed by the square cells their rectangles touch. Every list of units is kept in
+// ascending order of index.
+class CellGrid final
 {
 public:
-    UnitGrid(const std::vector<QRectF>& rects, double cellSize)
+    struct Range
+    {
+        std::int64_t x0, y0, x1, y1;
+        bool operator==(const Range&) const = default;
+        double cells() const { return (double(x1) - double(x0) + 1) * (double(y1) - double(y0) + 1); }
+        bool holds(std::int64_t cx, std::int64_t cy) const { return cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1; }
+    };
+
+    explicit CellGrid(double cellSize)
         : m_cellSize(cellSize)
-        , m_ranges(rects.size())
-        , m_seen(rects.size(), 0)
     {
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            insert(int(i), rects[i]);
     }
 
-    void update(int index, const QRectF& rect)
+    Range rangeOf(const Bounds& b) const
     {
-        remove(index);
-        insert(index, rect);
+        const auto cell = [this](double v) { return std::int64_t(std::floor(v / m_cellSize)); };
+        return {cell(b.left), cell(b.top), cell(b.right), cell(b.bottom)};
     }
 
-    // Units with an index above `after` whose rectangles touch `area`, in ascending order.
-    std::vector<int> query(const QRectF& area, int after)
+    // Files units in ascending order of index only.
+    void append(int index, const Range& range)
     {
-        ++m_stamp;
-        std::vector<int> found;
-        const CellRange range = cellsOf(area);
-        for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
-            for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-                const auto it = m_cells.find(key(cx, cy));
-                if (it == m_cells.end())
-                    continue;
-                for (int index : it->second) {
-                    if (index > after && m_seen[std::size_t(index)] != m_stamp) {
-                        m_seen[std::size_t(index)] = m_stamp;
-                        found.push_back(index);
-                    }
-                }
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
+        forEachCell(range, [&](std::int64_t cx, std::int64_t cy) { m_cells[key(cx, cy)].push_back(index); });
+    }
+
+    // Moves a unit's filing between ranges, leaving the cells both ranges hold alone.
+    void refile(int index, const Range& from, const Range& to)
+    {
+        forEachCell(from, [&](std::int64_t cx, std::int64_t cy) {
+            if (to.holds(cx, cy))
+                return;
+            std::vector<int>& occupants = m_cells[key(cx, cy)];
+            occupants.erase(std::lower_bound(occupants.begin(), occupants.end(), index));
+        });
+        forEachCell(to, [&](std::int64_t cx, std::int64_t cy) {
+            if (from.holds(cx, cy))
+                return;
+            std::vector<int>& occupants = m_cells[key(cx, cy)];
+            occupants.insert(std::lower_bound(occupants.begin(), occupants.end(), index), index);
+        });
+    }
+
+    // Calls `visit` with every unit above `after` filed in a cell of `range`; a unit filed in
+    // several of them comes once for each.
+    template <typename Visit>
+    void visit(const Range& range, int after, Visit visit) const
+    {
+        forEachCell(range, [&](std::int64_t cx, std::int64_t cy) {
+            const auto cell = m_cells.constFind(key(cx, cy));
+            if (cell == m_cells.cend())
+                return;
+            const std::vector<int>& occupants = *cell;
+            for (auto it = std::upper_bound(occupants.begin(), occupants.end(), after); it != occupants.end(); ++it)
+                visit(*it);
+        });
     }
 
 private:
-    struct CellRange
+    template <typename Visit>
+    static void forEachCell(const Range& range, Visit visit)
     {
-        std::int64_t x0, y0, x1, y1;
-    };
-
-    CellRange cellsOf(const QRectF& r) const
-    {
-        const double left = std::min(r.x(), r.x() + r.width());
-        const double right = std::max(r.x(), r.x() + r.width());
-        const double top = std::min(r.y(), r.y() + r.height());
-        const double bottom = std::max(r.y(), r.y() + r.height());
-        return {cell(left), cell(top), cell(right), cell(bottom)};
+        for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
+            for (std::int64_t cy = range.y0; cy <= range.y1; ++cy)
+                visit(cx, cy);
+        }
     }
 
-    std::int64_t cell(double v) const { return std::int64_t(std::floor(v / m_cellSize)); }
+    // Cell numbers far out share keys with others; that only adds units to look at.
     static std::uint64_t key(std::int64_t cx, std::int64_t cy)
     {
         return (std::uint64_t(std::uint32_t(std::int32_t(cx))) << 32) | std::uint32_t(std::int32_t(cy));
     }
 
-    void insert(int index, const QRectF& rect)
+    double m_cellSize;
+    QHash<std::uint64_t, std::vector<int>> m_cells;
+};
+
+// Grids over the units' rectangles, so that a unit is compared only with units near it. Each
+// level's cells are twice as large as the level below, and a unit is filed on the first level
+// whose cells are at least as large as it is, so it lies in at most two cells across and two
+// down: a group box spanning the canvas costs no more to file, move or look up than a card.
+// Each level also files its units in cells eight times larger, for areas that would cover
+// many of the small cells (the neighbourhood of a large group box).
+class UnitGrid final
+{
+public:
+    UnitGrid(const std::vector<QRectF>& rects, double baseCellSize)
+        : m_rects(rects)
+        , m_filed(rects.size())
+        , m_moved(rects.size(), false)
+        , m_seen(rects.size(), 0)
     {
-        const CellRange range = cellsOf(rect);
-        m_ranges[std::size_t(index)] = range;
-        for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
-            for (std::int64_t cy = range.y0; cy <= range.y1; ++cy)
-                m_cells[key(cx, cy)].push_back(index);
+        std::vector<int> levelNumbers(rects.size());
+        std::map<int, std::size_t> levelAt;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const double extent = extentOf(rects[i]);
+            int number = 0;
+            for (double cellSize = baseCellSize; cellSize < extent; cellSize *= 2)
+                ++number;
+            levelNumbers[i] = number;
+            levelAt.emplace(number, 0);
+        }
+        for (auto& [number, at] : levelAt) {
+            at = m_levels.size();
+            const double cellSize = std::ldexp(baseCellSize, number);
+            m_levels.push_back({CellGrid(cellSize), CellGrid(cellSize * kCoarseFactor), {}, {}});
+        }
+        // Filed in ascending order, so every list starts out sorted.
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            Filed& filed = m_filed[i];
+            filed.level = levelAt[levelNumbers[i]];
+            Level& level = m_levels[filed.level];
+            const Bounds bounds = boundsOf(rects[i]);
+            level.reach = level.units.empty() ? bounds : united(level.reach, bounds);
+            level.units.push_back(int(i));
+            filed.fine = level.fine.rangeOf(bounds);
+            filed.coarse = level.coarse.rangeOf(bounds);
+            level.fine.append(int(i), filed.fine);
+            level.coarse.append(int(i), filed.coarse);
         }
     }
 
-    void remove(int index)
+    // Notes that a push moved a unit's rectangle (its size is unchanged). It is filed again
+    // before the next look-up, once however often it was pushed in between.
+    void moved(int index)
     {
-        const CellRange range = m_ranges[std::size_t(index)];
-        for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
-            for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-                auto& occupants = m_cells[key(cx, cy)];
-                occupants.erase(std::find(occupants.begin(), occupants.end(), index));
+        if (m_moved[std::size_t(index)])
+            return;
+        m_moved[std::size_t(index)] = true;
+        m_toFile.push_back(index);
+    }
+
+    // About how many units above `after` touch `area`, from how densely each level is filled.
+    double expectedUnits(const QRectF& area, int after) const
+    {
+        const Bounds bounds = boundsOf(area);
+        double expected = 0;
+        for (const Level& level : m_levels) {
+            if (level.units.back() <= after || !touches(bounds, level.reach))
+                continue;
+            const Bounds inside = clipped(bounds, level.reach);
+            const double reachArea = (level.reach.right - level.reach.left) * (level.reach.bottom - level.reach.top);
+            const double insideArea = (inside.right - inside.left) * (inside.bottom - inside.top);
+            expected += double(level.units.size()) * (reachArea > 0 ? std::min(1.0, insideArea / reachArea) : 1.0);
+        }
+        return expected;
+    }
+
+    // Every unit with an index above `after` whose rectangle touches `area`, in ascending order.
+    void query(const QRectF& area, int after, std::vector<int>& found)
+    {
+        fileMoved();
+        found.clear();
+        if (++m_stamp == 0) {
+            std::fill(m_seen.begin(), m_seen.end(), 0);
+            m_stamp = 1;
+        }
+        const Bounds bounds = boundsOf(area);
+        const auto keep = [&](int index) {
+            if (m_seen[std::size_t(index)] != m_stamp && touches(boundsOf(m_rects[std::size_t(index)]), bounds)) {
+                m_seen[std::size_t(index)] = m_stamp;
+                found.push_back(index);
+            }
+        };
+        for (const Level& level : m_levels) {
+            // Only the part of the area where the level's units have been can hold one of them.
+            if (level.units.back() <= after || !touches(bounds, level.reach))
+                continue;
+            const Bounds inside = clipped(bounds, level.reach);
+            const CellGrid::Range fine = level.fine.rangeOf(inside);
+            const CellGrid::Range coarse = level.coarse.rangeOf(inside);
+            if (fine.cells() <= kCoarseFactor * kCoarseFactor) {
+                level.fine.visit(fine, after, keep);
+            } else if (coarse.cells() < double(level.units.size())) {
+                level.coarse.visit(coarse, after, keep);
+            } else {
+                // Looking at each unit of the level is cheaper than at each cell.
+                for (auto it = std::upper_bound(level.units.begin(), level.units.end(), after); it != level.units.end(); ++it)
+                    keep(*it);
             }
         }
+        // Many units found: reading them off in index order costs less than sorting them.
+        const std::size_t rest = m_seen.size() - std::size_t(after + 1);
+        if (double(found.size()) * std::log2(double(found.size()) + 1) > double(rest)) {
+            found.clear();
+            for (std::size_t i = std::size_t(after + 1); i < m_seen.size(); ++i) {
+                if (m_seen[i] == m_stamp)
+                    found.push_back(int(i));
+            }
+        } else {
+            std::sort(found.begin(), found.end());
+        }
     }
 
-    double m_cellSize;
-    std::unordered_map<std::uint64_t, std::vector<int>> m_cells;
-    std::vector<CellRange> m_ranges;
+private:
+    static constexpr double kCoarseFactor = 8;
+
+    void fileMoved()
+    {
+        for (int index : m_toFile) {
+            m_moved[std::size_t(index)] = false;
+            Filed& filed = m_filed[std::size_t(index)];
+            Level& level = m_levels[filed.level];
+            const Bounds bounds = boundsOf(m_rects[std::size_t(index)]);
+            level.reach = united(level.reach, bounds);
+            const CellGrid::Range fine = level.fine.rangeOf(bounds);
+            if (fine == filed.fine)
+                continue;
+            level.fine.refile(index, filed.fine, fine);
+            filed.fine = fine;
+            const CellGrid::Range coarse = level.coarse.rangeOf(bounds);
+            if (coarse == filed.coarse)
+                continue;
+            level.coarse.refile(index, filed.coarse, coarse);
+            filed.coarse = coarse;
+        }
+        m_toFile.clear();
+    }
+
+    struct Level
+    {
+        CellGrid fine;
+        CellGrid coarse;
+        Bounds reach;            // holds every place a unit of the level has been
+        std::vector<int> units;  // ascending
+    };
+
+    struct Filed
+    {
+        std::size_t level = 0;
+        CellGrid::Range fine{};
+        CellGrid::Range coarse{};
+    };
+
+    const std::vector<QRectF>& m_rects;
+    std::vector<Level> m_levels;  // only levels that hold a unit, finest first
+    std::vector<Filed> m_filed;
+    std::vector<bool> m_moved;
+    std::vector<int> m_toFile;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
 };
@@ -197,24 +419,23 @@ constexpr double kGridCoordinateLimit = 1e9;
 // The query area reaches this far beyond a unit: the clearance plus room for rounding.
 constexpr double kQueryReach = kClearance + 1;
 
-std::optional<double> gridCellSize(const std::vector<QRectF>& rects)
+// The cells of the finest level: a typical unit and the reach around it fit in about one.
+// The median, not the mean, so that a few huge group boxes do not coarsen the cells for all
+// the cards. None when a coordinate is out of reach of the grid.
+std::optional<double> baseCellSize(const std::vector<QRectF>& rects)
 {
-    double sum = 0;
+    std::vector<double> extents;
+    extents.reserve(rects.size());
     for (const QRectF& r : rects) {
         for (double v : {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}) {
             if (!std::isfinite(v) || std::abs(v) > kGridCoordinateLimit)
                 return std::nullopt;
         }
-        sum += std::max(std::abs(r.width()), std::abs(r.height()));
+        extents.push_back(extentOf(r));
     }
-    const double cellSize = std::max(64.0, sum / double(rects.size()) + 2 * kQueryReach);
-    // A few giant units would be filed in too many cells; compare every pair instead.
-    double cells = 0;
-    for (const QRectF& r : rects)
-        cells += (std::abs(r.width()) / cellSize + 2) * (std::abs(r.height()) / cellSize + 2);
-    if (cells > 64.0 * double(rects.size()) + 1e6)
-        return std::nullopt;
-    return cellSize;
+    const auto middle = extents.begin() + std::ptrdiff_t(extents.size() / 2);
+    std::nth_element(extents.begin(), middle, extents.end());
+    return std::max(64.0, *middle + 2 * kQueryReach);
 }
 
 }  // namespace
@@ -223,10 +444,10 @@ UnitMoves resolveOverlapsByEveryPair(std::vector<QRectF>& rects,
                                      const std::vector<std::optional<QUuid>>& clusterIDs,
                                      const std::optional<QUuid>& anchored)
 {
-    UnitMoves moves;
     const int count = int(rects.size());
     if (count < 2)
-        return moves;
+        return {};
+    MoveSums moves(rects.size());
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         bool pushed = false;
         for (int a = 0; a < count; ++a) {
@@ -236,7 +457,7 @@ UnitMoves resolveOverlapsByEveryPair(std::vector<QRectF>& rects,
         if (!pushed)
             break;
     }
-    return moves;
+    return moves.gathered();
 }
 
 UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::optional<QUuid>>& clusterIDs,
@@ -244,43 +465,84 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
 {
     if (rects.size() < 2)
         return {};
-    const std::optional<double> cellSize =
-        rects.size() > kGridThreshold ? gridCellSize(rects) : std::optional<double>();
+    const std::optional<double> cellSize = rects.size() > kGridThreshold ? baseCellSize(rects) : std::optional<double>();
     if (!cellSize)
         return resolveOverlapsByEveryPair(rects, clusterIDs, anchored);
 
     // The same visiting order as comparing every pair: for each a, the b above it in
-    // ascending order, each seeing the rectangles as earlier pushes left them. Pairs that are
-    // too far apart to conflict are skipped; after a push, a's new rectangle is queried again
-    // for the units above the partner just pushed.
+    // ascending order, each seeing the rectangles as earlier pushes left them. Only a and the
+    // partner just pushed move while a's row is visited, and the partners are behind, so the
+    // units near a are looked up once, with a margin; only when pushes carry a further than
+    // the margin are they looked up again, with twice the margin, for the units not yet
+    // visited. When looking up has cost more than visiting the rest of the row would (a large
+    // group box pushed far), the rest of the row is visited unit by unit.
     UnitGrid grid(rects, *cellSize);
-    UnitMoves moves;
+    MoveSums moves(rects.size());
+    std::vector<int> near;
     const int count = int(rects.size());
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         bool pushed = false;
         for (int a = 0; a < count; ++a) {
-            int after = a;
-            bool requery = true;
-            while (requery) {
-                requery = false;
-                const QRectF area = rects[std::size_t(a)].normalized().adjusted(-kQueryReach, -kQueryReach,
-                                                                                 kQueryReach, kQueryReach);
-                for (int b : grid.query(area, after)) {
-                    if (!pushPair(rects, clusterIDs, anchored, a, b, moves))
-                        continue;
-                    grid.update(a, rects[std::size_t(a)]);
-                    grid.update(b, rects[std::size_t(b)]);
-                    pushed = true;
-                    after = b;
-                    requery = true;
+            const QRectF& A = rects[std::size_t(a)];
+            // Only units above a are looked up in its row, so a is filed again once, after it.
+            bool aMoved = false;
+            const auto push = [&](int b) {
+                if (!pushPair(rects, clusterIDs, anchored, a, b, moves))
+                    return false;
+                grid.moved(b);
+                aMoved = true;
+                return true;
+            };
+            double margin = std::max(*cellSize, extentOf(A)) / 4;
+            QPointF lookedUpAt;
+            std::size_t lookedUp = 0;
+            const auto around = [&] {
+                const double reach = kQueryReach + margin;
+                return A.normalized().adjusted(-reach, -reach, reach, reach);
+            };
+            const auto lookUp = [&](int after) {
+                lookedUpAt = A.topLeft();
+                grid.query(around(), after, near);
+                lookedUp += near.size();
+            };
+            int visitFrom = count;
+            // A box over a good part of the canvas: visiting the row in order costs less than
+            // finding and sorting the many units under it.
+            if (grid.expectedUnits(around(), a) > double(count - a - 1) / 16) {
+                near.clear();
+                visitFrom = a + 1;
+            } else {
+                lookUp(a);
+            }
+            for (std::size_t i = 0; i < near.size();) {
+                const int b = near[i++];
+                if (!push(b))
+                    continue;
+                if (std::abs(A.x() - lookedUpAt.x()) <= margin && std::abs(A.y() - lookedUpAt.y()) <= margin)
+                    continue;
+                if (lookedUp > std::size_t(count - b) / 4) {
+                    visitFrom = b + 1;
                     break;
                 }
+                margin *= 2;
+                lookUp(b);
+                i = 0;
+            }
+            for (int b = visitFrom; b < count; ++b) {
+                // The horizontal half of the test that pushes, first: most units fail it.
+                const QRectF& B = rects[std::size_t(b)];
+                if (std::min(A.x() + A.width(), B.x() + B.width()) - std::max(A.x(), B.x()) + kClearance > 0)
+                    push(b);
+            }
+            if (aMoved) {
+                grid.moved(a);
+                pushed = true;
             }
         }
         if (!pushed)
             break;
     }
-    return moves;
+    return moves.gathered();
 }
 
 }  // namespace tivorel::CanvasLayoutUnits

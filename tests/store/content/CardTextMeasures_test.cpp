@@ -86,6 +86,11 @@ TEST(CardTextMeasures, CardHeights)
     // At 156 points or less a row holds 8 characters.
     EXPECT_EQ(textCardHeight(QStringLiteral("12345678").repeated(2) + QStringLiteral("\nx"), 100), 158);
     EXPECT_EQ(textCardHeight(QStringLiteral("123456789").repeated(2) + QStringLiteral("\nx"), 100), 180);
+    // Characters, not UTF-16 units: 16 emoji (32 units) fill two rows of 8, not four.
+    EXPECT_EQ(textCardHeight(QString(u"😀"_qs.repeated(16) + u"\nx"_qs), 100), 158);
+    EXPECT_EQ(textCardHeight(QString(u"e\u0301"_qs.repeated(16) + u"\nx"_qs), 100), 158);
+    // A carriage return and line feed is one character and no line break: one row of five.
+    EXPECT_EQ(textCardHeight(u"a\r\nb\r\nc"_qs, 300), 150);
     EXPECT_EQ(withoutIndent(QStringLiteral("\t  - x")), QStringLiteral("- x"));
     EXPECT_EQ(withoutIndent(QStringLiteral("   ")), QString());
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 
 namespace tivorel {
 namespace {
@@ -114,37 +116,98 @@ TEST(ResolveOverlaps, StopsAfterEightPasses)
     EXPECT_FALSE(more.empty());
 }
 
-TEST(ResolveOverlaps, IndexedSearchMatchesComparingEveryPair)
+// A canvas of units for comparing the indexed passes with the every-pair ones.
+struct OverlapShape
 {
-    // Random canvases large enough to use the grid: the result must be the same, to the bit,
-    // as visiting every pair.
+    std::string name;
+    std::vector<QRectF> rects;
+    std::vector<std::optional<QUuid>> clusters;
+    std::optional<QUuid> anchored;
+};
+
+std::vector<OverlapShape> overlapShapes()
+{
     std::mt19937 random(7);
-    for (int round = 0; round < 20; ++round) {
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    std::vector<OverlapShape> shapes;
+    const auto add = [&](std::string name, std::vector<QRectF> rects, int groups, bool anchorFirst) {
+        OverlapShape shape{std::move(name), std::move(rects), {}, std::nullopt};
+        for (std::size_t i = 0; i < shape.rects.size(); ++i)
+            shape.clusters.push_back(int(i) < groups ? std::optional<QUuid>(uuid(2000 + int(i))) : std::nullopt);
+        if (anchorFirst)
+            shape.anchored = shape.clusters.front();
+        shapes.push_back(std::move(shape));
+    };
+
+    // Cards scattered at densities from a heap to a sparse canvas, groups first as the unit list has them.
+    for (int round = 0; round < 12; ++round) {
         const int count = 60 + int(random() % 240);
         const double spread = 200.0 + double(random() % 3000);
-        std::uniform_real_distribution<double> position(0, spread);
-        std::uniform_real_distribution<double> size(40, 400);
         std::vector<QRectF> rects;
-        std::vector<std::optional<QUuid>> clusters;
-        for (int i = 0; i < count; ++i) {
-            rects.push_back(QRectF(position(random), position(random), size(random), size(random)));
-            clusters.push_back(i % 7 == 0 ? std::optional<QUuid>(uuid(2000 + i)) : std::nullopt);
+        for (int i = 0; i < count; ++i)
+            rects.push_back(QRectF(uniform(0, spread), uniform(0, spread), uniform(40, 400), uniform(40, 400)));
+        add("scattered " + std::to_string(round), rects, count / 7, round % 2 == 1);
+    }
+    // Groups whose members lie far apart: boxes spanning most of the canvas over the loose cards.
+    for (int round = 0; round < 4; ++round) {
+        const int cards = 200 + 50 * round;
+        const double side = std::sqrt(double(cards)) * 420;
+        std::vector<QRectF> rects;
+        for (int g = 0; g < cards / 40; ++g) {
+            const double left = uniform(0, side / 3);
+            const double top = uniform(0, side / 3);
+            rects.push_back(QRectF(left, top, uniform(side / 3, side - left), uniform(side / 3, side - top)));
         }
-        const std::optional<QUuid> anchored = round % 2 ? clusters[0] : std::nullopt;
+        for (int i = 0; i < cards; ++i)
+            rects.push_back(QRectF(uniform(0, side), uniform(0, side), uniform(96, 426), uniform(72, 362)));
+        add("far-apart groups " + std::to_string(round), rects, cards / 40, round % 2 == 1);
+    }
+    // Everything on one spot, which takes every pass.
+    add("a pile", std::vector<QRectF>(80, QRectF(10, 10, 200, 150)), 0, false);
+    // Sizes over five orders of magnitude, some pointing the other way and some empty.
+    {
+        std::vector<QRectF> rects;
+        for (int i = 0; i < 150; ++i) {
+            const double size = std::pow(10.0, uniform(-1, 4));
+            const double w = i % 5 == 0 ? -size : size;
+            const double h = i % 7 == 0 ? -size * 0.6 : size * 0.6;
+            rects.push_back(i % 23 == 0 ? QRectF(uniform(0, 8000), uniform(0, 8000), 0, 0)
+                                        : QRectF(uniform(0, 8000), uniform(0, 8000), w, h));
+        }
+        add("mixed sizes and directions", rects, 10, true);
+    }
+    // A row of cards under one box as long as the row, and far-off cards.
+    {
+        std::vector<QRectF> rects = {QRectF(-40, -60, 30000, 400)};
+        for (int i = 0; i < 120; ++i)
+            rects.push_back(QRectF(i * 250.0, 0, 220, 160));
+        for (int i = 0; i < 10; ++i)
+            rects.push_back(QRectF(1e7 + i * 100.0, -1e7, 300, 200));
+        add("a long box over a row", rects, 1, false);
+        add("a long anchored box over a row", rects, 1, true);
+    }
+    return shapes;
+}
 
-        std::vector<QRectF> indexed = rects;
-        std::vector<QRectF> everyPair = rects;
-        const UnitMoves a = CanvasLayoutUnits::resolveOverlaps(indexed, clusters, anchored);
-        const UnitMoves b = CanvasLayoutUnits::resolveOverlapsByEveryPair(everyPair, clusters, anchored);
-        ASSERT_EQ(a.size(), b.size()) << "round " << round;
+TEST(ResolveOverlaps, IndexedSearchMatchesComparingEveryPair)
+{
+    // The result must be the same, to the bit, as visiting every pair.
+    for (const OverlapShape& shape : overlapShapes()) {
+        SCOPED_TRACE(shape.name);
+        std::vector<QRectF> indexed = shape.rects;
+        std::vector<QRectF> everyPair = shape.rects;
+        const UnitMoves a = CanvasLayoutUnits::resolveOverlaps(indexed, shape.clusters, shape.anchored);
+        const UnitMoves b = CanvasLayoutUnits::resolveOverlapsByEveryPair(everyPair, shape.clusters, shape.anchored);
+        EXPECT_FALSE(b.empty());
+        ASSERT_EQ(a.size(), b.size());
         for (const auto& [index, move] : b) {
-            ASSERT_TRUE(a.count(index));
-            ASSERT_EQ(a.at(index).x(), move.x()) << "round " << round << " unit " << index;
-            ASSERT_EQ(a.at(index).y(), move.y()) << "round " << round << " unit " << index;
+            ASSERT_TRUE(a.count(index)) << "unit " << index;
+            ASSERT_EQ(a.at(index).x(), move.x()) << "unit " << index;
+            ASSERT_EQ(a.at(index).y(), move.y()) << "unit " << index;
         }
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            ASSERT_EQ(indexed[i].x(), everyPair[i].x());
-            ASSERT_EQ(indexed[i].y(), everyPair[i].y());
+        for (std::size_t i = 0; i < indexed.size(); ++i) {
+            ASSERT_EQ(indexed[i].x(), everyPair[i].x()) << "unit " << i;
+            ASSERT_EQ(indexed[i].y(), everyPair[i].y()) << "unit " << i;
         }
     }
 }
