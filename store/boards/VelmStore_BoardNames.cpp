@@ -4,6 +4,7 @@
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/VelmStore.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
@@ -75,7 +76,10 @@ void VelmStore_BoardNames::renameBoard(const std::optional<QUuid>& id, const QSt
             parentFolder = m_boards.boardFolderURL(record.parentID);
         if (!parentFolder)
             parentFolder = root;
-        if (record.folderPath && parentFolder && library) {
+        // A canvas over a folder of the person's own outside the library takes the new name
+        // alone: that folder never moves.
+        if (record.folderPath && parentFolder && library
+            && FileWorkspaceSupport::staysInsideLibrary(*record.folderPath, root)) {
             const QString oldFolder = LibraryPaths::standardized(*record.folderPath);
             const QString newFolder = LibraryPaths::standardized(*parentFolder + u'/' + folderName);
             if (newFolder != oldFolder) {
@@ -91,7 +95,7 @@ void VelmStore_BoardNames::renameBoard(const std::optional<QUuid>& id, const QSt
         store.setBoards(boards);
     } else {
         const auto oldFolder = m_boards.boardFolderURL(std::nullopt);
-        if (oldFolder && root && library) {
+        if (oldFolder && root && library && FileWorkspaceSupport::staysInsideLibrary(*oldFolder, root)) {
             const QString newFolder = LibraryPaths::standardized(*root + u'/' + folderName);
             if (newFolder != LibraryPaths::standardized(*oldFolder)) {
                 if (!library->canvasFolders().renameFolder(*oldFolder, newFolder))

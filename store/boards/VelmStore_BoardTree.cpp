@@ -4,6 +4,7 @@
 #include "store/boards/VelmStore_BoardOrder.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/VelmStore.h"
+#include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryPaths.h"
 
 #include <QFileInfo>
@@ -44,6 +45,10 @@ bool VelmStore_BoardTree::moveFolderUnder(const QUuid& id, const std::optional<Q
     if (!destination)
         return true;
     const QString oldFolder = LibraryPaths::standardized(*b->folderPath);
+    // A folder of the person's own outside the library stays where it is; the canvas moves
+    // in the tree alone.
+    if (!FileWorkspaceSupport::staysInsideLibrary(oldFolder, m_boards.libraryRoot()))
+        return true;
     const QString enclosing = LibraryPaths::standardized(QFileInfo(oldFolder).absolutePath());
     if (enclosing == LibraryPaths::standardized(*destination))
         return true;

@@ -5,6 +5,7 @@
 #include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_Duplication.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/library/VelmStore_CardMoves.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 
@@ -35,7 +36,10 @@ void VelmStore_CardTitles::renameCard(const QUuid& id, const QString& name)
         return;
     const VelmCard card = m_store.cards().at(index);
 
-    if (card.filePath && QFileInfo::exists(*card.filePath)) {
+    // Only a file the library owns takes the new name: a person's own file outside it, a file
+    // another card also shows, or one reached through a link keeps its name, and the card
+    // takes the name as its title.
+    if (card.filePath && QFileInfo::exists(*card.filePath) && m_store.library().cardMoves().ownsItsFile(card)) {
         const QFileInfo old(*card.filePath);
         const QFileInfo typed(trimmed);
         // A note's file stays Markdown whatever the name looks like, or the library would

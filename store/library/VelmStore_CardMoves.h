@@ -44,10 +44,11 @@ public:
     void putCardsBack(const QList<MovedCardFile>& moves);
 
     QString nameOfBoard(const std::optional<QUuid>& boardID) const;
+    // Whether the card's file is the library's to move or rename: inside the library with links
+    // resolved, not a reference or visual duplicate, and shown by no other card.
+    bool ownsItsFile(const VelmCard& card) const;
 
 private:
-    // Whether a move takes the card's file along.
-    bool ownsItsFile(const VelmCard& card) const;
     // Why this card may not go to `folder` at all; none when it may.
     std::optional<QString> whyItCannotLeave(const VelmCard& card, const QString& folder) const;
 

@@ -1,6 +1,10 @@
 // The library keeps to itself: links in it, FIFOs, and stored canvas folders outside it or
 // above it never make the app write, move or recycle anything outside the data folder. Each case
 // lists and checksums a decoy folder beside the data folder before and after.
+#include "store/boards/VelmStore_BoardNames.h"
+#include "store/boards/VelmStore_BoardTree.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/content/VelmStore_CardTitles.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -351,6 +355,48 @@ TEST(LibraryConfinement, AReferencedFolderWithSubfoldersIsOnlyShown)
     app.store->undoManager().redo();
     EXPECT_EQ(app.store->boards().size(), boardsBefore + 1);
     app.expectDecoyUntouched();
+}
+
+// Renaming a canvas over a folder of the person's own, moving it under another canvas, and
+// renaming the cards of files it does not own leave every outside name as it was.
+TEST(LibraryConfinement, RenamesAndTreeMovesLeaveThePersonsFilesAlone)
+{
+    ConfinedApp app;
+    app.noteTheDecoy();
+    const VelmBoard other = app.addCanvas(QStringLiteral("Parent"));
+    VelmStore_AddingFiles& adding = app.lib().addingFiles();
+    adding.isTemporary = [](const QString&) { return false; };
+    adding.importMode = [] { return FileImportMode::reference; };
+    adding.addFile(app.decoy.path(), QPointF(), std::optional<std::optional<QUuid>>(std::nullopt));
+    const VelmBoard canvas = app.store->boards().last();
+    ASSERT_EQ(canvas.folderPath, QDir::cleanPath(app.decoy.path()));
+
+    app.store->boardOps().names().renameBoard(canvas.id, QStringLiteral("Renamed here"));
+    app.store->boardOps().tree().moveBoard(canvas.id, other.id);
+    const VelmCard* shown = app.cardAt(app.outside(QStringLiteral("secret.md")));
+    ASSERT_NE(shown, nullptr);
+    app.store->cardTitles().renameCard(shown->id, QStringLiteral("Not my name"));
+    app.expectDecoyUntouched();
+    const auto renamed = std::find_if(app.store->boards().cbegin(), app.store->boards().cend(),
+                                      [&](const VelmBoard& b) { return b.id == canvas.id; });
+    ASSERT_NE(renamed, app.store->boards().cend());
+    EXPECT_EQ(renamed->name, QStringLiteral("Renamed here"));
+    EXPECT_EQ(renamed->parentID, other.id);
+    EXPECT_EQ(renamed->folderPath, QDir::cleanPath(app.decoy.path()));
+
+    // A visual duplicate shares its original's file: renaming it leaves the file under its name.
+    VelmCard note;
+    note.body = QStringLiteral("Shared words");
+    app.lib().textCardFiles().writeTextCardFile(note, std::nullopt, QStringLiteral("Note"));
+    VelmCard twin = note;
+    twin.id = QUuid::createUuid();
+    twin.isVisualDuplicate = true;
+    QList<VelmCard> cards = app.store->cards();
+    cards << note << twin;
+    app.store->setCards(cards);
+    app.store->cardTitles().renameCard(twin.id, QStringLiteral("Twin name"));
+    EXPECT_TRUE(QFileInfo::exists(*note.filePath));
+    EXPECT_EQ(app.store->card(note.id)->filePath, note.filePath);
 }
 
 }  // namespace
