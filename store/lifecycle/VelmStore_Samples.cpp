@@ -1,11 +1,12 @@
 #include "store/lifecycle/VelmStore_Samples.h"
 
 #include "platform/Clock.h"
-#include "store/core/Preferences.h"
-#include "store/core/VelmStore.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_CanvasCards.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/layout/VelmStore_Layout.h"
 #include "store/library/FileWorkspaceSupport.h"
 
 #include <QDir>
@@ -211,6 +212,10 @@ std::optional<QUuid> VelmStore_Samples::placeSampleBoard(std::optional<ResolvedL
             card.face = samples.at(i).face;
         if (samples.at(i).colorIndex)
             card.colorIndex = samples.at(i).colorIndex;
+        // The scan took the files in as arrivals waiting to be placed; laid out in the grid
+        // they are placed, and a "to place" mark on them would tell the person otherwise.
+        card.isUnplacedFile.reset();
+        card.tags.removeAll(VelmStore_Layout::waitingTag());
         m_store.setCard(card);
     }
     if (m_library.rebuildFolderMonitors)

@@ -1,6 +1,6 @@
-#include "store/core/VelmStore.h"
-
 #include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/layout/VelmStore_Layout.h"
 #include "store/lifecycle/FirstRunSamples.h"
 #include "store/lifecycle/VelmStore_Migrations.h"
 #include "store/lifecycle/VelmStore_Samples.h"
@@ -81,6 +81,9 @@ TEST(VelmStoreSamples, PracticeCanvasLaysOutTheWrittenSamplesInAGrid)
         EXPECT_EQ(card.createdBy, CardAuthor::system);
         EXPECT_EQ(card.face, samples.at(index).face);
         EXPECT_EQ(card.colorIndex, samples.at(index).colorIndex);
+        // Laid out in the grid, a sample is placed: it carries no "to place" mark.
+        EXPECT_FALSE(card.isUnplacedFile.value_or(false)) << name.toStdString();
+        EXPECT_FALSE(card.tags.contains(VelmStore_Layout::waitingTag())) << name.toStdString();
     }
 }
 
