@@ -45,7 +45,7 @@ def from_cpp(text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("cpp", type=pathlib.Path)
-    parser.add_argument("--origin", default="app", choices=["spec", "written", "app", "host"])
+    parser.add_argument("--origin", default="app", choices=["given", "written", "app", "host"])
     parser.add_argument("--write", action="store_true", help="append the new rows to texts.tsv")
     args = parser.parse_args()
 

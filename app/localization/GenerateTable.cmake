@@ -5,7 +5,7 @@
 #   key       the Chinese text exactly as the code passes it to L
 #   english   its English twin
 #   context   empty, or the context word: the table key becomes "key|context" (for LContext)
-#   origin    where the English comes from: spec, written, app or host
+#   origin    where the English comes from: given, written, app or host
 # Inside a field, \t is a tab, \n a line break and \\ a backslash; no other escape is allowed.
 # Those three escapes mean the same in a C++ literal, so a field goes into u"..." as it stands
 # once its double quotes are escaped.
@@ -29,7 +29,7 @@ string(REPLACE "[" "${openBracket}" content "${content}")
 string(REPLACE "]" "${closeBracket}" content "${content}")
 string(REPLACE "\n" ";" lines "${content}")
 
-set(allowedOrigins spec written app host)
+set(allowedOrigins given written app host)
 set(rows "")
 set(count 0)
 set(lineNumber 0)
