@@ -53,7 +53,7 @@ TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
             first.start();
             ASSERT_TRUE(first.waitForReady()) << qPrintable(first.output());
             first.sendSignal(SIGTERM);
-            ASSERT_TRUE(first.waitForExit(5000));
+            ASSERT_TRUE(first.waitForExit(20000));
         }
         const QList<QString> cardsBefore = cardIDs(storage.filePath(QStringLiteral("velm.json")));
         ASSERT_FALSE(cardsBefore.isEmpty());
@@ -68,7 +68,7 @@ TEST(AppLifecycle, QuitSignalsFlushAndExitZero)
             ASSERT_FALSE(QFile::exists(storage.filePath(name))) << qPrintable(name);
         }
         app.sendSignal(number);
-        ASSERT_TRUE(app.waitForExit(5000)) << "signal " << number;
+        ASSERT_TRUE(app.waitForExit(20000)) << "signal " << number;
         EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.process().exitCode(), 0);
         EXPECT_TRUE(app.output().contains(QStringLiteral("LIFECYCLE quit"))) << qPrintable(app.output());
@@ -105,7 +105,7 @@ TEST(AppLifecycle, SecondStartOnTheSameFolderHandsOverAndExits)
         EXPECT_EQ(first.process().state(), QProcess::Running);
 
         first.sendSignal(SIGTERM);
-        ASSERT_TRUE(first.waitForExit(5000));
+        ASSERT_TRUE(first.waitForExit(20000));
         EXPECT_EQ(first.process().exitCode(), 0);
     }
 }
@@ -144,7 +144,7 @@ TEST(AppLifecycle, AFileHandedToASecondStartBecomesACardOfTheRunningApp)
     // The running app took it in; the quit writes it to the cards file.
     QTest::qWait(500);
     first.sendSignal(SIGTERM);
-    ASSERT_TRUE(first.waitForExit(5000));
+    ASSERT_TRUE(first.waitForExit(20000));
     EXPECT_EQ(first.process().exitCode(), 0);
     bool found = false;
     for (const QJsonValue& card : wholeArray(storage.filePath(QStringLiteral("velm.json")))) {

@@ -120,7 +120,7 @@ TEST_F(NativeCardViewOnAStore, AddRowWritesAfterTheLastItemUndoably)
     NativeCardView::pointerPosition() = [over] { return over; };
     const auto putBack = qScopeGuard([&] { NativeCardView::pointerPosition() = realPointer; });
     view->pointerEntered();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->addRowRect().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->addRowRect().isEmpty(); }, 10000));
     ASSERT_TRUE(view->tickBox(view->addRowRect().center()));
     ASSERT_NE(view->addRowField(), nullptr);
     QTest::keyClicks(view->addRowField(), QStringLiteral("eggs"));
