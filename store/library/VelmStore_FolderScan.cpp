@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "platform/Timestamp.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
@@ -10,6 +11,7 @@
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_Snapshots.h"
+#include "store/library/VelmStore_TextCardFiles.h"
 #include "store/outsideedits/ExternalFileChange.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
 #include "store/services/ExternalAIGuide.h"
@@ -48,6 +50,35 @@ bool mayBecomeCanvas(const QFileInfo& entry, const QString& root)
 {
     return isDirectory(entry) && !entry.isSymLink() && !entry.isHidden() && !entry.fileName().startsWith(u'.')
            && FileWorkspaceSupport::staysInsideLibrary(entry.filePath(), root);
+}
+
+// Nothing but hidden entries and names that never become cards: the person's files are gone.
+bool holdsNoFiles(const QString& folder)
+{
+    bool listed = false;
+    for (const QFileInfo& entry : listFolder(folder, &listed)) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(u'.') && !VelmStore_FolderScan::isNeverACard(name))
+            return false;
+    }
+    return true;
+}
+
+// The file cards whose files the library holds and still finds, by the folder holding them.
+QHash<QString, int> presentFileCardsByFolder(const QList<VelmCard>& cards)
+{
+    QHash<QString, int> counts;
+    for (const VelmCard& card : cards) {
+        if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
+            ++counts[standardized(QFileInfo(*card.filePath).absolutePath())];
+    }
+    return counts;
+}
+
+// Three or more file cards and nothing left in their folder: emptied from outside.
+bool looksEmptiedFromOutside(const QString& folder, int fileCards)
+{
+    return fileCards >= 3 && QFileInfo::exists(folder) && holdsNoFiles(folder);
 }
 
 }  // namespace
@@ -110,6 +141,41 @@ QPointF VelmStore_FolderScan::unplacedOrigin(const std::optional<QUuid>& boardID
 
 void VelmStore_FolderScan::scanBoardFolders()
 {
+    scan(nullptr);
+}
+
+void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
+{
+    const auto& rootPath = m_library.libraryRoot();
+    if (!rootPath)
+        return;
+    const QString root = standardized(*rootPath);
+    // The library root holds the canvases themselves, and whether the library looks emptied is
+    // judged over all of its folders: those need the whole look.
+    if (reported.isEmpty() || reported.contains(root) || m_libraryLooksEmptied || !m_emptiedFolders.isEmpty()
+        || !QFileInfo(root).isDir()) {
+        scan(nullptr);
+        return;
+    }
+    QSet<QString> known;
+    if (const auto folder = m_library.canvasFolders().boardFolderURL(std::nullopt))
+        known.insert(standardized(*folder));
+    for (const VelmBoard& board : m_library.host().boards()) {
+        if (board.folderPath)
+            known.insert(standardized(*board.folderPath));
+    }
+    const QHash<QString, int> counts = presentFileCardsByFolder(m_library.host().cards());
+    for (const QString& folder : reported) {
+        if (!known.contains(folder) || looksEmptiedFromOutside(folder, counts.value(folder))) {
+            scan(nullptr);
+            return;
+        }
+    }
+    scan(&reported);
+}
+
+void VelmStore_FolderScan::scan(const QSet<QString>* only)
+{
     const auto& rootPath = m_library.libraryRoot();
     if (!rootPath)
         return;
@@ -164,7 +230,7 @@ void VelmStore_FolderScan::scanBoardFolders()
     // Folders at the top of the library are canvases.
     const QString defaultFolder = standardized(folders.boardFolderURL(std::nullopt).value_or(QString()));
     bool rootListed = false;
-    for (const QFileInfo& entry : listFolder(root, &rootListed)) {
+    for (const QFileInfo& entry : only ? QFileInfoList() : listFolder(root, &rootListed)) {
         if (!mayBecomeCanvas(entry, root) || standardized(entry.filePath()) == defaultFolder)
             continue;
         adoptFolder(entry, std::nullopt);
@@ -176,12 +242,41 @@ void VelmStore_FolderScan::scanBoardFolders()
         QString path;
     };
     QList<Folder> scanList;
+    QSet<QString> scanned;
+    auto addToScan = [&](const std::optional<QUuid>& boardID, const QString& path) {
+        if (only && !only->contains(path))
+            return;
+        scanList << Folder{boardID, path};
+        scanned.insert(path);
+    };
     if (!defaultFolder.isEmpty())
-        scanList << Folder{std::nullopt, defaultFolder};
+        addToScan(std::nullopt, defaultFolder);
     for (const VelmBoard& board : boards) {
         if (board.folderPath)
-            scanList << Folder{board.id, standardized(*board.folderPath)};
+            addToScan(board.id, standardized(*board.folderPath));
     }
+
+    // Cards whose files left a scanned folder: one that turns up in another scanned folder
+    // (moved between canvases from outside) keeps its card. A move reports both folders.
+    QHash<QString, qsizetype> movedAway;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const VelmCard& card = cards.at(i);
+        if (!card.filePath || !card.fileResourceIdentifier || card.isExternalFileReference.value_or(false))
+            continue;
+        if (scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())) && !QFileInfo::exists(*card.filePath))
+            movedAway.insert(*card.fileResourceIdentifier, i);
+    }
+
+    // A file system gives a deleted file's number to the next new one: the file is the card's
+    // own only if it is still as the card or the app's last write saw it (a move keeps its date).
+    auto isTheSameFile = [&](const VelmCard& card, const QString& path) {
+        const auto date = FileWorkspaceSupport::modificationDate(path);
+        if (date && card.fileModifiedAt && fromDateTime(*date) == *card.fileModifiedAt)
+            return true;
+        const auto written = m_library.textCardFiles().ownTextWrite(standardized(*card.filePath));
+        const auto stamp = FileWorkspaceSupport::fileStamp(path);
+        return written && stamp && written->modified == stamp->modified && written->size == stamp->size;
+    };
 
     for (const Folder& folder : scanList) {
         bool listed = false;
@@ -266,6 +361,23 @@ void VelmStore_FolderScan::scanBoardFolders()
                 byPath.insert(p, i);
                 continue;
             }
+            if (const auto moved = identity ? movedAway.constFind(*identity) : movedAway.constEnd();
+                moved != movedAway.constEnd() && isTheSameFile(cards.at(*moved), p)) {
+                const qsizetype i = *moved;
+                movedAway.erase(moved);
+                VelmCard& card = cards[i];
+                m_library.fileCards().refreshFileCard(card, p);
+                if (card.boardID != folder.boardID) {
+                    // It arrives on this canvas the way a new file does, with its words and history.
+                    const QPointF at = shelf ? shelf->place(card.width, card.height) : spot;
+                    card.boardID = folder.boardID;
+                    card.x = at.x();
+                    card.y = at.y();
+                    card.isUnplacedFile = true;
+                }
+                byPath.insert(p, i);
+                continue;
+            }
             // A file another canvas's card already shows (a card moved or deleted without the
             // file it only refers to) does not come back as a second card.
             if (std::any_of(cards.cbegin(), cards.cend(), [&](const VelmCard& other) {
@@ -297,36 +409,24 @@ void VelmStore_FolderScan::scanBoardFolders()
         }
     }
 
-    // Folders emptied from outside: three or more file cards and nothing left in the folder.
-    QHash<QString, int> counts;
-    for (const VelmCard& card : cards) {
-        if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
-            ++counts[standardized(QFileInfo(*card.filePath).absolutePath())];
-    }
+    // Folders emptied from outside. A scan of reported folders runs only when none of them
+    // looks emptied and nothing else did before, so that judgement stays as it was.
     QSet<QString> emptied;
-    bool everyCountedFolderEmptied = !counts.isEmpty();
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        bool isEmptied = false;
-        if (it.value() >= 3 && QFileInfo::exists(it.key())) {
-            bool listed = false;
-            isEmptied = true;
-            for (const QFileInfo& entry : listFolder(it.key(), &listed)) {
-                const QString name = entry.fileName();
-                if (!name.startsWith(u'.') && !isNeverACard(name)) {
-                    isEmptied = false;
-                    break;
-                }
-            }
+    bool looksEmptied = false;
+    if (!only) {
+        const QHash<QString, int> counts = presentFileCardsByFolder(cards);
+        bool everyCountedFolderEmptied = !counts.isEmpty();
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (looksEmptiedFromOutside(it.key(), it.value()))
+                emptied.insert(it.key());
+            else
+                everyCountedFolderEmptied = false;
         }
-        if (isEmptied)
-            emptied.insert(it.key());
-        else
-            everyCountedFolderEmptied = false;
+        const bool rootExists = QFileInfo(root).isDir();
+        if (!rootExists && !counts.isEmpty())
+            emptied.insert(root);
+        looksEmptied = !rootExists || everyCountedFolderEmptied;
     }
-    const bool rootExists = QFileInfo(root).isDir();
-    if (!rootExists && !counts.isEmpty())
-        emptied.insert(root);
-    const bool looksEmptied = !rootExists || everyCountedFolderEmptied;
     if (looksEmptied != m_libraryLooksEmptied) {
         m_libraryLooksEmptied = looksEmptied;
         emit libraryLooksEmptiedChanged(looksEmptied);
@@ -345,6 +445,9 @@ void VelmStore_FolderScan::scanBoardFolders()
         if (!card.filePath)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
+        // Files in folders nobody reported are as the last scan left them.
+        if (only && !isReference && !scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())))
+            continue;
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
                 card.filePath = *found;
@@ -387,11 +490,25 @@ void VelmStore_FolderScan::scanBoardFolders()
 
     if (cards != host.cards())
         host.setCards(cards);
-    if (boards != host.boards()) {
+    const bool boardsChanged = boards != host.boards();
+    if (boardsChanged) {
         host.setBoards(boards);
         m_library.folderWatching().rebuildFolderMonitors();
     }
-    rememberFolderListings();
+    if (only && !boardsChanged) {
+        for (const QString& folder : std::as_const(scanned)) {
+            if (const auto listing = folderListing(folder))
+                m_folderListings.insert(folder, *listing);
+            else
+                m_folderListings.remove(folder);
+        }
+    } else {
+        rememberFolderListings();
+    }
+    QStringList looked;
+    for (const Folder& folder : std::as_const(scanList))
+        looked << folder.path;
+    emit foldersScanned(looked);
     host.afterFolderScan();
     m_library.snapshots().addNotesToTodaysCopy();
 }

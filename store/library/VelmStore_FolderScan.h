@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -48,7 +49,13 @@ public:
 
     explicit VelmStore_FolderScan(VelmStore_Library& library);
 
+    // The whole look: every folder of the library.
     void scanBoardFolders();
+    // Only these folders (standardized canvas folders) after an outside change: their files
+    // are reconciled with their cards and everything else is left as it is. Falls back to the
+    // whole look when a library-wide judgement could come out differently: the library root
+    // itself changed, a folder belongs to no canvas, or the library or a folder looks emptied.
+    void scanReportedFolders(const QSet<QString>& folders);
 
     // The point around which new cards of a canvas are put: near the top right of the view
     // for the canvas on screen, else near (80, 80).
@@ -70,8 +77,13 @@ public:
 signals:
     void libraryLooksEmptiedChanged(bool value);
     void emptiedFoldersChanged();
+    // A scan listed these folders (standardized), the whole library or only reported ones.
+    void foldersScanned(const QStringList& folders);
 
 private:
+    // Null for the whole look.
+    void scan(const QSet<QString>* only);
+
     VelmStore_Library& m_library;
     QHash<QString, FolderListing> m_folderListings;
     bool m_libraryLooksEmptied = false;

@@ -96,10 +96,14 @@ void VelmStore_FolderWatching::handleReportedPaths(const QStringList& reported)
 {
     for (const QString& p : reported) {
         if (p.endsWith(u'/')) {
+            // A whole tree to look at (lost events, a root gone or back) over watched folders asks
+            // for the whole look; a folder just made inside one is seen through its parent.
             const QString r = LibraryPaths::resolved(p.chopped(1));
             for (auto it = m_resolvedToWatched.cbegin(); it != m_resolvedToWatched.cend(); ++it) {
-                if (it.key() == r || it.key().startsWith(r + u'/'))
+                if (it.key() == r || it.key().startsWith(r + u'/')) {
+                    m_wholeLookAsked = true;
                     markChanged(it.value());
+                }
             }
             continue;
         }
@@ -133,18 +137,21 @@ void VelmStore_FolderWatching::scheduleFolderScan()
 void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
 {
     const QSet<QString> changed = std::exchange(m_changedFolders, {});
-    bool needsScan = changed.isEmpty();
+    const bool wholeLook = std::exchange(m_wholeLookAsked, false);
+    // Only the folders something else changed are looked at again.
+    QSet<QString> reallyChanged;
     for (const QString& folder : changed) {
-        if (!folderChangedOnlyByOwnWrites(folder)) {
-            needsScan = true;
-            break;
-        }
+        if (!folderChangedOnlyByOwnWrites(folder))
+            reallyChanged.insert(folder);
     }
-    if (!needsScan) {
+    if (!changed.isEmpty() && reallyChanged.isEmpty()) {
         emit folderReportsWeighed(false);
         return;
     }
-    m_library.folderScan().scanBoardFolders();
+    if (wholeLook || changed.isEmpty())
+        m_library.folderScan().scanBoardFolders();
+    else
+        m_library.folderScan().scanReportedFolders(reallyChanged);
     emit folderScanRan();
     emit folderReportsWeighed(true);
 }

@@ -19,7 +19,7 @@ class LibraryFileEvents;
 class VelmStore_Library;
 
 // Watches the library folder, the default canvas's folder and every canvas folder with one
-// event stream, and runs the folder scan 0.35 s after the last report (at most 2 s after the
+// event stream, and runs the folder scan over the reported folders 0.35 s after the last report (at most 2 s after the
 // first one while reports keep coming), unless every reported folder changed only
 // through the app's own text-file writes (so typing in a note does not rescan the library).
 // Also keeps the files the person hid from the canvases.
@@ -79,6 +79,7 @@ private:
     QSet<QString> m_watchedPaths;
     QHash<QString, QString> m_resolvedToWatched;
     QSet<QString> m_changedFolders;
+    bool m_wholeLookAsked = false;
     QTimer m_pendingFolderScan;
     QElapsedTimer m_waitingSince;
     QSet<QString> m_hiddenFilePaths;

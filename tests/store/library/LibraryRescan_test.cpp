@@ -1,0 +1,179 @@
+// An outside change looks again only at the folders it touched: a real store over a library
+// of many canvases, its watcher on, and files changed by other programs.
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/library/VelmStore_FolderScan.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace tivorel {
+namespace {
+
+constexpr int kRescanWaitMs = 8000;
+constexpr int kCanvasCount = 12;
+
+// A library of canvases "Canvas 0" … "Canvas 11", each with one note, opened the way the app
+// opens it, watcher on.
+struct ManyCanvases
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store;
+
+    ManyCanvases()
+    {
+        for (int i = 0; i < kCanvasCount; ++i)
+            test::put(folder(i) + QStringLiteral("/Note.md"), QStringLiteral("Note of canvas %1\n").arg(i).toUtf8());
+        store = std::make_unique<VelmStore>(
+            storage.path(), storage.libraryRoot(), true,
+            std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    }
+    QString folder(int i) const
+    {
+        return QDir::cleanPath(QDir(storage.libraryRoot()).filePath(QStringLiteral("Canvas %1").arg(i)));
+    }
+    QString note(int i) const { return folder(i) + QStringLiteral("/Note.md"); }
+    std::optional<VelmCard> cardFor(const QString& path) const
+    {
+        for (const VelmCard& card : store->cards()) {
+            if (card.filePath && QDir::cleanPath(*card.filePath) == QDir::cleanPath(path))
+                return card;
+        }
+        return std::nullopt;
+    }
+    std::optional<VelmBoard> board(const QString& name) const
+    {
+        for (const VelmBoard& b : store->boards()) {
+            if (b.name == name)
+                return b;
+        }
+        return std::nullopt;
+    }
+    VelmStore_FolderScan& scan() { return store->library().folderScan(); }
+};
+
+// The folders listed by the scan that first shows what `shows` waits for.
+std::optional<QStringList> foldersOfTheScanThatShows(ManyCanvases& lib, const std::function<bool()>& shows)
+{
+    std::optional<QStringList> looked;
+    const QMetaObject::Connection connection =
+        QObject::connect(&lib.scan(), &VelmStore_FolderScan::foldersScanned, [&](const QStringList& folders) {
+            if (!looked && shows())
+                looked = folders;
+        });
+    test::waitUntil([&] { return looked.has_value(); }, kRescanWaitMs);
+    QObject::disconnect(connection);
+    return looked;
+}
+
+TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
+{
+    ManyCanvases lib;
+    ASSERT_GE(lib.store->boards().size(), qsizetype(kCanvasCount));
+    ASSERT_TRUE(lib.cardFor(lib.note(3)));
+
+    QFile file(lib.note(3));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Added in another editor\n");
+    file.close();
+
+    const auto looked = foldersOfTheScanThatShows(lib, [&] {
+        const auto card = lib.cardFor(lib.note(3));
+        return card && card->body.contains(QStringLiteral("Added in another editor"));
+    });
+    ASSERT_TRUE(looked) << "the edit never reached the card";
+    EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
+    for (int i = 0; i < kCanvasCount; ++i)
+        EXPECT_TRUE(lib.cardFor(lib.note(i))) << "canvas " << i << " lost its note";
+}
+
+// A new file, a removed file and a new folder each change their own canvas, as a whole look
+// would, and the scan that shows them looked only at that canvas's folder.
+TEST(LibraryRescan, NewRemovedAndFolderChangesStayInTheirFolder)
+{
+    ManyCanvases lib;
+    struct Case
+    {
+        const char* name;
+        int canvas;
+        std::function<void()> change;
+        std::function<bool()> shows;
+    };
+    const QString added = lib.folder(2) + QStringLiteral("/Added.md");
+    const QUuid removedID = lib.cardFor(lib.note(4)).value_or(VelmCard{}).id;
+    const std::optional<VelmBoard> parent = lib.board(QStringLiteral("Canvas 5"));
+    ASSERT_TRUE(parent);
+    const QList<Case> cases{
+        {"new file", 2, [&] { test::put(added, "New from outside\n"); },
+         [&] {
+             const auto card = lib.cardFor(added);
+             return card && card->boardID == lib.board(QStringLiteral("Canvas 2"))->id;
+         }},
+        {"removed file", 4, [&] { ASSERT_TRUE(QFile::remove(lib.note(4))); },
+         [&] {
+             for (const VelmCard& card : lib.store->cards()) {
+                 if (card.id == removedID)
+                     return card.fileIsMissing.value_or(false);
+             }
+             return false;
+         }},
+        {"new sub-folder", 5, [&] { ASSERT_TRUE(QDir().mkpath(lib.folder(5) + QStringLiteral("/Inside"))); },
+         [&] {
+             const auto sub = lib.board(QStringLiteral("Inside"));
+             return sub && sub->parentID == parent->id;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const auto looked = foldersOfTheScanThatShows(lib, c.shows);
+        ASSERT_TRUE(looked) << "the change never showed";
+        EXPECT_EQ(looked->join(u'\n'), lib.folder(c.canvas));
+    }
+    // The removed note is recorded as removed from outside, as before.
+    EXPECT_TRUE(std::any_of(lib.store->externalChanges().cbegin(), lib.store->externalChanges().cend(),
+                            [&](const ExternalFileChange& change) { return change.card == removedID; }));
+}
+
+// A file moved from one canvas's folder to another's outside the app keeps its card, which
+// now belongs to the canvas it arrived on: one card, not a new one beside a missing one.
+// Both the watcher's look at the two folders and the whole look at start-up keep it.
+TEST(LibraryRescan, AFileMovedBetweenCanvasesKeepsItsCard)
+{
+    for (const bool wholeLook : {false, true}) {
+        SCOPED_TRACE(wholeLook ? "whole look" : "watcher");
+        ManyCanvases lib;
+        const auto before = lib.cardFor(lib.note(1));
+        ASSERT_TRUE(before);
+        const qsizetype cardCount = lib.store->cards().size();
+        const QString moved = lib.folder(6) + QStringLiteral("/Note from 1.md");
+        ASSERT_TRUE(QFile::rename(lib.note(1), moved));
+        if (wholeLook)
+            lib.scan().scanBoardFolders();
+        ASSERT_TRUE(test::waitUntil([&] { return lib.cardFor(moved).has_value(); }, kRescanWaitMs));
+
+        const VelmCard after = *lib.cardFor(moved);
+        EXPECT_EQ(after.id, before->id);
+        EXPECT_EQ(after.boardID, lib.board(QStringLiteral("Canvas 6"))->id);
+        EXPECT_FALSE(after.fileIsMissing.value_or(false));
+        EXPECT_EQ(after.body, before->body);
+        EXPECT_EQ(lib.store->cards().size(), cardCount);
+        EXPECT_FALSE(lib.cardFor(lib.note(1)));
+        EXPECT_TRUE(lib.store->externalChanges().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace tivorel
