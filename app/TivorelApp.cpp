@@ -8,12 +8,17 @@
 #include "app/SingleInstance.h"
 #include "app/StorageLocation.h"
 #include "app/TivorelAppDelegate.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 #include "platform/DeveloperSwitch.h"
 #include "platform/UnixSignalWatcher.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
@@ -38,6 +43,53 @@ void lifecycleLog(const char* line)
     std::fprintf(stdout, "%s\n", line);
     std::fflush(stdout);
 }
+
+// The process's peak resident size in KiB (VmHWM), 0 where /proc does not tell.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Start-up timing for the benchmark in bench/startup: says once when the canvas has finished
+// the first frame that drew cards. The paint is over only after its event returns, so the
+// line goes out on the next turn of the event loop.
+class FirstCanvasPaintLog final : public QObject
+{
+public:
+    explicit FirstCanvasPaintLog(NativeCanvas& canvas)
+        : QObject(&canvas)
+        , m_canvas(canvas)
+    {
+        m_canvas.scrollView()->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_logged) {
+            const qsizetype cards = m_canvas.document()->cardViews().size();
+            if (cards > 0) {
+                m_logged = true;
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [cards] {
+                    const QByteArray line = "LIFECYCLE first-canvas-painted cards=" + QByteArray::number(cards)
+                        + " rss-peak-kb=" + QByteArray::number(peakResidentKiB());
+                    lifecycleLog(line.constData());
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    NativeCanvas& m_canvas;
+    bool m_logged = false;
+};
 
 int visibleWindowCount()
 {
@@ -102,6 +154,8 @@ int TivorelApp::run(int argc, char** argv)
         lifecycleLog("LIFECYCLE quit");
     });
 
+    if (developerSwitch("TIVOREL_LIFECYCLE_DEBUG"))
+        new FirstCanvasPaintLog(app.canvas());
     delegate.applicationDidFinishLaunching();
     if (!handed.isEmpty())
         delegate.openURLs(urlsFromLaunchArguments(handed));

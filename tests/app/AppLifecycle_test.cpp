@@ -154,3 +154,25 @@ TEST(AppLifecycle, AFileHandedToASecondStartBecomesACardOfTheRunningApp)
     }
     EXPECT_TRUE(found) << qPrintable(first.output());
 }
+
+// The start-up benchmark times the first frame of the canvas that drew cards; the first start
+// puts its welcome note on the canvas shown at launch, so that frame comes.
+TEST(AppLifecycle, SaysWhenTheCanvasFirstDrewCardsWithThePeakMemory)
+{
+    test::TempStorage storage;
+    test::AppProcess app(storage.path());
+    app.start();
+    const QString prefix = QStringLiteral("LIFECYCLE first-canvas-painted cards=");
+    ASSERT_TRUE(app.waitForOutputLine(prefix, 20000)) << qPrintable(app.output());
+    const QString output = app.output();
+    const QString line = output.mid(output.indexOf(prefix)).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QStringList fields = line.split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 4) << qPrintable(line);
+    EXPECT_GE(fields[2].section(QLatin1Char('='), 1).toInt(), 1) << qPrintable(line);
+    EXPECT_TRUE(fields[3].startsWith(QStringLiteral("rss-peak-kb="))) << qPrintable(line);
+    EXPECT_GT(fields[3].section(QLatin1Char('='), 1).toLongLong(), 0) << qPrintable(line);
+    app.sendSignal(SIGTERM);
+    ASSERT_TRUE(app.waitForExit(20000));
+    // Once per run, however often the canvas is drawn after.
+    EXPECT_EQ(app.output().count(QStringLiteral("first-canvas-painted")), 1) << qPrintable(app.output());
+}
