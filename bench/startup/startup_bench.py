@@ -234,11 +234,14 @@ def launch(binary, run_dir, data, timeout, settle_until=None):
     asked = time.monotonic()
     app.send_signal(signal.SIGTERM)
     try:
-        _, _, usage = os.wait4(app.pid, 0)
+        _, status, usage = os.wait4(app.pid, 0)
     except ChildProcessError:
-        usage = None
+        status, usage = None, None
     quit_seconds = time.monotonic() - asked
-    app.returncode = 0
+    app.returncode = os.waitstatus_to_exitcode(status) if status is not None else None
+    if app.returncode != 0:
+        print("  the app did not quit cleanly (exit %s); see %s/app-stderr.log" % (app.returncode, run_dir),
+              flush=True)
     return first, cards, rss, quit_seconds, (usage.ru_maxrss if usage else None)
 
 
