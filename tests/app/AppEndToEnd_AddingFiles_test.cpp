@@ -89,6 +89,19 @@ protected:
         return shown;
     }
 
+    // Chooses the item of the canvas's menu opened at the point; answers the panel it shows.
+    QFileDialog* panelFromMenuItem(QPoint at, const QString& text) const
+    {
+        QMenu* menu = canvasMenuAt(at);
+        if (!menu)
+            return nullptr;
+        QAction* action = item(menu, text);
+        if (action)
+            action->trigger();
+        menu->close();
+        return action ? openPanel() : nullptr;
+    }
+
     std::optional<VelmCard> cardNamed(const QString& fileName) const
     {
         for (const VelmCard& card : app->store().cards())
@@ -122,14 +135,7 @@ TEST_F(AddingFilesApp, TheCanvasMenuOffersFilesThenAFolder)
 TEST_F(AddingFilesApp, FilesChosenInThePanelBecomeCardsWhereTheMenuWasOpened)
 {
     const QPoint at(1000, 600);
-    QMenu* menu = canvasMenuAt(at);
-    ASSERT_NE(menu, nullptr);
-    QAction* addFiles = item(menu, L("添加文件…"));
-    ASSERT_NE(addFiles, nullptr);
-    addFiles->trigger();
-    menu->close();
-
-    QFileDialog* panel = openPanel();
+    QFileDialog* panel = panelFromMenuItem(at, L("添加文件…"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), L("添加文件"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
@@ -158,15 +164,8 @@ TEST_F(AddingFilesApp, FilesChosenInThePanelBecomeCardsWhereTheMenuWasOpened)
 TEST_F(AddingFilesApp, AFolderChosenInItsPanelBecomesACanvasWhereTheMenuWasOpened)
 {
     const QPoint at(1000, 600);
-    QMenu* menu = canvasMenuAt(at);
-    ASSERT_NE(menu, nullptr);
-    QAction* addFolder = item(menu, L("添加文件夹…"));
-    ASSERT_NE(addFolder, nullptr);
     const QList<VelmBoard> boardsBefore = app->store().boards();
-    addFolder->trigger();
-    menu->close();
-
-    QFileDialog* panel = openPanel();
+    QFileDialog* panel = panelFromMenuItem(at, L("添加文件夹…"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), L("添加文件夹"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
