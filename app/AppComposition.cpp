@@ -136,7 +136,7 @@ void AppComposition::composeWindow()
     };
     installWindowTitle(store, window);
     installNoticeDisplay(store, window);
-    window.setCentralWidget(m_canvas);
+    window.setCanvasArea(m_canvas);
 
     // Files handed over become cards; the library folder is asked for first when there is none,
     // in the library's own panel. A crash leaves a report that the next start offers to mail.

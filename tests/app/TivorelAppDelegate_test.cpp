@@ -54,7 +54,7 @@ TEST(TivorelAppDelegate, TheWindowReportDescribesTheFirstVisibleWindow)
     EXPECT_TRUE(report[0].startsWith(QStringLiteral("WINDOW-DEBUG frame=")));
     EXPECT_TRUE(report[1].contains(QStringLiteral(" titlebarHeight=")));
     EXPECT_TRUE(report[2].contains(QStringLiteral("delegate=tivorel::MainWindow")));
-    EXPECT_TRUE(report[3].startsWith(QStringLiteral("WINDOW-DEBUG contentView=QLabel")));
+    EXPECT_TRUE(report[3].startsWith(QStringLiteral("WINDOW-DEBUG contentView=QWidget")));
     for (int i = 4; i < 9; ++i)
         EXPECT_TRUE(report[i].startsWith(QStringLiteral("WINDOW-DEBUG probe x="))) << qPrintable(report[i]);
 }
