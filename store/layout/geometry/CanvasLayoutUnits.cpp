@@ -66,14 +66,14 @@ class MoveSums final
 public:
     explicit MoveSums(std::size_t count)
         : m_sums(count)
-        , m_pushed(count, false)
+        , m_pushed(count, 0)
     {
     }
 
     void add(int index, QPointF delta)
     {
         m_sums[std::size_t(index)] += delta;
-        m_pushed[std::size_t(index)] = true;
+        m_pushed[std::size_t(index)] = 1;
     }
 
     // Every unit pushed at least once, with the sum of its pushes.
@@ -89,7 +89,7 @@ public:
 
 private:
     std::vector<QPointF> m_sums;
-    std::vector<bool> m_pushed;
+    std::vector<std::uint8_t> m_pushed;  // bytes: a bit vector costs more per push than it saves
 };
 
 // Pushes one pair apart when it conflicts; answers whether it did.
@@ -258,7 +258,7 @@ public:
     UnitGrid(const std::vector<QRectF>& rects, double baseCellSize)
         : m_rects(rects)
         , m_filed(rects.size())
-        , m_moved(rects.size(), false)
+        , m_moved(rects.size(), 0)
         , m_seen(rects.size(), 0)
     {
         std::vector<int> levelNumbers(rects.size());
@@ -297,7 +297,7 @@ public:
     {
         if (m_moved[std::size_t(index)])
             return;
-        m_moved[std::size_t(index)] = true;
+        m_moved[std::size_t(index)] = 1;
         m_toFile.push_back(index);
     }
 
@@ -369,7 +369,7 @@ private:
     void fileMoved()
     {
         for (int index : m_toFile) {
-            m_moved[std::size_t(index)] = false;
+            m_moved[std::size_t(index)] = 0;
             Filed& filed = m_filed[std::size_t(index)];
             Level& level = m_levels[filed.level];
             const Bounds bounds = boundsOf(m_rects[std::size_t(index)]);
@@ -406,7 +406,7 @@ private:
     const std::vector<QRectF>& m_rects;
     std::vector<Level> m_levels;  // only levels that hold a unit, finest first
     std::vector<Filed> m_filed;
-    std::vector<bool> m_moved;
+    std::vector<std::uint8_t> m_moved;
     std::vector<int> m_toFile;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
@@ -529,9 +529,11 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
                 i = 0;
             }
             for (int b = visitFrom; b < count; ++b) {
-                // The horizontal half of the test that pushes, first: most units fail it.
+                // The test that pushes, here first: most units of a row fail it, and a call
+                // for each would cost more than the test. A moves only when a push happens.
                 const QRectF& B = rects[std::size_t(b)];
-                if (std::min(A.x() + A.width(), B.x() + B.width()) - std::max(A.x(), B.x()) + kClearance > 0)
+                if (std::min(A.x() + A.width(), B.x() + B.width()) - std::max(A.x(), B.x()) + kClearance > 0
+                    && std::min(A.y() + A.height(), B.y() + B.height()) - std::max(A.y(), B.y()) + kClearance > 0)
                     push(b);
             }
             if (aMoved) {
