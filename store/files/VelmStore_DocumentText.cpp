@@ -24,18 +24,24 @@ VelmStore_DocumentText::~VelmStore_DocumentText() = default;
 void VelmStore_DocumentText::resolveExternalFileReferences()
 {
     LibraryHost& host = m_library.host();
-    QList<VelmCard> cards = host.cards();
-    for (VelmCard& card : cards) {
+    // Read through a constant list: the card list is copied only when a reference moved, not
+    // at every start.
+    const QList<VelmCard>& current = host.cards();
+    QList<VelmCard> cards;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const VelmCard& card = current.at(i);
         if (!card.isExternalFileReference.value_or(false) || !card.fileBookmarkData)
             continue;
         const auto path = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData);
-        if (!path)
+        if (!path || (card.filePath == *path && (card.kind != CardKind::image || card.body == *path)))
             continue;
-        card.filePath = *path;
+        if (cards.isEmpty())
+            cards = current;
+        cards[i].filePath = *path;
         if (card.kind == CardKind::image)
-            card.body = *path;
+            cards[i].body = *path;
     }
-    if (cards != host.cards())
+    if (!cards.isEmpty())
         host.setCards(cards);
 }
 

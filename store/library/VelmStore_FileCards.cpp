@@ -6,6 +6,7 @@
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_Library.h"
+#include "platform/Timestamp.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "store/outsideedits/ExternalFileChange.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
@@ -19,15 +20,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace tivorel {
 
 namespace {
 
+// Straight from the file's status: through QDateTime every card of a scan would pay for a
+// time-zone look-up it does not need.
 std::optional<Timestamp> modificationTimestamp(const QString& path)
 {
-    if (const auto date = FileWorkspaceSupport::modificationDate(path))
-        return fromDateTime(*date);
-    return std::nullopt;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return double(ms) / 1000.0 - double(kReferenceDateUnixSeconds);
 }
 
 std::optional<double> imageAspectRatio(const QString& path)
@@ -167,10 +174,12 @@ VelmCard VelmStore_FileCards::makeFileCard(const QString& path, const std::optio
 void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
 {
     const std::optional<Timestamp> date = modificationTimestamp(path);
-    // A file the app wrote held the card's text, as much as one the card has seen.
+    // A file the app wrote held the card's text, as much as one the card has seen. The same
+    // path needs no resolving, which costs a look-up per folder of the path for every card.
     bool appWroteIt = false;
     if (card.kind == CardKind::text && card.filePath && date
-        && LibraryPaths::resolved(*card.filePath) == LibraryPaths::resolved(path)) {
+        && (LibraryPaths::standardized(*card.filePath) == LibraryPaths::standardized(path)
+            || LibraryPaths::resolved(*card.filePath) == LibraryPaths::resolved(path))) {
         VelmStore_TextCardFiles& files = m_library.textCardFiles();
         if (files.isOwnTextWrite(path) || files.isOwnTextWrite(*card.filePath))
             return;  // the app's own write: date, size and identity as it left the file

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include <algorithm>
+
 namespace tivorel {
 
 using LibraryPaths::standardized;
@@ -162,6 +164,12 @@ void VelmStore_PathRepair::migrateLegacyCardsToFolders()
     LibraryHost& host = m_library.host();
     const auto& root = m_library.libraryRoot();
     if (!root)
+        return;
+    // Once every card has its file there is nothing to move; asked at every start, so the
+    // card list is not copied for it.
+    if (std::all_of(host.cards().cbegin(), host.cards().cend(), [](const VelmCard& card) {
+            return card.filePath.has_value() || card.kind == CardKind::file;
+        }))
         return;
     QList<VelmCard> cards = host.cards();
     QSet<QString> claimed;

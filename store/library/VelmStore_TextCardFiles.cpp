@@ -287,20 +287,29 @@ QHash<QString, FileWorkspaceSupport::FileStamp> VelmStore_TextCardFiles::ownText
 void VelmStore_TextCardFiles::forgetOwnTextWrite(const QString& path)
 {
     const QMutexLocker lock(&m_ownWritesLock);
+    // Called for every note a scan refreshes; resolving the path costs a look-up per folder.
+    if (m_ownTextWrites.isEmpty())
+        return;
     m_ownTextWrites.remove(LibraryPaths::standardized(path));
     m_ownTextWrites.remove(LibraryPaths::resolved(path));
 }
 
 bool VelmStore_TextCardFiles::isOwnTextWrite(const QString& path) const
 {
+    // Asked for every note of a scan: with no write of the app's own waiting to be recognised
+    // there is nothing to stat or resolve.
+    {
+        const QMutexLocker lock(&m_ownWritesLock);
+        if (m_ownTextWrites.isEmpty())
+            return false;
+    }
     const auto present = FileWorkspaceSupport::fileStamp(path);
     if (!present)
         return false;
-    for (const QString& key : {LibraryPaths::standardized(path), LibraryPaths::resolved(path)}) {
-        if (const auto own = ownTextWrite(key); own && *own == *present)
-            return true;
-    }
-    return false;
+    if (const auto own = ownTextWrite(LibraryPaths::standardized(path)); own && *own == *present)
+        return true;
+    const auto own = ownTextWrite(LibraryPaths::resolved(path));
+    return own && *own == *present;
 }
 
 bool VelmStore_TextCardFiles::isUntitledNoteFile(const QString& path)

@@ -31,9 +31,12 @@ VelmStore_PreviewHousekeeping::VelmStore_PreviewHousekeeping(VelmStore& store)
 void VelmStore_PreviewHousekeeping::migrateLegacyPreviewImages()
 {
     const QString imageFolder = QDir::cleanPath(m_store.imageDirectory()) + u'/';
-    QList<VelmCard> cards = m_store.cards();
+    // Through a constant list, so the cards are copied only when a picture is converted.
+    const QList<VelmCard>& current = m_store.cards();
+    QList<VelmCard> cards;
     QStringList oldFiles;
-    for (VelmCard& card : cards) {
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const VelmCard& card = current.at(i);
         if (!card.previewSnapshotPath)
             continue;
         const QString path = QDir::cleanPath(*card.previewSnapshotPath);
@@ -52,7 +55,9 @@ void VelmStore_PreviewHousekeeping::migrateLegacyPreviewImages()
         const QString target = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".jpg");
         if (!DataFile::write(target, jpeg).ok())
             continue;
-        card.previewSnapshotPath = target;
+        if (cards.isEmpty())
+            cards = current;
+        cards[i].previewSnapshotPath = target;
         oldFiles.append(path);
     }
     if (oldFiles.isEmpty())

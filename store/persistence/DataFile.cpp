@@ -31,7 +31,16 @@ ReadResult read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {ReadStatus::unreadable, {}, file.errorString()};
-    QByteArray bytes = file.readAll();
+    // Read in one go at the size the file has: reading it piece by piece grows the buffer by
+    // copying, which for the cards file of a large library costs more than the read. Whatever
+    // the file gained since is read after.
+    const qint64 size = file.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    const qint64 got = size > 0 ? file.read(bytes.data(), size) : 0;
+    if (got < 0 || file.error() != QFileDevice::NoError)
+        return {ReadStatus::unreadable, {}, file.errorString()};
+    bytes.truncate(got);
+    bytes.append(file.readAll());
     if (file.error() != QFileDevice::NoError)
         return {ReadStatus::unreadable, {}, file.errorString()};
     return {ReadStatus::ok, std::move(bytes), {}};
