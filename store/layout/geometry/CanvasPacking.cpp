@@ -73,22 +73,35 @@ Spot lowestSpot(double w, const std::vector<Segment>& skyline, double usable)
 std::vector<Segment> raising(const std::vector<Segment>& skyline, double x, double width, double t)
 {
     const double r = x + width;
+    // The skyline is sorted by x, so the pieces come out in order with the raised stretch
+    // put in where it belongs, after any piece that starts where it does.
     std::vector<Segment> pieces;
     pieces.reserve(skyline.size() + 3);
+    const Segment raised{x, width, t};
+    bool placed = false;
+    const auto placeRaised = [&] {
+        if (!placed)
+            pieces.push_back(raised);
+        placed = true;
+    };
     for (const Segment& s : skyline) {
         const double e = s.x + s.width;
-        if (e <= x + kTolerance || s.x >= r - kTolerance) {
+        if (e <= x + kTolerance) {
+            pieces.push_back(s);
+            continue;
+        }
+        if (s.x >= r - kTolerance) {
+            placeRaised();
             pieces.push_back(s);
             continue;
         }
         if (s.x < x)
             pieces.push_back({s.x, x - s.x, s.top});
+        placeRaised();
         if (e > r)
             pieces.push_back({r, e - r, s.top});
     }
-    pieces.push_back({x, width, t});
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Segment& a, const Segment& b) { return a.x < b.x; });
+    placeRaised();
 
     std::vector<Segment> merged;
     merged.reserve(pieces.size());
