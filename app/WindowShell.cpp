@@ -20,6 +20,7 @@
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/ShellGeometry.h"
+#include "window/shell/TimelineCorner.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
@@ -159,7 +160,8 @@ void wireToast(VelmStore& store, MainWindow& window)
 RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
 {
     auto* header = new RecentlyDeletedHeader;
-    auto* line = new MovedToBinLine;
+    auto* corner = new TimelineCorner;
+    MovedToBinLine* line = corner->movedToBinLine();
     QPointer<VelmStore> weak(&store);
     const auto clearSelection = [weak] {
         if (weak)
@@ -204,17 +206,21 @@ RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
             weak->setMovedToBin(std::nullopt);
     };
 
-    const auto refresh = [weak, header, line] {
+    const auto refresh = [weak, header, line, corner] {
         if (!weak)
             return;
         VelmStore& s = *weak;
         const bool viewing = s.activeCanvas().isViewingRecentlyDeleted();
+        // The canvas's cards, of all it holds while a search shows fewer.
+        corner->setCounts(int(s.visibleCards().size()), s.boardOps().summary().boardSummary(s.activeBoardID()).count);
         if (viewing) {
             header->present({VelmStore_RecentlyDeleted::recentlyDeletedName(),
                              s.library().recentlyDeleted().recentlyDeletedCount(), int(s.multiSelection().size()),
                              !s.preferences().recentlyDeletedNoteDismissed()});
         }
         header->setVisible(viewing);
+        // Over Recently Deleted its own header says it all.
+        corner->setVisible(!viewing);
         // While the canvas itself is on screen the line waits; back elsewhere it gets a fresh 5 s.
         if (s.movedToBin() && !viewing)
             line->present(s.movedToBin()->count, s.movedToBin()->token);
@@ -222,12 +228,12 @@ RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
             line->clear();
     };
     for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,
-                        &VelmStore::multiSelectionChanged, &VelmStore::movedToBinChanged})
+                        &VelmStore::multiSelectionChanged, &VelmStore::movedToBinChanged, &VelmStore::queryChanged})
         QObject::connect(&store, signal, header, refresh);
     QObject::connect(&store.preferences(), &Preferences::recentlyDeletedNoteDismissedChanged, header, refresh);
     header->hide();
     window.addCanvasOverlay(header, MainWindow::OverlayPlace::recentlyDeletedHeader);
-    window.addCanvasOverlay(line, MainWindow::OverlayPlace::timelineCorner);
+    window.addCanvasOverlay(corner, MainWindow::OverlayPlace::timelineCorner);
     refresh();
     return header;
 }

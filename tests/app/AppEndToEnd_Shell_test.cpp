@@ -20,6 +20,7 @@
 #include "window/MainWindow.h"
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/TimelineCorner.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
@@ -266,8 +267,15 @@ TEST_F(AppEndToEndShell, AnEmptyCanvasSaysHowItsFirstCardGetsThere)
     EXPECT_TRUE(test::waitUntil([&] { return !hint->isVisible(); }));
     store().setQuery(QString());
     EXPECT_TRUE(test::waitUntil([&] { return hint->isVisible(); }));
+    auto* corner = piece<TimelineCorner>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->readout().isEmpty());
     store().addText(QPointF(100, 100));
     EXPECT_TRUE(test::waitUntil([&] { return !hint->isVisible(); }));
+    // The corner counts the card, at the paper's bottom-leading corner.
+    EXPECT_TRUE(test::waitUntil([&] { return corner->readout() == L(QStringLiteral("%d 张"), 1); }))
+        << corner->readout().toStdString();
+    EXPECT_EQ(corner->x(), int(window().chromeInsets().left()) + 12);
 }
 
 TEST_F(AppEndToEndShell, AnEmptiedLibraryIsSaidOnTheCanvas)

@@ -1,8 +1,11 @@
 #include "tests/support/WaitUntil.h"
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/TimelineCorner.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
+
+#include "app/Localization.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -215,6 +218,28 @@ TEST(MovedToBinLine, ANewTokenStartsAFreshWaitAndClearingStopsIt)
     line.clear();
     EXPECT_TRUE(line.isHidden());
     EXPECT_FALSE(timer->isActive());
+}
+
+TEST(TimelineCorner, CountsTheCardsShownOfTheWhole)
+{
+    struct Case
+    {
+        int shown;
+        int whole;
+        QString text;
+    };
+    const Case cases[] = {
+        {12, 12, L(QStringLiteral("%d 张"), 12)},
+        {3, 12, L(QStringLiteral("%d / %d 张"), 3, 12)},
+        {0, 4, L(QStringLiteral("%d / %d 张"), 0, 4)},
+        {0, 0, QString()},  // a canvas without cards has no readout
+    };
+    TimelineCorner corner;
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimelineCorner::readoutText(c.shown, c.whole), c.text) << c.shown << "/" << c.whole;
+        corner.setCounts(c.shown, c.whole);
+        EXPECT_EQ(corner.readout(), c.text);
+    }
 }
 
 TEST(CanvasNoticeCapsule, ShowsOnlyWhileThereIsSomethingToSay)

@@ -10,11 +10,11 @@ namespace tivorel {
 
 namespace {
 
-QLabel* hintLine(QWidget* parent, const QString& text, double pointSize, bool medium, double alpha)
+QLabel* hintLine(QWidget* parent, const QString& text, double pointSize, bool medium, double alpha, bool wraps = true)
 {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
+    l->setWordWrap(wraps);
     QFont font = l->font();
     font.setPointSizeF(pointSize);
     if (medium)
@@ -38,9 +38,9 @@ EmptyCanvasHint::EmptyCanvasHint(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(hintLine(this, L(QStringLiteral("双击空白处写一张")), 12, true, 0.62));
+    column->addWidget(hintLine(this, L(QStringLiteral("双击空白处写一张")), 12, true, 0.62, false));
     column->addWidget(hintLine(this, L(QStringLiteral("或者把图片、文件、网页拖进来，按 %@ 粘贴"), shownKeys(QKeySequence::Paste)),
-                               9.5, false, 0.45));
+                               9.5, false, 0.45, false));
 }
 
 CanvasNoticeCapsule::CanvasNoticeCapsule(QWidget* parent)
