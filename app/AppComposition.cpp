@@ -13,6 +13,7 @@
 #include "app/StoreDialogs.h"
 #include "app/TivorelAppDelegate.h"
 #include "app/TrashConfirmations.h"
+#include "app/WindowShell.h"
 #include "app/WindowTitle.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
@@ -94,6 +95,8 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
 
 AppComposition::~AppComposition()
 {
+    if (m_window && m_store)
+        rememberWindowShell(*m_store, *m_window);
     // The window and its canvas hold the store weakly; they go first all the same, so no view
     // outlives what it shows.
     m_window.reset();
@@ -137,6 +140,17 @@ void AppComposition::composeWindow()
     installWindowTitle(store, window);
     installNoticeDisplay(store, window);
     window.setCanvasArea(m_canvas);
+
+    // ---- The window's shell: the sidebar's switch and width, the paper's margins given to the
+    // canvas, the zoom corner, the toast, the Recently Deleted header and moved-to-bin line,
+    // the empty-canvas hint and the emptied-library notice. The window's frame and the canvas
+    // on screen are kept when it closes and when the app ends, for the next start.
+    installWindowShell(store, window, *m_canvas);
+    QObject::connect(&window, &MainWindow::closing, &store, [weakStore, &window] {
+        if (weakStore)
+            rememberWindowShell(*weakStore, window);
+    });
+    // ---- End of the window's shell.
 
     // Files handed over become cards; the library folder is asked for first when there is none,
     // in the library's own panel. A crash leaves a report that the next start offers to mail.

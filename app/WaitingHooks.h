@@ -81,9 +81,12 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCanvasStoreModel::readingPlace", "reading positions kept across restarts"},
     {"NativeCanvasStoreModel::setReadingPlace", "reading positions kept across restarts"},
 
-    // The window shell's header over the Recently Deleted canvas, which passes its height so
-    // the canvas's cards start just below it.
-    {"VelmStore_ViewStates::showRecentlyDeletedFromStart", "the Recently Deleted header of the window shell"},
+    // The toast's buttons for features not built yet: the tasks view it can open, and taking
+    // back an echo answer, a settled sync clash or a card just added.
+    {"ToastCapsule::onOpenLater", "the tasks view"},
+    {"ToastCapsule::onUndoEcho", "echo finding"},
+    {"ToastCapsule::onUndoSwapBack", "phone sync"},
+    {"ToastCapsule::onUndoAddedCard", "taking back a card just added from its toast"},
 
     // Pages, JSON files and chat exports poured into a canvas as cards of their own; until then
     // they come in as files.

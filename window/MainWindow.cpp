@@ -1,11 +1,34 @@
 #include "window/MainWindow.h"
 
-#include <QBoxLayout>
+#include "window/shell/PaperFrame.h"
+#include "window/shell/SidebarEdge.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tivorel {
+
+namespace {
+
+constexpr int kPeekLeaveMs = 300;
+constexpr int kGripWidth = 8;
+constexpr double kZoomCornerBottom = ShellMetrics::paperMargin + ShellMetrics::paperContentInset;
+
+QRect rounded(const QRectF& r)
+{
+    return QRect(QPoint(int(std::lround(r.left())), int(std::lround(r.top()))),
+                 QSize(int(std::lround(r.width())), int(std::lround(r.height()))));
+}
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -15,55 +38,317 @@ MainWindow::MainWindow(QWidget* parent)
     // a window with either title is what marks "the main window was closed once".
     setWindowTitle(QStringLiteral("Tivorel"));
 
-    auto* root = new QWidget(this);
-    root->setObjectName(QStringLiteral("shellRoot"));
-    m_columns = new QHBoxLayout(root);
-    m_columns->setContentsMargins(0, 0, 0, 0);
-    m_columns->setSpacing(0);
-    auto* content = new QWidget(root);
-    content->setObjectName(QStringLiteral("contentColumn"));
-    m_contentColumn = new QVBoxLayout(content);
-    m_contentColumn->setContentsMargins(0, 0, 0, 0);
-    m_contentColumn->setSpacing(0);
-    m_columns->addWidget(content, 1);
-    setCentralWidget(root);
+    m_shell = new QWidget(this);
+    m_shell->setObjectName(QStringLiteral("shellRoot"));
+    m_shell->installEventFilter(this);
+    setCentralWidget(m_shell);
+
+    m_frame = new PaperFrame(m_shell);
+    m_grip = new SidebarGrip(m_shell);
+    m_grip->onPeek = [this] { setSidebarPeeking(true); };
+    m_grip->onOpen = [this] { setSidebarShown(true); };
+    m_edgeHandle = new SidebarEdgeHandle(m_shell);
+    m_edgeHandle->onWidth = [this](double width) { setSidebarWidth(width); };
+    m_edgeHandle->onReset = [this] { setSidebarWidth(ShellMetrics::sidebarDefaultWidth); };
+
+    // A peek ends 0.3 s after the pointer left the sidebar, unless it came back; and, while it
+    // peeks, a check every 0.3 s closes it once the pointer is clearly away, which also covers
+    // a sidebar hidden by a command while the pointer was elsewhere.
+    m_sidebarLeave = new QTimer(this);
+    m_sidebarLeave->setSingleShot(true);
+    m_sidebarLeave->setInterval(kPeekLeaveMs);
+    connect(m_sidebarLeave, &QTimer::timeout, this, [this] {
+        if (!m_state.showsSidebar)
+            setSidebarPeeking(false);
+    });
+    m_peekCheck = new QTimer(this);
+    m_peekCheck->setInterval(kPeekLeaveMs);
+    connect(m_peekCheck, &QTimer::timeout, this, &MainWindow::closePeekThePointerHasLeft);
 
     auto* placeholder = new QLabel;
     placeholder->setAlignment(Qt::AlignCenter);
     setCanvasArea(placeholder);
     resize(1200, 800);
+    relayoutShell();
 }
 
-void MainWindow::place(QWidget*& slot, QWidget* widget, QBoxLayout* layout, int index, const char* objectName)
+MainWindow::~MainWindow() = default;
+
+void MainWindow::place(QWidget*& slot, QWidget* widget, const char* objectName)
 {
     if (slot == widget)
         return;
     if (slot) {
-        layout->removeWidget(slot);
+        slot->removeEventFilter(this);
+        slot->hide();
         slot->deleteLater();
     }
     slot = widget;
-    if (!widget)
-        return;
-    if (widget->objectName().isEmpty())
-        widget->setObjectName(QString::fromLatin1(objectName));
-    // The canvas takes whatever room the sidebar and the strip leave.
-    layout->insertWidget(index, widget, &slot == &m_canvasArea ? 1 : 0);
+    if (widget) {
+        if (widget->objectName().isEmpty())
+            widget->setObjectName(QString::fromLatin1(objectName));
+        widget->setParent(m_shell);
+        widget->installEventFilter(this);
+        widget->show();
+    }
+    restack();
+    relayoutShell();
+    if (&slot == &m_sidebar)
+        emit chromeInsetsChanged(chromeInsets());
 }
 
 void MainWindow::setSidebar(QWidget* sidebar)
 {
-    place(m_sidebar, sidebar, m_columns, 0, "sidebar");
+    place(m_sidebar, sidebar, "sidebar");
 }
 
 void MainWindow::setTopStrip(QWidget* strip)
 {
-    place(m_topStrip, strip, m_contentColumn, 0, "topStrip");
+    place(m_topStrip, strip, "topStrip");
 }
 
 void MainWindow::setCanvasArea(QWidget* canvas)
 {
-    place(m_canvasArea, canvas, m_contentColumn, -1, "canvasArea");
+    place(m_canvasArea, canvas, "canvasArea");
+}
+
+void MainWindow::addCanvasOverlay(QWidget* overlay, OverlayPlace place)
+{
+    if (!overlay)
+        return;
+    // A piece keeps the showing it chose; one that said nothing shows, as a child does.
+    const bool hiddenByItself =
+        overlay->testAttribute(Qt::WA_WState_ExplicitShowHide) && overlay->testAttribute(Qt::WA_WState_Hidden);
+    overlay->setParent(m_shell);
+    if (!hiddenByItself)
+        overlay->show();
+    overlay->installEventFilter(this);
+    m_overlays.append(Overlay{overlay, place});
+    restack();
+    relayoutShell();
+}
+
+void MainWindow::restack()
+{
+    // From the back: the canvas, the paper's ground, the overlays on the paper, the sidebar
+    // with its grip and edge, the top strip; the toast over all of it.
+    if (m_canvasArea)
+        m_canvasArea->lower();
+    m_frame->raise();
+    for (const Overlay& o : m_overlays)
+        if (o.widget && o.place != OverlayPlace::toast)
+            o.widget->raise();
+    m_grip->raise();
+    if (m_sidebar)
+        m_sidebar->raise();
+    m_edgeHandle->raise();
+    if (m_topStrip)
+        m_topStrip->raise();
+    for (const Overlay& o : m_overlays)
+        if (o.widget && o.place == OverlayPlace::toast)
+            o.widget->raise();
+}
+
+ShellState MainWindow::shellState() const
+{
+    ShellState state = m_state;
+    if (!m_sidebar) {
+        state.showsSidebar = false;
+        state.sidebarPeeking = false;
+    }
+    return state;
+}
+
+void MainWindow::setSidebarShown(bool shown)
+{
+    if (shown == m_state.showsSidebar && !(shown && m_state.sidebarPeeking))
+        return;
+    const ShellState before = m_state;
+    // Hiding keeps the column out as a peek; showing ends the peek once the switch is set.
+    if (!shown)
+        m_state.sidebarPeeking = true;
+    m_state.showsSidebar = shown;
+    if (shown)
+        m_state.sidebarPeeking = false;
+    stateChanged(before);
+    if (before.showsSidebar != shown) {
+        // Showing the sidebar in a window too narrow for it widens the window; hiding never
+        // shrinks it.
+        if (shown) {
+            const int need = int(std::ceil(ShellGeometry::minContentWidth(true, m_state.showsInsightPanel)));
+            if (m_shell->width() < need && !isMaximized() && !isFullScreen())
+                resize(width() + (need - m_shell->width()), height());
+        }
+        emit sidebarShownChanged(shown);
+    }
+}
+
+void MainWindow::setSidebarPeeking(bool peeking)
+{
+    if (peeking && m_state.showsSidebar)
+        return;
+    if (peeking == m_state.sidebarPeeking)
+        return;
+    const ShellState before = m_state;
+    m_state.sidebarPeeking = peeking;
+    stateChanged(before);
+}
+
+void MainWindow::setSidebarWidth(double width)
+{
+    if (!std::isfinite(width) || width == m_state.sidebarWidth)
+        return;
+    const ShellState before = m_state;
+    m_state.sidebarWidth = width;
+    stateChanged(before);
+    emit sidebarWidthChanged(width);
+}
+
+void MainWindow::stateChanged(const ShellState& before)
+{
+    if (m_state.sidebarPeeking && !m_state.showsSidebar)
+        m_peekCheck->start();
+    else {
+        m_peekCheck->stop();
+        m_sidebarLeave->stop();
+    }
+    relayoutShell();
+    ShellState placedBefore = before;
+    if (!m_sidebar)
+        placedBefore.showsSidebar = placedBefore.sidebarPeeking = false;
+    if (ShellGeometry::chromeInsets(placedBefore) != chromeInsets())
+        emit chromeInsetsChanged(chromeInsets());
+}
+
+void MainWindow::closePeekThePointerHasLeft()
+{
+    if (!m_state.sidebarPeeking || m_state.showsSidebar) {
+        m_peekCheck->stop();
+        return;
+    }
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    // Another window of the app over this one (a dialog, a menu) holds the peek.
+    if (QWidget* popup = QApplication::activePopupWidget(); popup)
+        return;
+    if (QApplication::activeModalWidget())
+        return;
+    const double x = m_shell->mapFromGlobal(QCursor::pos()).x();
+    // The edge handle's 8 points and a little more still count as on the sidebar.
+    if (x > m_state.sidebarWidth + 16)
+        setSidebarPeeking(false);
+}
+
+void MainWindow::queueRelayout()
+{
+    if (m_relayoutQueued)
+        return;
+    m_relayoutQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutQueued = false;
+        relayoutShell();
+    });
+}
+
+void MainWindow::relayoutShell()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    const QSize size = m_shell->size();
+    if (m_state.windowWidth != size.width())
+        m_state.windowWidth = size.width();
+    const ShellState placed = shellState();
+    m_shell->setMinimumSize(ShellGeometry::minContentSize(placed).toSize());
+
+    if (m_canvasArea)
+        m_canvasArea->setGeometry(QRect(QPoint(0, 0), size));
+    m_frame->setGeometry(QRect(QPoint(0, 0), size));
+    m_frame->setPaper(ShellGeometry::paperRect(placed, QSizeF(size)));
+
+    const bool sidebarOut = ShellGeometry::sidebarIsOut(placed);
+    const int sidebarWidth = int(std::lround(m_state.sidebarWidth));
+    if (m_sidebar) {
+        m_sidebar->setVisible(sidebarOut);
+        m_sidebar->setGeometry(0, 0, sidebarWidth, size.height());
+    }
+    m_grip->setVisible(!m_state.showsSidebar && !m_state.sidebarPeeking && m_sidebar);
+    m_grip->setGeometry(0, 0, kGripWidth, size.height());
+    m_edgeHandle->setVisible(sidebarOut && m_sidebar);
+    m_edgeHandle->setGeometry(sidebarWidth, 0, int(ShellMetrics::paperMargin), size.height());
+    m_edgeHandle->columnWidth = m_state.sidebarWidth;
+    m_edgeHandle->lowest = ShellMetrics::sidebarMinWidth;
+    m_edgeHandle->highest = ShellGeometry::sidebarHighest(placed, size.width());
+
+    if (m_topStrip) {
+        const double leading = ShellGeometry::toolbarLeading(placed);
+        const double trailing =
+            (ShellGeometry::insightPanelIsOut(placed) ? ShellGeometry::insightPanelWidth(placed) : 0) + ShellMetrics::paperMargin;
+        // The strip never narrows below what the canvas keeps; it runs past the edge instead
+        // of raising the window's least size.
+        const double width = std::max(ShellMetrics::canvasColumnMinWidth, size.width() - leading - trailing);
+        m_topStrip->setGeometry(rounded(QRectF(leading, 0, width, ShellMetrics::stripHeight)));
+    }
+
+    for (const Overlay& o : m_overlays)
+        if (o.widget)
+            layoutOverlay(o.widget, o.place, size);
+    m_layingOut = false;
+}
+
+void MainWindow::layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell)
+{
+    if (widget->isHidden())
+        return;
+    const QMarginsF insets = chromeInsets();
+    const QMarginsF effective = effectiveChromeInsets();
+    const QRectF paper = ShellGeometry::paperRect(shellState(), QSizeF(shell));
+    // What the piece asks for, within the least and the most it allows.
+    const QSize hint = widget->sizeHint()
+                           .expandedTo(widget->minimumSizeHint())
+                           .expandedTo(widget->minimumSize())
+                           .boundedTo(widget->maximumSize());
+    const auto heightFor = [widget, hint](int width) {
+        return widget->hasHeightForWidth() ? widget->heightForWidth(width) : hint.height();
+    };
+    QRectF r;
+    switch (place) {
+    case OverlayPlace::zoomCorner:
+        r = QRectF(shell.width() - effective.right() - ShellMetrics::paperContentInset - hint.width(),
+                   shell.height() - kZoomCornerBottom - hint.height(), hint.width(), hint.height());
+        break;
+    case OverlayPlace::toast: {
+        // Above the zoom corner, so the corner's controls stay within reach while it shows.
+        const double width = std::min<double>(hint.width(), paper.width() - 2 * ShellMetrics::paperContentInset);
+        const double height = heightFor(int(width));
+        r = QRectF(shell.width() - insets.right() - ShellMetrics::paperContentInset - width,
+                   shell.height() - kZoomCornerBottom - ShellMetrics::topRowControlHeight - 8 - height, width, height);
+        break;
+    }
+    case OverlayPlace::recentlyDeletedHeader: {
+        const double left = insets.left() + 14;
+        const double width = std::max(0.0, shell.width() - left - insets.right() - 14);
+        r = QRectF(left, insets.top(), width, heightFor(int(width)));
+        break;
+    }
+    case OverlayPlace::timelineCorner:
+        r = QRectF(effective.left() + ShellMetrics::paperContentInset, shell.height() - kZoomCornerBottom - hint.height(),
+                   hint.width(), hint.height());
+        break;
+    case OverlayPlace::centre: {
+        const double width = std::min<double>(hint.width(), paper.width());
+        const double height = heightFor(int(width));
+        r = QRectF(paper.center().x() - width / 2, paper.center().y() - height / 2, width, height);
+        break;
+    }
+    case OverlayPlace::topNotice: {
+        const double width = std::min<double>({double(hint.width()), 640.0, paper.width() - 28});
+        const double height = heightFor(int(width));
+        r = QRectF(paper.center().x() - width / 2, insets.top() + 56, width, height);
+        break;
+    }
+    }
+    widget->setGeometry(rounded(r));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -75,9 +360,61 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    relayoutShell();
     // Restoring from the task bar is the system's own show; only a real showing counts.
     if (!event->spontaneous())
         emit shown();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool full = isFullScreen();
+        if (full != m_state.isFullScreen) {
+            const ShellState before = m_state;
+            m_state.isFullScreen = full;
+            stateChanged(before);
+        }
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == m_shell)
+            relayoutShell();
+        break;
+    case QEvent::LayoutRequest:
+        // A piece without a layout of its own asks its parent, the shell, for room.
+        if (watched == m_shell)
+            queueRelayout();
+        break;
+    case QEvent::ShowToParent:
+        // A piece that comes into view is in its place from its first frame.
+        for (const Overlay& o : m_overlays)
+            if (o.widget == watched)
+                layoutOverlay(o.widget, o.place, m_shell->size());
+        if (watched != m_shell && watched != m_canvasArea)
+            queueRelayout();
+        break;
+    case QEvent::HideToParent:
+        if (watched != m_shell && watched != m_canvasArea)
+            queueRelayout();
+        break;
+    case QEvent::Enter:
+        if (watched == m_sidebar)
+            m_sidebarLeave->stop();
+        break;
+    case QEvent::Leave:
+        if (watched == m_sidebar && !m_state.showsSidebar)
+            m_sidebarLeave->start();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tivorel

@@ -1,19 +1,30 @@
 #pragma once
 
-#include <QMainWindow>
+#include "window/shell/ShellGeometry.h"
 
-class QBoxLayout;
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class QTimer;
 
 namespace tivorel {
 
-// The app's main window. Its content is laid out in columns: the sidebar on the left, then a
-// column with the top strip over the canvas area. Each place is filled by whoever builds that
-// piece (the app's composition); an empty place takes no room.
+class PaperFrame;
+class SidebarEdgeHandle;
+class SidebarGrip;
+
+// The app's main window. The canvas area fills it; the sidebar floats over the canvas at the
+// left and the top strip runs across the band above the paper, the rounded sheet that no
+// column covers. A hidden sidebar peeks in when the pointer rests at the left edge and slides
+// away once the pointer has left it. Each place is filled by whoever builds that piece (the
+// app's composition); an empty place takes no room.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Put a widget in one of the window's places; the window takes ownership, and a widget
     // already there is deleted. Passing nullptr empties the place.
@@ -25,23 +36,79 @@ public:
     QWidget* topStrip() const { return m_topStrip; }
     QWidget* canvasArea() const { return m_canvasArea; }
 
+    // The sidebar shown for good. Hiding a shown sidebar leaves it peeking until the pointer
+    // has left it, so it never vanishes under the hand that hid it.
+    void setSidebarShown(bool shown);
+    bool sidebarShown() const { return m_state.showsSidebar; }
+    bool sidebarPeeking() const { return m_state.sidebarPeeking; }
+    void setSidebarPeeking(bool peeking);
+    // The sidebar's width as stored, used as it is; the edge handle keeps it within its range.
+    void setSidebarWidth(double width);
+    double sidebarWidth() const { return m_state.sidebarWidth; }
+
+    // The layout's state; a sidebar switched on while no sidebar is in its place takes no room.
+    ShellState shellState() const;
+    QMarginsF chromeInsets() const { return ShellGeometry::chromeInsets(shellState()); }
+    QMarginsF effectiveChromeInsets() const { return ShellGeometry::effectiveChromeInsets(shellState()); }
+
+    // Views laid over the canvas, each placed on the paper by its kind.
+    enum class OverlayPlace {
+        zoomCorner,             // bottom-trailing corner of the paper
+        toast,                  // bottom-trailing, above the zoom corner
+        recentlyDeletedHeader,  // across the top of the paper, as wide as it
+        timelineCorner,         // bottom-leading corner of the paper
+        centre,                 // the middle of the paper
+        topNotice,              // centred under the top of the paper
+    };
+    // The window takes ownership. An overlay that is hidden takes no room; one that changes
+    // its size asks for a new layout through updateGeometry().
+    void addCanvasOverlay(QWidget* overlay, OverlayPlace place);
+    // Places every piece again: after a change of something a placement reads.
+    void relayoutShell();
+
 signals:
     void closing();
     // The window came on screen: at launch and again whenever it is brought back after closing.
     void shown();
+    // The person showed or hid the sidebar for good, or dragged or reset its width.
+    void sidebarShownChanged(bool shown);
+    void sidebarWidthChanged(double width);
+    // The paper's margins changed: the canvas keeps its unobscured area inside them.
+    void chromeInsetsChanged(const QMarginsF& insets);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place(QWidget*& slot, QWidget* widget, QBoxLayout* layout, int index, const char* objectName);
+    struct Overlay
+    {
+        QPointer<QWidget> widget;
+        OverlayPlace place;
+    };
 
-    QBoxLayout* m_columns = nullptr;
-    QBoxLayout* m_contentColumn = nullptr;
+    void place(QWidget*& slot, QWidget* widget, const char* objectName);
+    void restack();
+    void layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell);
+    void stateChanged(const ShellState& before);
+    void closePeekThePointerHasLeft();
+    void queueRelayout();
+
+    QWidget* m_shell = nullptr;
+    PaperFrame* m_frame = nullptr;
+    SidebarGrip* m_grip = nullptr;
+    SidebarEdgeHandle* m_edgeHandle = nullptr;
+    QTimer* m_sidebarLeave = nullptr;
+    QTimer* m_peekCheck = nullptr;
     QWidget* m_sidebar = nullptr;
     QWidget* m_topStrip = nullptr;
     QWidget* m_canvasArea = nullptr;
+    QList<Overlay> m_overlays;
+    ShellState m_state;
+    bool m_layingOut = false;
+    bool m_relayoutQueued = false;
 };
 
 }  // namespace tivorel

@@ -437,6 +437,36 @@ void Preferences::setWindowClosedOnce(bool closed)
     write(preferenceKeys::windowClosedOnce, closed);
 }
 
+double Preferences::sidebarWidth() const
+{
+    return numberValue(stored(preferenceKeys::sidebarWidth)).value_or(170.0);
+}
+
+void Preferences::setSidebarWidth(double width)
+{
+    write(preferenceKeys::sidebarWidth, width);
+}
+
+QByteArray Preferences::mainWindowFrame() const
+{
+    return dataValue(stored(preferenceKeys::mainWindowFrame)).value_or(QByteArray());
+}
+
+void Preferences::setMainWindowFrame(const QByteArray& frame)
+{
+    write(preferenceKeys::mainWindowFrame, frame);
+}
+
+QString Preferences::lastCanvas() const
+{
+    return stringValue(stored(preferenceKeys::lastCanvas)).value_or(QString());
+}
+
+void Preferences::setLastCanvas(const QString& boardKey)
+{
+    write(preferenceKeys::lastCanvas, boardKey);
+}
+
 // ---- coercions ------------------------------------------------------------------------------
 
 std::optional<bool> Preferences::boolValue(const QVariant& value)

@@ -46,6 +46,9 @@ inline constexpr const char* readingZooms = "readingZooms";
 inline constexpr const char* lastUpdateCheck = "lastUpdateCheck";
 inline constexpr const char* hostedAIConsent = "hostedAIConsent";
 inline constexpr const char* windowClosedOnce = "windowClosedOnce";
+inline constexpr const char* sidebarWidth = "Kestrune.sidebarWidth";
+inline constexpr const char* mainWindowFrame = "mainWindowFrame";
+inline constexpr const char* lastCanvas = "lastCanvas";
 }  // namespace preferenceKeys
 
 // The person's choices, kept in a settings file (QSettings) of the data folder. Every value is read once at creation and written back when it is assigned; a value
@@ -166,6 +169,16 @@ public:
     // Set each time the main window closes; the tips read it.
     bool windowClosedOnce() const;
     void setWindowClosedOnce(bool closed);
+    // The sidebar's width in points, 170 until the person set one; used as stored.
+    double sidebarWidth() const;
+    void setSidebarWidth(double width);
+    // The main window's size and place as the window system saved them; empty before the
+    // first close.
+    QByteArray mainWindowFrame() const;
+    void setMainWindowFrame(const QByteArray& frame);
+    // The canvas on screen when the app last left it; "default" for the default canvas.
+    QString lastCanvas() const;
+    void setLastCanvas(const QString& boardKey);
 
     // The one set of coercions every preference read goes through; none means "wrong type".
     static std::optional<bool> boolValue(const QVariant& value);

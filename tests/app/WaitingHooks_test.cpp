@@ -22,6 +22,10 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "window/MainWindow.h"
+#include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/ToastCapsule.h"
+#include "window/shell/ZoomCorner.h"
 
 #include <QDir>
 #include <QHash>
@@ -307,6 +311,63 @@ TEST(WaitingHooks, EveryStoreHookIsSetByTheAppOrWaiting)
     store.flushPersistence();
 }
 
+// The closures of the pieces the window lays over the canvas, seen on the window of the app as
+// it is put together: each is connected or listed as waiting, never both and never neither.
+TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
+{
+    test::TempStorage storage;
+    AppComposition app(QDir(storage.path()).absolutePath());
+    MainWindow& window = app.window();
+    auto* corner = window.findChild<ZoomCorner*>();
+    auto* toast = window.findChild<ToastCapsule*>();
+    auto* header = window.findChild<RecentlyDeletedHeader*>();
+    auto* line = window.findChild<MovedToBinLine*>();
+    ASSERT_TRUE(corner && toast && header && line);
+    const QHash<QString, bool> set = {
+        {QStringLiteral("ZoomCorner::onZoomOut"), bool(corner->onZoomOut)},
+        {QStringLiteral("ZoomCorner::onZoomIn"), bool(corner->onZoomIn)},
+        {QStringLiteral("ZoomCorner::onActualSize"), bool(corner->onActualSize)},
+        {QStringLiteral("ZoomCorner::onShowEverything"), bool(corner->onShowEverything)},
+        {QStringLiteral("ZoomCorner::onToggleMap"), bool(corner->onToggleMap)},
+        {QStringLiteral("ToastCapsule::onOpenLater"), bool(toast->onOpenLater)},
+        {QStringLiteral("ToastCapsule::onRevealCard"), bool(toast->onRevealCard)},
+        {QStringLiteral("ToastCapsule::onUndoEcho"), bool(toast->onUndoEcho)},
+        {QStringLiteral("ToastCapsule::onUndoSwapBack"), bool(toast->onUndoSwapBack)},
+        {QStringLiteral("ToastCapsule::onUndoAddedCard"), bool(toast->onUndoAddedCard)},
+        {QStringLiteral("ToastCapsule::onDismiss"), bool(toast->onDismiss)},
+        {QStringLiteral("ToastCapsule::onExpired"), bool(toast->onExpired)},
+        {QStringLiteral("RecentlyDeletedHeader::onRestoreAll"), bool(header->onRestoreAll)},
+        {QStringLiteral("RecentlyDeletedHeader::onEmpty"), bool(header->onEmpty)},
+        {QStringLiteral("RecentlyDeletedHeader::onRestoreSelected"), bool(header->onRestoreSelected)},
+        {QStringLiteral("RecentlyDeletedHeader::onMoveToTrash"), bool(header->onMoveToTrash)},
+        {QStringLiteral("RecentlyDeletedHeader::onDeselect"), bool(header->onDeselect)},
+        {QStringLiteral("RecentlyDeletedHeader::onDismissNote"), bool(header->onDismissNote)},
+        {QStringLiteral("MovedToBinLine::onOpen"), bool(line->onOpen)},
+        {QStringLiteral("MovedToBinLine::onExpired"), bool(line->onExpired)},
+    };
+    QStringList declared;
+    const std::pair<const char*, const char*> owners[] = {
+        {"window/shell/ZoomCorner.h", "ZoomCorner"},
+        {"window/shell/ToastCapsule.h", "ToastCapsule"},
+        {"window/shell/RecentlyDeletedHeader.h", "RecentlyDeletedHeader"},
+        {"window/shell/RecentlyDeletedHeader.h", "MovedToBinLine"},
+    };
+    for (const auto& [path, owner] : owners)
+        for (const QString& name : closureFields(bodyOf(headerText(path), QString::fromLatin1(owner))))
+            declared.append(QString::fromLatin1(owner) + QStringLiteral("::") + name);
+    QStringList known = set.keys();
+    known.sort();
+    declared.sort();
+    EXPECT_EQ(known, declared);
+    for (auto it = set.cbegin(); it != set.cend(); ++it) {
+        if (it.value())
+            EXPECT_FALSE(isListed(it.key())) << it.key().toStdString() << " is connected but still listed as waiting";
+        else
+            EXPECT_TRUE(isListed(it.key())) << it.key().toStdString() << " is neither connected nor listed as waiting";
+    }
+    app.store().flushPersistence();
+}
+
 // Every entry names a member that exists, once, with the feature it waits for.
 TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
 {
@@ -346,6 +407,8 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/links/VelmStore_LinkNavigation.h"), QStringLiteral("VelmStore_LinkNavigation"))},
         {QStringLiteral("VelmStore_LinkPreviews"),
          bodyOf(headerText("store/links/VelmStore_LinkPreviews.h"), QStringLiteral("VelmStore_LinkPreviews"))},
+        {QStringLiteral("ToastCapsule"),
+         bodyOf(headerText("window/shell/ToastCapsule.h"), QStringLiteral("ToastCapsule"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
     };

@@ -1,0 +1,321 @@
+#include "app/WindowShell.h"
+
+#include "app/Localization.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "store/boards/VelmStore_BoardSelection.h"
+#include "store/boards/VelmStore_BoardSummary.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/core/VelmStore_ViewStates.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_PuttingBack.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "store/records/CanvasViewState.h"
+#include "store/records/VelmBoard.h"
+#include "window/MainWindow.h"
+#include "window/shell/CanvasHints.h"
+#include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/ShellGeometry.h"
+#include "window/shell/TimelineCorner.h"
+#include "window/shell/ToastCapsule.h"
+#include "window/shell/ZoomCorner.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <cmath>
+#include <memory>
+
+namespace tivorel {
+
+namespace {
+
+// The Recently Deleted header's last measured height, so only a real change scrolls again.
+struct HeaderMeasure
+{
+    double measured = 0;
+};
+
+void wireSidebar(VelmStore& store, MainWindow& window)
+{
+    Preferences& preferences = store.preferences();
+    // A width stored below the least is raised to it when the window comes up.
+    double width = preferences.sidebarWidth();
+    if (!std::isfinite(width) || width < ShellMetrics::sidebarMinWidth) {
+        width = ShellMetrics::sidebarMinWidth;
+        preferences.setSidebarWidth(width);
+    }
+    window.setSidebarWidth(width);
+    window.setSidebarShown(preferences.showsSidebar());
+    // A hidden sidebar at start does not peek.
+    window.setSidebarPeeking(false);
+    QPointer<Preferences> weak(&preferences);
+    QObject::connect(&window, &MainWindow::sidebarShownChanged, &preferences, [weak](bool shown) {
+        if (weak && weak->showsSidebar() != shown)
+            weak->setShowsSidebar(shown);
+    });
+    QObject::connect(&window, &MainWindow::sidebarWidthChanged, &preferences, [weak](double w) {
+        if (weak)
+            weak->setSidebarWidth(w);
+    });
+    QObject::connect(&preferences, &Preferences::showsSidebarChanged, &window,
+                     [&window](bool shown) { window.setSidebarShown(shown); });
+}
+
+void wireCanvasRoom(VelmStore& store, MainWindow& window, NativeCanvas& canvas, RecentlyDeletedHeader* header,
+                    const std::shared_ptr<HeaderMeasure>& measure)
+{
+    QPointer<VelmStore> weak(&store);
+    QPointer<NativeCanvas> weakCanvas(&canvas);
+    canvas.setChromeInsets(window.chromeInsets());
+    QObject::connect(&window, &MainWindow::chromeInsetsChanged, &canvas,
+                     [&canvas](const QMarginsF& insets) { canvas.setChromeInsets(insets); });
+    const auto applyReserve = [weak, weakCanvas, measure] {
+        if (weak && weakCanvas)
+            weakCanvas->setTopReserve(
+                ShellGeometry::topReserve(weak->activeCanvas().isViewingRecentlyDeleted(), measure->measured));
+    };
+    applyReserve();
+    QObject::connect(&store, &VelmStore::activeBoardIDChanged, &canvas, applyReserve);
+    QObject::connect(&store, &VelmStore::boardsChanged, &canvas, applyReserve);
+    // The header's height decides where the Recently Deleted canvas's cards start.
+    QObject::connect(header, &RecentlyDeletedHeader::heightChanged, &canvas, [weak, measure, applyReserve](int height) {
+        const double h = height;
+        const double moved = std::abs(h - measure->measured);
+        measure->measured = h;
+        applyReserve();
+        if (weak && moved > 1 && h > 0)
+            weak->viewStateFeature().showRecentlyDeletedFromStart(std::max(50.0, h) + 10);
+    });
+
+    // A click on the empty canvas takes the keyboard from any text field of the window (the
+    // search field), so typing goes to the canvas.
+    QPointer<MainWindow> weakWindow(&window);
+    canvas.setReleaseTextFocus([weakWindow, weakCanvas] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !weakWindow || !weakWindow->isAncestorOf(focused))
+            return;
+        if (weakCanvas && weakCanvas->isAncestorOf(focused))
+            return;
+        focused->clearFocus();
+    });
+}
+
+void wireZoomCorner(VelmStore& store, MainWindow& window, NativeCanvas& canvas)
+{
+    auto* corner = new ZoomCorner;
+    QPointer<NativeCanvas> weakCanvas(&canvas);
+    const auto onCanvas = [weakCanvas](void (NativeCanvas::*operation)()) {
+        return [weakCanvas, operation] {
+            if (weakCanvas)
+                (weakCanvas.data()->*operation)();
+        };
+    };
+    corner->onZoomOut = onCanvas(&NativeCanvas::zoomOut);
+    corner->onZoomIn = onCanvas(&NativeCanvas::zoomIn);
+    corner->onActualSize = onCanvas(&NativeCanvas::zoomToActualSize);
+    corner->onShowEverything = onCanvas(&NativeCanvas::fitAllCards);
+    Preferences& preferences = store.preferences();
+    QPointer<Preferences> weakPreferences(&preferences);
+    corner->onToggleMap = [weakPreferences] {
+        if (weakPreferences)
+            weakPreferences->setShowsCanvasMinimap(!weakPreferences->showsCanvasMinimap());
+    };
+    corner->setMapShown(preferences.showsCanvasMinimap());
+    QObject::connect(&preferences, &Preferences::showsCanvasMinimapChanged, corner, &ZoomCorner::setMapShown);
+    corner->setZoom(canvas.scrollView()->magnification());
+    QObject::connect(&canvas, &NativeCanvas::zoomChanged, corner, &ZoomCorner::setZoom);
+    window.addCanvasOverlay(corner, MainWindow::OverlayPlace::zoomCorner);
+}
+
+void wireToast(VelmStore& store, MainWindow& window)
+{
+    auto* toast = new ToastCapsule;
+    QPointer<VelmStore> weak(&store);
+    toast->onRevealCard = [weak](const QUuid& card) {
+        if (weak)
+            weak->boardOps().summary().revealCard(card);
+    };
+    toast->onDismiss = [weak] {
+        if (weak)
+            weak->setToast(std::nullopt);
+    };
+    // Only the toast that timed out goes; a newer one keeps its own time.
+    toast->onExpired = [weak](const QUuid& id) {
+        if (weak && weak->toast() && weak->toast()->id == id)
+            weak->setToast(std::nullopt);
+    };
+    QObject::connect(&store, &VelmStore::toastChanged, toast, [weak, toast] {
+        if (weak)
+            toast->setToast(weak->toast());
+    });
+    toast->setToast(store.toast());
+    window.addCanvasOverlay(toast, MainWindow::OverlayPlace::toast);
+}
+
+RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
+{
+    auto* header = new RecentlyDeletedHeader;
+    auto* corner = new TimelineCorner;
+    MovedToBinLine* line = corner->movedToBinLine();
+    QPointer<VelmStore> weak(&store);
+    const auto clearSelection = [weak] {
+        if (weak)
+            weak->setMultiSelection({});
+    };
+    header->onRestoreAll = [weak] {
+        if (weak)
+            weak->library().puttingBack().restoreAllFromTrash();
+    };
+    header->onEmpty = [weak, clearSelection] {
+        if (!weak)
+            return;
+        const int total = weak->library().recentlyDeleted().recentlyDeletedCount();
+        if (total <= 0)
+            return;
+        if (weak->confirmEmptyingTrash && !weak->confirmEmptyingTrash(total))
+            return;
+        weak->library().puttingBack().emptyTrash(std::nullopt);
+        clearSelection();
+    };
+    header->onRestoreSelected = [weak] {
+        if (weak)
+            weak->library().puttingBack().restoreSelectedFromTrash();
+    };
+    header->onMoveToTrash = [weak, clearSelection] {
+        if (weak && weak->library().puttingBack().moveToTrashAfterAsking(weak->multiSelection()))
+            clearSelection();
+    };
+    header->onDeselect = clearSelection;
+    header->onDismissNote = [weak] {
+        if (weak)
+            weak->preferences().setRecentlyDeletedNoteDismissed(true);
+    };
+    line->onOpen = [weak] {
+        if (!weak)
+            return;
+        weak->library().puttingBack().openRecentlyDeleted();
+        weak->setMovedToBin(std::nullopt);
+    };
+    line->onExpired = [weak](const QUuid& token) {
+        if (weak && weak->movedToBin() && weak->movedToBin()->token == token)
+            weak->setMovedToBin(std::nullopt);
+    };
+
+    const auto refresh = [weak, header, line, corner] {
+        if (!weak)
+            return;
+        VelmStore& s = *weak;
+        const bool viewing = s.activeCanvas().isViewingRecentlyDeleted();
+        // The canvas's cards, of all it holds while a search shows fewer.
+        corner->setCounts(int(s.visibleCards().size()), s.boardOps().summary().boardSummary(s.activeBoardID()).count);
+        if (viewing) {
+            header->present({VelmStore_RecentlyDeleted::recentlyDeletedName(),
+                             s.library().recentlyDeleted().recentlyDeletedCount(), int(s.multiSelection().size()),
+                             !s.preferences().recentlyDeletedNoteDismissed()});
+        }
+        header->setVisible(viewing);
+        // Over Recently Deleted its own header says it all.
+        corner->setVisible(!viewing);
+        // While the canvas itself is on screen the line waits; back elsewhere it gets a fresh 5 s.
+        if (s.movedToBin() && !viewing)
+            line->present(s.movedToBin()->count, s.movedToBin()->token);
+        else
+            line->clear();
+    };
+    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,
+                        &VelmStore::multiSelectionChanged, &VelmStore::movedToBinChanged, &VelmStore::queryChanged})
+        QObject::connect(&store, signal, header, refresh);
+    QObject::connect(&store.preferences(), &Preferences::recentlyDeletedNoteDismissedChanged, header, refresh);
+    header->hide();
+    window.addCanvasOverlay(header, MainWindow::OverlayPlace::recentlyDeletedHeader);
+    window.addCanvasOverlay(corner, MainWindow::OverlayPlace::timelineCorner);
+    refresh();
+    return header;
+}
+
+void wireCanvasHints(VelmStore& store, MainWindow& window)
+{
+    auto* hint = new EmptyCanvasHint;
+    auto* notice = new CanvasNoticeCapsule;
+    QPointer<VelmStore> weak(&store);
+    const auto refreshHint = [weak, hint] {
+        if (!weak)
+            return;
+        hint->setVisible(!weak->activeCanvas().isViewingRecentlyDeleted() && weak->query().isEmpty()
+                         && weak->visibleCards().isEmpty());
+    };
+    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,
+                        &VelmStore::queryChanged})
+        QObject::connect(&store, signal, hint, refreshHint);
+    // The library's folder gone or emptied, and each canvas whose folder was found emptied:
+    // the cards are kept and nothing is written meanwhile, and the person must know why.
+    const auto refreshNotice = [weak, notice] {
+        if (!weak)
+            return;
+        QStringList lines;
+        if (weak->libraryLooksEmptied())
+            lines << L(QStringLiteral("文件库的文件夹空了或不见了，卡片都还在，Tivorel 先不写任何东西。如果你刚关掉了 iCloud 的「桌面与文稿」，文件还在 iCloud 云盘里。"));
+        for (const QString& name : weak->library().outsideChanges().emptiedCanvasNames())
+            lines << L(QStringLiteral("「%@」这块画布的文件夹空了，卡片还在。文件回来就会恢复。"), name);
+        notice->setLines(lines);
+    };
+    for (auto signal : {&VelmStore::libraryLooksEmptiedChanged, &VelmStore::emptiedFoldersChanged, &VelmStore::boardsChanged})
+        QObject::connect(&store, signal, notice, refreshNotice);
+    hint->hide();
+    window.addCanvasOverlay(hint, MainWindow::OverlayPlace::centre);
+    window.addCanvasOverlay(notice, MainWindow::OverlayPlace::topNotice);
+    refreshHint();
+    refreshNotice();
+}
+
+void restoreWindowShell(VelmStore& store, MainWindow& window)
+{
+    Preferences& preferences = store.preferences();
+    if (const QByteArray frame = preferences.mainWindowFrame(); !frame.isEmpty())
+        window.restoreGeometry(frame);
+    // The canvas last on screen comes back, if it still exists and is not the one shown now.
+    const QString last = preferences.lastCanvas();
+    if (!last.isEmpty() && last != boardKey(store.activeBoardID())) {
+        if (last == boardKey(std::nullopt)) {
+            store.boardOps().selection().selectBoard(std::nullopt);
+        } else {
+            const QUuid id = QUuid::fromString(last);
+            for (const VelmBoard& board : store.boards())
+                if (!id.isNull() && board.id == id) {
+                    store.boardOps().selection().selectBoard(id);
+                    break;
+                }
+        }
+    }
+    QPointer<VelmStore> weak(&store);
+    QObject::connect(&store, &VelmStore::activeBoardIDChanged, &preferences, [weak] {
+        if (weak)
+            weak->preferences().setLastCanvas(boardKey(weak->activeBoardID()));
+    });
+}
+
+}  // namespace
+
+void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canvas)
+{
+    restoreWindowShell(store, window);
+    wireSidebar(store, window);
+    wireCanvasHints(store, window);
+    RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window);
+    wireCanvasRoom(store, window, canvas, header, std::make_shared<HeaderMeasure>());
+    wireZoomCorner(store, window, canvas);
+    wireToast(store, window);
+}
+
+void rememberWindowShell(VelmStore& store, const MainWindow& window)
+{
+    store.preferences().setMainWindowFrame(window.saveGeometry());
+    store.preferences().setLastCanvas(boardKey(store.activeBoardID()));
+}
+
+}  // namespace tivorel

@@ -1,0 +1,159 @@
+#include "window/MainWindow.h"
+#include "window/shell/SidebarEdge.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+// A window with plain pieces in its places, as the app's composition fills them.
+struct Shell
+{
+    MainWindow window;
+    QWidget* sidebar = new QWidget;
+    QWidget* strip = new QWidget;
+    QWidget* canvas = new QWidget;
+    QWidget* corner = new QWidget;
+
+    Shell()
+    {
+        window.setSidebar(sidebar);
+        window.setTopStrip(strip);
+        window.setCanvasArea(canvas);
+        corner->setFixedSize(180, 28);
+        window.addCanvasOverlay(corner, MainWindow::OverlayPlace::zoomCorner);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget* shell() const { return window.centralWidget(); }
+
+    void resize(int width, int height)
+    {
+        window.resize(width, height);
+        QTRY_COMPARE(shell()->size(), QSize(width, height));
+    }
+};
+
+TEST(MainWindow, TheCanvasFillsTheWindowAndTheColumnsFloatOverIt)
+{
+    Shell s;
+    for (const QSize size : {QSize(1200, 800), QSize(760, 560)}) {
+        s.resize(size.width(), size.height());
+        const int w = size.width();
+        const int h = size.height();
+        EXPECT_EQ(s.canvas->geometry(), QRect(0, 0, w, h)) << w;
+        EXPECT_EQ(s.sidebar->geometry(), QRect(0, 0, 170, h)) << w;
+        EXPECT_EQ(s.strip->geometry(), QRect(178, 0, w - 178 - 8, 38)) << w;
+        // The zoom corner keeps to the paper's bottom-trailing corner.
+        EXPECT_EQ(s.corner->geometry(), QRect(w - 8 - 12 - 180, h - 20 - 28, 180, 28)) << w;
+        EXPECT_EQ(s.window.chromeInsets(), QMarginsF(178, 38, 8, 8));
+    }
+    EXPECT_EQ(s.shell()->minimumSize(), QSize(478, 480));
+}
+
+TEST(MainWindow, HidingTheSidebarLetsItPeekUntilThePointerHasLeft)
+{
+    Shell s;
+    s.resize(1000, 700);
+    QSignalSpy shown(&s.window, &MainWindow::sidebarShownChanged);
+    QSignalSpy insets(&s.window, &MainWindow::chromeInsetsChanged);
+
+    s.window.setSidebarShown(false);
+    EXPECT_EQ(shown.count(), 1);
+    // The canvas's margins follow at once; the column stays out as a peek.
+    ASSERT_EQ(insets.count(), 1);
+    EXPECT_EQ(insets.last().first().value<QMarginsF>(), QMarginsF(8, 38, 8, 8));
+    EXPECT_TRUE(s.window.sidebarPeeking());
+    EXPECT_TRUE(s.sidebar->isVisible());
+    EXPECT_EQ(s.strip->x(), 178);
+
+    s.window.setSidebarPeeking(false);
+    EXPECT_FALSE(s.sidebar->isVisible());
+    EXPECT_EQ(s.strip->geometry(), QRect(120, 0, 1000 - 120 - 8, 38));
+    EXPECT_EQ(s.shell()->minimumSize(), QSize(470, 480));
+
+    // A click on the grip at the left edge shows it for good.
+    auto* grip = s.shell()->findChild<SidebarGrip*>();
+    ASSERT_NE(grip, nullptr);
+    ASSERT_TRUE(grip->isVisible());
+    QTest::mouseClick(grip, Qt::LeftButton, {}, QPoint(3, 300));
+    EXPECT_TRUE(s.window.sidebarShown());
+    EXPECT_FALSE(s.window.sidebarPeeking());
+    EXPECT_TRUE(s.sidebar->isVisible());
+    EXPECT_FALSE(grip->isVisible());
+    EXPECT_EQ(shown.count(), 2);
+}
+
+TEST(MainWindow, TheSidebarsEdgeResizesWithinItsRangeAndResets)
+{
+    Shell s;
+    s.resize(1200, 700);
+    auto* edge = s.shell()->findChild<SidebarEdgeHandle*>();
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->geometry(), QRect(170, 0, 8, 700));
+    QSignalSpy widths(&s.window, &MainWindow::sidebarWidthChanged);
+
+    QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(4, 300));
+    QTest::mouseMove(edge, QPoint(4 + 60, 300));
+    EXPECT_EQ(s.window.sidebarWidth(), 230);
+    EXPECT_EQ(s.sidebar->width(), 230);
+    EXPECT_EQ(s.strip->x(), 238);
+    // Far past the most: it stops at 420.
+    QTest::mouseMove(edge, QPoint(4 + 600, 300));
+    EXPECT_EQ(s.window.sidebarWidth(), 420);
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(4 + 600, 300));
+    ASSERT_FALSE(widths.isEmpty());
+    EXPECT_EQ(widths.last().first().toDouble(), 420);
+
+    QTest::mouseDClick(s.shell()->findChild<SidebarEdgeHandle*>(), Qt::LeftButton, {}, QPoint(4, 300));
+    EXPECT_EQ(s.window.sidebarWidth(), 200);
+}
+
+TEST(MainWindow, AnOverlayThatHidesTakesNoRoomAndComesBackInPlace)
+{
+    Shell s;
+    s.resize(1000, 700);
+    auto* notice = new QWidget;
+    notice->setMinimumSize(300, 40);
+    s.window.addCanvasOverlay(notice, MainWindow::OverlayPlace::topNotice);
+    // Centred on the paper, under its top.
+    const double paperCentre = 178 + (1000 - 178 - 8) / 2.0;
+    EXPECT_EQ(notice->geometry(), QRect(int(paperCentre - 150), 38 + 56, 300, 40));
+    notice->hide();
+    s.window.setSidebarShown(false);
+    s.window.setSidebarPeeking(false);
+    notice->show();
+    QTRY_COMPARE(notice->x(), int(8 + (1000 - 16) / 2.0 - 150));
+}
+
+}  // namespace
+}  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// Until a sidebar is put in its place, switching it on takes no room from the paper.
+TEST(MainWindow, AnEmptySidebarPlaceTakesNoRoom)
+{
+    MainWindow window;
+    auto* strip = new QWidget;
+    window.setTopStrip(strip);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.sidebarShown());
+    EXPECT_EQ(window.chromeInsets(), QMarginsF(8, 38, 8, 8));
+    EXPECT_EQ(strip->x(), 120);
+    QSignalSpy insets(&window, &MainWindow::chromeInsetsChanged);
+    window.setSidebar(new QWidget);
+    ASSERT_EQ(insets.count(), 1);
+    EXPECT_EQ(window.chromeInsets(), QMarginsF(178, 38, 8, 8));
+    EXPECT_EQ(strip->x(), 178);
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,128 @@
+#include "window/shell/ShellGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace tivorel {
+namespace {
+
+ShellState shell(double windowWidth, bool sidebar, bool peeking = false)
+{
+    ShellState s;
+    s.windowWidth = windowWidth;
+    s.sidebarWidth = 170;
+    s.showsSidebar = sidebar;
+    s.sidebarPeeking = peeking;
+    return s;
+}
+
+TEST(ShellGeometry, TheSidePanelFollowsTheWindowUntilAWidthIsStored)
+{
+    struct Case
+    {
+        double window;
+        double stored;
+        double expected;
+    };
+    const Case cases[] = {
+        {1000, 0, 300},  // 30 %
+        {700, 0, 240},   // not 210: the least
+        {1400, 0, 380},  // not 420: the most
+        {0, 0, 380},     // not measured yet
+        {1001.7, 0, 301},  // rounded to a whole point
+        {700, 333, 333},   // stored: used as it is
+        {2000, 600, 600},
+        {1000, -5, 300},   // below zero counts as none
+    };
+    for (const Case& c : cases) {
+        ShellState s;
+        s.windowWidth = c.window;
+        s.storedInsightPanelWidth = c.stored;
+        EXPECT_DOUBLE_EQ(ShellGeometry::insightPanelWidth(s), c.expected) << c.window << " / " << c.stored;
+    }
+}
+
+TEST(ShellGeometry, APeekingColumnMovesThePaperButNotTheCanvasInsets)
+{
+    struct Case
+    {
+        const char* name;
+        ShellState state;
+        QMarginsF chrome;
+        QMarginsF effective;
+    };
+    ShellState panelPeeks = shell(1000, false);
+    panelPeeks.insightPanelPeeking = true;
+    ShellState panelShown = shell(1000, true);
+    panelShown.showsInsightPanel = true;
+    const Case cases[] = {
+        {"sidebar shown", shell(1000, true), QMarginsF(178, 38, 8, 8), QMarginsF(178, 38, 8, 8)},
+        {"sidebar hidden", shell(1000, false), QMarginsF(8, 38, 8, 8), QMarginsF(8, 38, 8, 8)},
+        {"sidebar peeks", shell(1000, false, true), QMarginsF(8, 38, 8, 8), QMarginsF(178, 38, 8, 8)},
+        {"panel peeks", panelPeeks, QMarginsF(8, 38, 8, 8), QMarginsF(8, 38, 308, 8)},
+        {"both shown", panelShown, QMarginsF(178, 38, 308, 8), QMarginsF(178, 38, 308, 8)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShellGeometry::chromeInsets(c.state), c.chrome) << c.name;
+        EXPECT_EQ(ShellGeometry::effectiveChromeInsets(c.state), c.effective) << c.name;
+        const QRectF paper = ShellGeometry::paperRect(c.state, QSizeF(1000, 700));
+        EXPECT_EQ(paper, QRectF(c.effective.left(), 38, 1000 - c.effective.left() - c.effective.right(), 700 - 38 - 8))
+            << c.name;
+    }
+}
+
+TEST(ShellGeometry, TheWindowsLeastSizeLeavesTheCanvasItsRoom)
+{
+    EXPECT_EQ(ShellGeometry::minContentWidth(false, false), 470);
+    EXPECT_EQ(ShellGeometry::minContentWidth(true, false), 478);
+    EXPECT_EQ(ShellGeometry::minContentWidth(false, true), 690);
+    EXPECT_EQ(ShellGeometry::minContentWidth(true, true), 698);
+    EXPECT_EQ(ShellGeometry::minContentSize(shell(0, true)), QSizeF(478, 480));
+}
+
+TEST(ShellGeometry, TheStripBeginsAfterTheSidebarOrClearOfTheWindowsControls)
+{
+    ShellState full = shell(1000, false);
+    full.isFullScreen = true;
+    ShellState wide = shell(1000, true);
+    wide.sidebarWidth = 260;
+    EXPECT_EQ(ShellGeometry::toolbarLeading(shell(1000, true)), 178);
+    EXPECT_EQ(ShellGeometry::toolbarLeading(wide), 268);
+    EXPECT_EQ(ShellGeometry::toolbarLeading(shell(1000, false)), 120);
+    EXPECT_EQ(ShellGeometry::toolbarLeading(full), 52);
+    EXPECT_EQ(ShellGeometry::toolbarLeading(shell(1000, false, true)), 178);
+}
+
+TEST(ShellGeometry, TheCanvasKeepsRoomForTheRecentlyDeletedHeaderOrThePill)
+{
+    EXPECT_EQ(ShellGeometry::topReserve(true, 30), 60);
+    EXPECT_EQ(ShellGeometry::topReserve(true, 80), 90);
+    EXPECT_EQ(ShellGeometry::topReserve(true, 0), 60);
+    EXPECT_EQ(ShellGeometry::topReserve(false, 80), 44);
+}
+
+TEST(ShellGeometry, TheSidebarsEdgeStopsWhereTheCanvasWouldGetTooNarrow)
+{
+    ShellState withPanel = shell(1000, true);
+    withPanel.showsInsightPanel = true;  // 300 wide
+    struct Case
+    {
+        ShellState state;
+        double content;
+        double wanted;
+        double expected;
+    };
+    const Case cases[] = {
+        {shell(1200, true), 1200, 500, 420},   // the most
+        {shell(1200, true), 1200, 90, 128},    // the least
+        {shell(600, true), 600, 300, 250},     // 350 stay for the canvas
+        {shell(400, true), 400, 300, 128},     // less than the least is left: just the least
+        {withPanel, 1000, 400, 350},           // the shown panel counts
+        {shell(1200, true), 1200, 222, 222},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShellGeometry::clampSidebarWidth(c.state, c.content, c.wanted), c.expected)
+            << c.content << " / " << c.wanted;
+}
+
+}  // namespace
+}  // namespace tivorel
