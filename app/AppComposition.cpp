@@ -10,8 +10,10 @@
 #include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
 #include "app/StorageLocation.h"
+#include "app/SidebarWiring.h"
 #include "app/StoreDialogs.h"
 #include "app/TivorelAppDelegate.h"
+#include "app/TopStripWiring.h"
 #include "app/TrashConfirmations.h"
 #include "app/WindowShell.h"
 #include "app/WindowTitle.h"
@@ -160,6 +162,13 @@ void AppComposition::composeWindow()
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
     store.droppedFiles().bringApplicationForward = [this] { showAndRaise(); };
+
+    // ---- Sidebar and top strip: the canvas tree beside the canvas (creating, renaming,
+    // nesting, ordering, pinning and deleting canvases, cards dropped on its rows, "Hide
+    // Sidebar"), and over the canvas its name, the search with its dropdown and the canvas menu.
+    installSidebar(store, window, *m_canvas);
+    installTopStrip(store, window);
+    // ---- End of the sidebar and top strip.
 }
 
 void AppComposition::composeTray()

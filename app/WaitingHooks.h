@@ -60,9 +60,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // The top edit bar that follows the formatting of the text being edited.
     {"NativeCardViewCallbacks::onFormatStateChange", "the top edit bar"},
 
-    // The sidebar taking cards dropped on its canvas rows.
-    {"NativeCardViewCallbacks::dropRowAt", "dropping cards on the sidebar's canvas rows"},
-
     // The side panel's web mode.
     {"NativeCanvasModel::openInSidePanel", "the side panel's web mode"},
     {"NativeCardViewCallbacks::onOpenInSidePanel", "the side panel's web mode"},
@@ -94,9 +91,7 @@ inline constexpr WaitingHook kWaitingHooks[] = {
 
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.
-    {"MenuCommands::search", "search"},
     {"MenuCommands::shareCanvas", "sharing a canvas"},
-    {"MenuCommands::toggleSidebar", "the sidebar"},
     {"MenuCommands::toggleInsightPanel", "the AI panel"},
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
     {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},

@@ -96,7 +96,8 @@ void NativeCardView::move(QSizeF delta, bool ended, std::optional<QPointF> point
         if (callbacks.onSidebarHover)
             callbacks.onSidebarHover(std::nullopt);
         if (callbacks.onMoveToBoard)
-            callbacks.onMoveToBoard(id, target.boardID);
+            // The default canvas's row carries no canvas id.
+            callbacks.onMoveToBoard(id, target.boardID.isNull() ? std::nullopt : std::optional(target.boardID));
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/document/NativeCanvasLazyBuilding.h"
 #include "canvas/document/NativeCanvasWaitingCards.h"
@@ -82,6 +83,9 @@ public:
     // Asks the person for a card's new name, starting from its present one; none when they
     // cancel. Set by the host to a dialog over the canvas; unset, cards offer no renaming.
     std::function<std::optional<QString>(const QString& present)> askForCardName;
+    // The sidebar row under a screen point that takes cards dragged off the canvas; set by
+    // whoever puts the sidebar beside the canvas. Unset, cards land only on the canvas.
+    std::function<std::optional<CardDropRow>(QPointF globalPoint)> dropRowAt;
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);

@@ -170,6 +170,9 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         model->moveCardsKeepingMoves(ids, board);
         model->clearMultiSelection();
     };
+    cb.dropRowAt = [doc](QPointF globalPoint) -> std::optional<CardDropRow> {
+        return doc && doc->dropRowAt ? doc->dropRowAt(globalPoint) : std::nullopt;
+    };
     cb.onSidebarHover = [model](std::optional<QString> key) {
         if (model)
             model->setSidebarDropHighlight(key);

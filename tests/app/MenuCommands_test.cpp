@@ -115,6 +115,8 @@ struct MenuFixture
             parts << group.id.toString();
         parts << store->undoManager().undoActionName() << store->undoManager().redoActionName();
         parts << QString::number(quits) << QString::number(bundlesAsked) << QString::number(mail.opened.size());
+        // The search field taking the focus, and the sidebar shown or hidden.
+        parts << QString::number(store->searchFocusRequest()) << QString::number(store->preferences().showsSidebar());
         return parts.join(u'\n');
     }
 };
@@ -214,7 +216,7 @@ TEST(MenuCommands, EveryCommandWorksOrSaysItCannot)
             EXPECT_TRUE(waiting.contains(name.mid(14))) << name.toStdString();
         }
     }
-    EXPECT_TRUE(waiting.contains(QStringLiteral("search")));
+    EXPECT_TRUE(waiting.contains(QStringLiteral("quickCapture")));
     EXPECT_TRUE(waiting.contains(QStringLiteral("shareCanvas")));
 }
 
@@ -229,7 +231,7 @@ TEST(MenuCommands, ShortcutsAreLiveBeforeAMenuWasEverOpened)
     f.action(QStringLiteral("duplicate"))->trigger();
     EXPECT_EQ(f.store->cards().size(), before + 1);
     // A waiting command is disabled from the start too.
-    EXPECT_FALSE(f.action(QStringLiteral("search"))->isEnabled());
+    EXPECT_FALSE(f.action(QStringLiteral("shareCanvas"))->isEnabled());
 }
 
 TEST(MenuCommands, TitlesAndStatesFollowTheStore)

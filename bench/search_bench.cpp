@@ -1,0 +1,100 @@
+// Search over a library of 100,000 cards on 50 canvases: what the search dropdown reads for a
+// text it has not seen yet (canvases by name, matches here, matches elsewhere), and for a text
+// that grew by one letter, which narrows the previous result. One frame is about 16 ms.
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_SearchMatches.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using tivorel::CardKind;
+using tivorel::Preferences;
+using tivorel::VelmBoard;
+using tivorel::VelmCard;
+using tivorel::VelmStore;
+using tivorel::VelmStore_SearchMatches;
+
+struct SearchLibrary
+{
+    QTemporaryDir dir;
+    std::unique_ptr<VelmStore> store;
+    std::unique_ptr<VelmStore_SearchMatches> matches;
+
+    explicit SearchLibrary(int count)
+    {
+        store = std::make_unique<VelmStore>(dir.path(), dir.filePath(QStringLiteral("Library")), false,
+                                            std::make_unique<Preferences>(dir.filePath(QStringLiteral("settings.ini"))));
+        QList<VelmBoard> boards;
+        for (int b = 0; b < 50; ++b)
+            boards << VelmBoard::make(QUuid::createUuidV5(QUuid(), QStringLiteral("board %1").arg(b)),
+                                      QStringLiteral("Canvas %1").arg(b));
+        store->setBoards(boards);
+        const QStringList words{QStringLiteral("harbour"), QStringLiteral("城市规划"), QStringLiteral("reply"),
+                                QStringLiteral("draft"), QStringLiteral("garden"), QStringLiteral("稍后")};
+        QRandomGenerator random(7);
+        QList<VelmCard> cards;
+        cards.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const QString word = words[random.bounded(int(words.size()))];
+            cards << VelmCard{.kind = i % 4 == 0 ? CardKind::link : CardKind::text,
+                              .title = QStringLiteral("Card %1 %2").arg(i).arg(word),
+                              .body = QStringLiteral("Plain paragraph text about the %1 that goes on for a while, as "
+                                                     "notes do. 周末要读的 %2").arg(word).arg(i),
+                              .tags = {QStringLiteral("reading")},
+                              .createdAt = 700000000.0 + i,
+                              .width = 300,
+                              .height = 280,
+                              .boardID = i % 51 == 0 ? std::nullopt : std::optional(boards[i % 50].id)};
+        }
+        store->setCards(cards);
+        matches = std::make_unique<VelmStore_SearchMatches>(*store);
+        // Each card's searchable text is made once per card list and kept; a person's first
+        // search after a change pays for it, every keystroke after it does not.
+        store->setQuery(QStringLiteral("warm"));
+        matches->matchesOnOtherCanvases();
+        matches->matchesOnThisCanvas();
+    }
+
+    void search(const QString& text)
+    {
+        store->setQuery(text);
+        benchmark::DoNotOptimize(matches->canvasMatches());
+        benchmark::DoNotOptimize(matches->matchesOnThisCanvas());
+        benchmark::DoNotOptimize(matches->matchesOnOtherCanvases());
+    }
+};
+
+// A new text each time: every card is looked at.
+void BM_SearchNewText(benchmark::State& state)
+{
+    SearchLibrary library(int(state.range(0)));
+    const QStringList texts{QStringLiteral("harb"), QStringLiteral("garden"), QStringLiteral("规划"), QStringLiteral("draft")};
+    int i = 0;
+    for (auto _ : state)
+        library.search(texts[i++ % texts.size()]);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SearchNewText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Typing on: "har" then "harb", narrowed from the cards "har" found.
+void BM_SearchTypingOn(benchmark::State& state)
+{
+    SearchLibrary library(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        library.search(QStringLiteral("har"));
+        state.ResumeTiming();
+        library.search(QStringLiteral("harb"));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SearchTypingOn)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ai/CardSearchQuery.h"
+#include "store/boards/VelmStore_BoardSummary.h"
+#include "store/records/CardKind.h"
+#include "store/records/VelmCard.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+class VelmStore;
+
+// A card the search text finds; an absent canvas id is the default canvas.
+struct CardMatch
+{
+    QUuid id;
+    std::optional<QUuid> boardID;
+    QString boardName;
+    CardKind kind = CardKind::text;
+    QString title;
+    bool operator==(const CardMatch&) const = default;
+};
+
+// What the search text reaches beyond the cards the canvas shows: canvases by name, the
+// matching cards of the canvas on screen and those of every other canvas, best first. The
+// card lists are kept for one search text, one state of the card list and one canvas, since
+// the search field's dropdown reads them on every keystroke and every highlight move; a text
+// that only grows narrows the previous result instead of looking at every card again.
+class VelmStore_SearchMatches final
+{
+public:
+    explicit VelmStore_SearchMatches(VelmStore& store);
+
+    // Canvases (the default one included, never Recently Deleted or an AI workspace, never
+    // the one on screen) whose names hold every search word. Empty for filter words.
+    QList<BoardMatch> canvasMatches() const;
+    QList<CardMatch> matchesOnThisCanvas();
+    // Cards of every canvas but the one on screen and Recently Deleted.
+    QList<CardMatch> matchesOnOtherCanvases();
+
+    // A canvas name's weight for the search words: 0 unless every word is in the name.
+    static int weight(const QString& name, const QStringList& words);
+    // A card's weight for the words: its title counts most, then tags, body and source.
+    static int cardWeight(const VelmCard& card, const QStringList& words);
+
+private:
+    struct Cached
+    {
+        QString query;
+        int revision = 0;
+        std::optional<QUuid> board;
+        QList<CardMatch> matches;
+    };
+    // The cards the previous result may be narrowed to, none when it may not be used.
+    std::optional<QList<VelmCard>> narrowedPool(const CardSearchQuery& query, const std::optional<Cached>& previous) const;
+    QList<VelmCard> ranked(QList<VelmCard> cards, const CardSearchQuery& query) const;
+
+    VelmStore& m_store;
+    std::optional<Cached> m_here;
+    std::optional<Cached> m_other;
+};
+
+}  // namespace tivorel

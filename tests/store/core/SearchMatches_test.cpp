@@ -1,0 +1,156 @@
+#include "store/boards/VelmStore_BoardCreation.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/core/VelmStore_SearchMatches.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tivorel {
+namespace {
+
+// A store with a few canvases: two of the person's, Recently Deleted and an AI workspace.
+struct SearchFixture
+{
+    test::TempStorage storage;
+    std::unique_ptr<VelmStore> store = std::make_unique<VelmStore>(
+        storage.path(), storage.libraryRoot(), false, std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    VelmBoard paris = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Paris trip"));
+    VelmBoard planning = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Trip planning"));
+    VelmBoard bin = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Trip bin"), std::nullopt, std::nullopt,
+                                    VelmBoard::Role::recentlyDeleted);
+    VelmBoard workspace = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Trip helper"), std::nullopt, std::nullopt,
+                                          VelmBoard::Role::aiWorkspace);
+    VelmStore_SearchMatches matches{*store};
+
+    SearchFixture() { store->setBoards({paris, planning, bin, workspace}); }
+
+    VelmCard card(const QString& title, const std::optional<QUuid>& board, double createdAt = 1)
+    {
+        return VelmCard{.kind = CardKind::text, .title = title, .createdAt = createdAt, .width = 100, .height = 100,
+                        .boardID = board};
+    }
+    QStringList titles(const QList<CardMatch>& list) const
+    {
+        QStringList result;
+        for (const CardMatch& m : list)
+            result << m.title;
+        return result;
+    }
+};
+
+TEST(SearchMatches, CanvasNamesWeighEveryWordOrNothing)
+{
+    struct Case
+    {
+        QString name;
+        QStringList words;
+        int weight;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Trip planning"), {QStringLiteral("trip")}, 100},
+        {QStringLiteral("Paris trip"), {QStringLiteral("TRIP")}, 60},
+        {QStringLiteral("Trip planning"), {QStringLiteral("trip"), QStringLiteral("plan")}, 160},
+        {QStringLiteral("Paris trip"), {QStringLiteral("trip"), QStringLiteral("plan")}, 0},
+        {QStringLiteral("计划书"), {QStringLiteral("计划")}, 100},
+        {QStringLiteral("Paris trip"), {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VelmStore_SearchMatches::weight(c.name, c.words), c.weight) << qPrintable(c.name + c.words.join(u'|'));
+}
+
+TEST(SearchMatches, CanvasesComeBestFirstWithoutTheOneOnScreenTheBinOrWorkspaces)
+{
+    SearchFixture f;
+    f.store->setQuery(QStringLiteral("trip"));
+    EXPECT_EQ(f.matches.canvasMatches(), (QList<BoardMatch>{{f.planning.id, f.planning.name}, {f.paris.id, f.paris.name}}));
+
+    f.store->setActiveBoardID(f.planning.id);
+    EXPECT_EQ(f.matches.canvasMatches(), (QList<BoardMatch>{{f.paris.id, f.paris.name}}));
+
+    // Canvases are offered for plain words only.
+    for (const QString& text : {QStringLiteral("/link trip"), QStringLiteral("/重复 trip"), QStringLiteral("/all")}) {
+        f.store->setQuery(text);
+        EXPECT_TRUE(f.matches.canvasMatches().isEmpty()) << qPrintable(text);
+    }
+}
+
+TEST(SearchMatches, CardsHereAndElsewhereAreRankedAndTheBinIsLeftOut)
+{
+    SearchFixture f;
+    VelmCard titled = f.card(QStringLiteral("Harbour walk"), std::nullopt);
+    VelmCard inside = f.card(QStringLiteral("Old harbour"), std::nullopt);
+    VelmCard tagged = f.card(QStringLiteral("Boats"), std::nullopt);
+    tagged.tags = {QStringLiteral("harbours")};
+    VelmCard bodyOld = f.card(QStringLiteral("Notes"), std::nullopt, 1);
+    bodyOld.body = QStringLiteral("we walked to the harbour");
+    VelmCard bodyNew = f.card(QStringLiteral("More notes"), std::nullopt, 2);
+    bodyNew.body = QStringLiteral("the harbour again");
+    const VelmCard onParis = f.card(QStringLiteral("Harbour in Paris?"), f.paris.id);
+    const VelmCard binned = f.card(QStringLiteral("Harbour deleted"), f.bin.id);
+    const VelmCard unrelated = f.card(QStringLiteral("Mountains"), f.paris.id);
+    f.store->setCards({bodyOld, tagged, inside, titled, bodyNew, onParis, binned, unrelated});
+
+    f.store->setQuery(QStringLiteral("harbour"));
+    // Title start, title, tag, then body, the newer first among equals.
+    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()),
+              (QStringList{QStringLiteral("Harbour walk"), QStringLiteral("Old harbour"), QStringLiteral("Boats"),
+                           QStringLiteral("More notes"), QStringLiteral("Notes")}));
+    const QList<CardMatch> other = f.matches.matchesOnOtherCanvases();
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other.first().id, onParis.id);
+    EXPECT_EQ(other.first().boardName, f.paris.name);
+
+    // From Paris, the default canvas's cards are the other ones, under its name.
+    f.store->setActiveBoardID(f.paris.id);
+    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("Harbour in Paris?")});
+    const QList<CardMatch> fromParis = f.matches.matchesOnOtherCanvases();
+    ASSERT_EQ(fromParis.size(), 5);
+    EXPECT_EQ(fromParis.first().boardID, std::nullopt);
+    EXPECT_EQ(fromParis.first().boardName, f.store->boardOps().creation().defaultBoardName());
+
+    // Filter words alone, or blank text, list nothing.
+    for (const QString& text : {QStringLiteral("/text"), QStringLiteral("   "), QString()}) {
+        f.store->setQuery(text);
+        EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty()) << qPrintable(text);
+        EXPECT_TRUE(f.matches.matchesOnOtherCanvases().isEmpty()) << qPrintable(text);
+    }
+}
+
+TEST(SearchMatches, TypingOnNarrowsDeletingBackAndCardChangesLookAgain)
+{
+    SearchFixture f;
+    const VelmCard plan = f.card(QStringLiteral("plan"), std::nullopt);
+    VelmCard planet = f.card(QStringLiteral("planet"), std::nullopt);
+    const VelmCard elsewhere = f.card(QStringLiteral("planet far"), f.paris.id);
+    f.store->setCards({plan, planet, elsewhere});
+
+    f.store->setQuery(QStringLiteral("plan"));
+    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 2);
+    EXPECT_EQ(f.matches.matchesOnOtherCanvases().size(), 1);
+    f.store->setQuery(QStringLiteral("plane"));
+    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("planet")});
+    f.store->setQuery(QStringLiteral("plan"));
+    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 2) << "a shorter text starts from every card again";
+
+    // A card changed under the same text is found again, not taken from the earlier result.
+    f.store->setQuery(QStringLiteral("plane"));
+    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 1);
+    planet.title = QStringLiteral("moon");
+    f.store->setCard(planet);
+    EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty());
+    EXPECT_EQ(f.titles(f.matches.matchesOnOtherCanvases()), QStringList{QStringLiteral("planet far")});
+
+    // A word that grows into a filter does not narrow from a result it did not stand for:
+    // "/te" is a word no card holds, "/text" keeps the text cards.
+    f.store->setQuery(QStringLiteral("plan /te"));
+    EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty());
+    f.store->setQuery(QStringLiteral("plan /text"));
+    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("plan")});
+}
+
+}  // namespace
+}  // namespace tivorel
