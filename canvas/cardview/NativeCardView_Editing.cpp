@@ -99,6 +99,7 @@ void NativeCardView::onInPlaceTextChanged()
     // An undo step may already have published this very body.
     if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
         publishCompactBody();
+    m_inPlaceEditor->refreshMarkers();
 }
 
 void NativeCardView::applyCompactEdit()
@@ -136,6 +137,7 @@ void NativeCardView::applyCompactEdit()
     m_inPlaceEditor->setTextCursor(caret);
     if (structureChanged || old != now)
         publishCompactBody();
+    m_inPlaceEditor->refreshMarkers();
 }
 
 void NativeCardView::restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot)
@@ -143,6 +145,8 @@ void NativeCardView::restoreCompactSnapshot(const CompactNoteEditing::Snapshot& 
     m_compact.restore(snapshot);
     if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
         publishCompactBody();
+    if (m_inPlaceEditor)
+        m_inPlaceEditor->refreshMarkers();
     invalidateFace();
 }
 

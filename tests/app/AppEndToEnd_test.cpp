@@ -227,6 +227,7 @@ public:
         : m_app(app)
     {
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "handOff");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "handOff");
         connect(&app.delegate(), &TivorelAppDelegate::quitFinished, this, [this] { m_events << QStringLiteral("quit"); });
         // A question the item asks is answered "cancel", as a person changing their mind.
         m_dialogs.setInterval(20);
@@ -241,7 +242,11 @@ public:
         });
         m_dialogs.start();
     }
-    ~Observed() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    ~Observed() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
 
     QString state() const
     {
@@ -268,8 +273,18 @@ public:
             store.notice() ? QStringLiteral("notice") : QString(),
             store.toast() ? store.toast()->id.toString() : QString(),
             m_events.join(u';'),
+            fillingCard(),
         };
         return parts.join(u'\n');
+    }
+
+    // The card that fills the canvas, its own page open or shown large; none most of the time.
+    QString fillingCard() const
+    {
+        for (const NativeCardView* view : m_app.canvas().document()->cardViews())
+            if (view->fillsCanvas())
+                return view->card().id.toString();
+        return {};
     }
 
     static QString clipboard()
@@ -387,7 +402,7 @@ TEST_F(AppEndToEnd, EveryItemOfACardsMenuChangesSomething)
     QStringList offered;
     for (const QList<int>& path : enabledItems(menu))
         offered << nameOf(menu, path);
-    for (const QString& expected : {L("重命名…"), L("制作副本"), L("删除")})
+    for (const QString& expected : {L("重命名…"), L("制作副本"), L("删除卡片")})
         EXPECT_TRUE(offered.contains(expected)) << expected.toStdString() << " in " << offered.join(u", ").toStdString();
     menu->close();
     everyItemChangesSomething(cardMenuOfTheWelcomeCard, *this);

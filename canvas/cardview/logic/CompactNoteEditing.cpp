@@ -63,6 +63,7 @@ void CompactNoteEditing::load(const QString& markdown, const std::optional<QList
     m_ids = document.reconciledBlockIDs(allIDs.mid(hiddenCount));
     m_pendingKind.reset();
     m_undoSnapshot.reset();
+    m_lineEdits.clear();
     m_selectionStart = std::min<int>(m_selectionStart, int(m_text.size()));
     m_selectionLength = 0;
 }
@@ -338,41 +339,116 @@ bool CompactNoteEditing::toggleTodo(int line)
     return true;
 }
 
-void CompactNoteEditing::textEdited(const QString& newText, int caret)
+bool CompactNoteEditing::undoOrRedoOfLineEdit(const QString& newText)
 {
-    const QStringList oldLines = m_text.split(QLatin1Char('\n'));
-    const QStringList newLines = newText.split(QLatin1Char('\n'));
-    padKinds(int(oldLines.size()));
-
-    qsizetype prefix = 0;
-    while (prefix < oldLines.size() && prefix < newLines.size() && oldLines[prefix] == newLines[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < oldLines.size() - prefix && suffix < newLines.size() - prefix &&
-           oldLines[oldLines.size() - 1 - suffix] == newLines[newLines.size() - 1 - suffix])
-        ++suffix;
-
-    const qsizetype oldMiddle = oldLines.size() - prefix - suffix;
-    const qsizetype newMiddle = newLines.size() - prefix - suffix;
-    QList<WritingBlockKind> kinds = m_kinds.mid(0, prefix);
-    QList<QUuid> ids = m_ids.mid(0, prefix);
-    for (qsizetype i = 0; i < newMiddle; ++i) {
-        if (i == 0 && oldMiddle > 0) {
-            kinds.append(m_kinds[prefix]);
-            ids.append(m_ids[prefix]);
-        } else {
-            kinds.append(m_pendingKind.value_or(WritingBlockKind::paragraph()));
-            ids.append(QUuid::createUuid());
+    const Snapshot now = snapshot();
+    for (qsizetype i = m_lineEdits.size() - 1; i >= 0; --i) {
+        const LineEdit& edit = m_lineEdits[i];
+        // Only a state equal in every line's text, kind and id counts, so a kind changed
+        // since (a ticked to-do, a line made a heading) is never undone by accident.
+        const Snapshot* target = nullptr;
+        if (edit.after == now && edit.before.text == newText)
+            target = &edit.before;
+        else if (edit.before == now && edit.after.text == newText)
+            target = &edit.after;
+        if (target) {
+            m_kinds = target->kinds;
+            m_ids = target->ids;
+            return true;
         }
     }
-    kinds += m_kinds.mid(prefix + oldMiddle, suffix);
-    ids += m_ids.mid(prefix + oldMiddle, suffix);
-    if (newLines.size() != oldLines.size())
+    return false;
+}
+
+void CompactNoteEditing::textEdited(const QString& newText, int caret)
+{
+    const QString old = m_text;
+    if (newText == old) {
+        setSelection(caret);
+        return;
+    }
+    padKinds(int(old.count(QLatin1Char('\n'))) + 1);
+    const Snapshot before = snapshot();
+    const auto finish = [&] {
+        m_text = newText;
+        // One kind and one id per line, whatever the bookkeeping above left.
+        const int lines = int(newText.count(QLatin1Char('\n'))) + 1;
+        padKinds(lines);
+        m_kinds.resize(lines);
+        m_ids.resize(lines);
+        setSelection(caret);
+        if (before.text.count(QLatin1Char('\n')) != newText.count(QLatin1Char('\n'))) {
+            m_lineEdits.append({before, snapshot()});
+            constexpr qsizetype kRemembered = 100;
+            if (m_lineEdits.size() > kRemembered)
+                m_lineEdits.remove(0, m_lineEdits.size() - kRemembered);
+        }
+    };
+    if (undoOrRedoOfLineEdit(newText)) {
         m_pendingKind.reset();
-    m_kinds = kinds;
-    m_ids = ids;
-    m_text = newText;
-    setSelection(caret);
+        m_text = newText;
+        setSelection(caret);
+        return;
+    }
+
+    // Where the edit was: the text after the caret is what stood after the edit, and the
+    // start is as far on as both texts agree. The caret settles a new line feed typed next to
+    // another, which the texts alone cannot.
+    const qsizetype delta = newText.size() - old.size();
+    qsizetype start = 0;
+    qsizetype oldEnd = 0;
+    qsizetype newEnd = 0;
+    if (caret >= 0 && caret <= newText.size() && caret - delta >= 0 && caret - delta <= old.size() &&
+        QStringView(newText).mid(caret) == QStringView(old).mid(caret - delta)) {
+        newEnd = caret;
+        oldEnd = caret - delta;
+    } else {
+        qsizetype suffix = 0;
+        while (suffix < old.size() && suffix < newText.size() &&
+               old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+            ++suffix;
+        newEnd = newText.size() - suffix;
+        oldEnd = old.size() - suffix;
+    }
+    while (start < oldEnd && start < newEnd && old[start] == newText[start])
+        ++start;
+    const QStringView removed = QStringView(old).mid(start, oldEnd - start);
+    const QStringView added = QStringView(newText).mid(start, newEnd - start);
+    const int removedBreaks = int(removed.count(QLatin1Char('\n')));
+    const int addedBreaks = int(added.count(QLatin1Char('\n')));
+    const LineAt line = lineAt(int(start));
+
+    // The lines the edit takes out: from the next line, or from this one when the edit
+    // begins at its very start.
+    if (removedBreaks > 0) {
+        const int first = int(start) == line.start ? line.index : line.index + 1;
+        const int n = std::min(removedBreaks, int(m_kinds.size()) - first);
+        if (n > 0) {
+            m_kinds.remove(first, n);
+            m_ids.remove(first, std::min<qsizetype>(n, m_ids.size() - first));
+        }
+    }
+    // New words over the whole text make one new paragraph; the replaced lines' kinds go.
+    if (start == 0 && oldEnd == old.size() && !old.isEmpty() && !added.isEmpty()) {
+        m_kinds = {WritingBlockKind::paragraph()};
+        m_ids = {QUuid::createUuid()};
+    }
+    if (addedBreaks == 0) {
+        finish();
+        return;
+    }
+    const WritingBlockKind kind = m_pendingKind.value_or(continuation(kindOfLine(line.index)));
+    m_pendingKind.reset();
+    // Lines put in at the very start of a line that holds words go before it, so that line
+    // keeps its kind and id with its words; otherwise they follow it.
+    const bool beforeTheLine = removed.isEmpty() && int(start) == line.start && line.end > line.start &&
+                               added.endsWith(QLatin1Char('\n'));
+    const int at = std::min(int(m_kinds.size()), beforeTheLine ? line.index : line.index + 1);
+    for (int i = 0; i < addedBreaks; ++i) {
+        m_kinds.insert(at, kind);
+        m_ids.insert(std::min(at, int(m_ids.size())), QUuid::createUuid());
+    }
+    finish();
 }
 
 }  // namespace tivorel

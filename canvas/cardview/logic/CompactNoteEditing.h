@@ -65,8 +65,11 @@ public:
     // Ticks or unticks the to-do on the given line; false when that line is no to-do.
     bool toggleTodo(int line);
 
-    // Ordinary typing changed the text: keeps kinds and ids in step with the lines. A line
-    // made by a newline takes the pending kind.
+    // Ordinary typing, pasting, deleting, undo or redo changed the text; the caret stands
+    // after what was put in. Keeps one kind and one id per line: lines taken out take their
+    // kinds and ids with them, new lines take the pending kind or continue the kind of the
+    // line they were made from, and an undo or redo that brings back an earlier state of the
+    // lines brings back their kinds and ids too.
     void textEdited(const QString& newText, int caret);
 
     // Set by a handler that changed the structure without the editor's own text change; the
@@ -90,6 +93,15 @@ private:
     void replace(int start, int length, const QString& with);
     void padKinds(int count);
 
+    // One edit that changed the number of lines, with the whole state on either side, so
+    // that the editor's own undo and redo can give the lines back what they had.
+    struct LineEdit {
+        Snapshot before;
+        Snapshot after;
+    };
+    bool undoOrRedoOfLineEdit(const QString& newText);
+
+    QList<LineEdit> m_lineEdits;
     QString m_hiddenHeader;
     QList<QUuid> m_hiddenIDs;
     std::optional<Snapshot> m_undoSnapshot;

@@ -1,4 +1,5 @@
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/cardview/NativeCardViewTextEdit.h"
 #include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/logic/CardSelectionEdits.h"
 #include "tests/canvas/CanvasTestCards.h"
@@ -165,6 +166,9 @@ TEST_F(NativeCardViewBehaviour, InPlaceEditingPublishesTheNewBody)
     QTest::keyClick(view.inPlaceEditor(), Qt::Key_Return);
     QTest::keyClicks(view.inPlaceEditor(), QStringLiteral("- milk"));
     EXPECT_EQ(published.last(), QStringLiteral("Hello world\n- milk"));
+    // The bullet stands beside the line, not in its text.
+    const auto* editor = static_cast<const NativeCardViewTextEdit*>(view.inPlaceEditor());
+    EXPECT_EQ(editor->markersForTesting(), (QStringList{QString(), QStringLiteral("•")}));
 
     view.endEditingInPlace();
     ASSERT_TRUE(committed);

@@ -10,7 +10,11 @@
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/records/LinkVisit.h"
+#include "store/records/CardKind.h"
+#include "store/records/InstructionState.h"
+#include "store/records/SyncClash.h"
 #include "store/records/VelmBoard.h"
+#include "platform/Timestamp.h"
 #include "tests/canvas/CanvasTestCards.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
@@ -20,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -62,6 +68,14 @@ QStringList titlesOf(const QMenu* menu)
     for (const QAction* a : menu->actions())
         titles.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     return titles;
+}
+
+QAction* itemTitled(const QMenu* menu, const QString& title)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == title)
+            return a;
+    return nullptr;
 }
 
 TEST(NativeCanvasWiring, ColourFromTheCardChangesTheStoreUndoably)
@@ -174,14 +188,17 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
     NativeCanvasDocument* doc = w.canvas.document();
 
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
-    EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("重命名…"), L("卡片颜色"), QStringLiteral("-"), L("制作副本"),
-                                                  L("复制内容"), L("移到画布"), L("删除")}));
-    QMenu* moveTo = menu->actions()[5]->menu();
+    EXPECT_EQ(titlesOf(menu.get()),
+              (QStringList{L("重命名…"), L("卡片颜色"), QStringLiteral("-"), L("制作副本"), L("复制内容"),
+                           L("导出为 PDF…"), L("移到画布"), QStringLiteral("-"), L("交给 AI"), L("专注写作"),
+                           QStringLiteral("-"), L("置于顶层"), QStringLiteral("-"), L("删除卡片")}));
+    ASSERT_TRUE(itemTitled(menu.get(), L("移到画布")));
+    QMenu* moveTo = itemTitled(menu.get(), L("移到画布"))->menu();
     ASSERT_TRUE(moveTo);
     ASSERT_EQ(moveTo->actions().size(), 1);
     EXPECT_EQ(moveTo->actions().first()->text(), QStringLiteral("Elsewhere"));
     const qsizetype before = w.store->cards().size();
-    menu->actions()[3]->trigger();
+    itemTitled(menu.get(), L("制作副本"))->trigger();
     EXPECT_EQ(w.store->cards().size(), before + 1);
 
     w.store->setMultiSelection({a.id, b.id});
@@ -190,6 +207,92 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
 
     menu.reset(doc->cardMenu(QUuid::createUuid()));
     EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+// What a card's menu offers follows the card: each item is there only for cards it fits, and
+// enabled only where it can act (features the app does not have yet stay disabled).
+TEST(NativeCanvasWiring, CardMenuOffersWhatFitsTheCard)
+{
+    enum class Item { absent, enabled, disabled };
+    struct Case {
+        const char* name;
+        std::function<void(VelmCard&)> shape;
+        std::vector<std::pair<QString, Item>> items;
+    };
+    const Case cases[] = {
+        {"plain note", [](VelmCard&) {},
+         {{L("专注写作"), Item::enabled}, {L("交给 AI"), Item::disabled}, {L("导出为 PDF…"), Item::disabled},
+          {L("打开文件"), Item::absent}, {L("置于顶层"), Item::disabled}, {L("删除卡片"), Item::enabled},
+          {L("另一台设备也改过…"), Item::absent}, {L("在窗口中打开"), Item::absent}}},
+        {"note handed to AI already", [](VelmCard& c) { c.instructionState = InstructionState::running; },
+         {{L("交给 AI"), Item::absent}, {L("专注写作"), Item::enabled}}},
+        {"note with a file that is gone",
+         [](VelmCard& c) {
+             c.filePath = QStringLiteral("/nowhere/gone.md");
+             c.fileIsMissing = true;
+         },
+         {{L("导出为 PDF…"), Item::absent}, {L("打开文件"), Item::disabled}, {L("专注写作"), Item::disabled}}},
+        {"changed on the phone too", [](VelmCard& c) { c.syncClashes = QList<SyncClash>{}; },
+         {{L("另一台设备也改过…"), Item::enabled}}},
+        {"a conflict copy", [](VelmCard& c) { c.conflictOf = QUuid::createUuid(); }, {{L("来源…"), Item::enabled}}},
+        {"link with an address",
+         [](VelmCard& c) {
+             c.kind = CardKind::link;
+             c.body = QStringLiteral("https://example.com/a");
+         },
+         {{L("打开链接"), Item::enabled}, {L("在窗口中打开"), Item::enabled}, {L("专注写作"), Item::absent},
+          {L("导出为 PDF…"), Item::absent}, {L("交给 AI"), Item::absent}}},
+        {"link without an address", [](VelmCard& c) { c.kind = CardKind::link; },
+         {{L("打开链接"), Item::absent}, {L("在窗口中打开"), Item::disabled}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelmCard card = cardAt(0, 0);
+        card.title = QStringLiteral("Errands");
+        c.shape(card);
+        WiredCanvas w({card});
+        w.callbacksOf(card.id);
+        std::unique_ptr<QMenu> menu(w.canvas.document()->cardMenu(card.id));
+        EXPECT_EQ(menu->title(), QStringLiteral("Errands"));
+        for (const auto& [title, expected] : c.items) {
+            const QAction* found = itemTitled(menu.get(), title);
+            const Item shown = !found ? Item::absent : found->isEnabled() ? Item::enabled : Item::disabled;
+            EXPECT_EQ(shown, expected) << title.toStdString();
+        }
+    }
+}
+
+// "Bring to Front" acts only on a card that another card covers; a picture card ends with the
+// day it came in; a card without a title is named by its kind.
+TEST(NativeCanvasWiring, CardMenuBringsACoveredCardToTheFront)
+{
+    VelmCard below = cardAt(0, 0), above = cardAt(100, 50), apart = cardAt(1000, 0);
+    apart.kind = CardKind::image;
+    WiredCanvas w({below, above, apart});
+    for (const VelmCard& c : {below, above, apart})
+        w.callbacksOf(c.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+    NativeCardView* belowView = doc->cardViews().value(below.id);
+    NativeCardView* aboveView = doc->cardViews().value(above.id);
+    if (belowView->zValue() > aboveView->zValue())
+        std::swap(belowView, aboveView);
+
+    const auto bringToFront = [](const QMenu* menu) { return itemTitled(menu, L("置于顶层")); };
+    std::unique_ptr<QMenu> menu(doc->cardMenu(belowView->card().id));
+    QAction* raise = bringToFront(menu.get());
+    ASSERT_TRUE(raise);
+    ASSERT_TRUE(raise->isEnabled());
+    raise->trigger();
+    EXPECT_GT(belowView->zValue(), aboveView->zValue());
+    menu.reset(doc->cardMenu(belowView->card().id));
+    EXPECT_FALSE(bringToFront(menu.get())->isEnabled()) << "nothing covers it any more";
+
+    menu.reset(doc->cardMenu(apart.id));
+    EXPECT_EQ(menu->title(), displayName(CardKind::image));
+    const QAction* last = menu->actions().constLast();
+    EXPECT_FALSE(last->isEnabled());
+    EXPECT_TRUE(last->text().contains(QString::number(toDateTime(apart.createdAt).toLocalTime().date().year())))
+        << last->text().toStdString();
 }
 
 // Renaming asks for the name over the canvas and renames through the store; the colour menu
@@ -212,15 +315,17 @@ TEST(NativeCanvasWiring, CardMenuRenamesAndColoursTheCardUndoably)
         return answer;
     };
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
-    menu->actions().first()->trigger();
+    ASSERT_TRUE(itemTitled(menu.get(), L("重命名…")));
+    itemTitled(menu.get(), L("重命名…"))->trigger();
     EXPECT_EQ(offered, QStringList{QStringLiteral("Old name")});
     EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name"));
     answer.reset();
     menu.reset(doc->cardMenu(a.id));
-    menu->actions().first()->trigger();
+    itemTitled(menu.get(), L("重命名…"))->trigger();
     EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name")) << "cancelled";
 
-    QMenu* colours = menu->actions()[1]->menu();
+    ASSERT_TRUE(itemTitled(menu.get(), L("卡片颜色")));
+    QMenu* colours = itemTitled(menu.get(), L("卡片颜色"))->menu();
     ASSERT_TRUE(colours);
     QStringList names;
     for (const QAction* c : colours->actions())
@@ -234,7 +339,7 @@ TEST(NativeCanvasWiring, CardMenuRenamesAndColoursTheCardUndoably)
     colours->actions()[3]->trigger();
     EXPECT_EQ(w.stored(a.id).colorIndex, std::optional<qint64>(3));
     menu.reset(doc->cardMenu(a.id));
-    EXPECT_TRUE(menu->actions()[1]->menu()->actions()[3]->isChecked());
+    EXPECT_TRUE(itemTitled(menu.get(), L("卡片颜色"))->menu()->actions()[3]->isChecked());
     w.store->undoManager().undo();
     EXPECT_EQ(w.stored(a.id).colorIndex, std::nullopt);
 }

@@ -232,5 +232,83 @@ TEST(CompactNoteEditing, HandlersThatChangeStructureLeaveAnUndoSnapshot)
     }
 }
 
+// Each edit leaves one kind and one id per line: the lines it takes out take theirs along, new
+// lines continue the kind of the line they come from, and the others keep what they had.
+TEST(CompactNoteEditing, EditsKeepEachLinesKindAndIdOnIt)
+{
+    struct Case {
+        const char* name;
+        QString markdown;
+        QString newText;
+        int caret;            // after the edit, as the editor leaves it
+        QString body;         // the note written back
+        QList<int> idsFrom;   // for each line after the edit, the line whose id it kept; -1 for a new id
+    };
+    const Case cases[] = {
+        {"return at the end of a bullet", "- milk\nend", "milk\n\nend", 5, "- milk\n- \nend", {0, -1, 1}},
+        {"return at the end of a heading", "## Top\nend", "Top\n\nend", 4, "## Top\n\nend", {0, -1, 1}},
+        {"return at the end of a ticked to-do", "- [x] done", "done\n", 5, "- [x] done\n- [x] ", {0, -1}},
+        {"return before the words of a heading keeps the heading on them", "x\n## Top", "x\n\nTop", 3,
+         "x\n\n## Top", {0, -1, 1}},
+        {"return after a blank line settled by the caret", "a\n\nb", "a\n\n\nb", 3, "a\n\n\nb", {0, 1, -1, 2}},
+        {"three lines pasted into a paragraph", "one\ntwo", "onXa\nb\nce\ntwo", 8, "onXa\nb\nce\ntwo",
+         {0, -1, -1, 1}},
+        {"deleting from the middle of one line into another", "a\nbb\nc\ndd\ne", "a\nbd\ne", 3, "a\nbd\ne",
+         {0, 1, 4}},
+        {"deleting whole lines from a line's start", "a\n- b\n- c\nd\ne", "a\nd\ne", 2, "a\nd\ne", {0, 3, 4}},
+        {"joining a line to the one above", "- a\n- b", "ab", 1, "- ab", {0}},
+        {"new words over the whole text", "# T\n- b", "x", 1, "x", {-1}},
+        {"everything deleted keeps the last line's kind", "# T\n- b", "", 0, "- ", {1}},
+        {"typing inside a line", "a\n- b", "a\nxb", 3, "a\n- xb", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompactNoteEditing note;
+        note.load(c.markdown, std::nullopt);
+        const QList<QUuid> before = note.ids();
+        note.textEdited(c.newText, c.caret);
+        EXPECT_EQ(note.body(), c.body);
+        ASSERT_EQ(note.ids().size(), c.idsFrom.size());
+        ASSERT_EQ(note.kinds().size(), c.idsFrom.size());
+        for (qsizetype i = 0; i < c.idsFrom.size(); ++i) {
+            if (c.idsFrom[i] >= 0)
+                EXPECT_EQ(note.ids()[i], before[c.idsFrom[i]]) << "line " << i;
+            else
+                EXPECT_FALSE(before.contains(note.ids()[i])) << "line " << i;
+        }
+    }
+}
+
+// The editor's undo and redo only send the text back; the lines they bring back get their
+// kinds and ids again, and a kind changed in the meantime is never undone with them.
+TEST(CompactNoteEditing, UndoAndRedoOfTextGiveLinesBackTheirKindsAndIds)
+{
+    CompactNoteEditing note;
+    note.load(QStringLiteral("Top\n- [ ] a\n> b\nend"), std::nullopt);
+    const CompactNoteEditing::Snapshot original = note.snapshot();
+
+    note.textEdited(QStringLiteral("Tond"), 2);  // deletes from "p" to "e" across three breaks
+    ASSERT_EQ(note.ids().size(), 1);
+    note.textEdited(original.text, 9);  // undo
+    EXPECT_EQ(note.snapshot(), original);
+    note.textEdited(QStringLiteral("Tond"), 2);  // redo
+    EXPECT_EQ(note.ids(), QList<QUuid>{original.ids[0]});
+
+    // Select all and type, then undo: the whole structure comes back.
+    note.textEdited(original.text, 9);
+    note.textEdited(QStringLiteral("x"), 1);
+    EXPECT_EQ(note.body(), QStringLiteral("x"));
+    note.textEdited(original.text, 9);
+    EXPECT_EQ(note.snapshot(), original);
+
+    // After a tick the remembered states no longer match: the undo is plain bookkeeping and
+    // the tick stays.
+    note.textEdited(QStringLiteral("Top\na\n"), 6);  // "b" and "end" go
+    ASSERT_TRUE(note.toggleTodo(1));
+    note.takeStructureChanged();
+    note.textEdited(QStringLiteral("Top\na\nb\nend"), 11);
+    EXPECT_EQ(note.kinds()[1], WritingBlockKind::todo(true));
+}
+
 }  // namespace
 }  // namespace tivorel
