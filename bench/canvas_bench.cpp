@@ -1,5 +1,6 @@
 // The canvas host: the sync pass over 1,000 and 10,000 cards; one pan or zoom frame with
 // 5,000 cards drawn off screen, far out (glance plates) and near enough that faces are drawn;
+// the same frames with full faces (notes, to-do lists and links);
 // a canvas of photographs, opened and panned; a note's text face: laying out its Markdown,
 // and drawing it.
 #include "canvas/document/NativeCanvasDocument.h"
@@ -222,6 +223,72 @@ void BM_RedrawAfterZoom5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawAfterZoom5000)->Unit(benchmark::kMillisecond);
+
+// 5,000 cards with full faces, as a working canvas has them: notes with a heading, emphasis,
+// a quote, a table and code; to-do lists; link cards. One frame at a magnification (in
+// hundredths) either right after a zoom step, when every face on screen is drawn afresh, or
+// while panning, when faces come from their cached pictures.
+QList<VelmCard> fullFaceGrid(int n)
+{
+    static const QString note = QStringLiteral(
+        "# Weekend plans %1\n\nCall **Anna** about the _trip_ and book the `early` train.\n> Pack light.\n\n"
+        "| What | How many |\n| --- | ---: |\n| Apples | 3 |\n\n```\ntotal = apples + bread\n```\n");
+    static const QString todo = QStringLiteral("Groceries %1\n- [ ] Milk\n- [x] Bread\n- [ ] Eggs\n- [x] Coffee\n- [ ] Tea\n");
+    QList<VelmCard> cards = grid(n);
+    for (int i = 0; i < cards.size(); ++i) {
+        VelmCard& c = cards[i];
+        switch (i % 3) {
+        case 0: c.body = note.arg(i); break;
+        case 1: c.body = todo.arg(i); break;
+        default:
+            c.kind = CardKind::link;
+            c.body = QStringLiteral("https://site%1.example.org/article/%2").arg(i % 40).arg(i);
+            c.previewTitle = QStringLiteral("An article worth reading, number %1").arg(i);
+            break;
+        }
+    }
+    return cards;
+}
+
+void fullFaceFrameBench(benchmark::State& state, bool afresh)
+{
+    QApplication& application = app();
+    Q_UNUSED(application);
+    const double magnification = double(state.range(0)) / 100;
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll(&document);
+    scroll.resize(1440, 900);
+    layOut();
+    for (const VelmCard& c : fullFaceGrid(5000))
+        document.buildCardView(c);
+    scroll.setMagnificationCentred(magnification, NativeCanvasGeometry::toDocument({0, 0}));
+    document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&frame);
+        scroll.render(&p);  // every face drawn once before the clock runs
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (afresh) {
+            scroll.setMagnification(step % 2 ? magnification * 1.02 : magnification, QPointF(720, 450));
+            document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+            document.releaseHeldNotes();
+        } else {
+            scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
+            document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
+        }
+        QPainter p(&frame);
+        scroll.render(&p);
+    }
+    state.counters["cards"] = double(document.cardViews().size());
+    state.counters["faces"] = facesShown(document, scroll.unobscuredDocumentRect());
+}
+void BM_FullFacesFrameAfresh5000(benchmark::State& state) { fullFaceFrameBench(state, true); }
+void BM_FullFacesFramePanning5000(benchmark::State& state) { fullFaceFrameBench(state, false); }
+BENCHMARK(BM_FullFacesFrameAfresh5000)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullFacesFramePanning5000)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // A note of the usual kind: a heading, words with emphasis, to-dos, a small table and code.
 TextCardFaceDocument::Input textFaceInput()

@@ -8,6 +8,7 @@
 #include "canvas/cardview/logic/CardLayout.h"
 #include "canvas/cardview/logic/CompactNoteEditing.h"
 #include "canvas/cardview/logic/OutsideEditTag.h"
+#include "canvas/cardview/logic/WebCardContent.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "store/records/VelmCard.h"
 #include "writing/views/WritingSelectionToolbarAction.h"
@@ -215,6 +216,8 @@ public:
     // The to-do boxes the face draws, in card coordinates, in the note's order: only those of
     // lines that show, and none while a tidied text stands in for the note.
     QList<QRectF> todoBoxRects() const;
+    // The foot line of a note's face with its tags and date; empty on a small face.
+    QRectF textFaceFootRect() const;
     // The add row of a to-do card's drawn face: shown on an empty list, under a resting
     // pointer and while adding; empty when the face has no room for it.
     QRectF addRowRect() const;
@@ -275,11 +278,13 @@ public:
     void refreshPortal();
     const std::optional<CanvasPortalSnapshot>& portalSnapshot() const { return m_portalSnapshot; }
     std::optional<LinkPreview> linkPreview() const;
+    WebCardContent webCardContent() const;
     // The start page's suggested sites and where each one is drawn.
     QList<QPair<QRectF, QString>> startPageSuggestions() const;
     // The picture an image card holds: decoded at the size it was last drawn, none until it
     // arrives or while the card is off the canvas.
     const QImage& shownPicture() const { return m_picture.picture(); }
+    const QImage& shownWebPicture() const { return m_webPicture.picture(); }
     QString failureTitle() const;
     QString failureMessage() const;
     void setDocumentWords(const std::optional<QString>& words);
@@ -347,6 +352,8 @@ private:
     // The text face: where its words go (card coordinates), the note laid out for it once
     // per text and width, and the boxes it draws.
     QRectF textFaceArea() const;
+    void paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const;
+    static constexpr double kSmallestFaceWithFoot = 120;
     bool textFaceShowsOwnText() const;
     std::shared_ptr<const TextCardFaceDocument> textFaceDocument() const;
     QList<TextCardFaceDocument::Box> drawnTodoBoxes() const;
@@ -472,6 +479,10 @@ private:
     // The picture of an image card, and the frozen picture of a paused page.
     CardPicture m_picture;
     CardPicture m_frozenPreview;
+    // The drawn face of a link card: its page's picture and its site's icon.
+    CardPicture m_webPicture;
+    std::optional<QString> m_webIconPath;
+    QImage m_webIcon;
 };
 
 }  // namespace tivorel

@@ -42,6 +42,7 @@
 #include "store/services/ExternalAIOpener.h"
 #include "store/services/VelmStore_Services.h"
 
+#include <QDir>
 #include <QtMath>
 
 #include <algorithm>
@@ -875,7 +876,16 @@ void NativeCanvasStoreModel::recordLinkVisit(const QUuid& cardID, const QString&
 
 std::optional<LinkPreview> NativeCanvasStoreModel::linkPreview(const QString& address) const
 {
-    return m_store ? m_store->linkPreviews().linkPreviews().preview(address) : std::nullopt;
+    if (!m_store)
+        return std::nullopt;
+    const LinkPreviewStore& previews = m_store->linkPreviews().linkPreviews();
+    std::optional<LinkPreview> preview = previews.preview(address);
+    // The store keeps file names in its picture folder; a face needs paths it can open.
+    const QDir folder(previews.imageDirectory());
+    for (std::optional<QString>* name : {preview ? &preview->imagePath : nullptr, preview ? &preview->iconPath : nullptr})
+        if (name && *name && !name->value().isEmpty() && QDir::isRelativePath(name->value()))
+            *name = folder.filePath(name->value());
+    return preview;
 }
 
 std::optional<LinkStartData> NativeCanvasStoreModel::linkStartData(const std::optional<QUuid>& boardID) const

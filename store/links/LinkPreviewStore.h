@@ -59,6 +59,8 @@ public:
     void flush();
 
     std::optional<LinkPreview> preview(const QString& address) const;
+    // The folder the previews' picture and icon file names live in.
+    const QString& imageDirectory() const { return m_imageDirectory; }
     // A fetch is due: not in flight, nothing usable stored, no failed fetch waiting for its
     // retry time, and the address is a web address.
     bool needsFetch(const QString& address) const;

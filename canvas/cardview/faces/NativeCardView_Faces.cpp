@@ -1,7 +1,9 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardLinks.h"
 
@@ -184,22 +186,14 @@ void NativeCardView::paintCompactText(QPainter& p, const CardLayout& layout) con
 void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
 {
     const QRectF face = layout.webFace;
-    const QColor ground = coverColor();
-    const QString address = currentAddress(m_card);
-    const QString site = CardLinks::siteOfHost(QUrl(address).host()).value_or(CardLinks::shortLinkLabel(address));
-    std::optional<QString> previewTitle =
-        callbacks.linkPreviewTitle ? callbacks.linkPreviewTitle(address) : std::nullopt;
-    const QString title = previewTitle.value_or(m_headerTitle);
-    double y = face.top() + 16;
-    const double width = std::max(10.0, face.width() - 32);
-    const QFont siteFont = faceFont(10, QFont::Medium);
-    p.setFont(siteFont);
-    p.setPen(CardTheme::accent());
-    p.drawText(QRectF(16, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, elided(site, siteFont, width));
-    y += 22;
-    p.setFont(faceFont(14, QFont::DemiBold));
-    p.setPen(CardTheme::inkOn(ground));
-    p.drawText(QRectF(16, y, width, face.bottom() - y - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+    if (face.isEmpty())
+        return;
+    const WebCardContent content = webCardContent();
+    p.save();
+    p.translate(face.topLeft());
+    const WebCardFace::Source source{std::nullopt, m_card.conflictOf.has_value()};
+    WebCardFace::draw(p, face.size(), content, m_webPicture.picture(), m_webIcon, source);
+    p.restore();
 }
 
 void NativeCardView::paintLinkPreview(QPainter& p, const CardLayout& layout) const
@@ -299,14 +293,14 @@ void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) cons
     const QRectF text = layout.addressBar.adjusted(10, 0, -36, 0);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                elided(CardLinks::shortLinkLabel(currentAddress(m_card)), font, text.width()));
-    // The history button: a small clock at the bar's right end.
+    // The history button at the bar's right end.
     if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty()) {
-        const QPointF c = history.center();
-        p.setPen(QPen(CardTheme::secondaryInk(), 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, 6, 6);
-        p.drawLine(c, c + QPointF(0, -3.5));
-        p.drawLine(c, c + QPointF(2.5, 1.5));
+        if (const std::optional<QImage> glyph = CardSymbolImages::tool(QStringLiteral("clock.arrow.circlepath"), 11.5)) {
+            const QImage tinted = CardSymbolImages::tinted(*glyph, CardTheme::secondaryInk());
+            const QSizeF size = tinted.deviceIndependentSize();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(history.center() - QPointF(size.width() / 2, size.height() / 2), size), tinted);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // away from the main thread (CardPictureCache), and let go when the view leaves the canvas.
 #include "canvas/cardview/NativeCardView.h"
 
+#include "platform/Clock.h"
+
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPointer>
@@ -14,7 +16,7 @@ void NativeCardView::preparePictures(const QPainter& painter)
     if (m_isGlancing)
         return;
     const CardFace shown = face();
-    if (shown != CardFace::image && shown != CardFace::frozenPicture)
+    if (shown != CardFace::image && shown != CardFace::frozenPicture && shown != CardFace::staticWebFace)
         return;
     // While the canvas rescales, faces are drawn once at the size they had and then only
     // scaled; the face is drawn again at its new size moments later, and asks then.
@@ -30,7 +32,17 @@ void NativeCardView::preparePictures(const QPainter& painter)
         if (self)
             self->update();
     };
-    if (shown == CardFace::image)
+    if (shown == CardFace::staticWebFace) {
+        const WebCardContent content = webCardContent();
+        if (content.iconPath != m_webIconPath) {
+            // Site icons are tiny files: read at once, as the face is drawn.
+            m_webIconPath = content.iconPath;
+            m_webIcon = m_webIconPath ? QImage(*m_webIconPath) : QImage();
+        }
+        m_webPicture.setPath(content.imagePath);
+        if (content.imagePath)
+            m_webPicture.prepareFor(QSizeF(m_size.width(), m_size.width() * 0.52) * perPoint, this, repaint);
+    } else if (shown == CardFace::image)
         m_picture.prepareFor(m_size * perPoint, this, repaint);
     else
         m_frozenPreview.prepareFor(currentLayout().contentArea.size() * perPoint, this, repaint);
@@ -43,8 +55,28 @@ QVariant NativeCardView::itemChange(GraphicsItemChange change, const QVariant& v
     if (change == ItemSceneHasChanged && !scene()) {
         m_picture.release();
         m_frozenPreview.release();
+        m_webPicture.release();
     }
     return QGraphicsObject::itemChange(change, value);
+}
+
+}  // namespace tivorel
+
+namespace tivorel {
+
+WebCardContent NativeCardView::webCardContent() const
+{
+    // The preview as stored, empty or not: an empty one still brings the site's icon.
+    std::optional<LinkPreview> preview;
+    if (m_card.kind == CardKind::link && callbacks.linkPreviewProvider)
+        preview = callbacks.linkPreviewProvider(currentAddress(m_card));
+    // A title the canvas knows for the page, from its preview or its last visit, counts as
+    // the page's own.
+    VelmCard card = m_card;
+    if ((!card.previewTitle || card.previewTitle->isEmpty()) && callbacks.linkPreviewTitle)
+        if (std::optional<QString> title = callbacks.linkPreviewTitle(currentAddress(m_card)); title && !title->isEmpty())
+            card.previewTitle = title;
+    return WebCardContent::make(card, preview, QString(), Clock::now());
 }
 
 }  // namespace tivorel

@@ -5,9 +5,14 @@
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
+#include "canvas/cardview/faces/TextCardFaceStyle.h"
+#include "canvas/cardview/logic/WritingHashtags.h"
+#include "platform/Clock.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 
 #include <QFontMetricsF>
+
+#include <cmath>
 #include <QPainter>
 
 namespace tivorel {
@@ -28,13 +33,63 @@ TextCardFaceDocument::Colors textFaceColors(const QColor& ground)
 
 }  // namespace
 
+QRectF NativeCardView::textFaceFootRect() const
+{
+    // The clash row takes the bottom line when it shows; a small face keeps its room for words.
+    if (!clashRowRect().isEmpty())
+        return {};
+    const QRectF face = currentLayout().textFace;
+    if (face.height() < kSmallestFaceWithFoot || face.width() < 120)
+        return {};
+    return QRectF(16, face.bottom() - 12 - TextCardFaceStyle::chipHeight, face.width() - 32, TextCardFaceStyle::chipHeight);
+}
+
 QRectF NativeCardView::textFaceArea() const
 {
     const QRectF face = currentLayout().textFace;
     const QRectF clash = clashRowRect();
+    const QRectF foot = textFaceFootRect();
     const double top = face.top() + 16;
-    const double bottom = clash.isEmpty() ? face.bottom() - 16 : clash.top();
+    const double bottom = !clash.isEmpty() ? clash.top() : !foot.isEmpty() ? foot.top() - 6 : face.bottom() - 16;
     return QRectF(16, top, std::max(0.0, face.width() - 32), std::max(0.0, bottom - top));
+}
+
+void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const
+{
+    // The date on the right, the note's tags as chips on the left; when no chip fits beside
+    // the date, the tags take the whole line and the date gives way.
+    QFont dateFont;
+    dateFont.setPixelSize(11);
+    QString right = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
+                                                Clock::nowDateTime().toLocalTime().date(), Localized::locale());
+    double rightWidth = std::ceil(QFontMetricsF(dateFont).horizontalAdvance(right));
+    const QStringList tags = WritingHashtags::tags(m_card.body, 12);
+    QList<TextCardFaceStyle::Chip> chips =
+        TextCardFaceStyle::chips(tags, std::max(0.0, foot.width() - (rightWidth > 0 ? 10 + rightWidth : 0)));
+    if (chips.isEmpty() && !tags.isEmpty()) {
+        chips = TextCardFaceStyle::chips(tags, foot.width());
+        right.clear();
+    }
+    double x = foot.left();
+    const double middle = foot.center().y();
+    p.save();
+    p.setFont(TextCardFaceStyle::chipFont());
+    for (const TextCardFaceStyle::Chip& chip : chips) {
+        const QRectF capsule(x, middle - TextCardFaceStyle::chipHeight / 2, chip.width, TextCardFaceStyle::chipHeight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(chip.fill);
+        p.drawRoundedRect(capsule, TextCardFaceStyle::chipHeight / 2, TextCardFaceStyle::chipHeight / 2);
+        p.setPen(chip.ink);
+        p.drawText(capsule, Qt::AlignCenter, chip.text);
+        x += chip.width + TextCardFaceStyle::chipGap;
+    }
+    if (!right.isEmpty()) {
+        p.setFont(dateFont);
+        p.setPen(tertiary);
+        p.drawText(QRectF(foot.right() - rightWidth, foot.top(), rightWidth, foot.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   right);
+    }
+    p.restore();
 }
 
 bool NativeCardView::textFaceShowsOwnText() const
@@ -86,6 +141,8 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout&) const
     // Too small a face shows no words at all rather than a sliver of them.
     if (area.width() > 20 && area.height() > 12)
         textFaceDocument()->draw(p, area.topLeft(), area.height());
+    if (const QRectF foot = textFaceFootRect(); !foot.isEmpty())
+        paintTextFaceFoot(p, foot, textFaceColors(ground).tertiary);
     if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
         paintAddRow(p, addRow, ground);
     if (const QRectF clashRow = clashRowRect(); !clashRow.isEmpty()) {

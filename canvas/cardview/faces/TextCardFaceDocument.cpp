@@ -682,8 +682,12 @@ qsizetype firstPieceOutside(const Pieces& pieces, double available)
 double TextCardFaceDocument::shownHeight(double available) const
 {
     const qsizetype outside = firstPieceOutside(m_layout->pieces, available);
-    if (outside < m_layout->pieces.size())
-        return std::clamp(m_layout->pieces[outside].top, 0.0, std::max(available, 0.0));
+    if (outside < m_layout->pieces.size()) {
+        // A table's grid may begin a little above the bottom of the line before it; the last
+        // whole line still shows whole.
+        const double lastShown = outside > 0 ? m_layout->pieces[outside - 1].bottom : 0.0;
+        return std::clamp(std::max(m_layout->pieces[outside].top, lastShown), 0.0, std::max(available, 0.0));
+    }
     return std::clamp(m_layout->height, 0.0, std::max(available, 0.0));
 }
 
@@ -716,7 +720,8 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
     p.setBrush(withAlpha(colors.ink, 0.07));
     for (const QRectF& ground : layout.codeGrounds) {
         const QRectF shown = ground.intersected(QRectF(ground.left(), ground.top(), ground.width(), bottom - ground.top()));
-        if (!shown.isEmpty())
+        // The ground of code whose first line does not show would be an empty sliver.
+        if (shown.height() >= codeSize)
             p.drawRoundedRect(shown, 6, 6);
     }
     p.setBrush(withAlpha(colors.tertiary, 0.8));

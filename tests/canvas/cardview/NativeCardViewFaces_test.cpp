@@ -407,9 +407,12 @@ struct Band {
 };
 
 // The face's text column of a card drawn at zoom 1 by render().
+// The note's words: above the foot with its date and tags, when the face has one.
 QRect textColumn(const NativeCardView& view)
 {
-    return QRect(kMargin + 14, kMargin + 20, int(view.frame().width()) - 28, int(view.frame().height()) - 28);
+    const QRectF foot = view.textFaceFootRect();
+    const int bottom = foot.isEmpty() ? int(view.frame().height()) - 8 : int(foot.top()) - 2;
+    return QRect(kMargin + 14, kMargin + 20, int(view.frame().width()) - 28, bottom - 20);
 }
 
 // The lines of ink in an area, top to bottom; gaps of two rows or less (the dot of an i) join.
