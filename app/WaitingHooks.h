@@ -85,10 +85,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // the canvas's cards start just below it.
     {"VelmStore_ViewStates::showRecentlyDeletedFromStart", "the Recently Deleted header of the window shell"},
 
-    // Pages, JSON files and chat exports poured into a canvas as cards of their own; until then
-    // they come in as files.
-    {"VelmStore_AddingFiles::pourIn", "pouring in bookmark files and chat exports"},
-
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.
     {"MenuCommands::search", "search"},
@@ -96,7 +92,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"MenuCommands::toggleSidebar", "the sidebar"},
     {"MenuCommands::toggleInsightPanel", "the AI panel"},
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
-    {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},
 
     // Practice cards that teach a feature, by "FirstRunSamples::" and the feature's name; the
     // practice canvas leaves each out for as long as it is listed here.
