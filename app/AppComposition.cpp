@@ -9,6 +9,8 @@
 #include "app/MenuCommands.h"
 #include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
+#include "app/QuickCapture.h"
+#include "app/ShownKeys.h"
 #include "app/StorageLocation.h"
 #include "app/SidebarWiring.h"
 #include "app/StoreDialogs.h"
@@ -21,10 +23,14 @@
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
+#include "platform/GlobalHotKey.h"
 #include "platform/ReducedMotion.h"
 #include "store/boards/BoardFolderIcon.h"
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/capture/VelmStore_Capture.h"
+#include "store/capture/VelmStore_PourIn.h"
+#include "store/core/AppNotice.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -39,12 +45,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace tivorel {
+
+namespace {
+
+// Quick capture's key, held for the whole desktop.
+QKeySequence quickCaptureKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P);
+}
+
+}  // namespace
 
 AppComposition::AppComposition(const std::optional<QString>& storageOverride)
 {
@@ -92,6 +109,7 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
 
     composeWindow();
     composeTray();
+    composeCapture();
     composeLifecycle();
 }
 
@@ -100,7 +118,9 @@ AppComposition::~AppComposition()
     if (m_window && m_store)
         rememberWindowShell(*m_store, *m_window);
     // The window and its canvas hold the store weakly; they go first all the same, so no view
-    // outlives what it shows.
+    // outlives what it shows. The quick-capture panel floats over the window and goes before it.
+    m_hotKey.reset();
+    m_quickCapture.reset();
     m_window.reset();
     m_store.reset();
 }
@@ -136,8 +156,9 @@ void AppComposition::composeWindow()
     Appearance::followDark(canvas, [canvas](bool dark) { canvas->setDark(dark); });
     // The empty canvas's menu pastes where it was opened, as Edit > Paste does at the pointer.
     canvas->document()->canPaste = [canvas] { return CanvasCommands::canPaste(*canvas); };
-    canvas->document()->paste = [canvas](QPointF canvasPoint) {
-        CanvasCommands::paste(*canvas, QGuiApplication::clipboard()->mimeData(), canvasPoint);
+    canvas->document()->paste = [canvas, weakStore](QPointF canvasPoint) {
+        if (weakStore)
+            CanvasCommands::paste(*canvas, *weakStore, QGuiApplication::clipboard()->mimeData(), canvasPoint);
     };
     installWindowTitle(store, window);
     installNoticeDisplay(store, window);
@@ -202,12 +223,18 @@ void AppComposition::composeLifecycle()
     // The canvas's own commands join the store's: Paste after Redo, the zoom requests at the
     // end of the View menu.
     for (MenuSpec& menu : menus) {
-        if (menu.objectName == QLatin1String("editMenu")) {
+        if (menu.objectName == QLatin1String("fileMenu")) {
+            // Quick capture, after Paste into Tivorel.
+            const auto paste = std::find_if(menu.entries.begin(), menu.entries.end(), [](const MenuEntry& e) {
+                return e.objectName == QLatin1String("pasteIntoTivorel");
+            });
+            menu.entries.insert(paste == menu.entries.end() ? 0 : (paste - menu.entries.begin()) + 1, quickCaptureEntry());
+        } else if (menu.objectName == QLatin1String("editMenu")) {
             const auto redo = std::find_if(menu.entries.begin(), menu.entries.end(),
                                            [](const MenuEntry& e) { return e.objectName == QLatin1String("redo"); });
             const qsizetype at = redo == menu.entries.end() ? menu.entries.size() : (redo - menu.entries.begin()) + 1;
             menu.entries.insert(at, MenuEntry::separatorLine());
-            menu.entries.insert(at + 1, CanvasCommands::pasteEntry(*m_canvas));
+            menu.entries.insert(at + 1, CanvasCommands::pasteEntry(*m_canvas, *m_store));
         } else if (menu.objectName == QLatin1String("viewMenu")) {
             menu.entries.append(MenuEntry::separatorLine());
             menu.entries.append(CanvasCommands::zoomEntries(*m_canvas));
@@ -250,5 +277,56 @@ void AppComposition::composeLifecycle()
         });
     });
 }
+
+// ---- Capture and intake.
+void AppComposition::composeCapture()
+{
+    VelmStore& store = *m_store;
+    store.capture().isApplicationActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+
+    // An export poured into a canvas reads and writes in the background; a busy bar says so
+    // until its canvas opens.
+    auto* progress = new QProgressDialog(L("正在倒进来…"), QString(), 0, 0, m_window.get());
+    progress->setObjectName(QStringLiteral("pourProgress"));
+    progress->setWindowModality(Qt::NonModal);
+    progress->setCancelButton(nullptr);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    // Shown only while a pour runs, never by the dialog's own timer.
+    progress->reset();
+    progress->hide();
+    QObject::connect(&store.pouring(), &VelmStore_PourIn::pouringChanged, progress, [progress](bool pouring) {
+        progress->setVisible(pouring);
+    });
+
+    // Quick capture: its panel, opened and closed by Ctrl+Alt+P from any program where the
+    // desktop lets the app hold that key, and from the File menu always.
+    m_quickCapture = std::make_unique<QuickCapturePanel>(store);
+    m_hotKey = std::make_unique<GlobalHotKey>();
+    QuickCapturePanel* panel = m_quickCapture.get();
+    const GlobalHotKey::Status status = m_hotKey->registerKey(quickCaptureKeys(), [panel] { panel->toggle(); });
+    if (status != GlobalHotKey::Status::registered)
+        qInfo("QuickCapture hotkey not registered: %s", qPrintable(GlobalHotKey::describe(status)));
+}
+
+MenuEntry AppComposition::quickCaptureEntry()
+{
+    // The key in the title works anywhere on the desktop, so it is no shortcut of the menu.
+    return {.objectName = QStringLiteral("quickCapture"),
+            .title = [] { return L(QStringLiteral("快速收集…  %@"), shownKeys(quickCaptureKeys())); },
+            .action = [this] {
+                m_quickCapture->showPanel();
+                // Once, where the key cannot be had, the person learns that the menu is the way in.
+                if (m_hotKey->status() != GlobalHotKey::Status::registered && !m_toldHotKeyUnavailable) {
+                    m_toldHotKeyUnavailable = true;
+                    m_store->setNotice(AppNotice::make(
+                        L("快速收集"), L("这个桌面不让 Tivorel 使用 %@；快速收集请从“文件”菜单打开。",
+                                          shownKeys(quickCaptureKeys()))));
+                }
+            }};
+}
+// ---- End of capture and intake.
 
 }  // namespace tivorel

@@ -10,9 +10,12 @@ class QSystemTrayIcon;
 
 namespace tivorel {
 
+class GlobalHotKey;
 class MainWindow;
+struct MenuEntry;
 class NativeCanvas;
 class NativeCanvasStoreModel;
+class QuickCapturePanel;
 class TivorelAppDelegate;
 class TrashConfirmations;
 class VelmStore;
@@ -38,6 +41,9 @@ public:
     NativeCanvas& canvas() const { return *m_canvas; }
     NativeCanvasStoreModel& canvasModel() const { return *m_canvasModel; }
 
+    QuickCapturePanel& quickCapture() const { return *m_quickCapture; }
+    GlobalHotKey& hotKey() const { return *m_hotKey; }
+
     // Brings the window forward: shown, not minimised, raised and focused.
     void showAndRaise();
 
@@ -45,6 +51,8 @@ private:
     void composeWindow();
     void composeTray();
     void composeLifecycle();
+    void composeCapture();
+    MenuEntry quickCaptureEntry();
 
     // Declared in the order they are built; destroyed in reverse, the window before the store.
     std::unique_ptr<TivorelAppDelegate> m_delegate;
@@ -54,6 +62,9 @@ private:
     NativeCanvas* m_canvas = nullptr;
     NativeCanvasStoreModel* m_canvasModel = nullptr;
     QPointer<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QuickCapturePanel> m_quickCapture;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
+    bool m_toldHotKeyUnavailable = false;
 };
 
 }  // namespace tivorel

@@ -6,6 +6,8 @@
 #include "canvas/model/NativeCanvasModel.h"
 
 #include "app/Localization.h"
+#include "store/capture/VelmStore_Capture.h"
+#include "store/core/VelmStore.h"
 
 #include <QClipboard>
 #include <QPointer>
@@ -31,26 +33,27 @@ bool canPaste(const NativeCanvas& canvas)
     return mime && canvas.model() && canvas.scrollView()->acceptsDrop(mime);
 }
 
-bool paste(NativeCanvas& canvas)
+bool paste(NativeCanvas& canvas, VelmStore& store)
 {
-    return paste(canvas, QGuiApplication::clipboard()->mimeData(), pastePoint(canvas));
+    return paste(canvas, store, QGuiApplication::clipboard()->mimeData(), std::nullopt);
 }
 
-bool paste(NativeCanvas& canvas, const QMimeData* mime, QPointF canvasPoint)
+bool paste(NativeCanvas& canvas, VelmStore& store, const QMimeData* mime, const std::optional<QPointF>& canvasPoint)
 {
     if (!mime || !canvas.model() || !canvas.scrollView()->acceptsDrop(mime))
         return false;
-    return canvas.model()->dropOnCanvas(mime, canvasPoint);
+    return store.capture().captureClipboard(mime, canvasPoint);
 }
 
-MenuEntry pasteEntry(NativeCanvas& canvas)
+MenuEntry pasteEntry(NativeCanvas& canvas, VelmStore& store)
 {
     QPointer<NativeCanvas> weak(&canvas);
+    QPointer<VelmStore> weakStore(&store);
     return {.objectName = QStringLiteral("paste"), .title = [] { return L(QStringLiteral("粘贴")); },
             .shortcut = QKeySequence::Paste, .enabled = [weak] { return weak && canPaste(*weak); },
-            .action = [weak] {
-                if (weak)
-                    paste(*weak);
+            .action = [weak, weakStore] {
+                if (weak && weakStore)
+                    paste(*weak, *weakStore);
             }};
 }
 

@@ -3,14 +3,15 @@
 #include "app/FocusedTextUndo.h"
 
 #include "app/Localization.h"
-#include "app/ShownKeys.h"
 #include "app/WaitingHooks.h"
 #include "store/boards/VelmStore_BoardImport.h"
+#include "store/capture/VelmStore_Capture.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasCardMoves.h"
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/content/VelmStore_Duplication.h"
+#include "store/files/VelmStore_CanvasIntake.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore.h"
@@ -22,7 +23,9 @@
 #include "store/services/Feedback.h"
 #include "store/services/UpdateCheck.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <string>
@@ -75,6 +78,12 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
         {.objectName = QStringLiteral("newTextCard"), .title = text("新建文本卡片"),
          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
          .action = run([](VelmStore& s) { s.addText(std::nullopt); })},
+        // Whatever the clipboard holds, onto the canvas on screen, from the menu alone.
+        {.objectName = QStringLiteral("pasteIntoTivorel"), .title = text("粘贴到 Tivorel"),
+         .enabled = [] { return VelmStore_CanvasIntake::canTake(QGuiApplication::clipboard()->mimeData()); },
+         .action = run([](VelmStore& s) {
+             s.capture().captureClipboard(QGuiApplication::clipboard()->mimeData(), std::nullopt);
+         })},
         MenuEntry::separatorLine(),
         {.objectName = QStringLiteral("shareCanvas"), .title = text("分享这块画布…"),
          .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
@@ -100,9 +109,6 @@ QList<MenuSpec> menuCommands(VelmStore& store, std::function<void()> quit)
         MenuEntry::separatorLine(),
         {.objectName = QStringLiteral("search"), .title = text("搜索"), .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F),
          .action = run([](VelmStore& s) { s.raiseSearchFocusRequest(); })},
-        // The key in the title works anywhere on the desktop, so it is no shortcut of the menu.
-        {.objectName = QStringLiteral("quickCapture"),
-         .title = [] { return L(QStringLiteral("快速收集…  %@"), shownKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P))); }},
     };
 
     MenuSpec view{QStringLiteral("viewMenu"), text("显示"), {}};

@@ -85,16 +85,11 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"ToastCapsule::onUndoSwapBack", "phone sync"},
     {"ToastCapsule::onUndoAddedCard", "taking back a card just added from its toast"},
 
-    // Pages, JSON files and chat exports poured into a canvas as cards of their own; until then
-    // they come in as files.
-    {"VelmStore_AddingFiles::pourIn", "pouring in bookmark files and chat exports"},
-
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.
     {"MenuCommands::shareCanvas", "sharing a canvas"},
     {"MenuCommands::toggleInsightPanel", "the AI panel"},
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
-    {"MenuCommands::quickCapture", "quick capture from anywhere (Ctrl+Alt+P)"},
 
     // Practice cards that teach a feature, by "FirstRunSamples::" and the feature's name; the
     // practice canvas leaves each out for as long as it is listed here.

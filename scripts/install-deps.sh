@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
   qt6-websockets-dev qt6-svg-dev qt6-image-formats-plugins
-  libqt6opengl6-dev libgl-dev libxkbcommon-dev
+  libqt6opengl6-dev libgl-dev libxkbcommon-dev libxcb1-dev
   qtkeychain-qt6-dev libssl-dev libquazip1-qt6-dev libicu-dev
   antiword catdoc libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -20,12 +20,12 @@
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "relations/CardProperties.h"
+#include "store/layout/geometry/PastePlacement.h"
 #include "store/records/CardColorKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineF>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -33,10 +33,6 @@
 namespace tivorel {
 
 namespace {
-
-// Pastes close to the last one step down and right, over this many places.
-constexpr double kCascadeStep = 12;
-constexpr int kCascadePlaces = 6;
 
 // The words of a card that say whether it is still the example it came as: without its
 // property header and with every tick taken off, so ticking items or setting properties
@@ -248,18 +244,13 @@ bool VelmStore::isAIWorkspace(const std::optional<QUuid>& boardID) const
 
 QPointF VelmStore::pasteOrigin(double width, double height)
 {
-    const std::optional<QPointF> anchor = canvasPasteAnchorProvider ? canvasPasteAnchorProvider() : std::nullopt;
-    if (anchor) {
-        const bool nearTheLast = m_lastPasteAnchor && QLineF(*m_lastPasteAnchor, *anchor).length() < kCascadeStep;
-        m_pasteCascadeIndex = nearTheLast ? (m_pasteCascadeIndex + 1) % kCascadePlaces : 0;
-        m_lastPasteAnchor = anchor;
-        return *anchor + QPointF(kCascadeStep, kCascadeStep) * m_pasteCascadeIndex;
-    }
-    const QPointF centre = m_canvasViewport
-                             ? QPointF(m_canvasViewport->x + m_canvasViewport->width / 2,
-                                       m_canvasViewport->y + m_canvasViewport->height / 2)
-                             : viewCentre(m_activeBoardID);
-    return centre - QPointF(width / 2, height / 2);
+    const std::optional<QPointF> pointer = canvasPasteAnchorProvider ? canvasPasteAnchorProvider() : std::nullopt;
+    const std::optional<QRectF> view = m_canvasViewport ? std::optional<QRectF>(m_canvasViewport->rect()) : std::nullopt;
+    PastePlacement::Cascade cascade{m_lastPasteAnchor, m_pasteCascadeIndex};
+    const QPointF origin = PastePlacement::origin(QSizeF(width, height), pointer, view, m_cards.size(), cascade);
+    m_lastPasteAnchor = cascade.lastAnchor;
+    m_pasteCascadeIndex = cascade.index;
+    return origin;
 }
 
 QPointF VelmStore::freeSpotInView(const std::optional<QUuid>& boardID, double width, double height,

@@ -11,6 +11,8 @@
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/core/VelmStore_VisibleCards.h"
 #include "store/files/VelmStore_CanvasIntake.h"
+#include "store/capture/VelmStore_Capture.h"
+#include "store/capture/VelmStore_PourIn.h"
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -103,6 +105,8 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_updateCheck(std::make_unique<UpdateCheck>(*this))
     , m_droppedFiles(std::make_unique<VelmStore_DroppedFiles>(*this))
     , m_canvasIntake(std::make_unique<VelmStore_CanvasIntake>(*this))
+    , m_capture(std::make_unique<VelmStore_Capture>(*this))
+    , m_pourIn(std::make_unique<VelmStore_PourIn>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });

@@ -53,6 +53,8 @@ class VelmStore_Library;
 class VelmStore_Relations;
 class VelmStore_DroppedFiles;
 class VelmStore_CanvasIntake;
+class VelmStore_Capture;
+class VelmStore_PourIn;
 class VelmStore_VisibleCards;
 class PreviewState;
 class UpdateCheck;
@@ -153,6 +155,10 @@ public:
     VelmStore_DroppedFiles& droppedFiles() { return *m_droppedFiles; }
     // What is dropped or pasted onto the canvas on screen becomes cards there.
     VelmStore_CanvasIntake& canvasIntake() { return *m_canvasIntake; }
+    // What is pasted from the clipboard, and the makers of captured cards.
+    VelmStore_Capture& capture() { return *m_capture; }
+    // Bookmark files and chat exports poured into canvases of their own, in the background.
+    VelmStore_PourIn& pouring() { return *m_pourIn; }
     // Start-up steps of features that are not part of the store yet, set by whoever connects
     // them: connecting to the web and PDF session managers, the web panel and the app's
     // activation, and fetching missing link previews on the next turn of the main loop.
@@ -649,6 +655,8 @@ private:
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<VelmStore_DroppedFiles> m_droppedFiles;
     std::unique_ptr<VelmStore_CanvasIntake> m_canvasIntake;
+    std::unique_ptr<VelmStore_Capture> m_capture;
+    std::unique_ptr<VelmStore_PourIn> m_pourIn;
     std::unique_ptr<VelmStore_Library> m_library;
     std::unique_ptr<VelmStore_Selection> m_selection;
     std::unique_ptr<VelmStore_Layout> m_layout;

@@ -144,14 +144,23 @@ void VelmStore_AddingFiles::chooseFiles(const std::optional<QStringList>& allowe
     });
 }
 
+std::optional<QString> VelmStore_AddingFiles::makeDropFolder()
+{
+    const QString folder = QDir(QDir::tempPath())
+                               .filePath(QStringLiteral("Tivorel-Drop-")
+                                         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    m_dropFolders.insert(standardized(folder));
+    return folder;
+}
+
 void VelmStore_AddingFiles::addPromisedFile(const QString& path, const std::optional<QPointF>& at)
 {
     afterTheGate([this, path, at] {
         importFileAfterWorkspaceReady(path, placeFor(at), m_library.host().activeBoardID());
-        // The folder the file was received into goes too, but only a folder of its own inside
-        // the temporary place: never the temporary place itself, nor anything else.
         const QString received = standardized(QFileInfo(path).absolutePath());
-        if (LibraryPaths::isInside(received, standardized(QDir::tempPath())))
+        if (m_dropFolders.remove(received))
             QDir(received).removeRecursively();
     });
 }

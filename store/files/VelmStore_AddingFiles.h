@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -64,7 +65,11 @@ public:
     // Shows the open panel; what is chosen lands on the canvas on screen as addChosenFiles does.
     void chooseFiles(const std::optional<QStringList>& allowedTypes, const QString& title,
                      const std::optional<QPointF>& at);
-    // A file a drag promised, written into a temporary folder, which is removed afterwards.
+    // A new folder of its own in the temporary place for files a drop or paste hands over as
+    // bytes; its path, or none when it cannot be made.
+    std::optional<QString> makeDropFolder();
+    // A file a drag promised, written into a temporary folder. The folder is removed afterwards
+    // only when makeDropFolder() made it: a folder of someone else's is never touched.
     void addPromisedFile(const QString& path, const std::optional<QPointF>& at);
     // The import proper; needs a library.
     void importFileAfterWorkspaceReady(const QString& path, QPointF at, const std::optional<QUuid>& board);
@@ -88,6 +93,7 @@ private:
     QPointF placeFor(const std::optional<QPointF>& at) const;
 
     VelmStore_Library& m_library;
+    QSet<QString> m_dropFolders;
     QHash<QString, QPair<QString, QString>> m_fileHashCache;  // path -> (fingerprint, hash)
 };
 

@@ -1,6 +1,7 @@
 #include "store/files/VelmStore_CanvasIntake.h"
 
 #include "app/Localization.h"
+#include "store/capture/VelmStore_Capture.h"
 #include "store/content/CardContentHost.h"
 #include "store/content/VelmStore_CardCopying.h"
 #include "store/content/VelmStore_Duplication.h"
@@ -12,6 +13,7 @@
 #include "store/library/VelmStore_Library.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
@@ -118,15 +120,13 @@ std::optional<QString> VelmStore_CanvasIntake::writeToDropFolder(const QString& 
                                                                  const std::function<bool(const QString&)>& write)
 {
     // A folder of its own, so the library's door for promised files removes it afterwards.
-    const QString folder = QDir(QDir::tempPath())
-                               .filePath(QStringLiteral("Tivorel-Drop-")
-                                         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(folder))
+    const std::optional<QString> folder = m_store.library().addingFiles().makeDropFolder();
+    if (!folder)
         return std::nullopt;
-    const QString path = QDir(folder).filePath(fileName);
+    const QString path = QDir(*folder).filePath(fileName);
     if (write(path))
         return path;
-    QDir(folder).removeRecursively();
+    QDir(*folder).removeRecursively();
     return std::nullopt;
 }
 
@@ -140,13 +140,13 @@ std::optional<QString> VelmStore_CanvasIntake::writeLinkFile(const QString& addr
     return path;
 }
 
-void VelmStore_CanvasIntake::addLinkFile(const QString& address, QPointF at, int step)
+int VelmStore_CanvasIntake::addLinkFile(const QString& address, QPointF at, int step)
 {
     const std::optional<QString> path = writeLinkFile(address, capturedPageName(address, std::nullopt));
     if (!path)
-        return;
+        return 0;
     VelmStore_AddingFiles& adding = m_store.library().addingFiles();
-    landCentred(at, step, [&](QPointF p) { adding.addPromisedFile(*path, p); });
+    return landCentred(at, step, [&](QPointF p) { adding.addPromisedFile(*path, p); });
 }
 
 bool VelmStore_CanvasIntake::addPicture(const QMimeData* mime, QPointF at)
@@ -165,10 +165,10 @@ bool VelmStore_CanvasIntake::addPicture(const QMimeData* mime, QPointF at)
     return true;
 }
 
-void VelmStore_CanvasIntake::addLocalItem(const QString& path, QPointF at, int step)
+int VelmStore_CanvasIntake::addLocalItem(const QString& path, QPointF at, int step)
 {
     VelmStore_AddingFiles& adding = m_store.library().addingFiles();
-    landCentred(at, step, [&](QPointF p) {
+    return landCentred(at, step, [&](QPointF p) {
         QSet<QUuid> boardsBefore;
         for (const VelmBoard& board : m_store.boards())
             boardsBefore.insert(board.id);
@@ -208,20 +208,34 @@ bool VelmStore_CanvasIntake::dropOnCanvas(const QMimeData* mime, QPointF at)
             return true;
     }
 
-    // Files, folders and web addresses, in the order given, in one cascade.
+    // Files, folders and web addresses, in the order given, in one cascade. What does not come
+    // in is named in the notice; the drop counts as taken when anything did.
+    const bool waitsForLibrary = !m_store.library().libraryRoot();
     int step = 0;
+    bool arrived = false;
+    QStringList missed;
     for (const QUrl& url : mime->urls()) {
         if (url.isLocalFile()) {
             const QString path = url.toLocalFile();
             if (path.isEmpty())
                 continue;
-            addLocalItem(path, at, step++);
+            const int landed = addLocalItem(path, at, step++);
+            arrived = arrived || landed > 0 || waitsForLibrary;
+            if (landed == 0 && !waitsForLibrary)
+                missed << QFileInfo(path).fileName();
         } else if (const std::optional<QString> address = webAddress(url.toString())) {
-            addLinkFile(*address, at, step++);
+            const int landed = addLinkFile(*address, at, step++);
+            arrived = arrived || landed > 0 || waitsForLibrary;
+            if (landed == 0 && !waitsForLibrary)
+                missed << *address;
+        } else if (!url.isEmpty()) {
+            missed << url.toDisplayString();
         }
     }
-    if (step > 0)
-        return true;
+    if (!missed.isEmpty())
+        m_store.setWorkspaceNotice(L("没能放进来：%@", missed.join(L("、"))));
+    if (step > 0 || !missed.isEmpty())
+        return arrived;
 
     if (addPicture(mime, at))
         return true;
@@ -247,9 +261,6 @@ std::optional<QUuid> VelmStore_CanvasIntake::addCapturedLink(const QString& addr
                                                              const std::optional<QString>& title, QPointF at,
                                                              const std::optional<QUuid>& from)
 {
-    // The card it came from would place and group it beside itself; until captures are filed
-    // with their source, the card lands at the point given.
-    Q_UNUSED(from);
     const std::optional<QString> web = webAddress(address);
     if (!web) {
         m_store.setWorkspaceNotice(L("这个打不开：%@", address));
@@ -258,20 +269,17 @@ std::optional<QUuid> VelmStore_CanvasIntake::addCapturedLink(const QString& addr
     if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
         return std::nullopt;
     const QString name = capturedPageName(*web, title);
-    const std::optional<QString> path = writeLinkFile(*web, name);
-    if (!path)
-        return std::nullopt;
-    const qsizetype before = m_store.cards().size();
-    m_store.library().addingFiles().addPromisedFile(*path, at);
-    // Without a library the card waits for the person to choose one, and comes without a toast.
-    if (m_store.cards().size() == before)
-        return std::nullopt;
-    const QUuid id = m_store.cards().last().id;
+    const QString host = QUrl(*web).host();
+    VelmStore_Capture& capture = m_store.capture();
+    const QPointF spot = capture.captureOrigin(from, kCapturedLinkFootprint, at);
+    const QUuid id = capture.appendLinkCard(*web, name, host.isEmpty() ? *web : host, spot, L("新建卡片预览链接"));
     Toast toast;
     toast.text = L("已在新卡片打开「%@」", name);
     toast.actionTitle = L("去看看");
     toast.cardID = id;
     m_store.setToast(toast);
+    // Filed with the card it came from, whose toast then says where it went.
+    capture.fileCapture(id, from);
     return id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QUuid>
 
@@ -26,6 +27,8 @@ class VelmStore_CanvasIntake final
 {
 public:
     static constexpr double cascadeStep = 24;
+    // The room looked for beside the source card for a link captured from it.
+    static constexpr QSizeF kCapturedLinkFootprint{320, 190};
 
     explicit VelmStore_CanvasIntake(VelmStore& store);
 
@@ -40,10 +43,11 @@ public:
     // Shows the folder panel; the folder chosen comes in as a folder dropped at the point does.
     void chooseFolder(const QString& title, QPointF at);
 
-    // A link card for a web address with its top-left corner at the point, on the canvas on
-    // screen, as one undo step; the title names its file and card (none: the host). A toast
-    // offers to show it. Answers the new card, none when nothing was made (an address that is
-    // not http or https is refused with a notice).
+    // A link card for a web address on the canvas on screen, as one undo step; the title names
+    // its file and card (none: the host). Captured from a card, it goes beside that card and is
+    // filed with it; otherwise its top-left corner is at the point. A toast offers to show it.
+    // Answers the new card, none when nothing was made (an address that is not http or https
+    // is refused with a notice).
     std::optional<QUuid> addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
                                          const std::optional<QUuid>& from);
 
@@ -58,15 +62,16 @@ private:
     // The http or https address the text is, whole, or none.
     static std::optional<QString> webAddress(const QString& text);
     // Writes the bytes to a new file of this name in a drop folder of its own; its path, or none.
-    static std::optional<QString> writeToDropFolder(const QString& fileName,
-                                                    const std::function<bool(const QString& path)>& write);
+    std::optional<QString> writeToDropFolder(const QString& fileName,
+                                             const std::function<bool(const QString& path)>& write);
     // A .webloc file for the address, named after the name; its path, or none (with a notice).
     std::optional<QString> writeLinkFile(const QString& address, const QString& name);
     // The link card of a dropped address, through the library's door for files.
-    void addLinkFile(const QString& address, QPointF at, int step);
+    int addLinkFile(const QString& address, QPointF at, int step);
     bool addPicture(const QMimeData* mime, QPointF at);
-    // A local file or folder, the step-th of a cascade from the point.
-    void addLocalItem(const QString& path, QPointF at, int step);
+    // A local file or folder, the step-th of a cascade from the point. Both answer how many
+    // cards landed.
+    int addLocalItem(const QString& path, QPointF at, int step);
 
     VelmStore& m_store;
 };

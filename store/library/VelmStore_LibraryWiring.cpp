@@ -4,6 +4,7 @@
 
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/capture/VelmStore_PourIn.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
@@ -59,6 +60,7 @@ void VelmStore::wireLibrary()
     library.documentText().onTextStored = [this] { raiseDocumentTextRevision(); };
     library.addingFiles().importMode = [this] { return m_preferences->fileImportMode(); };
     library.addingFiles().clearSearch = [this] { clearQuery(); };
+    library.addingFiles().pourIn = [this](const QString& path) { return m_pourIn && m_pourIn->pourInAndSay(path); };
     library.addingFiles().registerCreatedBoard = [this](const VelmBoard& board) {
         if (m_boardOps)
             m_boardOps->creation().registerCreatedBoardForUndo(board);

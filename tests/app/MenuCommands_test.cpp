@@ -24,9 +24,11 @@
 #include "window/MainWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMenuBar>
@@ -128,6 +130,8 @@ void fillForEveryCommand(MenuFixture& f)
     const QUuid a = f.note(QStringLiteral("Shopping list"), QPointF(40, 40));
     const QUuid b = f.note(QStringLiteral("Call Anna"), QPointF(400, 40));
     const QUuid c = f.note(QStringLiteral("Trip plan"), QPointF(760, 40));
+    // Something to paste.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Pasted from elsewhere"));
     f.settle();
     f.store->setMultiSelection({b, c});
     f.store->grouping().groupSelectedCards();
@@ -151,16 +155,13 @@ TEST(MenuCommands, TheMenusOfferOnlyWhatTheAppCanDo)
         titles.append(top->menu()->objectName());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("fileMenu"), QStringLiteral("editMenu"), QStringLiteral("viewMenu"),
                                    QStringLiteral("cardsMenu"), QStringLiteral("helpMenu")}));
-    for (const char* name : {"newTextCard", "shareCanvas", "openShareFile", "quit", "undo", "redo", "search", "quickCapture",
+    for (const char* name : {"newTextCard", "shareCanvas", "openShareFile", "quit", "undo", "redo", "search", "pasteIntoTivorel",
                              "recentlyDeleted", "toggleSidebar", "toggleInsightPanel", "togglePanelsAway",
                              "backUpALevel", "moveIntoNewSubCanvas", "duplicate", "moveToCanvas", "group", "ungroup",
                              "restoreSampleCards", "reportProblem"})
         EXPECT_NE(f.action(QString::fromLatin1(name)), nullptr) << name;
     // No way to open a second main window.
     EXPECT_EQ(f.action(QStringLiteral("newWindow")), nullptr);
-    // The quick-capture key is written as this desktop writes keys.
-    f.open(QStringLiteral("editMenu"));
-    EXPECT_TRUE(f.action(QStringLiteral("quickCapture"))->text().endsWith(QStringLiteral("  Ctrl+Alt+P")));
 }
 
 // Every command of the composed menu either does something a person can see or waits, disabled,

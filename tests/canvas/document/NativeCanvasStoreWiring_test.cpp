@@ -6,6 +6,8 @@
 #include "store/content/VelmStore_CardCopying.h"
 #include "store/content/VelmStore_CardProperties.h"
 #include "store/content/VelmStore_CardText.h"
+#include "store/layout/VelmStore_Grouping.h"
+#include "store/records/AISuggestedCluster.h"
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/library/VelmStore_FileCards.h"
@@ -257,9 +259,14 @@ TEST(NativeCanvasStoreWiring, PagesMakeLinkCardsAgentCardsAreKeptAndFailuresAreS
     EXPECT_EQ(added.first().kind, CardKind::link);
     EXPECT_EQ(added.first().body, QStringLiteral("https://example.org/a"));
     EXPECT_EQ(added.first().title, QStringLiteral("A page"));
-    EXPECT_EQ(QPointF(added.first().x, added.first().y), QPointF(600, 80));
+    // It goes beside the card it came from and is filed with it, and the toast says where.
+    EXPECT_GE(added.first().x, page.x + page.width);
+    EXPECT_EQ(added.first().capturedFromCardID, std::optional<QUuid>(page.id));
+    const std::optional<AISuggestedCluster> group = c.store->grouping().clusterContaining(page.id);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->cardIDs, (QList<QUuid>{page.id, added.first().id}));
     ASSERT_TRUE(c.store->toast());
-    EXPECT_EQ(c.store->toast()->text, L("已在新卡片打开「%@」", QStringLiteral("A page")));
+    EXPECT_EQ(c.store->toast()->text, L("已收进「%@」· %d 项", VelmStore_CardCopying::baseTitle(c.stored(page.id)), 2));
     EXPECT_EQ(c.store->toast()->cardID, added.first().id);
 
     view->callbacks.onSaveWebImageFailed(QStringLiteral("No picture here"));

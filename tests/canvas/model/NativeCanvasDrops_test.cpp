@@ -182,6 +182,31 @@ TEST(NativeCanvasDrops, AFolderBecomesAFolderCardOnASubCanvasAndACanvasElsewhere
     EXPECT_EQ(centreOf(added.first()), QPointF(300, 200));
 }
 
+// Of several items dropped at once, those that can come in do and the notice names the rest;
+// a drop of which nothing came in is not taken.
+TEST(NativeCanvasDrops, SeveralItemsAddWhatTheyCanAndNameTheRest)
+{
+    LibraryCanvas c;
+    const QString kept = c.storage.filePath(QStringLiteral("outside/kept.bin"));
+    ASSERT_TRUE(test::writeFile(kept, QByteArray("\x00\x01", 2)));
+    const QUrl missing = QUrl::fromLocalFile(c.storage.filePath(QStringLiteral("outside/gone.bin")));
+    const QUrl otherScheme(QStringLiteral("ftp://example.org/file.txt"));
+
+    QSet<QUuid> before = c.cardIDs();
+    EXPECT_TRUE(c.model.dropOnCanvas(urlsDrop({QUrl::fromLocalFile(kept), missing, otherScheme}).get(), QPointF(0, 0)));
+    const QList<VelmCard> added = c.cardsAddedSince(before);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(QFileInfo(added.first().filePath.value_or(QString())).fileName(), QStringLiteral("kept.bin"));
+    EXPECT_TRUE(c.notice().contains(QStringLiteral("gone.bin")));
+    EXPECT_TRUE(c.notice().contains(QStringLiteral("ftp://example.org/file.txt")));
+
+    before = c.cardIDs();
+    c.store->setNotice(std::nullopt);
+    EXPECT_FALSE(c.model.dropOnCanvas(urlsDrop({missing, otherScheme}).get(), QPointF(0, 0)));
+    EXPECT_TRUE(c.cardsAddedSince(before).isEmpty());
+    EXPECT_TRUE(c.notice().contains(QStringLiteral("gone.bin")));
+}
+
 // What the canvas cannot take is refused on entry, and a drop of it says why.
 TEST(NativeCanvasDrops, WhatCannotBeTakenIsRefusedAndTheNoticeSaysSo)
 {
