@@ -227,6 +227,8 @@ public:
         : m_app(app)
     {
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "handOff");
+        // A folder shown in the file manager is handed to the system like a mail.
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "handOff");
         connect(&app.delegate(), &TivorelAppDelegate::quitFinished, this, [this] { m_events << QStringLiteral("quit"); });
         // A question the item asks is answered "cancel", as a person changing their mind.
         m_dialogs.setInterval(20);
@@ -241,7 +243,11 @@ public:
         });
         m_dialogs.start();
     }
-    ~Observed() override { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+    ~Observed() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
 
     QString state() const
     {
