@@ -150,10 +150,14 @@ void BM_SyncRelease(benchmark::State& state)
 }
 BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void layOut();
+
 // One step of a selection sweep across 5,000 cards, all on screen at 0.1: the pointer moves,
 // the marquee follows, the store selects what it touches, and the canvas's update pass marks
 // the selected cards. The sweep alternates between two rectangles a row and a column apart, so
-// every step changes the selection (about 2,500 cards picked).
+// every step changes the selection (about 2,200 cards picked). The canvas is shown to start
+// the sweep on empty canvas, then hidden: drawing the frame is measured by the frame
+// benchmarks below.
 void BM_MarqueeSweep5000(benchmark::State& state)
 {
     app();
@@ -164,6 +168,8 @@ void BM_MarqueeSweep5000(benchmark::State& state)
     NativeCanvasStoreModel model(&store);
     NativeCanvas canvas;
     canvas.resize(1440, 900);
+    canvas.show();
+    layOut();
     canvas.setModel(&model);
     NativeCanvasScrollView& scroll = *canvas.scrollView();
     // The grid's top left corner in the view's top left, with empty canvas to start from.
@@ -187,6 +193,12 @@ void BM_MarqueeSweep5000(benchmark::State& state)
             controller.mouseRelease(&event);
     };
     send(QEvent::MouseButtonPress, QPointF(6, 6));
+    if (!controller.isMarqueePressed()) {
+        state.SkipWithError("the sweep did not start on empty canvas");
+        return;
+    }
+    // What is measured is the work of a step; drawing the frame is the frame benchmarks' part.
+    canvas.hide();
     int step = 0;
     for (auto _ : state) {
         ++step;
