@@ -64,6 +64,13 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCanvasModel::openInSidePanel", "the side panel's web mode"},
     {"NativeCardViewCallbacks::onOpenInSidePanel", "the side panel's web mode"},
 
+    // Items of the canvas's menu whose store operation is not built; the menu shows them disabled.
+    {"NativeCanvasModel::addTodoCard", "new to-do cards from the canvas's menu"},
+    {"NativeCanvasModel::addLink", "new link cards from the canvas's menu"},
+    {"NativeCanvasModel::chooseImages", "a panel that offers pictures only"},
+    {"NativeCanvasModel::requestAIOrganize", "AI grouping of a canvas"},
+    {"NativeCanvasModel::openSharePanel", "sharing a canvas"},
+
     // Search and timeline lighting of matching cards.
     {"NativeCanvasModel::litCardIDs", "search and timeline lighting"},
 

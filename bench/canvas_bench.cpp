@@ -1,4 +1,5 @@
-// The canvas host: the sync pass over 1,000 and 10,000 cards; one pan or zoom frame with
+// The canvas host: the sync pass over 1,000 and 10,000 cards; one step of a selection sweep
+// over 5,000 cards on a real store; one pan or zoom frame with
 // 5,000 cards drawn off screen, far out (glance plates) and near enough that faces are drawn;
 // the same frames with full faces (notes, to-do lists and links);
 // a canvas of photographs, opened and panned; a note's text face: laying out its Markdown,
@@ -7,9 +8,13 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardPictureCache.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
+#include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasModel.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
 #include "writing/document/WritingDocument.h"
 
 #include <QApplication>
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -144,6 +150,67 @@ void BM_SyncRelease(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void layOut();
+
+// One step of a selection sweep across 5,000 cards, all on screen at 0.1: the pointer moves,
+// the marquee follows, the store selects what it touches, and the canvas's update pass marks
+// the selected cards. The sweep alternates between two rectangles a row and a column apart, so
+// every step changes the selection (about 2,200 cards picked). The canvas is shown to start
+// the sweep on empty canvas, then hidden: drawing the frame is measured by the frame
+// benchmarks below.
+void BM_MarqueeSweep5000(benchmark::State& state)
+{
+    app();
+    QTemporaryDir storage;
+    VelmStore store(storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    store.finishRestoringPersistence();
+    store.setCards(grid(5000));
+    NativeCanvasStoreModel model(&store);
+    NativeCanvas canvas;
+    canvas.resize(1440, 900);
+    canvas.show();
+    layOut();
+    canvas.setModel(&model);
+    NativeCanvasScrollView& scroll = *canvas.scrollView();
+    // The grid's top left corner in the view's top left, with empty canvas to start from.
+    const auto settle = [&] {
+        for (int i = 0; i < 200 && (i < 3 || canvas.document()->buildingIsScheduled()); ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({-2200, -1750}));
+    scroll.publishViewport();
+    settle();
+    NativeCanvasController& controller = scroll.controller();
+    const auto send = [&](QEvent::Type type, QPointF at) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, scroll.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        if (type == QEvent::MouseButtonPress)
+            controller.mousePress(&event);
+        else if (type == QEvent::MouseMove)
+            controller.mouseMove(&event);
+        else
+            controller.mouseRelease(&event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(6, 6));
+    if (!controller.isMarqueePressed()) {
+        state.SkipWithError("the sweep did not start on empty canvas");
+        return;
+    }
+    // What is measured is the work of a step; drawing the frame is the frame benchmarks' part.
+    canvas.hide();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        send(QEvent::MouseMove, step % 2 ? QPointF(1300, 820) : QPointF(1274, 803));
+        QCoreApplication::processEvents();
+    }
+    state.counters["picked"] = double(store.multiSelection().size());
+    state.counters["views"] = double(canvas.document()->cardViews().size());
+    send(QEvent::MouseButtonRelease, QPointF(1300, 820));
+}
+BENCHMARK(BM_MarqueeSweep5000)->Unit(benchmark::kMillisecond);
 
 // A view that is never shown lays out its viewport only when its posted events run; until then
 // frames would be drawn from a smaller viewport, scaled up.

@@ -71,6 +71,8 @@ void NativeCanvasDocument::refreshAppearance()
         view->refreshAppearance();
     if (m_connectionLayer)
         m_connectionLayer->update();
+    if (showsFocusBackdrop())
+        updateFocusBackdrop();
     invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
 }
 
@@ -95,6 +97,8 @@ void NativeCanvasDocument::sync(const QList<VelmCard>& cards, NativeCanvasModel*
         });
     }
     m_model = model;
+    if (scroll && scroll != m_scroll)
+        wireKeys(scroll);
     m_scroll = scroll;
     if (!model)
         return;
@@ -230,6 +234,8 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
         if (!fresh.contains(view->card().id) && (newViews.size() < 4 || i == newViews.size() - 1))
             view->playArrivalGlow(delay);
     }
+    syncClusterBoxes(ids, animated);
+    raiseNewlyMadeCluster();
 
     const std::optional<QSet<QUuid>> lit = m_model->litCardIDs();
     const QSet<QUuid> multi = m_model->multiSelection();
@@ -270,6 +276,8 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
         if (NativeCardView* view = m_cardViews.value(*selected))
             beginPrimaryInteraction(view);
     }
+
+    restackClusterUnits();
 
     // The canvas-wide marks follow every pass.
     refreshLeftOpenDots();
@@ -451,6 +459,11 @@ void NativeCanvasDocument::raiseCard(const QUuid& id)
     NativeCardView* view = m_cardViews.value(id);
     if (!view)
         return;
+    // A card of a group with a box comes up with its box and the whole group, on top of them.
+    if (const std::optional<QUuid> group = groupOfCard(id); group && m_clusterViews.contains(*group)) {
+        raiseClusterUnit(*group, id);
+        return;
+    }
     // A grouped card comes up with its whole group, keeping the members' order among
     // themselves, so the group never ends up half under other cards.
     const QList<QUuid> members = m_model ? m_model->groupMembers(id) : QList<QUuid>{};

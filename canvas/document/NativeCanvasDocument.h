@@ -28,6 +28,7 @@ class QTimer;
 
 namespace tivorel {
 
+class AIClusterBoxView;
 class CardConnectionLayer;
 class NativeCanvasScrollView;
 class NativeCardView;
@@ -72,12 +73,24 @@ public:
     std::function<void(const QUuid&)> bringBackWorkingWindow;
     // Opens the card in a floating window; false when it could not.
     std::function<bool(const QUuid&, bool toggling)> openFloating;
+    // How many floating windows a pick of cards opens at once, and the limit asked for: at
+    // least 2, at most 6.
+    static constexpr int floatingLimit = 3;
+    static int pickWindowCount(int preferredLimit);
+    // Opens several cards at once, in reading order; without floating windows, the first.
+    void previewCards(const QSet<QUuid>& ids);
+    // Whether the Space press that opened a window is still held (false for a repeat).
+    bool spaceThatOpenedIsHeld() const { return m_spaceThatOpenedIsHeld; }
+    void setSpaceThatOpenedIsHeld(bool held) { m_spaceThatOpenedIsHeld = held; }
     // Switches canvases through a canvas card; replaceable so tests can skip the picture flight.
     std::function<void(NativeCardView*)> playEnteringFlight;
     // Paste from the clipboard at a canvas point, offered by the canvas menu while canPaste
     // answers true. Both are set by whoever wires the clipboard; unset, there is no Paste.
     std::function<bool()> canPaste;
     std::function<void(QPointF canvasPoint)> paste;
+    // Asks the person to agree to something that cannot simply be taken back (a message and a
+    // detail line); set by the host to a dialog over the canvas. Unset, the answer is no.
+    std::function<bool(const QString& message, const QString& detail)> confirmDeletingGroup;
     // Zooms out until every card of the canvas is in view; set by the host.
     std::function<void()> showAllCards;
     // Asks the person for a card's new name, starting from its present one; none when they
@@ -117,6 +130,20 @@ public:
     void placeInCardOrder(NativeCardView* view);
     void raiseCard(const QUuid& id);
 
+    // Group boxes: one behind each group whose cards are shown, stacked as one unit with its
+    // cards. The sync pass brings them in step, raises a group just made and restacks.
+    void syncClusterBoxes(const QSet<QUuid>& shownIDs, bool animated);
+    void raiseNewlyMadeCluster();
+    void restackClusterUnits();
+    // Brings the group's box and cards to the front, the given card uppermost.
+    void raiseClusterUnit(const QUuid& groupID, const std::optional<QUuid>& topCard);
+    // Asks before deleting the group with its cards.
+    void confirmDeleteCluster(const QUuid& groupID);
+    const QHash<QUuid, AIClusterBoxView*>& clusterViews() const { return m_clusterViews; }
+    std::optional<QUuid> groupOfCard(const QUuid& cardID) const;
+    // Whether a document point lies on a group box's header, which takes the pointer.
+    bool groupHeaderUnder(QPointF documentPoint) const;
+
     // Activation and hit testing.
     void activateCard(const std::optional<QUuid>& id);
     std::optional<QUuid> activeCardID() const { return m_activeCardID; }
@@ -136,6 +163,7 @@ public:
     NativeCardView* cardFillingCanvas() const;
     void updateFocusBackdrop();
     bool showsFocusBackdrop() const;
+    const QGraphicsRectItem* focusBackdrop() const { return m_focusBackdrop; }
     void collapseWhateverIsFilling();
     void pauseAllWebPreviews();
 
@@ -235,16 +263,28 @@ protected:
     // A press anywhere but on the card filling the canvas ends the filling first, then goes
     // where it was going; Escape that nothing else takes ends it too.
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    // The keys that reach the canvas itself, when no card is being typed in: Delete and
-    // Backspace delete the picked cards or the active one, Escape steps out (the selection, a
-    // card filling the canvas, the active card, then up a level).
+    // The keys that reach the canvas itself, when no card is being typed in, go through the
+    // scroll view's controller: Ctrl+C copies, Space opens, Ctrl+Down opens a link or file
+    // with the system, Return edits or renames, Delete and Backspace delete the picked cards or
+    // the active one, Left and Right step through pictures filling the canvas, and Escape steps
+    // out (the selection, a card filling the canvas, the active card, the search, then up a
+    // level).
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void wireKeys(NativeCanvasScrollView* scroll);
+    std::optional<QUuid> cardInHand() const;
+    bool openFromTheKeyboard(const QUuid& id);
+    bool copyFromTheKeyboard();
+    bool spaceOnTheCanvas(bool autoRepeat);
+    bool quickLookFromTheKeyboard();
+    bool returnOnTheCanvas();
     bool deleteFromTheKeyboard();
+    bool stepThroughPictures(int step);
     bool escapeOnTheCanvas();
     bool someCardTakesTyping() const;
     void applySync(const QList<VelmCard>& cards, bool animated);
+    AIClusterBoxView* makeClusterBox(const CanvasGroupBox& group);
     void presentCards(const QList<VelmCard>& cards, const QSet<QUuid>& ids, bool animated);
     void switchBoards();
     void crossfadeTheCanvas(double duration);
@@ -298,6 +338,10 @@ private:
     double m_magnification = 1;
     double m_topZ = 0;
 
+    // Group boxes, and the cards of each group as last synced.
+    QHash<QUuid, AIClusterBoxView*> m_clusterViews;
+    QHash<QUuid, QList<QUuid>> m_clusterCards;
+
     // Focus, drop target and attention.
     std::optional<QUuid> m_dropTargetID;
     QGraphicsPathItem* m_dropRing = nullptr;
@@ -324,6 +368,7 @@ private:
     QPointer<QWidget> m_crossfade;
     std::optional<double> m_lastPublishedMagnification;
     bool m_notesAreHeld = false;
+    bool m_spaceThatOpenedIsHeld = false;
     QTimer* m_releaseNotes = nullptr;
     QPointer<QWidget> m_sourcePopover;
     QPointer<QWidget> m_conflictPopover;

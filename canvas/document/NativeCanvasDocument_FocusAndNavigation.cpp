@@ -171,14 +171,16 @@ void NativeCanvasDocument::updateFocusBackdrop()
     }
     if (!m_focusBackdrop) {
         m_focusBackdrop = new QGraphicsRectItem;
-        QColor dim = QGuiApplication::palette().color(QPalette::Window).darker(160);
-        dim.setAlphaF(0.55);
-        m_focusBackdrop->setBrush(dim);
         m_focusBackdrop->setPen(Qt::NoPen);
         // Presses go through it: the document ends the filling and lets them carry on.
         m_focusBackdrop->setAcceptedMouseButtons(Qt::NoButton);
         addItem(m_focusBackdrop);
     }
+    // A nearly opaque sheet of the canvas's own ground, so the rest of the canvas recedes
+    // rather than darkens, in the light and the dark look alike.
+    QColor sheet = m_surface.groundColor();
+    sheet.setAlphaF(0.88);
+    m_focusBackdrop->setBrush(sheet);
     if (m_scroll) {
         const QRectF visible = m_scroll->unobscuredDocumentRect();
         m_focusBackdrop->setRect(visible);

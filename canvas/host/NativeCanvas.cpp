@@ -11,6 +11,8 @@
 
 #include <QEasingCurve>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -46,6 +48,16 @@ std::optional<QString> cardNameFromDialog(QWidget* parent, const QString& presen
     return accepted ? std::optional<QString>(typed) : std::nullopt;
 }
 
+bool agreedInDialog(QWidget* parent, const QString& message, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
+    box.setInformativeText(detail);
+    QPushButton* agree = box.addButton(L("删除"), QMessageBox::DestructiveRole);
+    box.addButton(L("取消"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == agree;
+}
+
 }  // namespace
 
 NativeCanvas::NativeCanvas(QWidget* parent)
@@ -64,7 +76,8 @@ NativeCanvas::NativeCanvas(QWidget* parent)
 
     QPointer<NativeCanvasDocument> doc(m_document);
     QPointer<NativeCanvasScrollView> scroll(m_scroll);
-    m_scroll->cardAt = [doc](QPointF p) { return doc && doc->cardUnder(p); };
+    // A group box's header takes the pointer as a card does; the rest of the box lets it through.
+    m_scroll->cardAt = [doc](QPointF p) { return doc && (doc->cardUnder(p) || doc->groupHeaderUnder(p)); };
     m_scroll->onZoom = [this](double m) { m_viewport->publishZoom(m); };
     m_scroll->onViewport = [this, doc, scroll](const QRectF& rect) {
         if (!scroll)
@@ -114,6 +127,9 @@ NativeCanvas::NativeCanvas(QWidget* parent)
     };
     m_document->showAllCards = [this] { fitAllCards(); };
     m_document->askForCardName = [scroll](const QString& present) { return cardNameFromDialog(scroll, present); };
+    m_document->confirmDeletingGroup = [scroll](const QString& message, const QString& detail) {
+        return agreedInDialog(scroll, message, detail);
+    };
 }
 
 void NativeCanvas::setDark(bool dark)

@@ -2,6 +2,7 @@
 
 #include "canvas/host/NativeCanvasGeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -116,6 +117,37 @@ bool NativeCanvasController::contextMenu(QPointF viewPoint, QPoint screenPoint)
         return false;
     onEmptyContextMenu(p, screenPoint);
     return true;
+}
+
+bool NativeCanvasController::keyPress(QKeyEvent* event)
+{
+    const auto run = [](const auto& closure, auto... arguments) { return closure && closure(arguments...); };
+    // The keypad flag says where a key sits, not what the person meant.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_C:
+        // Only Ctrl+C itself: with Shift or Alt it is some other command.
+        return modifiers == Qt::ControlModifier && run(onCopy);
+    case Qt::Key_Space:
+        return run(onSpace, event->isAutoRepeat());
+    case Qt::Key_Down:
+        return (modifiers & Qt::ControlModifier) && run(onQuickLook);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return plain && run(onReturn);
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return plain && run(onDelete);
+    case Qt::Key_Left:
+        return plain && run(onStep, -1);
+    case Qt::Key_Right:
+        return plain && run(onStep, 1);
+    case Qt::Key_Escape:
+        return plain && run(onEscape);
+    default:
+        return false;
+    }
 }
 
 bool NativeCanvasController::mouseRelease(QMouseEvent* event)

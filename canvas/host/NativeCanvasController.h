@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QMouseEvent;
 class QNativeGestureEvent;
 class QWheelEvent;
@@ -62,6 +63,16 @@ public:
     // A card filling the canvas takes pinches for its own contents; true when it did.
     std::function<bool(double delta)> filledCardPinch;
 
+    // The keys that reach the canvas itself, once no card takes them. Each answers whether it
+    // used the key; a key nobody uses goes on to the view's default handling.
+    std::function<bool()> onCopy;                   // Ctrl+C: the filling or active card's content
+    std::function<bool(bool autoRepeat)> onSpace;   // open the picked or active cards
+    std::function<bool()> onQuickLook;              // Ctrl+Down: the active card's file or page
+    std::function<bool()> onReturn;                 // edit or rename the active card
+    std::function<bool()> onDelete;                 // Delete and Backspace
+    std::function<bool(int step)> onStep;           // Left and Right: the neighbouring picture
+    std::function<bool()> onEscape;                 // step out of whatever is in hand
+
     bool wheel(QWheelEvent* event);
     bool nativeGesture(QNativeGestureEvent* event);
     bool mousePress(QMouseEvent* event);
@@ -70,6 +81,8 @@ public:
     bool mouseRelease(QMouseEvent* event);
     // A context-menu request at a view point; empty canvas takes it, a card keeps its own.
     bool contextMenu(QPointF viewPoint, QPoint screenPoint);
+    // A key press on the canvas; true when one of the key closures used it.
+    bool keyPress(QKeyEvent* event);
 
     // Zooms by a factor around a view point, within the canvas's limits.
     void zoomBy(double factor, QPointF viewPoint);

@@ -59,6 +59,22 @@ struct CanvasDestination
     QString name;
 };
 
+// A group's box on the canvas on screen: the rectangle of its shown cards in canvas points
+// (the header band above it is the canvas's), its name and look, and how many of its cards
+// there are and are shown.
+struct CanvasGroupBox
+{
+    QUuid id;
+    QString name;
+    QRectF rect;
+    QList<QUuid> cardIDs;
+    int count = 0;
+    int shown = 0;
+    std::optional<qint64> colorIndex;
+    bool holdsAIOutput = false;
+    bool fresh = false;
+};
+
 // What the canvas reads from the store and the operations it asks of it. The canvas never
 // writes the store directly: every write is one of these calls. The defaults are the neutral
 // answers the canvas takes when the store is gone, so an adapter overrides only what exists.
@@ -104,6 +120,17 @@ public:
     virtual QHash<QUuid, CanvasPhoneDelivery> phoneDeliveries() const { return {}; }
     // The members, in member order, of the first group holding the card; empty when none does.
     virtual QList<QUuid> groupMembers(const QUuid&) const { return {}; }
+    // The boxes of the canvas's groups, in the groups' order, for the cards shown: a group none
+    // of whose cards is shown has no box (unless it is an empty group that keeps its place).
+    virtual QList<CanvasGroupBox> groupBoxes(const QSet<QUuid>& shownIDs) const { return {}; }
+    // The group just made that is to come to the front once shown; asking forgets it.
+    virtual std::optional<QUuid> takeGroupAwaitingRaise() { return std::nullopt; }
+    // A group's own actions: tidy its cards, delete it with its cards, note it was seen.
+    virtual void tidyGroup(const QUuid& groupID) {}
+    virtual void deleteGroup(const QUuid& groupID) {}
+    virtual void markGroupSeen(const QUuid& groupID) {}
+    // Moves every card of the group by a distance in canvas points, as one undo step.
+    virtual void moveGroup(const QUuid& groupID, QPointF by) {}
 
     // View states.
     virtual CanvasViewState viewState(const std::optional<QUuid>& board) const;
@@ -162,6 +189,31 @@ public:
     virtual bool moveToTrashAfterAsking(const QSet<QUuid>& ids) { return false; }
     virtual void keepAgentCards(const QList<QUuid>& ids) {}
 
+    // The canvas menu's own operations, on the canvas on screen.
+    virtual void addTodoCard(QPointF canvasPoint) {}
+    virtual void addLink(QPointF canvasPoint) {}
+    // Asks the person for pictures only, which then come in at the canvas point.
+    virtual void chooseImages(QPointF canvasPoint) {}
+    virtual void requestAIOrganize() {}
+    // Tidying every card of the canvas, and putting them back where they were placed by hand.
+    virtual void tidyCanvas() {}
+    virtual bool isTidied() const { return false; }
+    virtual void scatter() {}
+    // The canvas's groups: whether it has any, and ending them all (the cards stay).
+    virtual bool hasGroups() const { return false; }
+    virtual void clearGroups() {}
+    // Shows the canvas's folder in the system's file manager.
+    virtual void openCanvasFolder() {}
+    virtual void openSharePanel() {}
+    // The cards waiting on the Recently Deleted canvas, and bringing that canvas on screen.
+    virtual int recentlyDeletedCount() const { return 0; }
+    virtual void showRecentlyDeleted() {}
+    // The note that explains Recently Deleted: whether it was put away, and showing it again.
+    virtual bool recentlyDeletedNoteDismissed() const { return false; }
+    virtual void showRecentlyDeletedNote() {}
+    // Empties Recently Deleted for good once the person agreed; true when it did.
+    virtual bool emptyRecentlyDeletedAfterAsking() { return false; }
+
     // Making and changing cards.
     virtual void addText(QPointF canvasPoint) {}
     // Asks the person for files, or for one folder, that then come in at the canvas point.
@@ -209,6 +261,9 @@ public:
     virtual void keepBothAfterConflict(const QUuid& cardID) {}
     virtual void openBoardFolder(const QUuid& boardID) {}
     virtual void enterCanvas(const QUuid& boardID) {}
+    // The search text that narrows the shown cards, and giving the whole canvas back.
+    virtual QString searchQuery() const { return {}; }
+    virtual void clearSearch() {}
     // Back Up a Level: offered on every canvas but the default one, so none is a dead end.
     virtual bool canBackUpALevel() const { return false; }
     virtual void backUpALevel() {}

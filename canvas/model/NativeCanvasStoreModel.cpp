@@ -28,6 +28,7 @@
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
 #include "store/layout/VelmStore_GroupingMembership.h"
+#include "store/layout/VelmStore_GroupingMoves.h"
 #include "store/layout/VelmStore_Layout.h"
 #include "store/layout/VelmStore_LayoutTidy.h"
 #include "store/layout/VelmStore_Selection.h"
@@ -92,6 +93,8 @@ void NativeCanvasStoreModel::connectStore()
         &VelmStore::linkPreviewRevisionChanged,
         &VelmStore::documentTextRevisionChanged,
         &VelmStore::queryChanged,
+        &VelmStore::freshClusterIDsChanged,
+        &VelmStore::clusterAwaitingRaiseChanged,
     };
     for (auto signal : signalsTheCanvasShows)
         connect(m_store, signal, this, &NativeCanvasModel::changed);
@@ -697,6 +700,146 @@ void NativeCanvasStoreModel::enterCanvas(const QUuid& boardID)
 {
     if (m_store)
         m_store->setActiveBoardID(boardID);
+}
+
+// ---- Group boxes
+
+QList<CanvasGroupBox> NativeCanvasStoreModel::groupBoxes(const QSet<QUuid>& shownIDs) const
+{
+    if (!m_store)
+        return {};
+    QList<CanvasGroupBox> boxes;
+    QSet<QUuid> seen;
+    const QSet<QUuid>& fresh = m_store->freshClusterIDs();
+    for (const AISuggestedCluster& group : m_store->aiClusters()) {
+        // A repeated group keeps its first box.
+        if (seen.contains(group.id))
+            continue;
+        const std::optional<CanvasViewport> frame = m_store->grouping().clusterFrame(group, std::nullopt, shownIDs);
+        if (!frame)
+            continue;
+        seen.insert(group.id);
+        const int shown =
+            int(std::count_if(group.cardIDs.cbegin(), group.cardIDs.cend(), [&](const QUuid& id) { return shownIDs.contains(id); }));
+        boxes.append(CanvasGroupBox{group.id, group.name, frame->rect(), group.cardIDs, int(group.cardIDs.size()), shown,
+                                    group.colorIndex, group.holdsAIOutput, fresh.contains(group.id)});
+    }
+    return boxes;
+}
+
+std::optional<QUuid> NativeCanvasStoreModel::takeGroupAwaitingRaise()
+{
+    if (!m_store)
+        return std::nullopt;
+    const std::optional<QUuid> id = m_store->clusterAwaitingRaise();
+    if (id)
+        m_store->setClusterAwaitingRaise(std::nullopt);
+    return id;
+}
+
+void NativeCanvasStoreModel::tidyGroup(const QUuid& groupID)
+{
+    if (m_store)
+        m_store->layoutTidy().tidyCluster(groupID);
+}
+
+void NativeCanvasStoreModel::deleteGroup(const QUuid& groupID)
+{
+    if (m_store)
+        m_store->grouping().deleteCluster(groupID);
+}
+
+void NativeCanvasStoreModel::moveGroup(const QUuid& groupID, QPointF by)
+{
+    if (m_store && !by.isNull())
+        m_store->groupingMoves().moveCluster(groupID, by.x(), by.y());
+}
+
+void NativeCanvasStoreModel::markGroupSeen(const QUuid& groupID)
+{
+    if (!m_store || !m_store->freshClusterIDs().contains(groupID))
+        return;
+    QSet<QUuid> fresh = m_store->freshClusterIDs();
+    fresh.remove(groupID);
+    m_store->setFreshClusterIDs(fresh);
+}
+
+// ---- The canvas menu
+
+void NativeCanvasStoreModel::tidyCanvas()
+{
+    if (m_store)
+        m_store->layoutTidy().tidy({});
+}
+
+bool NativeCanvasStoreModel::isTidied() const { return m_store && m_store->isTidied(); }
+
+void NativeCanvasStoreModel::scatter()
+{
+    if (m_store)
+        m_store->layoutTidy().scatter();
+}
+
+bool NativeCanvasStoreModel::hasGroups() const { return m_store && !m_store->aiClusters().isEmpty(); }
+
+void NativeCanvasStoreModel::clearGroups()
+{
+    if (!m_store)
+        return;
+    QSet<QUuid> ids;
+    for (const AISuggestedCluster& group : m_store->aiClusters())
+        ids.insert(group.id);
+    if (!ids.isEmpty())
+        m_store->grouping().ungroupClusters(ids);
+}
+
+void NativeCanvasStoreModel::openCanvasFolder()
+{
+    if (m_store)
+        m_store->library().openBoardFolder(m_store->activeBoardID());
+}
+
+int NativeCanvasStoreModel::recentlyDeletedCount() const
+{
+    return m_store ? m_store->library().recentlyDeleted().recentlyDeletedCount() : 0;
+}
+
+void NativeCanvasStoreModel::showRecentlyDeleted()
+{
+    if (m_store)
+        m_store->library().puttingBack().openRecentlyDeleted();
+}
+
+bool NativeCanvasStoreModel::recentlyDeletedNoteDismissed() const
+{
+    return m_store && m_store->preferences().recentlyDeletedNoteDismissed();
+}
+
+void NativeCanvasStoreModel::showRecentlyDeletedNote()
+{
+    if (m_store)
+        m_store->preferences().setRecentlyDeletedNoteDismissed(false);
+}
+
+bool NativeCanvasStoreModel::emptyRecentlyDeletedAfterAsking()
+{
+    if (!m_store)
+        return false;
+    const int count = m_store->library().recentlyDeleted().recentlyDeletedCount();
+    // Emptying cannot be undone: without someone to ask, nothing is deleted for good.
+    if (count <= 0 || !m_store->confirmEmptyingTrash || !m_store->confirmEmptyingTrash(count))
+        return false;
+    m_store->library().puttingBack().emptyTrash(std::nullopt);
+    m_store->selection().clearMultiSelection();
+    return true;
+}
+
+QString NativeCanvasStoreModel::searchQuery() const { return m_store ? m_store->query() : QString(); }
+
+void NativeCanvasStoreModel::clearSearch()
+{
+    if (m_store)
+        m_store->setQuery(QString());
 }
 
 bool NativeCanvasStoreModel::canBackUpALevel() const

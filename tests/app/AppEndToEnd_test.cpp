@@ -227,6 +227,7 @@ public:
         : m_app(app)
     {
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "handOff");
+        // A folder shown in the file manager is handed to the system like a mail.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "handOff");
         connect(&app.delegate(), &TivorelAppDelegate::quitFinished, this, [this] { m_events << QStringLiteral("quit"); });
         // A question the item asks is answered "cancel", as a person changing their mind.

@@ -10,6 +10,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
+#include <QGraphicsRectItem>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -117,6 +118,19 @@ TEST(NativeCanvasDocumentActions, AFillingCardGetsTheBackdropAndTheStoreKnowsWhi
     EXPECT_EQ(f.model.filled, f.id(1));
     EXPECT_TRUE(f.document.showsFocusBackdrop());
     EXPECT_GT(f.view(1)->zValue(), f.view(0)->zValue());
+    // The backdrop is the canvas's own ground, nearly opaque, and follows the look.
+    const auto sheet = [&] { return f.document.focusBackdrop()->brush().color(); };
+    EXPECT_EQ(sheet().rgb(), f.document.surface().groundColor().rgb());
+    EXPECT_NEAR(sheet().alphaF(), 0.88, 0.01);
+    const QRgb light = sheet().rgb();
+    f.document.surface().setDark(true);
+    f.document.refreshAppearance();
+    EXPECT_NE(sheet().rgb(), light);
+    EXPECT_EQ(sheet().rgb(), f.document.surface().groundColor().rgb());
+    f.document.surface().setDark(false);
+    // Behind the backdrop the canvas offers no menu of its own.
+    f.document.showCanvasMenu(QPointF(O + 900, O + 900), QPoint(10, 10));
+    EXPECT_FALSE(QApplication::activePopupWidget());
 
     // Lines are never drawn over a card that fills the canvas.
     f.model.always = true;
@@ -287,8 +301,8 @@ TEST(NativeCanvasDocumentActions, TheSelectionMenuOffersWhatTheSelectionAllows)
     EXPECT_TRUE(f.model.multi.isEmpty());
 }
 
-// The empty canvas's menu offers what works on the canvas on screen; picked cards get their
-// own menu instead.
+// The empty canvas's menu offers what works on the canvas on screen; an item whose work the
+// app cannot do yet is there but disabled; picked cards get their own menu instead.
 TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
 {
     struct Case
@@ -297,16 +311,37 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
         bool hasCards;
         bool recentlyDeleted;
         bool canBackUp;
-        QStringList titles;
+        bool tidied = false;
+        bool groups = false;
+        int binned = 0;
+        bool binNoteDismissed = false;
+        QStringList titles;  // disabled items in brackets
+        QStringList calls;   // what choosing every enabled item asked of the store
     };
     const QString sep = QStringLiteral("-");
-    const QStringList making{L("新建文本"), sep, L("添加文件…"), L("添加文件夹…")};
+    const auto off = [](const QString& title) -> QString { return u'[' + title + u']'; };
+    const QStringList making{L("新建文本"),      off(L("新建待办")), off(L("新建链接")), sep,
+                             off(L("添加图片…")), L("添加文件…"),    L("添加文件夹…"),  off(L("粘贴")),
+                             sep,                 off(L("AI 分组")), L("排齐")};
+    const QStringList leaving{sep, L("在 Finder 中打开画布文件夹"), off(L("分享这块画布…"))};
+    const QString tidy = QStringLiteral("tidy canvas"), folder = QStringLiteral("open folder");
     const std::vector<Case> cases{
-        {"the default canvas", true, false, false, making + QStringList{sep, L("显示全部卡片")}},
-        {"an empty default canvas", false, false, false, making},
-        {"a sub-canvas", true, false, true, making + QStringList{sep, L("显示全部卡片"), L("回到上一级画布")}},
-        {"Recently Deleted", true, true, true,
-         {L("全部还原"), L("清空…"), sep, L("显示全部卡片"), L("回到上一级画布")}},
+        {"the default canvas", true, false, false, false, false, 0, false,
+         making + leaving + QStringList{sep, L("显示全部卡片")}, {tidy, folder}},
+        {"an empty default canvas", false, false, false, false, false, 0, false, making + leaving, {tidy, folder}},
+        {"a tidied canvas with groups and binned cards", false, false, false, true, true, 3, false,
+         making + QStringList{L("取消分组"), L("清除全部分组")} + leaving + QStringList{L("最近删除（%d）", 3)},
+         {tidy, QStringLiteral("scatter"), QStringLiteral("clear groups"), folder, QStringLiteral("show bin")}},
+        {"a sub-canvas", true, false, true, false, false, 0, false,
+         making + leaving + QStringList{sep, L("显示全部卡片"), L("回到上一级画布")},
+         {tidy, folder, QStringLiteral("back up")}},
+        {"Recently Deleted", true, true, true, false, false, 2, false,
+         {L("全部还原"), L("清空…"), sep, L("显示全部卡片"), L("回到上一级画布")},
+         {QStringLiteral("restore one"), QStringLiteral("restore one"), QStringLiteral("empty"),
+          QStringLiteral("back up")}},
+        {"Recently Deleted after its note was put away", false, true, false, false, false, 0, true,
+         {L("全部还原"), L("清空…"), sep, L("这里是怎么回事")},
+         {QStringLiteral("empty"), QStringLiteral("show bin note")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,20 +352,27 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
             f.model.cards = {makeCard(0, 0), makeCard(300, 0)};
         f.model.recentlyDeleted = c.recentlyDeleted;
         f.model.canBackUp = c.canBackUp;
+        f.model.tidied = c.tidied;
+        f.model.hasAnyGroup = c.groups;
+        f.model.binned = c.binned;
+        f.model.binNoteDismissed = c.binNoteDismissed;
         f.sync();
         f.document.activateCard(f.model.cards.isEmpty() ? std::nullopt : std::optional(f.id(0)));
         const QPointF at(O + 120, O + 450);
         std::unique_ptr<QMenu> menu(f.document.canvasMenu(at));
         EXPECT_EQ(menu->objectName(), QStringLiteral("canvasMenu"));
-        EXPECT_EQ(f.menuTitles(menu.get()), c.titles);
+        QStringList titles;
+        for (QAction* a : menu->actions())
+            titles.append(a->isSeparator() ? sep : a->isEnabled() ? a->text() : off(a->text()));
+        EXPECT_EQ(titles, c.titles);
         EXPECT_FALSE(f.document.activeCardID()) << "the menu is about the canvas, not a card";
 
-        for (QAction* a : menu->actions())
-            a->trigger();
-        if (c.recentlyDeleted) {
-            EXPECT_EQ(f.model.calls.count(QStringLiteral("restore one")), 2);
-            EXPECT_EQ(f.model.calls.count(QStringLiteral("trash")), 1);
-        } else {
+        for (QAction* a : menu->actions()) {
+            if (a->isEnabled())
+                a->trigger();
+        }
+        EXPECT_EQ(f.model.calls, c.calls);
+        if (!c.recentlyDeleted) {
             // A new text card, and files or a folder chosen, land where the menu was asked
             // for, in canvas points.
             EXPECT_EQ(f.model.addedTexts, QList<QPointF>{QPointF(120, 450)});
@@ -339,8 +381,22 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
             EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         }
         EXPECT_EQ(fitted, c.hasCards ? 1 : 0);
-        EXPECT_EQ(f.model.calls.contains(QStringLiteral("back up")), c.canBackUp);
     }
+
+    // Paste is offered as soon as there is something to paste, and lands at the point.
+    ActionsFixture p;
+    std::optional<QPointF> pastedAt;
+    p.document.canPaste = [] { return true; };
+    p.document.paste = [&](QPointF at) { pastedAt = at; };
+    p.sync();
+    std::unique_ptr<QMenu> withPaste(p.document.canvasMenu(QPointF(O + 5, O + 6)));
+    for (QAction* a : withPaste->actions()) {
+        if (a->text() == L("粘贴")) {
+            EXPECT_TRUE(a->isEnabled());
+            a->trigger();
+        }
+    }
+    EXPECT_EQ(pastedAt, std::optional(QPointF(5, 6)));
 
     ActionsFixture f;
     f.model.cards = {makeCard(0, 0), makeCard(300, 0)};

@@ -19,7 +19,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,111 @@ TEST(NativeCanvasKeys, DeleteAndEscapeActOnWhatIsInHandThenOnTheCanvas)
         EXPECT_EQ(!model.multi.isEmpty(), c.pickedAfter);
         EXPECT_EQ(document.activeCardID().has_value(), c.activeAfter);
     }
+}
+
+// Space, Return, Ctrl+C, the arrows and Escape's search step, on five cards: two notes in
+// the top row, two pictures below them, and a link.
+TEST(NativeCanvasKeys, OpeningEditingCopyingAndSteppingFromTheKeyboard)
+{
+    struct Case
+    {
+        const char* name;
+        QSet<int> picked;
+        std::optional<int> active;
+        std::optional<int> fillingBefore;  // a card already filling the canvas
+        int key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        QString query;
+        std::optional<int> fillingAfter;
+        std::optional<int> editing;  // typed into in place
+        std::optional<int> renaming;
+        QStringList calls;
+        bool held = false;  // the Space that opened is noted as held
+    };
+    const QString copy = QStringLiteral("copy");
+    const std::vector<Case> cases{
+        {"Space with nothing in hand does nothing", {}, std::nullopt, std::nullopt, Qt::Key_Space},
+        {"Space opens the active note's page", {}, 0, std::nullopt, Qt::Key_Space, {}, {}, 0, {}, {}, {}, true},
+        {"Space opens the one picked card", {2}, std::nullopt, std::nullopt, Qt::Key_Space, {}, {}, 2, {}, {}, {}, true},
+        {"Space on several picked cards opens the first one read", {3, 2}, std::nullopt, std::nullopt, Qt::Key_Space,
+         {}, {}, 2, {}, {}, {}, true},
+        {"Space keeps an open card open", {}, 2, 2, Qt::Key_Space, {}, {}, 2, {}, {}, {}, true},
+        {"Return types into the active note", {}, 0, std::nullopt, Qt::Key_Return, {}, {}, {}, 0},
+        {"Return renames a link", {}, 4, std::nullopt, Qt::Key_Return, {}, {}, {}, {}, 4},
+        {"Return with picked cards is left alone", {0, 1}, 0, std::nullopt, Qt::Key_Return},
+        {"Ctrl+C copies the active card", {}, 1, std::nullopt, Qt::Key_C, Qt::ControlModifier, {}, {}, {}, {}, {copy}},
+        {"Ctrl+C copies the card filling the canvas", {}, std::nullopt, 3, Qt::Key_C, Qt::ControlModifier, {}, 3, {}, {},
+         {copy}},
+        {"Ctrl+C with nothing in hand is left alone", {}, std::nullopt, std::nullopt, Qt::Key_C, Qt::ControlModifier},
+        {"Right steps to the next picture", {}, 2, 2, Qt::Key_Right, {}, {}, 3},
+        {"Left on the first picture stays", {}, 2, 2, Qt::Key_Left, {}, {}, 2},
+        {"Right with nothing filling is left alone", {}, 2, std::nullopt, Qt::Key_Right},
+        {"Escape clears a search", {}, std::nullopt, std::nullopt, Qt::Key_Escape, {}, QStringLiteral("tulip"), {}, {},
+         {}, {QStringLiteral("clear search")}},
+        {"Escape leaves a search of spaces alone", {}, std::nullopt, std::nullopt, Qt::Key_Escape, {},
+         QStringLiteral("  "), {}, {}, {}, {}},
+        {"Escape closes a filling picture before the search", {}, std::nullopt, 2, Qt::Key_Escape, {},
+         QStringLiteral("tulip")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCanvasFakeModel model;
+        NativeCanvasDocument document;
+        NativeCanvasScrollView scroll(&document);
+        scroll.resize(800, 600);
+        scroll.setVisibleOrigin(QPointF(O, O));
+        model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(0, 300), makeCard(300, 300), makeCard(600, 0)};
+        model.cards[2].kind = model.cards[3].kind = CardKind::image;
+        model.cards[4].kind = CardKind::link;
+        model.cards[4].body = QStringLiteral("https://example.org/");
+        model.query = c.query;
+        document.sync(model.visibleCards(), &model, &scroll);
+        for (int i : c.picked)
+            model.multi.insert(model.cards[i].id);
+        if (c.active)
+            document.activateCard(model.cards[*c.active].id);
+        const auto viewOf = [&](int i) { return document.cardViews().value(model.cards[i].id); };
+        if (c.fillingBefore)
+            viewOf(*c.fillingBefore)->setExpanded(true);
+
+        QTest::keyClick(&scroll, Qt::Key(c.key), c.modifiers);
+        NativeCardView* filling = document.cardFillingCanvas();
+        EXPECT_EQ(filling, c.fillingAfter ? viewOf(*c.fillingAfter) : nullptr);
+        for (int i = 0; i < model.cards.size(); ++i) {
+            EXPECT_EQ(viewOf(i)->isEditingInPlace(), c.editing == i) << i;
+            EXPECT_EQ(viewOf(i)->isRenaming(), c.renaming == i) << i;
+        }
+        EXPECT_EQ(model.calls, c.calls);
+        EXPECT_EQ(document.spaceThatOpenedIsHeld(), c.held);
+        if (c.fillingAfter && c.key != Qt::Key_Space && c.key != Qt::Key_C) {
+            EXPECT_EQ(document.activeCardID(), std::optional(model.cards[*c.fillingAfter].id));
+        }
+    }
+}
+
+// A held Space repeats; only the press that opened says it is held.
+TEST(NativeCanvasKeys, OnlyTheFirstPressOfSpaceIsHeld)
+{
+    NativeCanvasFakeModel model;
+    NativeCanvasDocument document;
+    NativeCanvasScrollView scroll(&document);
+    scroll.resize(800, 600);
+    model.cards = {makeCard(0, 0)};
+    model.cards[0].kind = CardKind::image;
+    document.sync(model.visibleCards(), &model, &scroll);
+    document.activateCard(model.cards[0].id);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(&scroll, &repeat);
+    EXPECT_TRUE(document.cardFillingCanvas());
+    EXPECT_FALSE(document.spaceThatOpenedIsHeld());
+}
+
+// Several picked cards open together in floating windows: at least 2, at most 6.
+TEST(NativeCanvasKeys, APickOpensBetweenTwoAndSixWindows)
+{
+    const std::vector<std::pair<int, int>> limits{{1, 2}, {2, 2}, {3, 3}, {5, 5}, {10, 6}};
+    for (const auto& [limit, count] : limits)
+        EXPECT_EQ(NativeCanvasDocument::pickWindowCount(limit), count) << limit;
 }
 
 // The canvas on a real store over a temporary library.

@@ -1,12 +1,15 @@
 #include "canvas/host/NativeCanvasController.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -183,6 +186,73 @@ TEST(NativeCanvasController, TheCanvasMenuIsAskedForOnEmptyCanvasOnly)
     askedAt.reset();
     EXPECT_FALSE(controller.contextMenu({300, 220}, {0, 0})) << "scene 50150, 50110 lies on the card";
     EXPECT_FALSE(askedAt);
+}
+
+// Which key closure a key press reaches, with its modifiers; a closure that declines leaves
+// the key to the view.
+TEST(NativeCanvasController, KeysReachTheirClosureOnlyWithTheirModifiers)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        QString reached;  // empty: no closure was asked
+    };
+    const std::vector<Case> cases{
+        {"Ctrl+C copies", Qt::Key_C, Qt::ControlModifier, false, QStringLiteral("copy")},
+        {"Ctrl+Shift+C is another command", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false, {}},
+        {"Ctrl+Alt+C is another command", Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, false, {}},
+        {"a plain C is typing", Qt::Key_C, Qt::NoModifier, false, {}},
+        {"Space opens", Qt::Key_Space, Qt::NoModifier, false, QStringLiteral("space")},
+        {"Space with Shift still opens", Qt::Key_Space, Qt::ShiftModifier, false, QStringLiteral("space")},
+        {"a held Space says it repeats", Qt::Key_Space, Qt::NoModifier, true, QStringLiteral("space repeat")},
+        {"Ctrl+Down looks at the file", Qt::Key_Down, Qt::ControlModifier, false, QStringLiteral("quick look")},
+        {"a plain Down is not the canvas's", Qt::Key_Down, Qt::NoModifier, false, {}},
+        {"Return edits", Qt::Key_Return, Qt::NoModifier, false, QStringLiteral("return")},
+        {"keypad Enter edits", Qt::Key_Enter, Qt::KeypadModifier, false, QStringLiteral("return")},
+        {"Shift+Return is not the canvas's", Qt::Key_Return, Qt::ShiftModifier, false, {}},
+        {"Delete deletes", Qt::Key_Delete, Qt::NoModifier, false, QStringLiteral("delete")},
+        {"Backspace deletes", Qt::Key_Backspace, Qt::NoModifier, false, QStringLiteral("delete")},
+        {"Ctrl+Delete is not the canvas's", Qt::Key_Delete, Qt::ControlModifier, false, {}},
+        {"Left steps back", Qt::Key_Left, Qt::NoModifier, false, QStringLiteral("step -1")},
+        {"keypad Right steps on", Qt::Key_Right, Qt::KeypadModifier, false, QStringLiteral("step 1")},
+        {"Alt+Left is not the canvas's", Qt::Key_Left, Qt::AltModifier, false, {}},
+        {"Escape steps out", Qt::Key_Escape, Qt::NoModifier, false, QStringLiteral("escape")},
+        {"other keys are left alone", Qt::Key_A, Qt::NoModifier, false, {}},
+    };
+    for (const bool used : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (used ? "" : ", declined"));
+            FakeView view;
+            NativeCanvasController controller(view);
+            QString reached;
+            const auto note = [&](const QString& what) {
+                reached = what;
+                return used;
+            };
+            controller.onCopy = [&] { return note(QStringLiteral("copy")); };
+            controller.onSpace = [&](bool repeat) {
+                return note(repeat ? QStringLiteral("space repeat") : QStringLiteral("space"));
+            };
+            controller.onQuickLook = [&] { return note(QStringLiteral("quick look")); };
+            controller.onReturn = [&] { return note(QStringLiteral("return")); };
+            controller.onDelete = [&] { return note(QStringLiteral("delete")); };
+            controller.onStep = [&](int step) { return note(QStringLiteral("step %1").arg(step)); };
+            controller.onEscape = [&] { return note(QStringLiteral("escape")); };
+
+            QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+            const bool taken = controller.keyPress(&press);
+            EXPECT_EQ(reached, c.reached);
+            EXPECT_EQ(taken, used && !c.reached.isEmpty());
+        }
+    }
+    // Without closures every key goes on to the view.
+    FakeView view;
+    NativeCanvasController bare(view);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_FALSE(bare.keyPress(&space));
 }
 
 }  // namespace

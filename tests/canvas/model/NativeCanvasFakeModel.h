@@ -67,6 +67,14 @@ public:
     int textRevision = 0;
     QStringList notices;
     bool minimap = false;
+    QString query;
+    QList<CanvasGroupBox> boxes;
+    std::optional<QUuid> groupToRaise;
+    QList<std::pair<QUuid, QPointF>> groupMoves;
+    bool tidied = false;
+    bool hasAnyGroup = false;
+    int binned = 0;
+    bool binNoteDismissed = false;
 
     QList<VelmCard> visibleCards() const override
     {
@@ -203,6 +211,46 @@ public:
     }
     void keepExternalChange(const QUuid&) override { calls.append(QStringLiteral("keepOutside")); }
     void restoreExternalChange(const QUuid&) override { calls.append(QStringLiteral("restoreOutside")); }
+
+    QString searchQuery() const override { return query; }
+    void clearSearch() override
+    {
+        calls.append(QStringLiteral("clear search"));
+        query.clear();
+    }
+    void copyCardContent(const QUuid&) override { calls.append(QStringLiteral("copy")); }
+    QList<CanvasGroupBox> groupBoxes(const QSet<QUuid>& shownIDs) const override
+    {
+        // As the store does: a box counts the shown cards, and none of them shown means no box.
+        QList<CanvasGroupBox> out;
+        for (CanvasGroupBox box : boxes) {
+            box.shown = int(std::count_if(box.cardIDs.cbegin(), box.cardIDs.cend(),
+                                          [&](const QUuid& id) { return shownIDs.contains(id); }));
+            box.count = int(box.cardIDs.size());
+            if (box.shown > 0)
+                out.append(box);
+        }
+        return out;
+    }
+    std::optional<QUuid> takeGroupAwaitingRaise() override { return std::exchange(groupToRaise, std::nullopt); }
+    void tidyGroup(const QUuid&) override { calls.append(QStringLiteral("tidy group")); }
+    void deleteGroup(const QUuid&) override { calls.append(QStringLiteral("delete group")); }
+    void moveGroup(const QUuid& id, QPointF by) override { groupMoves.append({id, by}); }
+    void tidyCanvas() override { calls.append(QStringLiteral("tidy canvas")); }
+    bool isTidied() const override { return tidied; }
+    void scatter() override { calls.append(QStringLiteral("scatter")); }
+    bool hasGroups() const override { return hasAnyGroup; }
+    void clearGroups() override { calls.append(QStringLiteral("clear groups")); }
+    void openCanvasFolder() override { calls.append(QStringLiteral("open folder")); }
+    int recentlyDeletedCount() const override { return binned; }
+    void showRecentlyDeleted() override { calls.append(QStringLiteral("show bin")); }
+    bool recentlyDeletedNoteDismissed() const override { return binNoteDismissed; }
+    void showRecentlyDeletedNote() override { calls.append(QStringLiteral("show bin note")); }
+    bool emptyRecentlyDeletedAfterAsking() override
+    {
+        calls.append(QStringLiteral("empty"));
+        return false;
+    }
 
     void changeAndNotify() { emit changed(); }
 };

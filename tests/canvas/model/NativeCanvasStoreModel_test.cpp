@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -497,6 +498,46 @@ TEST(NativeCanvasStoreModel, ViewportAndZoomSurviveARestart)
     middle = canvas.scrollView()->unobscuredDocumentRect().center() - geo::toDocument(QPointF(0, 0));
     EXPECT_NEAR(middle.x(), 4100, 2);
     EXPECT_NEAR(middle.y(), 3050, 2);
+}
+
+// Emptying Recently Deleted cannot be undone, so it happens only after the person said yes;
+// with nobody to ask, nothing is deleted for good.
+TEST(NativeCanvasStoreModel, EmptyingRecentlyDeletedNeedsAYes)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> answer;  // none: no one to ask
+        bool emptied;
+    };
+    const std::vector<Case> cases{
+        {"no one to ask", std::nullopt, false},
+        {"the person says no", false, false},
+        {"the person says yes", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        VelmBoard bin = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Recently Deleted"));
+        bin.role = VelmBoard::Role::recentlyDeleted;
+        f.store->setBoards({bin});
+        const VelmCard binned = cardAt(0, 0, bin.id), kept = cardAt(300, 0);
+        f.store->setCards({binned, kept});
+        f.store->setMultiSelection({binned.id});
+        QList<int> askedAbout;
+        if (c.answer) {
+            f.store->confirmEmptyingTrash = [&](int count) {
+                askedAbout.append(count);
+                return *c.answer;
+            };
+        }
+        ASSERT_EQ(f.model.recentlyDeletedCount(), 1);
+        EXPECT_EQ(f.model.emptyRecentlyDeletedAfterAsking(), c.emptied);
+        EXPECT_EQ(askedAbout, c.answer ? QList<int>{1} : QList<int>{});
+        EXPECT_EQ(f.store->card(binned.id).has_value(), !c.emptied);
+        EXPECT_TRUE(f.store->card(kept.id));
+        EXPECT_EQ(f.model.multiSelection().isEmpty(), c.emptied) << "the selection stays when nothing went";
+    }
 }
 
 }  // namespace
