@@ -64,7 +64,9 @@ NativeCanvas::NativeCanvas(QWidget* parent)
 
     QPointer<NativeCanvasDocument> doc(m_document);
     QPointer<NativeCanvasScrollView> scroll(m_scroll);
-    m_scroll->cardAt = [doc](QPointF p) { return doc && doc->cardUnder(p); };
+    // A connection line or point takes the pointer as a card does, so a press there is not a
+    // press on the empty canvas.
+    m_scroll->cardAt = [doc](QPointF p) { return doc && (doc->cardUnder(p) || doc->hasConnectionAt(p)); };
     m_scroll->onZoom = [this](double m) { m_viewport->publishZoom(m); };
     m_scroll->onViewport = [this, doc, scroll](const QRectF& rect) {
         if (!scroll)
