@@ -130,8 +130,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // A scan's follow-ups: links proposed in the headers of agent-made cards, and creation
     // dates mended from the files.
     {"VelmStore::onAfterFolderScan", "links proposed by outside agents and card birth dates"},
-    // The file of connections that outside agents read; scans and relation saves ask for it.
-    {"VelmStore::writeConnectionMirror", "the connections file for outside agents"},
     // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
     {"VelmStore_BoardImport::addPanel", "panels on canvases"},
     {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},
@@ -151,7 +149,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},
-    {"CardProperties::relativePins", "recognising relative times in card text"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

@@ -12,6 +12,10 @@ struct Sound
     bool operator==(const Sound&) const = default;
 };
 
+// The sound of a text: Chinese characters as their Mandarin syllables without tones, Latin
+// words as they are, lower case; everything but letters drops out. Cached by exact text.
+Sound of(const QString& text);
+
 // Only plain Latin words are worth comparing with a sound.
 inline bool isWorthSounding(const QString& word)
 {

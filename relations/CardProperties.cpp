@@ -1,5 +1,7 @@
 #include "relations/CardProperties.h"
 
+#include "relations/TimeRecognizer.h"
+
 #include <QStringList>
 
 namespace tivorel::CardProperties {
@@ -131,9 +133,29 @@ QString settingPinned(bool isPinned, const QString& text)
     return compose(header, parts.words);
 }
 
-Times relativePins(const QString&, const QDateTime&)
+Times relativePins(const QString& text, const QDateTime& now, const QTimeZone& zone)
 {
-    return {};
+    const Times recorded = times(text);
+    // An expression that names the same day read three days later is absolute ("3月4日"); one
+    // that moves ("明天", "周五") is fixed to the day it meant when it was written.
+    const QDate later = now.toTimeZone(zone).date().addDays(3);
+    const QDateTime reference = later.isValid() ? QDateTime(later, now.toTimeZone(zone).time(), zone) : now;
+    Times pins;
+    for (const TimeRecognizer::RecognizedTime& time : TimeRecognizer::times(text, recorded, now, zone)) {
+        if (time.range.location == TimeRecognizer::notFound || recorded.contains(time.text))
+            continue;
+        const QList<TimeRecognizer::RecognizedTime> alone = TimeRecognizer::times(time.text, reference, zone);
+        if (alone.isEmpty())
+            continue;
+        const QDateTime meant = time.date.toTimeZone(zone);
+        if (alone.constFirst().date.toTimeZone(zone).date() == meant.date())
+            continue;
+        QString value = meant.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (time.hasClock)
+            value += u' ' + meant.time().toString(QStringLiteral("HH:mm"));
+        pins.insert(time.text, value);
+    }
+    return pins;
 }
 
 }  // namespace tivorel::CardProperties

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -33,8 +34,8 @@ bool pinned(const QString& text);
 // no property is dropped.
 QString setting(const std::optional<QString>& status, const std::optional<Times>& times, const QString& text);
 QString settingPinned(bool pinned, const QString& text);
-// The relative times the text mentions, each fixed to a date as of `now`. Reading relative
-// times is not built yet: always empty.
-Times relativePins(const QString& text, const QDateTime& now);
+// The relative times the text mentions ("明天", "next Friday") that its times property does not
+// hold yet, each fixed to the date it means as of `now`.
+Times relativePins(const QString& text, const QDateTime& now, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 }  // namespace tivorel::CardProperties

@@ -192,6 +192,10 @@ std::optional<QString> contentHash(const QString& path)
             break;
         digest.addData(bytes);
     }
+    // A read that failed part way would give the hash of part of the file, which would match
+    // nothing or, worse, the wrong file: no hash instead.
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
     return QString::fromLatin1(digest.result().toHex());
 }
 

@@ -3,12 +3,18 @@
 #include "relations/CardRelation.h"
 
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+#include <utility>
+
+class QMenu;
+class QWidget;
 
 namespace tivorel {
 
@@ -21,6 +27,9 @@ struct ProvenanceLink
     Kind kind = Kind::cites;
     bool operator==(const ProvenanceLink&) const = default;
 };
+
+// The title a person reads for a label, as the menus show it.
+QString relationLabelTitle(RelationLabel label);
 
 // One line the canvas draws between two cards, in document coordinates.
 struct CardConnectionLine
@@ -51,11 +60,48 @@ public:
     bool showsLines() const { return !m_lines.isEmpty(); }
     QList<QRectF> occluders;
 
+    // The line being drawn from a card to the pointer while the person drags from one of its
+    // connection points; none ends it.
+    void showDraft(const std::optional<std::pair<QPointF, QPointF>>& draft);
+    bool showsDraft() const { return m_draft.has_value(); }
+
+    // The line a document point touches: within 6 screen points of its curve and not on a card
+    // that covers it. None elsewhere.
+    std::optional<qsizetype> lineAt(QPointF point) const;
+    // The menu of a line: labels, note and deletion for a relation, accepting or turning down
+    // a proposal, the way to the source for a provenance link. Built anew each time.
+    QMenu* menuForLine(qsizetype index, QWidget* parent = nullptr);
+
+    // What the person chose on a line; the canvas applies it to the store. A chosen label
+    // that is already the line's clears it (none).
+    std::function<void(const QUuid&, std::optional<RelationLabel>)> onChooseLabel;
+    std::function<void(const QUuid&, QPointF)> onEditNote;  // the relation, the middle of its line
+    std::function<void(const QUuid&)> onRemove;
+    std::function<void(const QUuid&)> onAcceptProposed;
+    std::function<void(const QUuid&)> onDeclineProposed;
+    std::function<void(const QUuid&)> onReveal;  // a card to show
+    // The pointer came to rest on a line (true) or left it (false); once each way.
+    std::function<void(bool)> onPointerOnLine;
+
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
 private:
+    void notePointer(bool onLine);
+    bool m_pointerOnLine = false;
+    void updateBounds();
+    void popUpMenu(QPointF scenePoint, QPoint screenPoint);
+
     QList<CardConnectionLine> m_lines;
+    std::optional<std::pair<QPointF, QPointF>> m_draft;
     QRectF m_bounds;
     double m_scale = 1;
 };

@@ -89,6 +89,8 @@ QList<ProvenanceLink> provenanceLinks(const QList<VelmCard>& cards, const QSet<Q
     for (const VelmCard& c : cards) {
         for (const QUuid& cited : c.citedCardIDs.value_or(QList<QUuid>{}))
             add(c.id, cited, ProvenanceLink::Kind::cites);
+        if (c.capturedFromCardID)
+            add(c.id, *c.capturedFromCardID, ProvenanceLink::Kind::captured);
         if (c.linkedSourceCardID)
             add(c.id, *c.linkedSourceCardID, ProvenanceLink::Kind::excerpt);
     }

@@ -30,6 +30,8 @@ namespace tivorel {
 
 class AIClusterBoxView;
 class CardConnectionLayer;
+class CardConnectionPoint;
+class ConnectionNoteEditor;
 class NativeCanvasScrollView;
 class NativeCardView;
 
@@ -192,6 +194,15 @@ public:
     std::optional<QUuid> cardShowingConnections() const { return m_cardShowingConnections; }
     CardConnectionLayer* connectionLayer() const { return m_connectionLayer; }
     double connectionScaleShown() const { return m_connectionScaleShown; }
+    // A shown connection line or connection point is at this document point.
+    bool hasConnectionAt(QPointF p) const;
+    // The four handles around the card that shows its connections; dragging from one onto
+    // another card connects the two.
+    const QList<CardConnectionPoint*>& connectionPoints() const { return m_connectionPoints; }
+    std::optional<QUuid> connectionPointsCard() const { return m_connectionPointsCard; }
+    // The popup that edits a line's note, while it is open.
+    ConnectionNoteEditor* connectionNoteEditor() const;
+    void editConnectionNote(const QUuid& relationID, QPointF at);
 
     // Left-open dots: cards the reader had open when the app last quit.
     void refreshLeftOpenDots();
@@ -353,6 +364,14 @@ private:
     std::optional<QUuid> m_cardShowingConnections;
     QTimer* m_connectionHoverWatch = nullptr;
     double m_connectionScaleShown = 1;
+    QList<CardConnectionPoint*> m_connectionPoints;
+    std::optional<QUuid> m_connectionPointsCard;
+    std::optional<QUuid> m_connectingFrom;
+    QPointF m_connectingStart;
+    QPointer<ConnectionNoteEditor> m_noteEditor;
+    void wireConnectionLayer();
+    void placeConnectionPoints(bool nothingIsDrawn);
+    void watchConnectionHover();
 
     // Left-open dots and sync marks.
     QHash<QUuid, QString> m_leftOpenNotes;

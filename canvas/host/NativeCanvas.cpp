@@ -76,8 +76,12 @@ NativeCanvas::NativeCanvas(QWidget* parent)
 
     QPointer<NativeCanvasDocument> doc(m_document);
     QPointer<NativeCanvasScrollView> scroll(m_scroll);
-    // A group box's header takes the pointer as a card does; the rest of the box lets it through.
-    m_scroll->cardAt = [doc](QPointF p) { return doc && (doc->cardUnder(p) || doc->groupHeaderUnder(p)); };
+    // A group box's header, a connection line or a connection point takes the pointer as a card
+    // does, so a press there is not a press on the empty canvas; the rest of a group box lets
+    // it through.
+    m_scroll->cardAt = [doc](QPointF p) {
+        return doc && (doc->cardUnder(p) || doc->groupHeaderUnder(p) || doc->hasConnectionAt(p));
+    };
     m_scroll->onZoom = [this](double m) { m_viewport->publishZoom(m); };
     m_scroll->onViewport = [this, doc, scroll](const QRectF& rect) {
         if (!scroll)

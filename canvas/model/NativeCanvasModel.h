@@ -165,6 +165,13 @@ public:
     // on it, then the agents' proposals between its cards.
     virtual QList<CardRelation> relationsOnActiveBoard() const { return {}; }
     virtual bool linesAlwaysShown() const { return false; }
+    // Connecting two cards, and what the person decides about a line.
+    virtual void connectCards(const QUuid& from, const QUuid& to) {}
+    virtual void setRelationLabel(const std::optional<RelationLabel>& label, const QUuid& relationID) {}
+    virtual void setRelationNote(const QString& note, const QUuid& relationID) {}
+    virtual void removeRelation(const QUuid& relationID) {}
+    virtual void acceptProposedRelation(const QUuid& relationID) {}
+    virtual void declineProposedRelation(const QUuid& relationID) {}
     // The card a linked (projected) card was taken from, when there is one.
     virtual std::optional<QUuid> linkedSource(const QUuid& cardID) const { return std::nullopt; }
     // Shows a card wherever it lives: its canvas comes on screen and the card into view.

@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "platform/Clock.h"
 #include "relations/CardProperties.h"
+#include "store/core/VelmStore_Relations.h"
 #include "store/boards/VelmStore_BoardCardMoves.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_BoardSummary.h"
@@ -344,6 +345,42 @@ bool NativeCanvasStoreModel::linesAlwaysShown() const
             return board.linesAlwaysShown.value_or(false);
     }
     return false;
+}
+
+void NativeCanvasStoreModel::connectCards(const QUuid& from, const QUuid& to)
+{
+    if (m_store)
+        m_store->relationOps().connect(from, to);
+}
+
+void NativeCanvasStoreModel::setRelationLabel(const std::optional<RelationLabel>& label, const QUuid& relationID)
+{
+    if (m_store)
+        m_store->relationOps().setLabel(label, relationID);
+}
+
+void NativeCanvasStoreModel::setRelationNote(const QString& note, const QUuid& relationID)
+{
+    if (m_store)
+        m_store->relationOps().setNote(note, relationID);
+}
+
+void NativeCanvasStoreModel::removeRelation(const QUuid& relationID)
+{
+    if (m_store)
+        m_store->relationOps().removeRelation(relationID);
+}
+
+void NativeCanvasStoreModel::acceptProposedRelation(const QUuid& relationID)
+{
+    if (m_store)
+        m_store->relationOps().acceptAgentLink(relationID);
+}
+
+void NativeCanvasStoreModel::declineProposedRelation(const QUuid& relationID)
+{
+    if (m_store)
+        m_store->relationOps().declineAgentLink(relationID);
 }
 
 std::optional<QUuid> NativeCanvasStoreModel::linkedSource(const QUuid& cardID) const

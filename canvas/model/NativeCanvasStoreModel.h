@@ -72,6 +72,12 @@ public:
     // Relations and navigation.
     QList<CardRelation> relationsOnActiveBoard() const override;
     bool linesAlwaysShown() const override;
+    void connectCards(const QUuid& from, const QUuid& to) override;
+    void setRelationLabel(const std::optional<RelationLabel>& label, const QUuid& relationID) override;
+    void setRelationNote(const QString& note, const QUuid& relationID) override;
+    void removeRelation(const QUuid& relationID) override;
+    void acceptProposedRelation(const QUuid& relationID) override;
+    void declineProposedRelation(const QUuid& relationID) override;
     std::optional<QUuid> linkedSource(const QUuid& cardID) const override;
     void revealCard(const QUuid& cardID) override;
     void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) override;

@@ -5,6 +5,13 @@
 #include "store/core/GraphemeText.h"
 #include "store/core/VelmStore.h"
 
+#include "relations/ConnectionLines.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/services/OutsideAIAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSet>
 
 namespace tivorel {
@@ -103,6 +110,26 @@ void VelmStore_Relations::removeRelation(const QUuid& relationID)
     replaceRelations(kept, L(QStringLiteral("删除连线")));
 }
 
+void VelmStore_Relations::decideProposal(const QUuid& relationID, RelationStatus status, const QString& actionName)
+{
+    const qsizetype index = indexOf(relationID);
+    if (index < 0 || m_store.relations().at(index).status != RelationStatus::proposed)
+        return;
+    QList<CardRelation> relations = m_store.relations();
+    relations[index].status = status;
+    replaceRelations(relations, actionName);
+}
+
+void VelmStore_Relations::acceptAgentLink(const QUuid& relationID)
+{
+    decideProposal(relationID, RelationStatus::confirmed, L(QStringLiteral("接受连线")));
+}
+
+void VelmStore_Relations::declineAgentLink(const QUuid& relationID)
+{
+    decideProposal(relationID, RelationStatus::dismissed, L(QStringLiteral("不要这条连线")));
+}
+
 QList<CardRelation> VelmStore_Relations::relationsBetweenCardsOf(const std::optional<QUuid>& boardID,
                                                                  RelationStatus status,
                                                                  std::optional<RelationOrigin> origin) const
@@ -158,6 +185,30 @@ void VelmStore_Relations::setLinesAlwaysShown(bool shown, const std::optional<QU
         m_store.setBoards(boards);
         return;
     }
+}
+
+// Outside agents see the cards as files but not the lines between them; while the library is
+// connected to them, they get a mirror of the relations. Failures leave the previous mirror
+// and are not reported: the app never reads the file.
+void VelmStore::writeConnectionMirror()
+{
+    const OutsideAIAccess* outsideAI = m_library->outsideAI();
+    if (!outsideAI || !outsideAI->isConnected() || isRestoringPersistence())
+        return;
+    const std::optional<QString> root = m_library->libraryRoot();
+    if (!root || root->isEmpty())
+        return;
+    const QByteArray bytes = ConnectionLines::mirror(ConnectionLines::lines(m_relations, m_cards, *root));
+    const QDir folder(QDir(*root).filePath(QString::fromLatin1(ConnectionLines::kFolderName)));
+    const QString path = folder.filePath(QString::fromLatin1(ConnectionLines::kFileName));
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+        return;
+    current.close();
+    folder.mkpath(QStringLiteral("."));
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
 }
 
 }  // namespace tivorel

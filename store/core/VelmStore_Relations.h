@@ -33,6 +33,10 @@ public:
     // Trimmed, at most 500 characters as a person counts them; empty removes the note.
     void setNote(const std::optional<QString>& note, const QUuid& relationID);
     void removeRelation(const QUuid& relationID);
+    // A line an agent proposed, accepted or turned down; a relation that is no longer
+    // proposed is left alone.
+    void acceptAgentLink(const QUuid& relationID);
+    void declineAgentLink(const QUuid& relationID);
 
     // Confirmed connections, and connections agents proposed, with both cards on the canvas
     // (none: the default canvas).
@@ -47,6 +51,7 @@ private:
     QList<CardRelation> relationsBetweenCardsOf(const std::optional<QUuid>& boardID, RelationStatus status,
                                                 std::optional<RelationOrigin> origin) const;
     qsizetype indexOf(const QUuid& relationID) const;
+    void decideProposal(const QUuid& relationID, RelationStatus status, const QString& actionName);
 
     VelmStore& m_store;
 };

@@ -71,18 +71,25 @@ void VelmStore_LayoutSaves::flushLayoutStates()
     saveLayoutStates();
 }
 
-std::optional<QList<CardRelation>> VelmStore_LayoutSaves::decodeRelations(const QByteArray& bytes)
+std::optional<QList<CardRelation>> VelmStore_LayoutSaves::decodeRelations(const QByteArray& bytes, int* unreadable)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
-    JsonError error;
     QList<CardRelation> relations;
-    if (!json::read(QJsonValue(document.array()), relations, error)) {
-        qCWarning(lcSaves) << "relations unreadable:" << error.description();
-        return std::nullopt;
+    int skipped = 0;
+    for (const QJsonValue& value : document.array()) {
+        JsonError error;
+        if (auto relation = CardRelation::fromJson(value, &error)) {
+            relations.append(*relation);
+        } else {
+            qCWarning(lcSaves) << "relation unreadable:" << error.description();
+            ++skipped;
+        }
     }
+    if (unreadable)
+        *unreadable = skipped;
     return relations;
 }
 
@@ -103,12 +110,19 @@ QList<CardRelation> VelmStore_LayoutSaves::loadRelations()
     const DataFile::ReadResult read = file.read();
     if (read.status == DataFile::ReadStatus::missing)
         return {};
+    QList<CardRelation> relations;
     if (read.status == DataFile::ReadStatus::ok) {
-        if (auto relations = decodeRelations(read.bytes))
-            return *relations;
+        int unreadable = 0;
+        if (auto decoded = decodeRelations(read.bytes, &unreadable)) {
+            if (unreadable == 0)
+                return *decoded;
+            relations = *decoded;
+        }
     }
+    // The whole file goes aside before the first save, so the records that could not be read
+    // are still there for a person (or a later version) to recover.
     file.markUnreadable();
-    return {};
+    return relations;
 }
 
 void VelmStore_LayoutSaves::saveRelations()

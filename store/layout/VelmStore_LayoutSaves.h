@@ -39,10 +39,13 @@ public:
     // Before quitting: writes at once whatever is pending.
     void flushLayoutStates();
 
-    static std::optional<QList<CardRelation>> decodeRelations(const QByteArray& bytes);
+    // Reads record by record: an unreadable record is left out and counted in `unreadable`,
+    // never the cause of losing the others. None when the bytes are not a JSON array.
+    static std::optional<QList<CardRelation>> decodeRelations(const QByteArray& bytes, int* unreadable = nullptr);
     static std::optional<QByteArray> encodeRelations(const QList<CardRelation>& relations);
-    // Reads relations.json (start-up): all or nothing; an existing file that could not be used
-    // is kept aside before it is written over.
+    // Reads relations.json (start-up). A file that could not be used whole (not JSON, or with
+    // an unreadable record) is kept aside before it is first written over; its readable records
+    // are kept.
     QList<CardRelation> loadRelations();
     // Writes the relations at once, then the connections mirror for outside agents. A failed
     // write is reported and leaves the mirror as it was, so it never claims what was not saved.

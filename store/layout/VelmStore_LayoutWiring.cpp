@@ -111,9 +111,4 @@ bool VelmStore::dropIntoCanvasCard(const QUuid& cardID)
     return boardOps().canvasCardMoves().dropIntoCanvasCard(cardID);
 }
 
-// The connection mirror file belongs to the outside-agent side, which is not on the store yet.
-void VelmStore::writeConnectionMirror()
-{
-}
-
 }  // namespace tivorel

@@ -127,18 +127,20 @@ TEST(NativeCanvasConnections, CurvesJoinFacingSidesAndNoneForOverlappingCards)
 
 TEST(NativeCanvasConnections, ProvenanceLinksTouchTheFocusAndStayOnTheCanvas)
 {
-    VelmCard source, quoting, citing, elsewhere;
-    for (VelmCard* c : {&source, &quoting, &citing, &elsewhere})
+    VelmCard source, quoting, citing, kept, elsewhere;
+    for (VelmCard* c : {&source, &quoting, &citing, &kept, &elsewhere})
         c->id = QUuid::createUuid();
     quoting.linkedSourceCardID = source.id;
     citing.citedCardIDs = QList<QUuid>{source.id, elsewhere.id};
-    const QList<VelmCard> cards = {source, quoting, citing};
+    kept.capturedFromCardID = source.id;
+    const QList<VelmCard> cards = {source, quoting, citing, kept};
 
     EXPECT_TRUE(lines::provenanceLinks(cards, {}).isEmpty());
     const QList<ProvenanceLink> links = lines::provenanceLinks(cards, {source.id});
-    ASSERT_EQ(links.size(), 2);  // the cited card off this canvas is left out
+    ASSERT_EQ(links.size(), 3);  // the cited card off this canvas is left out
     EXPECT_EQ(links[0], (ProvenanceLink{quoting.id, source.id, ProvenanceLink::Kind::excerpt}));
     EXPECT_EQ(links[1], (ProvenanceLink{citing.id, source.id, ProvenanceLink::Kind::cites}));
+    EXPECT_EQ(links[2], (ProvenanceLink{kept.id, source.id, ProvenanceLink::Kind::captured}));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,61 @@ TEST(VelmStoreRelations, LinesAlwaysShownIsAPerCanvasSwitchWrittenOnlyOnChange)
     f.relations().setLinesAlwaysShown(true, std::nullopt);
     f.relations().setLinesAlwaysShown(true, QUuid::createUuid());
     EXPECT_FALSE(f.relations().linesAlwaysShown(std::nullopt));
+}
+
+TEST(VelmStoreRelations, AcceptingOrTurningDownDecidesOnlyAProposal)
+{
+    RelationsFixture f;
+    const CardRelation proposed = f.relation(f.a, f.b, RelationStatus::proposed, RelationOrigin::agent);
+    const CardRelation confirmed = f.relation(f.b, f.a, RelationStatus::confirmed, RelationOrigin::user);
+    f.store->setRelations({proposed, confirmed});
+
+    f.relations().acceptAgentLink(proposed.id);
+    EXPECT_EQ(f.store->relations().at(0).status, RelationStatus::confirmed);
+    f.store->undoManager().undo();
+    EXPECT_EQ(f.store->relations().at(0).status, RelationStatus::proposed);
+
+    f.relations().declineAgentLink(proposed.id);
+    EXPECT_EQ(f.store->relations().at(0).status, RelationStatus::dismissed);
+    // Once decided, a proposal is not decided again, and a confirmed line is never turned down.
+    f.relations().acceptAgentLink(proposed.id);
+    f.relations().declineAgentLink(confirmed.id);
+    EXPECT_EQ(f.store->relations().at(0).status, RelationStatus::dismissed);
+    EXPECT_EQ(f.store->relations().at(1), confirmed);
+    EXPECT_EQ(f.savedRelations().at(0).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("dismissed"));
+}
+
+// Outside agents get the relations between library files only while the library is connected
+// to them; the mirror is rewritten on every save of the relations.
+TEST(VelmStoreRelations, TheConnectionsMirrorFollowsTheRelationsWhileConnected)
+{
+    RelationsFixture f;
+    const QString root = f.storage.libraryRoot();
+    const QString mirror = root + QStringLiteral("/.tivorel/connections.json");
+    QList<VelmCard> cards = f.store->cards();
+    cards[0].filePath = root + QStringLiteral("/Notes/a.md");
+    cards[1].filePath = root + QStringLiteral("/b.md");
+    cards[2].filePath = f.storage.path() + QStringLiteral("/elsewhere/c.md");
+    f.store->setCards(cards);
+
+    f.relations().connect(f.a.id, f.b.id);
+    EXPECT_FALSE(QFile::exists(mirror));
+
+    f.store->preferences().settings().setValue(QStringLiteral("externalAIConnected"), true);
+    f.relations().connect(f.b.id, f.c.id);  // the card outside the library is left out
+    const QJsonObject written = QJsonDocument::fromJson(test::contents(mirror)).object();
+    const QJsonArray lines = written.value(QStringLiteral("connections")).toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.at(0).toObject().value(QStringLiteral("from")).toString(), QStringLiteral("Notes/a.md"));
+    EXPECT_EQ(lines.at(0).toObject().value(QStringLiteral("to")).toString(), QStringLiteral("b.md"));
+    EXPECT_EQ(lines.at(0).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("confirmed"));
+    EXPECT_TRUE(test::contents(mirror).startsWith("{\n    \"about\""));
+
+    // Off again: the file stays as it was, neither rewritten nor deleted.
+    f.store->preferences().settings().setValue(QStringLiteral("externalAIConnected"), false);
+    const QByteArray before = test::contents(mirror);
+    f.relations().removeRelation(f.store->relations().at(0).id);
+    EXPECT_EQ(test::contents(mirror), before);
 }
 
 }  // namespace

@@ -159,6 +159,9 @@ TEST(DuplicateFinder, CardsWithTheSameTextLinkOrBytesAreGroupedInInputOrder)
     EXPECT_EQ(DuplicateFinder::contentHash(storage.filePath(QStringLiteral("none"))), std::nullopt);
     EXPECT_EQ(DuplicateFinder::contentHash(write(QStringLiteral("empty"), QByteArray())),
               QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    // A file that opens but cannot be read has no hash, not the hash of the bytes before the
+    // failure (the kernel refuses reads of this one at its start).
+    EXPECT_EQ(DuplicateFinder::contentHash(QStringLiteral("/proc/self/mem")), std::nullopt);
 }
 
 // A store with cards on the default canvas and on one other canvas.

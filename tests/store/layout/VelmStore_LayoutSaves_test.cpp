@@ -207,7 +207,7 @@ TEST_F(LayoutSavesTest, AFailedRelationsWriteIsReportedAndLeavesTheMirrorAlone)
     EXPECT_EQ(local.notices, QStringList{QStringLiteral("有些改动没存上，再试一次；还不行就重启。")});
 }
 
-TEST_F(LayoutSavesTest, OneUnreadableRelationEmptiesTheFileWhichIsKeptAside)
+TEST_F(LayoutSavesTest, AnUnreadableRelationIsKeptAsideAndTheOthersStay)
 {
     QJsonObject good = relation(1).toJson();
     QJsonObject unknownStatus = relation(2).toJson();
@@ -219,11 +219,14 @@ TEST_F(LayoutSavesTest, OneUnreadableRelationEmptiesTheFileWhichIsKeptAside)
         const QByteArray bytes = QJsonDocument(QJsonArray{good, bad}).toJson(QJsonDocument::Compact);
         writeAll(folder.filePath(QStringLiteral("relations.json")), bytes);
         LayoutTestStore local{folder.path()};
-        EXPECT_TRUE(local.layoutSaves().loadRelations().isEmpty());
+        local.relationList = local.layoutSaves().loadRelations();
+        EXPECT_EQ(local.relationList, QList<CardRelation>{relation(1)});
         local.layoutSaves().saveRelations();
         const QStringList copies = keptAside(folder.path(), QStringLiteral("relations"));
         ASSERT_EQ(copies.size(), 1);
         EXPECT_EQ(readAll(QDir(folder.path()).filePath(copies.first())), bytes);
+        LayoutTestStore reloaded{folder.path()};
+        EXPECT_EQ(reloaded.layoutSaves().loadRelations(), QList<CardRelation>{relation(1)});
     }
 }
 
