@@ -7,6 +7,7 @@
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
 #include "app/MenuCommands.h"
+#include "app/NoteExport.h"
 #include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
 #include "app/StorageLocation.h"
@@ -190,6 +191,33 @@ void AppComposition::composeLifecycle()
             menu.entries.append(CanvasCommands::zoomEntries(*m_canvas));
         }
     }
+    // ---- Documents: File > Export as PDF and the card menu's export write a note as a PDF
+    // where the person chooses, with the outcome as the window's notice.
+    {
+        QPointer<MainWindow> window(m_window.get());
+        const auto exportCard = [weakStore, window](const QUuid& id) {
+            if (weakStore)
+                NoteExport::exportCard(*weakStore, id, window);
+        };
+        m_canvas->document()->exportCardAsPDF = exportCard;
+        for (MenuSpec& menu : menus) {
+            if (menu.objectName != QLatin1String("fileMenu"))
+                continue;
+            const auto share = std::find_if(menu.entries.begin(), menu.entries.end(),
+                                            [](const MenuEntry& e) { return e.objectName == QLatin1String("shareCanvas"); });
+            const qsizetype at = share == menu.entries.end() ? menu.entries.size() : share - menu.entries.begin();
+            menu.entries.insert(at, MenuEntry{
+                .objectName = QStringLiteral("exportAsPDF"),
+                .title = [] { return L(QStringLiteral("导出为 PDF…")); },
+                .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E),
+                .enabled = [weakStore] { return weakStore && NoteExport::canExportSelectedCard(*weakStore); },
+                .action = [weakStore, exportCard] {
+                    if (weakStore && weakStore->selectedID())
+                        exportCard(*weakStore->selectedID());
+                }});
+        }
+    }
+    // ---- End of documents.
     MainMenu::install(*m_window, menus);
     // The menu bar's titles change with the interface language at once, not at the next opening.
     QObject::connect(&m_store->preferences(), &Preferences::languageChanged, m_window.get(),

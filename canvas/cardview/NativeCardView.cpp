@@ -211,6 +211,8 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     m_picture.setPath((m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body)
                                                                                       : std::nullopt);
     m_frozenPreview.setPath(m_card.previewSnapshotPath);
+    const bool showsPDFPage = isPDFCard(m_card) && m_card.filePath && !cardFileIsMissing(m_card);
+    m_fileFace.show(showsPDFPage ? m_card.filePath : std::nullopt, this, [this] { invalidateFace(); });
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)
             liveContent.closeWebPage(m_card.id);

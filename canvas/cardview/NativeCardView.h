@@ -3,6 +3,7 @@
 #include "canvas/cardview/CardTextPageEditor.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/CardPicture.h"
+#include "canvas/cardview/faces/FileCardFace.h"
 #include "canvas/cardview/logic/CardChrome.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
@@ -428,6 +429,7 @@ private:
     bool m_isLeftOpen = false;
     QString m_dateText;
     std::optional<QString> m_documentWords;
+    FileCardFace m_fileFace;  // a PDF card's first page
     std::optional<CanvasPortalSnapshot> m_portalSnapshot;
     std::optional<LinkStartData> m_startData;
 

@@ -82,6 +82,8 @@ public:
     // Asks the person for a card's new name, starting from its present one; none when they
     // cancel. Set by the host to a dialog over the canvas; unset, cards offer no renaming.
     std::function<std::optional<QString>(const QString& present)> askForCardName;
+    // Exports a note as a PDF where the person chooses; set by the host. Unset, cards offer no export.
+    std::function<void(const QUuid&)> exportCardAsPDF;
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);

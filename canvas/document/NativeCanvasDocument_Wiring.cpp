@@ -27,6 +27,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.libraryRootProvider = [model] { return model ? model->libraryRoot() : std::nullopt; };
     cb.fallbackImageFolder = [model] { return model ? model->imageDirectory() : std::nullopt; };
     cb.documentTextProvider = [model](QUuid id) { return model ? model->documentText(id) : std::nullopt; };
+    cb.onExportPDF = [doc](QUuid id) {
+        if (doc && doc->exportCardAsPDF)
+            doc->exportCardAsPDF(id);
+    };
     cb.linkPreviewTitle = [model](QString address) {
         return model ? model->linkPreviewTitle(address) : std::nullopt;
     };
