@@ -30,15 +30,18 @@
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
+#include "web/htmlcard/HTMLCardSession.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
 
@@ -192,7 +195,8 @@ void AppComposition::composeLifecycle()
         }
     }
     // ---- Documents: File > Export as PDF and the card menu's export write a note as a PDF
-    // where the person chooses, with the outcome as the window's notice.
+    // where the person chooses, with the outcome as the window's notice; HTML cards show
+    // their page while they fill the canvas.
     {
         QPointer<MainWindow> window(m_window.get());
         const auto exportCard = [weakStore, window](const QUuid& id) {
@@ -200,6 +204,17 @@ void AppComposition::composeLifecycle()
                 NoteExport::exportCard(*weakStore, id, window);
         };
         m_canvas->document()->exportCardAsPDF = exportCard;
+        // An HTML card that fills the canvas shows its page, in a sandbox of its own: only the
+        // card's folder, nothing from the network, no scripts until the person can allow them.
+        // A link the person clicks opens in the browser.
+        m_canvas->document()->openHTMLPage = [](const QUuid& id, const QString& filePath) -> QWidget* {
+            auto* view = new QWebEngineView;
+            auto* session = new HTMLCardSession(id, filePath, /*allowsScripts*/ false, {}, {}, view);
+            session->page()->openOutside = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+            view->setPage(session->page());
+            session->load();
+            return view;
+        };
         for (MenuSpec& menu : menus) {
             if (menu.objectName != QLatin1String("fileMenu"))
                 continue;

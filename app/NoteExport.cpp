@@ -50,8 +50,11 @@ std::optional<QString> lastFolder(const VelmStore& store)
     const QString remembered = settings.value(kFolderKey).toString();
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
+    // The desktop names a downloads folder even where there is none; then the home folder.
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    return downloads.isEmpty() ? std::nullopt : std::optional<QString>(downloads);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir())
+        return downloads;
+    return QDir::homePath();
 }
 
 void write(VelmStore& store, const QString& path, const QString& markdown, const std::optional<QString>& imageBase)

@@ -23,7 +23,8 @@ bool canExportSelectedCard(const VelmStore& store);
 // Asks where to save and writes the PDF. Nothing happens for a card that cannot be exported.
 void exportCard(VelmStore& store, const QUuid& cardID, QWidget* window);
 
-// The folder the panel opens in: the one last saved into while it still exists.
+// The folder the panel opens in: the one last saved into while it still exists, else the
+// downloads folder, else home.
 std::optional<QString> lastFolder(const VelmStore& store);
 
 // Renders and writes; publishes the outcome as the store's notice.

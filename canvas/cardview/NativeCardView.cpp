@@ -302,6 +302,24 @@ void NativeCardView::setExpanded(bool expanded)
         callbacks.onFillingChanged();
     updateHoverChrome();
     invalidateFace();
+    showLiveHTMLPage(expanded);
+}
+
+void NativeCardView::showLiveHTMLPage(bool shown)
+{
+    // The page runs only while the card fills the canvas; resting, the card shows its face.
+    if (!isHTMLPage(m_card) || !m_card.filePath || cardFileIsMissing(m_card))
+        return;
+    if (shown && !m_webView && liveContent.activateHTMLPage) {
+        m_webView = liveContent.activateHTMLPage(m_card.id, *m_card.filePath);
+        if (m_webView)
+            emit liveWidgetChanged();
+    } else if (!shown && m_webView) {
+        if (liveContent.closeHTMLPage)
+            liveContent.closeHTMLPage(m_card.id);
+        m_webView = nullptr;
+        emit liveWidgetChanged();
+    }
 }
 
 void NativeCardView::setMultiSelected(bool selected)

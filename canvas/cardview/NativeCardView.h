@@ -266,6 +266,8 @@ public:
     QWidget* liveWidget() const { return m_webView; }
     // The live content's place on the scene: where the host lays a borrowed widget.
     QRectF liveContentSceneRect() const;
+    // Opens or closes an HTML card's live page (only while the card fills the canvas).
+    void showLiveHTMLPage(bool shown);
     std::optional<QString> pageSite() const;
     // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
     // path relative to the note's folder (or the bare name in the fallback folder).

@@ -84,6 +84,11 @@ public:
     std::function<std::optional<QString>(const QString& present)> askForCardName;
     // Exports a note as a PDF where the person chooses; set by the host. Unset, cards offer no export.
     std::function<void(const QUuid&)> exportCardAsPDF;
+    // An HTML card's live page, made by the host in the card's own sandbox; the canvas places
+    // it over the card and deletes it when the card closes it. Unset, HTML cards stay still.
+    std::function<QWidget*(const QUuid&, const QString& filePath)> openHTMLPage;
+    // Keeps every borrowed live widget over its card's content area.
+    void placeLiveWidgets();
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);

@@ -2,12 +2,15 @@
 // menu, saved where the person chooses in the save panel.
 #include "app/AppComposition.h"
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/host/NativeCanvas.h"
 #include "store/content/CardContentHost.h"
 #include "store/core/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
+#include "web/htmlcard/HTMLCardSandbox.h"
 #include "window/MainWindow.h"
 
 #include <QAction>
@@ -19,11 +22,20 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
 namespace tivorel {
 namespace {
+
+// The app's main() takes the card scheme before the application object exists; so does this.
+void registerCardSchemeAsTheAppDoes()
+{
+    HTMLCardSandbox::registerScheme();
+}
+Q_CONSTRUCTOR_FUNCTION(registerCardSchemeAsTheAppDoes)
 
 QString pdfText(const QString& path)
 {
@@ -124,6 +136,48 @@ TEST(AppEndToEndDocuments, TheCardMenuOffersExportForNotesOnly)
     saveAs(path);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path); }));
     EXPECT_EQ(pdfText(path), QStringLiteral("Only this line"));
+    store.flushPersistence();
+}
+
+// An HTML card that fills the canvas shows its page over the card, in its sandbox; its
+// scripts do not run, and the page goes when the card rests again.
+TEST(AppEndToEndDocuments, AnHTMLCardShowsItsPageWhileItFillsTheCanvas)
+{
+    DocumentsApp f;
+    VelmStore& store = f.app.store();
+    const QString folder = QDir(f.storage.path()).filePath(QStringLiteral("Pages"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("harbour.html"));
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><html><head><title>Harbour</title></head><body><p id=p>still</p>"
+               "<script>document.title = 'script ran';</script></body></html>");
+    page.close();
+    VelmCard card{.kind = CardKind::file, .title = QStringLiteral("harbour.html"), .body = QStringLiteral("harbour.html"),
+                  .width = 300, .height = 200};
+    card.filePath = path;
+    QList<VelmCard> cards = store.cards();
+    cards << card;
+    store.setCards(cards);
+    NativeCanvasDocument* document = f.app.canvas().document();
+    ASSERT_TRUE(test::waitUntil([&] { return document->cardViews().contains(card.id); }));
+    NativeCardView* view = document->cardViews().value(card.id);
+    EXPECT_EQ(view->liveWidget(), nullptr);
+
+    document->openOnDoubleClick(card.id);
+    auto* shown = qobject_cast<QWebEngineView*>(view->liveWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget(), f.app.canvas().scrollView()->viewport());
+    EXPECT_EQ(shown->geometry(),
+              f.app.canvas().scrollView()->mapFromScene(view->liveContentSceneRect()).boundingRect());
+    ASSERT_TRUE(test::waitUntil([&] { return shown->page()->title() == QLatin1String("Harbour"); }, 30000))
+        << shown->page()->title().toStdString();
+    EXPECT_EQ(shown->page()->url(), HTMLCardSandbox::address(card.id, path));
+
+    QPointer<QWidget> gone(shown);
+    document->openOnDoubleClick(card.id);
+    EXPECT_EQ(view->liveWidget(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return gone.isNull(); }));
     store.flushPersistence();
 }
 
