@@ -7,6 +7,7 @@
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
 #include "app/MenuCommands.h"
+#include "app/NoteExport.h"
 #include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
 #include "app/QuickCapture.h"
@@ -38,16 +39,19 @@
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
+#include "web/htmlcard/HTMLCardSession.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <algorithm>
 
@@ -240,6 +244,45 @@ void AppComposition::composeLifecycle()
             menu.entries.append(CanvasCommands::zoomEntries(*m_canvas));
         }
     }
+    // ---- Documents: File > Export as PDF and the card menu's export write a note as a PDF
+    // where the person chooses, with the outcome as the window's notice; HTML cards show
+    // their page while they fill the canvas.
+    {
+        QPointer<MainWindow> window(m_window.get());
+        const auto exportCard = [weakStore, window](const QUuid& id) {
+            if (weakStore)
+                NoteExport::exportCard(*weakStore, id, window);
+        };
+        m_canvas->document()->exportCardAsPDF = exportCard;
+        // An HTML card that fills the canvas shows its page, in a sandbox of its own: only the
+        // card's folder, nothing from the network, no scripts until the person can allow them.
+        // A link the person clicks opens in the browser.
+        m_canvas->document()->openHTMLPage = [](const QUuid& id, const QString& filePath) -> QWidget* {
+            auto* view = new QWebEngineView;
+            auto* session = new HTMLCardSession(id, filePath, /*allowsScripts*/ false, {}, {}, view);
+            session->page()->openOutside = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+            view->setPage(session->page());
+            session->load();
+            return view;
+        };
+        for (MenuSpec& menu : menus) {
+            if (menu.objectName != QLatin1String("fileMenu"))
+                continue;
+            const auto share = std::find_if(menu.entries.begin(), menu.entries.end(),
+                                            [](const MenuEntry& e) { return e.objectName == QLatin1String("shareCanvas"); });
+            const qsizetype at = share == menu.entries.end() ? menu.entries.size() : share - menu.entries.begin();
+            menu.entries.insert(at, MenuEntry{
+                .objectName = QStringLiteral("exportAsPDF"),
+                .title = [] { return L(QStringLiteral("导出为 PDF…")); },
+                .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E),
+                .enabled = [weakStore] { return weakStore && NoteExport::canExportSelectedCard(*weakStore); },
+                .action = [weakStore, exportCard] {
+                    if (weakStore && weakStore->selectedID())
+                        exportCard(*weakStore->selectedID());
+                }});
+        }
+    }
+    // ---- End of documents.
     MainMenu::install(*m_window, menus);
     // The menu bar's titles change with the interface language at once, not at the next opening.
     QObject::connect(&m_store->preferences(), &Preferences::languageChanged, m_window.get(),

@@ -13,6 +13,7 @@
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "platform/DeveloperSwitch.h"
 #include "platform/UnixSignalWatcher.h"
+#include "web/htmlcard/HTMLCardSandbox.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ int TivorelApp::run(int argc, char** argv)
         return 2;
     }
 
+    // The web engine takes its private schemes before the application object exists.
+    HTMLCardSandbox::registerScheme();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tivorel"));

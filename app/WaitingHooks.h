@@ -54,9 +54,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardViewCallbacks::offersAITidy", "AI tidying of notes"},
     {"NativeCardViewCallbacks::onAITidy", "AI tidying of notes"},
 
-    // Exporting a note as a PDF document.
-    {"NativeCardViewCallbacks::onExportPDF", "exporting notes as PDF"},
-
     // The top edit bar that follows the formatting of the text being edited.
     {"NativeCardViewCallbacks::onFormatStateChange", "the top edit bar"},
 

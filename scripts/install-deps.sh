@@ -12,7 +12,7 @@ packages=(
   qt6-websockets-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6opengl6-dev libgl-dev libxkbcommon-dev libxcb1-dev
   qtkeychain-qt6-dev libssl-dev libquazip1-qt6-dev libicu-dev
-  antiword catdoc libglib2.0-dev
+  antiword catdoc libglib2.0-dev poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
 )

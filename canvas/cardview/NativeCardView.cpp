@@ -211,6 +211,8 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     m_picture.setPath((m_card.kind == CardKind::image && !cardFileIsMissing(m_card)) ? std::optional(m_card.body)
                                                                                       : std::nullopt);
     m_frozenPreview.setPath(m_card.previewSnapshotPath);
+    const bool showsPDFPage = isPDFCard(m_card) && m_card.filePath && !cardFileIsMissing(m_card);
+    m_fileFace.show(showsPDFPage ? m_card.filePath : std::nullopt, this, [this] { invalidateFace(); });
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)
             liveContent.closeWebPage(m_card.id);
@@ -300,6 +302,24 @@ void NativeCardView::setExpanded(bool expanded)
         callbacks.onFillingChanged();
     updateHoverChrome();
     invalidateFace();
+    showLiveHTMLPage(expanded);
+}
+
+void NativeCardView::showLiveHTMLPage(bool shown)
+{
+    // The page runs only while the card fills the canvas; resting, the card shows its face.
+    if (!isHTMLPage(m_card) || !m_card.filePath || cardFileIsMissing(m_card))
+        return;
+    if (shown && !m_webView && liveContent.activateHTMLPage) {
+        m_webView = liveContent.activateHTMLPage(m_card.id, *m_card.filePath);
+        if (m_webView)
+            emit liveWidgetChanged();
+    } else if (!shown && m_webView) {
+        if (liveContent.closeHTMLPage)
+            liveContent.closeHTMLPage(m_card.id);
+        m_webView = nullptr;
+        emit liveWidgetChanged();
+    }
 }
 
 void NativeCardView::setMultiSelected(bool selected)

@@ -3,6 +3,7 @@
 #include "canvas/cardview/CardTextPageEditor.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/CardPicture.h"
+#include "canvas/cardview/faces/FileCardFace.h"
 #include "canvas/cardview/logic/CardChrome.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
@@ -268,6 +269,8 @@ public:
     QWidget* liveWidget() const { return m_webView; }
     // The live content's place on the scene: where the host lays a borrowed widget.
     QRectF liveContentSceneRect() const;
+    // Opens or closes an HTML card's live page (only while the card fills the canvas).
+    void showLiveHTMLPage(bool shown);
     std::optional<QString> pageSite() const;
     // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
     // path relative to the note's folder (or the bare name in the fallback folder).
@@ -435,6 +438,7 @@ private:
     bool m_isLeftOpen = false;
     QString m_dateText;
     std::optional<QString> m_documentWords;
+    FileCardFace m_fileFace;  // a PDF card's first page
     std::optional<CanvasPortalSnapshot> m_portalSnapshot;
     std::optional<LinkStartData> m_startData;
 

@@ -133,6 +133,8 @@ QHash<QString, bool> CardLiveContentProvider::fieldsSet() const
         TIVOREL_FIELD(closeWebPage),
         TIVOREL_FIELD(pauseWebPage),
         TIVOREL_FIELD(pausePdf),
+        TIVOREL_FIELD(activateHTMLPage),
+        TIVOREL_FIELD(closeHTMLPage),
     };
 }
 

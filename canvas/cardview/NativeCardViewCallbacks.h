@@ -202,6 +202,9 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID)> closeWebPage;
     std::function<void(QUuid cardID)> pauseWebPage;
     std::function<void(QUuid cardID)> pausePdf;
+    // An HTML card's page, live in its sandbox while the card fills the canvas.
+    std::function<QWidget*(QUuid cardID, const QString& filePath)> activateHTMLPage;
+    std::function<void(QUuid cardID)> closeHTMLPage;
 
     // Each member by its name, and whether it is set.
     QHash<QString, bool> fieldsSet() const;

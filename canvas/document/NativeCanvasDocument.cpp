@@ -581,6 +581,7 @@ void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnifi
     if (std::abs(magnification - m_connectionScaleShown) > 0.001 && m_connectionLayer
         && m_connectionLayer->showsLines())
         refreshConnections();
+    placeLiveWidgets();
 }
 
 }  // namespace tivorel

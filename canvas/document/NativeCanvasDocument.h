@@ -101,6 +101,13 @@ public:
     // The sidebar row under a screen point that takes cards dragged off the canvas; set by
     // whoever puts the sidebar beside the canvas. Unset, cards land only on the canvas.
     std::function<std::optional<CardDropRow>(QPointF globalPoint)> dropRowAt;
+    // Exports a note as a PDF where the person chooses; set by the host. Unset, cards offer no export.
+    std::function<void(const QUuid&)> exportCardAsPDF;
+    // An HTML card's live page, made by the host in the card's own sandbox; the canvas places
+    // it over the card and deletes it when the card closes it. Unset, HTML cards stay still.
+    std::function<QWidget*(const QUuid&, const QString& filePath)> openHTMLPage;
+    // Keeps every borrowed live widget over its card's content area.
+    void placeLiveWidgets();
 
     // The entry point: brings the card views in step with the visible cards of the shown canvas.
     void sync(const QList<VelmCard>& cards, NativeCanvasModel* model, NativeCanvasScrollView* scroll);

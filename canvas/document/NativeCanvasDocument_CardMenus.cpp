@@ -160,6 +160,13 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
                 model->setCardColor(id, chosen);
         });
     }
+    if (exportCardAsPDF && card.kind == CardKind::text && !card.fileIsMissing.value_or(false)) {
+        QPointer<NativeCanvasDocument> doc(this);
+        add(L("导出为 PDF…"), "document-export", [doc, id] {
+            if (doc && doc->exportCardAsPDF)
+                doc->exportCardAsPDF(id);
+        });
+    }
     // A picture card takes its picture's proportions; a note turns into a to-do card and back.
     if (card.kind == CardKind::image && !card.fileIsMissing.value_or(false)) {
         add(L("按图片比例"), "zoom-fit-best", [model, id] {

@@ -27,6 +27,23 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.libraryRootProvider = [model] { return model ? model->libraryRoot() : std::nullopt; };
     cb.fallbackImageFolder = [model] { return model ? model->imageDirectory() : std::nullopt; };
     cb.documentTextProvider = [model](QUuid id) { return model ? model->documentText(id) : std::nullopt; };
+    // An HTML card's live page belongs to the canvas while the card shows it.
+    view->liveContent.activateHTMLPage = [doc](QUuid id, const QString& filePath) -> QWidget* {
+        return doc && doc->openHTMLPage ? doc->openHTMLPage(id, filePath) : nullptr;
+    };
+    QPointer<NativeCardView> weakView(view);
+    view->liveContent.closeHTMLPage = [weakView](QUuid) {
+        if (weakView && weakView->liveWidget())
+            weakView->liveWidget()->deleteLater();
+    };
+    QObject::connect(view, &NativeCardView::liveWidgetChanged, this, [doc] {
+        if (doc)
+            doc->placeLiveWidgets();
+    });
+    cb.onExportPDF = [doc](QUuid id) {
+        if (doc && doc->exportCardAsPDF)
+            doc->exportCardAsPDF(id);
+    };
     cb.linkPreviewTitle = [model](QString address) {
         return model ? model->linkPreviewTitle(address) : std::nullopt;
     };

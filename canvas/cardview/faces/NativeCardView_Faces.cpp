@@ -327,6 +327,9 @@ void NativeCardView::paintImage(QPainter& p) const
 void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const
 {
     const QRectF area = layout.fileFace;
+    if (!html && m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
+                                  faceFont(11), CardTheme::ink(), CardTheme::tertiaryInk()))
+        return;
     const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
     const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
     p.setPen(Qt::NoPen);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "canvas/cardview/faces/PDFFirstPage.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+class QPainter;
+
+namespace tivorel {
+
+// The face of a file card that holds a PDF: the first page at the top, the page count below
+// it, then the file name. Until the page arrives, or when the card is too short for it, the
+// card keeps its plain file face.
+class FileCardFace final
+{
+public:
+    struct FirstPageLayout
+    {
+        QRectF page;
+        QRectF details;
+        QRectF name;
+        bool operator==(const FirstPageLayout&) const = default;
+    };
+
+    // Shows the file at `path`. A PDF not shown before has its first page requested; when it
+    // arrives for the path still shown, `changed` runs on the main thread. Showing the same
+    // file again keeps the page. `context` is the owner: no answer comes after it is gone.
+    void show(const std::optional<QString>& pdfPath, QObject* context, std::function<void()> changed);
+
+    bool hasPage() const { return !m_page.isNull(); }
+    int pageCount() const { return m_pageCount; }
+
+    // Where the page, its details line and the name go in a face of `size`, for a picture of
+    // `picture` and a name that needs `nameHeight` for two lines; none when the page would
+    // get less than 48 points of height.
+    static std::optional<FirstPageLayout> layoutFirstPage(QSizeF size, QSizeF picture, double nameHeight);
+
+    // "PDF · 12 页" in the interface language.
+    static QString pageCountText(int pageCount);
+
+    // Draws the first-page face into `area`; false when there is no page or no room for it,
+    // and the caller draws the plain face instead.
+    bool paint(QPainter& p, const QRectF& area, const QString& name, const QFont& nameFont, const QFont& detailsFont,
+               const QColor& ink, const QColor& detailsInk) const;
+
+private:
+    std::optional<QString> m_shownPath;
+    QImage m_page;
+    int m_pageCount = 0;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,31 @@
+// Live widgets a card borrows (an HTML card's page) are real widgets over the canvas, not
+// items in it: they sit on the view's viewport, over the card's content area, and follow
+// every scroll, zoom and change of the card's frame.
+#include "canvas/document/NativeCanvasDocument.h"
+
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+
+#include <QWidget>
+
+namespace tivorel {
+
+void NativeCanvasDocument::placeLiveWidgets()
+{
+    if (!m_scroll)
+        return;
+    QWidget* viewport = m_scroll->viewport();
+    for (NativeCardView* view : std::as_const(m_cardViews)) {
+        QWidget* live = view->liveWidget();
+        if (!live)
+            continue;
+        if (live->parentWidget() != viewport)
+            live->setParent(viewport);
+        live->setGeometry(m_scroll->mapFromScene(view->liveContentSceneRect()).boundingRect());
+        if (!live->isVisible())
+            live->show();
+        live->raise();
+    }
+}
+
+}  // namespace tivorel
