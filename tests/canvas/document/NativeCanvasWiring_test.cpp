@@ -3,6 +3,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "store/core/Preferences.h"
 #include "store/core/UndoManager.h"
