@@ -204,3 +204,31 @@ TEST(MainWindow, APeekFollowsThePointerInAndOut)
 
 }  // namespace
 }  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// Showing the sidebar in a window too narrow for it and the canvas widens the window; hiding
+// it never shrinks the window.
+TEST(MainWindow, ShowingTheSidebarWidensAWindowTooNarrowForIt)
+{
+    MainWindow window;
+    window.setSidebar(new QWidget);
+    window.setSidebarShown(false);
+    window.setSidebarPeeking(false);
+    // Sized before it is shown, so no later report of the window's size can undo a change.
+    window.resize(470, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::waitUntil([&] { return window.centralWidget()->width() == 470; }));
+    window.setSidebarShown(true);
+    EXPECT_TRUE(test::waitUntil([&] { return window.centralWidget()->width() == 478; }))
+        << window.centralWidget()->width();
+    window.setSidebarShown(false);
+    window.setSidebarPeeking(false);
+    QTest::qWait(50);
+    EXPECT_EQ(window.centralWidget()->width(), 478);
+}
+
+}  // namespace
+}  // namespace tivorel
