@@ -129,6 +129,14 @@ void wireZoomCorner(VelmStore& store, MainWindow& window, NativeCanvas& canvas)
     QObject::connect(&preferences, &Preferences::showsCanvasMinimapChanged, corner, &ZoomCorner::setMapShown);
     corner->setZoom(canvas.scrollView()->magnification());
     QObject::connect(&canvas, &NativeCanvas::zoomChanged, corner, &ZoomCorner::setZoom);
+    // A canvas view (a task board, a panel) lies over the canvas: there is nothing to zoom.
+    QPointer<VelmStore> weak(&store);
+    const auto offTheCanvas = [weak, corner] {
+        if (weak)
+            corner->setVisible(!weak->activeCanvasViewID());
+    };
+    QObject::connect(&store, &VelmStore::activeCanvasViewIDChanged, corner, offTheCanvas);
+    offTheCanvas();
     window.addCanvasOverlay(corner, MainWindow::OverlayPlace::zoomCorner);
 }
 
@@ -246,11 +254,12 @@ void wireCanvasHints(VelmStore& store, MainWindow& window)
     const auto refreshHint = [weak, hint] {
         if (!weak)
             return;
-        hint->setVisible(!weak->activeCanvas().isViewingRecentlyDeleted() && weak->query().isEmpty()
-                         && weak->visibleCards().isEmpty());
+        // Only over the canvas itself: not over Recently Deleted, a canvas view or a search.
+        hint->setVisible(!weak->activeCanvasViewID() && !weak->activeCanvas().isViewingRecentlyDeleted()
+                         && weak->query().isEmpty() && weak->visibleCards().isEmpty());
     };
-    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,
-                        &VelmStore::queryChanged})
+    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::activeCanvasViewIDChanged, &VelmStore::boardsChanged,
+                        &VelmStore::cardsChanged, &VelmStore::queryChanged})
         QObject::connect(&store, signal, hint, refreshHint);
     // The library's folder gone or emptied, and each canvas whose folder was found emptied:
     // the cards are kept and nothing is written meanwhile, and the person must know why.

@@ -164,6 +164,9 @@ void MainWindow::setSidebarShown(bool shown)
     if (shown == m_state.showsSidebar && !(shown && m_state.sidebarPeeking))
         return;
     const ShellState before = m_state;
+    // Measured before the new least size stretches the shell past the window.
+    const int shellWidth = m_shell->width();
+    const int windowWidth = width();
     // Hiding keeps the column out as a peek; showing ends the peek once the switch is set.
     if (!shown)
         m_state.sidebarPeeking = true;
@@ -176,8 +179,8 @@ void MainWindow::setSidebarShown(bool shown)
         // shrinks it.
         if (shown) {
             const int need = int(std::ceil(ShellGeometry::minContentWidth(true, m_state.showsInsightPanel)));
-            if (m_shell->width() < need && !isMaximized() && !isFullScreen())
-                resize(width() + (need - m_shell->width()), height());
+            if (m_sidebar && shellWidth < need && !isMaximized() && !isFullScreen())
+                resize(windowWidth + (need - shellWidth), height());
         }
         emit sidebarShownChanged(shown);
     }

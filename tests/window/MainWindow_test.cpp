@@ -1,6 +1,9 @@
 #include "window/MainWindow.h"
+#include "tests/support/WaitUntil.h"
 #include "window/shell/SidebarEdge.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -153,6 +156,78 @@ TEST(MainWindow, AnEmptySidebarPlaceTakesNoRoom)
     ASSERT_EQ(insets.count(), 1);
     EXPECT_EQ(window.chromeInsets(), QMarginsF(178, 38, 8, 8));
     EXPECT_EQ(strip->x(), 178);
+}
+
+}  // namespace
+}  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// The grip lets the sidebar peek once the pointer rests on it; the peek ends once the pointer
+// has left the sidebar and stayed away, and a return in time keeps it.
+TEST(MainWindow, APeekFollowsThePointerInAndOut)
+{
+    MainWindow window;
+    auto* sidebar = new QWidget;
+    window.setSidebar(sidebar);
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setSidebarShown(false);
+    window.setSidebarPeeking(false);
+    ASSERT_FALSE(sidebar->isVisible());
+
+    auto* grip = window.findChild<SidebarGrip*>();
+    QEnterEvent enter(QPointF(3, 300), QPointF(3, 300), QPointF(3, 300));
+    QCoreApplication::sendEvent(grip, &enter);
+    ASSERT_TRUE(test::waitUntil([&] { return window.sidebarPeeking(); }));
+    EXPECT_TRUE(sidebar->isVisible());
+    // The paper makes room; the canvas's own margins stay as they are.
+    EXPECT_EQ(window.effectiveChromeInsets().left(), 178);
+    EXPECT_EQ(window.chromeInsets().left(), 8);
+
+    // Leaving and coming back within 0.3 s keeps it out (the pointer is over the sidebar, so
+    // the check of where the pointer is keeps it too).
+    QCursor::setPos(window.centralWidget()->mapToGlobal(QPoint(50, 300)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(sidebar, &leave);
+    QEnterEvent back(QPointF(50, 300), QPointF(50, 300), QPointF(50, 300));
+    QCoreApplication::sendEvent(sidebar, &back);
+    QTest::qWait(400);
+    EXPECT_TRUE(window.sidebarPeeking());
+    // Leaving for good closes it.
+    QCoreApplication::sendEvent(sidebar, &leave);
+    EXPECT_TRUE(test::waitUntil([&] { return !window.sidebarPeeking(); }));
+    EXPECT_FALSE(sidebar->isVisible());
+}
+
+}  // namespace
+}  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// Showing the sidebar in a window too narrow for it and the canvas widens the window; hiding
+// it never shrinks the window.
+TEST(MainWindow, ShowingTheSidebarWidensAWindowTooNarrowForIt)
+{
+    MainWindow window;
+    window.setSidebar(new QWidget);
+    window.setSidebarShown(false);
+    window.setSidebarPeeking(false);
+    // Sized before it is shown, so no later report of the window's size can undo a change.
+    window.resize(470, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::waitUntil([&] { return window.centralWidget()->width() == 470; }));
+    window.setSidebarShown(true);
+    EXPECT_TRUE(test::waitUntil([&] { return window.centralWidget()->width() == 478; }))
+        << window.centralWidget()->width();
+    window.setSidebarShown(false);
+    window.setSidebarPeeking(false);
+    QTest::qWait(50);
+    EXPECT_EQ(window.centralWidget()->width(), 478);
 }
 
 }  // namespace

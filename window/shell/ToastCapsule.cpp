@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tivorel {
 
 ToastCapsule::ToastCapsule(QWidget* parent)
@@ -47,6 +49,8 @@ void ToastCapsule::setToast(const std::optional<Toast>& toast)
         return;
     }
     m_message->setText(toast->text);
+    // One line for a short message; a long one wraps at a width that still reads well.
+    m_message->setMinimumWidth(std::min(m_message->fontMetrics().horizontalAdvance(toast->text) + 2, 300));
     rebuildButtons();
     // A new toast starts its own time; the same one updated in place keeps the time it has.
     if (!sameToast)
