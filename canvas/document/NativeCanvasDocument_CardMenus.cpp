@@ -89,6 +89,26 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         const NativeCardView* shown = self ? self->m_cardViews.value(id) : nullptr;
         return shown ? shown->sceneBoundingRect() : QRectF();
     };
+    // A canvas card stands for its sub-canvas: going in, its folder, and taking the card away
+    // while the sub-canvas stays.
+    if (card.canvasPortalID) {
+        menu->setTitle(card.title);
+        add(L("进入子画布"), "go-next", [self, id] {
+            if (self)
+                self->enterCanvas(id);
+        });
+        const QUuid portal = *card.canvasPortalID;
+        add(L("在访达中显示"), "folder-open", [model, portal] {
+            if (model)
+                model->openBoardFolder(portal);
+        });
+        menu->addSeparator();
+        add(L("从画布移除（子画布保留）"), "list-remove", [model, id] {
+            if (model)
+                model->deleteCard(id);
+        });
+        return menu;
+    }
     menu->setTitle(card.title.isEmpty() ? displayName(card.kind) : card.title);
 
     // The card's own state first: waiting to be kept, or changed elsewhere as well.

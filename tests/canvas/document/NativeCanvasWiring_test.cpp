@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -261,6 +262,34 @@ TEST(NativeCanvasWiring, CardMenuOffersWhatFitsTheCard)
             EXPECT_EQ(shown, expected) << title.toStdString();
         }
     }
+}
+
+// A canvas card's menu goes into its canvas or takes the card away; the sub-canvas and its
+// cards stay either way.
+TEST(NativeCanvasWiring, CanvasCardMenuEntersOrRemovesOnlyTheCard)
+{
+    const QUuid sub = QUuid::createUuid();
+    VelmCard portal = cardAt(0, 0);
+    portal.canvasPortalID = sub;
+    const VelmCard inside = cardAt(0, 0, sub);
+    WiredCanvas w({portal, inside}, {VelmBoard::make(sub, QStringLiteral("Trip"))});
+    w.callbacksOf(portal.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+
+    std::unique_ptr<QMenu> menu(doc->cardMenu(portal.id));
+    EXPECT_EQ(menu->title(), QString()) << "a canvas card's menu keeps its empty title";
+    EXPECT_EQ(titlesOf(menu.get()), (QStringList{L("进入子画布"), L("在访达中显示"), QStringLiteral("-"),
+                                                  L("从画布移除（子画布保留）")}));
+    itemTitled(menu.get(), L("从画布移除（子画布保留）"))->trigger();
+    EXPECT_FALSE(w.store->card(portal.id)) << "the card goes";
+    EXPECT_TRUE(w.store->card(inside.id)) << "the sub-canvas's cards stay";
+    EXPECT_TRUE(std::any_of(w.store->boards().begin(), w.store->boards().end(),
+                            [&](const VelmBoard& b) { return b.id == sub; }));
+    w.store->undoManager().undo();
+
+    menu.reset(doc->cardMenu(portal.id));
+    itemTitled(menu.get(), L("进入子画布"))->trigger();
+    EXPECT_TRUE(test::waitUntil([&] { return w.store->activeBoardID() == std::optional<QUuid>(sub); }));
 }
 
 // "Bring to Front" acts only on a card that another card covers; a picture card ends with the
