@@ -293,8 +293,8 @@ BENCHMARK(BM_RedrawAfterZoom5000)->Unit(benchmark::kMillisecond);
 
 // 5,000 cards with full faces, as a working canvas has them: notes with a heading, emphasis,
 // a quote, a table and code; to-do lists; link cards. One frame at a magnification (in
-// hundredths) either right after a zoom step, when every face on screen is drawn afresh, or
-// while panning, when faces come from their cached pictures.
+// hundredths) either when every face on screen is drawn afresh (as after their inputs
+// changed), or while panning, when faces come from their cached pictures.
 QList<VelmCard> fullFaceGrid(int n)
 {
     static const QString note = QStringLiteral(
@@ -339,9 +339,11 @@ void fullFaceFrameBench(benchmark::State& state, bool afresh)
     for (auto _ : state) {
         ++step;
         if (afresh) {
-            scroll.setMagnification(step % 2 ? magnification * 1.02 : magnification, QPointF(720, 450));
-            document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());
-            document.releaseHeldNotes();
+            // As after a change of their inputs: each face on screen drops its cached picture.
+            const QRectF visible = scroll.unobscuredDocumentRect();
+            for (NativeCardView* v : document.cardViews())
+                if (v->frame().intersects(visible))
+                    v->update();
         } else {
             scroll.panBy(QPointF(step % 2 ? 12 : -12, 0));
             document.updateViewport(scroll.unobscuredDocumentRect(), scroll.magnification());

@@ -1,7 +1,7 @@
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 
 #include "app/Localization.h"
-#include "writing/document/WritingDocument.h"
+#include "canvas/cardview/logic/TextCardPreview.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -24,16 +24,12 @@ QString fileName(const VelmCard& card)
     return QFileInfo(*card.filePath).fileName();
 }
 
+// The note's first line as a person reads it: no property header, picture or table lines, and
+// no Markdown marks.
 QString firstLineWords(const QString& markdown)
 {
-    const WritingDocument document = WritingDocument::decode(markdown);
-    const QStringList lines = document.lines();
-    for (const QString& line : lines) {
-        const QString words = line.trimmed();
-        if (!words.isEmpty())
-            return words.left(60);
-    }
-    return {};
+    const TextCardPreview preview = TextCardPreview::make(markdown, 1, false);
+    return preview.lines.isEmpty() ? QString() : preview.lines.first().text.left(60);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The readings of a note a text card's face is drawn from: its preview lines, its title and
 // excerpt, and its tags.
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "canvas/cardview/logic/TextCardPreview.h"
 #include "canvas/cardview/logic/TextCardTitle.h"
 #include "canvas/cardview/logic/WritingHashtags.h"
@@ -107,6 +108,24 @@ TEST(TextCardPreview, LongBodiesAreReadOnlyAsFarAsTheCap)
     // Cut by characters: a body of three-byte characters keeps 40,000 of them, not bytes.
     const QString wide = QString(u"字"_qs).repeated(TextCardPreview::longestBody + 5);
     EXPECT_EQ(TextCardPreview::make(wide, 48, true).lines[0].text.size(), TextCardPreview::longestBody);
+}
+
+TEST(TextCardPreview, AnUntitledNoteIsNamedByItsFirstLineAsItReads)
+{
+    struct Case
+    {
+        QString body;
+        QString title;
+    };
+    const Case cases[] = {
+        {u"**Call** [Anna](https://example.org) _today_\nmore"_qs, u"Call Anna today"_qs},
+        {u"---\nstatus: todo\n---\n# Plan"_qs, u"Plan"_qs},
+        {u"![cat](cat.png)\n- [ ] feed the cat"_qs, u"feed the cat"_qs},
+    };
+    for (const Case& c : cases) {
+        const VelmCard card{.kind = CardKind::text, .body = c.body};
+        EXPECT_EQ(CardHeaderTitleSupport::baseTitle(card), c.title) << c.body.toStdString();
+    }
 }
 
 TEST(TextCardTitle, TitleComesFromTheNameOrTheFirstLine)
