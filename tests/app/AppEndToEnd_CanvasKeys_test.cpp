@@ -17,6 +17,8 @@
 #include "window/MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
@@ -89,6 +91,21 @@ TEST_F(CanvasKeysApp, SpaceOpensTheCardInHandAndEscapeClosesIt)
     // The page inside the card has the keys now; Escape there still ends the filling.
     press(Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&] { return !document().cardFillingCanvas() && !document().showsFocusBackdrop(); }));
+}
+
+TEST_F(CanvasKeysApp, CtrlCCopiesTheCardInHandAndReturnTypesIntoIt)
+{
+    QGuiApplication::clipboard()->clear();
+    const QUuid id = note(QStringLiteral("Call the plumber"), QPointF(2000, 2000));
+    app->store().setSelectedID(id);
+    ASSERT_TRUE(test::waitUntil([&] { return document().activeCardID() == id; }));
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return QGuiApplication::clipboard()->text().contains(QStringLiteral("Call the plumber"));
+    }));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().value(id)->isEditingInPlace(); }));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(CanvasKeysApp, GroupingPickedCardsShowsTheirBox)
