@@ -61,9 +61,13 @@ function element(name, make) {
   });
 }
 (async () => {
-  await element('ownImage', () => { const i = new Image(); i.src = 'own.png'; return i; });
-  await element('ownScript', () => { const s = document.createElement('script'); s.src = 'own.js'; return s; });
+  await element('ownImage', () => { const i = new Image(); i.src = 'chart_files/own.png'; return i; });
+  await element('ownScript', () => { const s = document.createElement('script'); s.src = 'chart_files/own.js'; return s; });
   results.own = String(window.ownWords);
+  // Another card's file in the same canvas folder: scripts of the scheme pass the policy, so
+  // only the card's own server stands in the way.
+  await element('sibling', () => { const s = document.createElement('script'); s.src = 'sibling.js'; return s; });
+  results.siblingWords = String(window.siblingWords);
   await settle('neighbour', fetch('tivorel-card://NEIGHBOUR/secret.txt').then(r => r.text()));
   await settle('climb', fetch('../NEIGHBOURFOLDER/secret.txt').then(r => r.ok ? r.text() : 'missing'));
   await settle('escapedClimb', fetch('%2e%2e/NEIGHBOURFOLDER/secret.txt').then(r => r.ok ? r.text() : 'missing'));
@@ -127,10 +131,13 @@ TEST(HTMLCardConfinement, AScriptCanReadNeitherAnotherCardsFileNorReachTheNetwor
     });
 
     const QString pagePath = dir.filePath(QStringLiteral("Chart/chart.html"));
-    writeFile(dir.filePath(QStringLiteral("Chart/own.js")), "window.ownWords = 'own words';");
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("Chart/chart_files")));
+    writeFile(dir.filePath(QStringLiteral("Chart/chart_files/own.js")), "window.ownWords = 'own words';");
     QImage ownPicture(4, 4, QImage::Format_RGB32);
     ownPicture.fill(Qt::red);
-    ASSERT_TRUE(ownPicture.save(dir.filePath(QStringLiteral("Chart/own.png"))));
+    ASSERT_TRUE(ownPicture.save(dir.filePath(QStringLiteral("Chart/chart_files/own.png"))));
+    writeFile(dir.filePath(QStringLiteral("Chart/sibling.js")),
+              QByteArray("window.siblingWords = '") + kSecret + "';");
     writeFile(pagePath, probingPage(leak.serverPort(), neighbourFile).toUtf8());
 
     QStringList blocked;
@@ -147,7 +154,8 @@ TEST(HTMLCardConfinement, AScriptCanReadNeitherAnotherCardsFileNorReachTheNetwor
     // The page ran and loads its own files, so every refusal below is the sandbox's doing.
     EXPECT_EQ(results.value(QStringLiteral("own")).toString(), QStringLiteral("own words"));
     EXPECT_EQ(results.value(QStringLiteral("ownImage")).toString(), QStringLiteral("loaded"));
-    for (const char* attempt : {"neighbour", "climb", "escapedClimb", "file", "xhr"})
+    EXPECT_EQ(results.value(QStringLiteral("sibling")).toString(), QStringLiteral("refused"));
+    for (const char* attempt : {"neighbour", "climb", "escapedClimb", "file", "xhr", "siblingWords"})
         EXPECT_FALSE(results.value(QString::fromLatin1(attempt)).toString().contains(QLatin1String(kSecret))) << attempt;
     // A refused frame still fires its load event, so the frame shows only at the server.
     for (const char* attempt : {"fetch", "post", "image", "script", "socket"})

@@ -146,6 +146,43 @@ TEST(HTMLCardSandbox, OnlyFilesInsideTheCardsFolderAreServed)
     EXPECT_EQ(HTMLCardSandbox::fileFor(own(QStringLiteral("/page.html")), kOtherCard, folder), std::nullopt);
 }
 
+TEST(HTMLCardSandbox, ACardServesItsPageAndItsOwnPartsButNotTheOtherCardsBesideIt)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("Canvas/report_files/img")) && dir.mkpath(QStringLiteral("Canvas/report")) &&
+                dir.mkpath(QStringLiteral("Canvas/other_files")));
+    for (const char* name : {"Canvas/report.html", "Canvas/report_files/img/a.png", "Canvas/report/data.csv",
+                             "Canvas/notes.md", "Canvas/other.html", "Canvas/other_files/b.png"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString page = dir.filePath(QStringLiteral("Canvas/report.html"));
+    const QString canonical = QFileInfo(dir.filePath(QStringLiteral("Canvas"))).canonicalFilePath();
+    struct Case
+    {
+        const char* path;
+        bool served;
+    };
+    const QList<Case> cases{
+        {"/report.html", true},
+        {"/report_files/img/a.png", true},
+        {"/report/data.csv", true},
+        {"/notes.md", false},
+        {"/other.html", false},
+        {"/other_files/b.png", false},
+        {"/report_files", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> file = HTMLCardSandbox::cardFileFor(own(QString::fromLatin1(c.path)), kCard, page);
+        EXPECT_EQ(file.has_value(), c.served) << c.path;
+        if (file) {
+            EXPECT_TRUE(file->startsWith(canonical + QLatin1Char('/'))) << c.path;
+        }
+    }
+}
+
 TEST(HTMLCardSandbox, TheServedPageCarriesThePolicyFirstAndNoResourceHints)
 {
     const QString page = HTMLCardSandbox::servedPage(

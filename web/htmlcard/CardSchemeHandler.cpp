@@ -12,11 +12,11 @@
 
 namespace tivorel {
 
-CardSchemeHandler::CardSchemeHandler(const QUuid& cardID, const QString& folder, const QSet<QString>& allowedHosts,
+CardSchemeHandler::CardSchemeHandler(const QUuid& cardID, const QString& pagePath, const QSet<QString>& allowedHosts,
                                      QObject* parent)
     : QWebEngineUrlSchemeHandler(parent)
     , m_cardID(cardID)
-    , m_folder(QFileInfo(folder).canonicalFilePath())
+    , m_pagePath(pagePath)
     , m_allowedHosts(allowedHosts)
 {
 }
@@ -30,7 +30,7 @@ void CardSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     }
     std::optional<QString> file = HTMLCardSandbox::libraryFile(url.path().mid(1));
     if (!file)
-        file = HTMLCardSandbox::fileFor(url, m_cardID, m_folder);
+        file = HTMLCardSandbox::cardFileFor(url, m_cardID, m_pagePath);
     QFile source(file.value_or(QString()));
     if (!file || !QFileInfo(*file).isFile() || !source.open(QIODevice::ReadOnly)) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

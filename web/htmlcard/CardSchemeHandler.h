@@ -10,20 +10,21 @@
 
 namespace tivorel {
 
-// Serves one card's folder under the card's own host: each file whole, HTML with the content
-// policy written in. Another card's host, "..", and links out of the folder find nothing.
+// Serves one card's files under the card's own host: the page and its own folder of parts,
+// each file whole, HTML with the content policy written in. Other cards' files beside it,
+// another card's host, "..", and links out of the folder find nothing.
 class CardSchemeHandler final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
 public:
-    CardSchemeHandler(const QUuid& cardID, const QString& folder, const QSet<QString>& allowedHosts,
+    CardSchemeHandler(const QUuid& cardID, const QString& pagePath, const QSet<QString>& allowedHosts,
                       QObject* parent = nullptr);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     QUuid m_cardID;
-    QString m_folder;
+    QString m_pagePath;
     QSet<QString> m_allowedHosts;
 };
 

@@ -143,6 +143,22 @@ std::optional<QString> fileFor(const QUrl& url, const QUuid& cardID, const QStri
     return resolved;
 }
 
+std::optional<QString> cardFileFor(const QUrl& url, const QUuid& cardID, const QString& pagePath)
+{
+    const QFileInfo page(pagePath);
+    const std::optional<QString> file = fileFor(url, cardID, page.absolutePath());
+    if (!file)
+        return std::nullopt;
+    if (*file == page.canonicalFilePath())
+        return file;
+    for (const QString& own : QStringList{page.completeBaseName() + QStringLiteral("_files"), page.completeBaseName()}) {
+        const QString folder = QFileInfo(page.dir().filePath(own)).canonicalFilePath();
+        if (!folder.isEmpty() && file->startsWith(folder + QLatin1Char('/')))
+            return file;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> libraryFile(const QString& pathWithoutSlash)
 {
     if (!pathWithoutSlash.startsWith(kLibraryPrefix) || pathWithoutSlash.mid(kLibraryPrefix.size()) != kChartFile)

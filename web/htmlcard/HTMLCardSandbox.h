@@ -50,6 +50,11 @@ bool mayLoad(const QUrl& url, const QUuid& cardID, const QStringList& cleanedAll
 // the folder itself and anything a symbolic link leads out of the folder are refused.
 std::optional<QString> fileFor(const QUrl& url, const QUuid& cardID, const QString& folder);
 
+// The card's own file that an address names: the page itself, or a file in the page's own
+// folder beside it ("<name>_files" or "<name>", as saved pages keep their parts). Other files
+// in the same folder belong to other cards and are refused, like everything fileFor refuses.
+std::optional<QString> cardFileFor(const QUrl& url, const QUuid& cardID, const QString& pagePath);
+
 // A served HTML page: resource hints removed (they open connections nothing else sees), known
 // public script libraries pointed at their local copies, and the policy as the first element
 // of the head.

@@ -3,7 +3,6 @@
 #include "web/htmlcard/CardSchemeHandler.h"
 #include "web/htmlcard/HTMLCardSandbox.h"
 
-#include <QFileInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -94,7 +93,7 @@ HTMLCardSession::HTMLCardSession(const QUuid& cardID, const QString& filePath, b
     m_profile = new QWebEngineProfile(this);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_handler = new CardSchemeHandler(cardID, QFileInfo(filePath).absolutePath(), allowedHosts, this);
+    m_handler = new CardSchemeHandler(cardID, filePath, allowedHosts, this);
     m_filter = new HTMLCardRequestFilter(cardID, allowedHosts, std::move(onBlocked), this);
     m_profile->installUrlSchemeHandler(QByteArray(HTMLCardSandbox::scheme), m_handler);
     m_profile->setUrlRequestInterceptor(m_filter);

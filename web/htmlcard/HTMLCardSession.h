@@ -37,7 +37,7 @@ private:
 };
 
 // One HTML card's page in a web profile of its own: off the record, so nothing the page keeps
-// outlives it; serving only the folder of the card's file; with a request filter that refuses
+// outlives it; serving only the card's own files, never the rest of the canvas folder; with a request filter that refuses
 // every load the content policy forbids. Scripts run only when allowed.
 class HTMLCardSession final : public QObject
 {
