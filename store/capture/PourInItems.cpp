@@ -35,6 +35,20 @@ QString secondsText(const std::optional<QDateTime>& at)
     return text;
 }
 
+// Writes a new file, never over one that is there. A pour writes thousands of new files that
+// nothing reads yet, so they go straight to disk, without the safe-replace dance of data files.
+bool writeNew(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written)
+        QFile::remove(path);
+    return written;
+}
+
 }  // namespace
 
 bool isBrowserFolder(const QString& name)
@@ -107,7 +121,7 @@ QList<VelmCard> write(const QList<Item>& items, const QString& folder, const std
         VelmCard card;
         if (item.link) {
             const QString path = FileWorkspaceSupport::uniqueURL(folder, name + QStringLiteral(".webloc"));
-            if (!FileWorkspaceSupport::writeWebloc(*item.link, path))
+            if (!writeNew(path, FileWorkspaceSupport::weblocBytes(*item.link)))
                 continue;
             const QString host = QUrl(*item.link).host();
             card.kind = CardKind::link;
@@ -117,15 +131,8 @@ QList<VelmCard> write(const QList<Item>& items, const QString& folder, const std
             card.filePath = path;
         } else {
             const QString path = FileWorkspaceSupport::uniqueURL(folder, name + QStringLiteral(".md"));
-            QFile file(path);
-            // Never over a file that is there already.
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(item.words->toUtf8()) < 0
-                || !file.flush()) {
-                file.close();
-                QFile::remove(path);
+            if (!writeNew(path, item.words->toUtf8()))
                 continue;
-            }
-            file.close();
             card.kind = CardKind::text;
             card.body = *item.words;
             card.textBlockIDs = VelmStore_CardText::reconciledIDs(card.body, std::nullopt);

@@ -15,7 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -34,11 +34,14 @@ bool VelmStore_PourIn::pourInAndSay(const QString& path)
         return false;
     if (m_pouring++ == 0)
         emit pouringChanged(true);
-    QPointer<VelmStore_PourIn> self(this);
-    (void)QtConcurrent::run([path] { return PourIn::read(path); }).then(this, [self, path](std::optional<PourIn::Export> found) {
-        if (self)
-            self->afterReading(path, found);
+    // A watcher owned here hands the result back on the main thread, and never after the
+    // pourer is gone.
+    auto* reading = new QFutureWatcher<std::optional<PourIn::Export>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, path] {
+        reading->deleteLater();
+        afterReading(path, reading->result());
     });
+    reading->setFuture(QtConcurrent::run([path] { return PourIn::read(path); }));
     return true;
 }
 
@@ -88,13 +91,14 @@ void VelmStore_PourIn::afterReading(const QString& path, const std::optional<Pou
     const double top = topEdge(target->canvas);
     const Target where = *target;
     const int alreadyThere = kept.alreadyThere;
-    QPointer<VelmStore_PourIn> self(this);
-    (void)QtConcurrent::run([items = kept.items, where, top] {
-        return PourInItems::write(items, where.folder, where.canvas, top);
-    }).then(this, [self, path, where, alreadyThere](const QList<VelmCard>& cards) {
-        if (self)
-            self->afterWriting(path, where, alreadyThere, cards);
+    auto* writing = new QFutureWatcher<QList<VelmCard>>(this);
+    connect(writing, &QFutureWatcherBase::finished, this, [this, writing, path, where, alreadyThere] {
+        writing->deleteLater();
+        afterWriting(path, where, alreadyThere, writing->result());
     });
+    writing->setFuture(QtConcurrent::run([items = kept.items, where, top] {
+        return PourInItems::write(items, where.folder, where.canvas, top);
+    }));
 }
 
 void VelmStore_PourIn::afterWriting(const QString& path, const Target& target, int alreadyThere,

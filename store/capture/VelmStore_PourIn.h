@@ -3,7 +3,6 @@
 #include "store/capture/PourInItems.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUuid>
 

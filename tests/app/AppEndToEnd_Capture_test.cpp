@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -178,6 +179,10 @@ TEST_F(CaptureApp, TheFileMenuPastesIntoTheCanvas)
     QGuiApplication::clipboard()->setMimeData(mime);
     QAction* paste = app->window().findChild<QAction*>(QStringLiteral("pasteIntoTivorel"));
     ASSERT_NE(paste, nullptr);
+    // The item takes its state as the menu opens: offered while the clipboard holds something.
+    QMenu* file = app->window().findChild<QMenu*>(QStringLiteral("fileMenu"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
     ASSERT_TRUE(paste->isEnabled());
     const qsizetype before = app->store().cards().size();
     paste->trigger();

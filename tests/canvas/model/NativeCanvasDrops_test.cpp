@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "store/content/VelmStore_CardCopying.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/files/VelmStore_CanvasIntake.h"
 #include "store/records/VelmBoard.h"
 #include "tests/canvas/LibraryCanvas.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -205,6 +207,30 @@ TEST(NativeCanvasDrops, SeveralItemsAddWhatTheyCanAndNameTheRest)
     EXPECT_FALSE(c.model.dropOnCanvas(urlsDrop({missing, otherScheme}).get(), QPointF(0, 0)));
     EXPECT_TRUE(c.cardsAddedSince(before).isEmpty());
     EXPECT_TRUE(c.notice().contains(QStringLiteral("gone.bin")));
+}
+
+// A file handed over in a folder of the temporary place comes in; the folder goes afterwards
+// only when the app made it for the hand-over, never when it is someone else's.
+TEST(NativeCanvasDrops, OnlyTheAppsOwnDropFolderIsRemovedAfterwards)
+{
+    LibraryCanvas c;
+    VelmStore_AddingFiles& adding = c.store->library().addingFiles();
+    QTemporaryDir someoneElses;
+    const QString theirs = someoneElses.filePath(QStringLiteral("shared/notes.bin"));
+    ASSERT_TRUE(test::writeFile(theirs, QByteArray("\x01\x02", 2)));
+    ASSERT_TRUE(test::writeFile(someoneElses.filePath(QStringLiteral("shared/other.txt")), "keep me"));
+    adding.addPromisedFile(theirs, QPointF(0, 0));
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_TRUE(QFileInfo::exists(someoneElses.filePath(QStringLiteral("shared/other.txt"))));
+
+    const std::optional<QString> own = adding.makeDropFolder();
+    ASSERT_TRUE(own);
+    const QString handed = *own + QStringLiteral("/handed.bin");
+    ASSERT_TRUE(test::writeFile(handed, QByteArray("\x03", 1)));
+    const QSet<QUuid> before = c.cardIDs();
+    adding.addPromisedFile(handed, QPointF(0, 0));
+    EXPECT_EQ(c.cardsAddedSince(before).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(*own));
 }
 
 // What the canvas cannot take is refused on entry, and a drop of it says why.
