@@ -275,6 +275,8 @@ public:
             store.toast() ? store.toast()->id.toString() : QString(),
             m_events.join(u';'),
             fillingCard(),
+            // The search field asked to take the focus, and the sidebar shown or hidden.
+            QString::number(store.searchFocusRequest()) + u',' + QString::number(store.preferences().showsSidebar()),
         };
         return parts.join(u'\n');
     }

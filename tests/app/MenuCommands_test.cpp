@@ -217,7 +217,6 @@ TEST(MenuCommands, EveryCommandWorksOrSaysItCannot)
             EXPECT_TRUE(waiting.contains(name.mid(14))) << name.toStdString();
         }
     }
-    EXPECT_TRUE(waiting.contains(QStringLiteral("quickCapture")));
     EXPECT_TRUE(waiting.contains(QStringLiteral("shareCanvas")));
 }
 
