@@ -45,7 +45,15 @@ struct BoxesFixture
         model.boxes = {group};
         sync();
     }
-    void sync() { document.sync(model.visibleCards(), &model, &scroll); }
+    // Every card built now: building in view keeps to a time budget, which a busy machine
+    // can use up before the fourth card.
+    void sync()
+    {
+        document.sync(model.visibleCards(), &model, &scroll);
+        const QList<VelmCard> waiting = document.cardsWaitingToBeBuilt().cards();
+        for (const VelmCard& c : waiting)
+            document.buildOrBringBack(c);
+    }
     QUuid id(int i) const { return model.cards[i].id; }
     QUuid groupID() const { return model.boxes.first().id; }
     NativeCardView* view(int i) const { return document.cardViews().value(id(i)); }

@@ -77,6 +77,9 @@ TEST(NativeCanvasKeys, DeleteAndEscapeActOnWhatIsInHandThenOnTheCanvas)
         model.cards = {makeCard(0, 0), makeCard(300, 0)};
         model.canBackUp = c.canBackUp;
         document.sync(model.visibleCards(), &model, &scroll);
+        // Building in view keeps to a time budget a busy machine can use up; build them all.
+        for (const VelmCard& c : document.cardsWaitingToBeBuilt().cards())
+            document.buildOrBringBack(c);
         for (int i : c.picked)
             model.multi.insert(model.cards[i].id);
         if (c.active)
@@ -151,6 +154,9 @@ TEST(NativeCanvasKeys, OpeningEditingCopyingAndSteppingFromTheKeyboard)
         model.cards[4].body = QStringLiteral("https://example.org/");
         model.query = c.query;
         document.sync(model.visibleCards(), &model, &scroll);
+        // Building in view keeps to a time budget a busy machine can use up; build them all.
+        for (const VelmCard& c : document.cardsWaitingToBeBuilt().cards())
+            document.buildOrBringBack(c);
         for (int i : c.picked)
             model.multi.insert(model.cards[i].id);
         if (c.active)
