@@ -268,6 +268,9 @@ public:
             store.notice() ? QStringLiteral("notice") : QString(),
             store.toast() ? store.toast()->id.toString() : QString(),
             m_events.join(u';'),
+            // Where the keys go (the search field, say), and whether the sidebar is shown.
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            QString::number(m_app.window().sidebar() && m_app.window().sidebar()->isVisible()),
         };
         return parts.join(u'\n');
     }
