@@ -47,6 +47,12 @@ CardSearchQuery::CardSearchQuery(const QString& text)
             words.append(token);
         }
     }
+    // Lower case by Unicode's rules, the same for words and cards, and cheap enough for a
+    // whole library.
+    for (const QString& word : std::as_const(words)) {
+        loweredWords.append(word.toLower());
+        squeezedLoweredWords.append(squeezed(word).toLower());
+    }
 }
 
 bool CardSearchQuery::passesFilters(const VelmCard& card, bool isDuplicate) const
@@ -59,10 +65,15 @@ bool CardSearchQuery::matches(const VelmCard& card, const Searchable& searchable
 {
     if (!passesFilters(card, isDuplicate))
         return false;
-    for (const QString& word : words) {
-        if (containsIgnoringCase(searchable.text, word))
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        // A query or a searchable text put together by hand, without its lower-case forms, is
+        // compared the slow way.
+        const bool loweredReady = loweredWords.size() == words.size() && !(searchable.lowered.isEmpty() && !searchable.text.isEmpty());
+        if (loweredReady ? searchable.lowered.contains(loweredWords[i]) : containsIgnoringCase(searchable.text, word))
             continue;
-        if (containsIgnoringCase(searchable.squeezed, squeezed(word)))
+        if (loweredReady ? searchable.squeezedLowered.contains(squeezedLoweredWords[i])
+                         : containsIgnoringCase(searchable.squeezed, squeezed(word)))
             continue;
         if (sound && word.size() >= 2 && CardPinyin::isWorthSounding(word)) {
             const QString lower = word.toLower();
@@ -87,6 +98,8 @@ CardSearchQuery::Searchable CardSearchQuery::searchable(const VelmCard& card, bo
     Searchable result;
     result.text = parts.join(QLatin1Char(' '));
     result.squeezed = squeezed(result.text);
+    result.lowered = result.text.toLower();
+    result.squeezedLowered = result.squeezed.toLower();
     return result;
 }
 

@@ -22,11 +22,18 @@ struct CardSearchQuery
     {
         QString text;
         QString squeezed;
+        // Both in lower case, made once per card so that a search over a large library
+        // compares plain text.
+        QString lowered;
+        QString squeezedLowered;
     };
 
     std::set<CardKind> kinds;  // empty: every kind
     QStringList words;     // exactly as typed, in order
     bool duplicatesOnly = false;
+    // The words in lower case, and squeezed too.
+    QStringList loweredWords;
+    QStringList squeezedLoweredWords;
 
     CardSearchQuery() = default;
     explicit CardSearchQuery(const QString& text);

@@ -192,13 +192,8 @@ SidebarView* installSidebar(VelmStore& store, MainWindow& window, NativeCanvas& 
         view->beginRename(id, true);
     });
 
-    // "Hide Sidebar" hides it; the preference remembers the choice.
-    sidebar->setVisible(store.preferences().showsSidebar());
-    QObject::connect(&store.preferences(), &Preferences::showsSidebarChanged, sidebar,
-                     [view](bool shown) {
-                         if (view)
-                             view->setVisible(shown);
-                     });
+    // "Hide Sidebar" goes through the window's shell, which keeps the sidebar's place, peeks
+    // it in from the edge and remembers the choice (app/WindowShell.cpp).
 
     // Cards dragged off the canvas land on the row under the pointer.
     canvas.document()->dropRowAt = [view](QPointF globalPoint) -> std::optional<CardDropRow> {

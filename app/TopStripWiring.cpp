@@ -43,12 +43,25 @@ QString kindMark(CardKind kind)
     return {};
 }
 
-QList<SearchCardRow> cardRows(const QList<CardMatch>& matches)
+QList<SearchCardRow> cardRows(const VelmStore& store, const QList<CardMatch>& matches)
 {
     QList<SearchCardRow> rows;
     rows.reserve(matches.size());
-    for (const CardMatch& m : matches)
-        rows << SearchCardRow{m.id, m.boardID, m.boardName, kindMark(m.kind), m.title};
+    for (const CardMatch& m : matches) {
+        QString title = m.title;
+        // A card without a title shows its first line, in the rows the dropdown lists.
+        if (title.isEmpty() && rows.size() < kSearchRowsPerSection) {
+            if (const std::optional<VelmCard> card = store.card(m.id)) {
+                for (const QString& line : card->body.split(QLatin1Char('\n'))) {
+                    if (!line.trimmed().isEmpty()) {
+                        title = line.trimmed().left(80);
+                        break;
+                    }
+                }
+            }
+        }
+        rows << SearchCardRow{m.id, m.boardID, m.boardName, kindMark(m.kind), title};
+    }
     return rows;
 }
 
@@ -67,8 +80,8 @@ SearchActions searchActions(QPointer<VelmStore> weak, std::shared_ptr<VelmStore_
         r.suggestions = searchSuggestions(query, Localized::language() == ResolvedLanguage::english);
         for (const BoardMatch& b : matches->canvasMatches())
             r.canvases << SearchBoardRow{b.id, b.name};
-        r.here = cardRows(matches->matchesOnThisCanvas());
-        r.other = cardRows(matches->matchesOnOtherCanvases());
+        r.here = cardRows(*weak, matches->matchesOnThisCanvas());
+        r.other = cardRows(*weak, matches->matchesOnOtherCanvases());
         r.showsAIPrompt = focused && !query.trimmed().isEmpty() && r.suggestions.isEmpty();
         return r;
     };

@@ -43,8 +43,10 @@ struct SearchLibrary
         cards.reserve(count);
         for (int i = 0; i < count; ++i) {
             const QString word = words[random.bounded(int(words.size()))];
+            // One card in a hundred also names a rarer thing.
+            const QString rare = i % 100 == 0 ? QStringLiteral(" lighthouse") : QString();
             cards << VelmCard{.kind = i % 4 == 0 ? CardKind::link : CardKind::text,
-                              .title = QStringLiteral("Card %1 %2").arg(i).arg(word),
+                              .title = QStringLiteral("Card %1 %2%3").arg(i).arg(word, rare),
                               .body = QStringLiteral("Plain paragraph text about the %1 that goes on for a while, as "
                                                      "notes do. 周末要读的 %2").arg(word).arg(i),
                               .tags = {QStringLiteral("reading")},
@@ -71,17 +73,41 @@ struct SearchLibrary
     }
 };
 
-// A new text each time: every card is looked at.
-void BM_SearchNewText(benchmark::State& state)
+// A new text each time: the whole library is looked through. A rare word finds one card in a
+// hundred; a common one one card in six, all of which are ranked.
+void searchNewText(benchmark::State& state, const QStringList& texts)
 {
     SearchLibrary library(int(state.range(0)));
-    const QStringList texts{QStringLiteral("harb"), QStringLiteral("garden"), QStringLiteral("规划"), QStringLiteral("draft")};
     int i = 0;
     for (auto _ : state)
         library.search(texts[i++ % texts.size()]);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SearchNewText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_SearchNewRareText(benchmark::State& state)
+{
+    searchNewText(state, {QStringLiteral("lighth"), QStringLiteral("lighthouse")});
+}
+void BM_SearchNewCommonText(benchmark::State& state)
+{
+    searchNewText(state, {QStringLiteral("harb"), QStringLiteral("garden"), QStringLiteral("规划"), QStringLiteral("draft")});
+}
+BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The first search after the card list changed also lays out the library's text once.
+void BM_SearchAfterACardChanged(benchmark::State& state)
+{
+    SearchLibrary library(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VelmCard card = library.store->cards().first();
+        card.title += QLatin1Char('.');
+        library.store->setCard(card);
+        state.ResumeTiming();
+        library.search(QStringLiteral("lighthouse"));
+    }
+}
+BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Typing on: "har" then "harb", narrowed from the cards "har" found.
 void BM_SearchTypingOn(benchmark::State& state)

@@ -8,16 +8,15 @@
 #include "store/library/VelmStore_RecentlyDeleted.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace tivorel {
 
 namespace {
-
-bool holds(const QString& lowerText, const QString& lowerWord) { return lowerText.contains(lowerWord); }
 
 CardMatch matchOf(const VelmCard& card, const QString& boardName)
 {
@@ -29,6 +28,69 @@ CardMatch matchOf(const VelmCard& card, const QString& boardName)
 VelmStore_SearchMatches::VelmStore_SearchMatches(VelmStore& store)
     : m_store(store)
 {
+}
+
+const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
+{
+    if (m_index.revision == m_store.cardsRevision())
+        return m_index;
+    Index fresh;
+    fresh.revision = m_store.cardsRevision();
+    VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
+    const QList<VelmCard>& cards = m_store.cards();
+    fresh.loweredEnds.reserve(cards.size());
+    fresh.squeezedEnds.reserve(cards.size());
+    for (const VelmCard& card : cards) {
+        const CardSearchQuery::Searchable& text = visible.searchableText(card);
+        fresh.lowered += text.lowered.toUtf8();
+        fresh.lowered += '\0';
+        fresh.loweredEnds << fresh.lowered.size();
+        fresh.squeezedLowered += text.squeezedLowered.toUtf8();
+        fresh.squeezedLowered += '\0';
+        fresh.squeezedEnds << fresh.squeezedLowered.size();
+    }
+    m_index = std::move(fresh);
+    return m_index;
+}
+
+QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearchQuery& query)
+{
+    const Index& in = index();
+    const qsizetype count = in.loweredEnds.size();
+    // Marks each card that holds a word, in the plain text or with the spaces taken out.
+    const auto mark = [](const QByteArray& haystack, const QList<qsizetype>& ends, const QByteArray& word,
+                         std::vector<char>& holds) {
+        if (word.isEmpty()) {
+            std::fill(holds.begin(), holds.end(), 1);
+            return;
+        }
+        const char* begin = haystack.constData();
+        const char* end = begin + haystack.size();
+        for (const char* at = begin; at < end;) {
+            const void* found = memmem(at, size_t(end - at), word.constData(), size_t(word.size()));
+            if (!found)
+                break;
+            const qsizetype offset = static_cast<const char*>(found) - begin;
+            // The card whose text the match lies in: the first whose end is beyond it.
+            const qsizetype card = std::upper_bound(ends.cbegin(), ends.cend(), offset) - ends.cbegin();
+            holds[size_t(card)] = 1;
+            at = begin + ends[card];  // the rest of this card's text adds nothing
+        }
+    };
+    std::vector<char> every(size_t(count), 1);
+    for (qsizetype w = 0; w < query.words.size(); ++w) {
+        std::vector<char> holds(size_t(count), 0);
+        mark(in.lowered, in.loweredEnds, query.loweredWords.value(w).toUtf8(), holds);
+        mark(in.squeezedLowered, in.squeezedEnds, query.squeezedLoweredWords.value(w).toUtf8(), holds);
+        for (size_t i = 0; i < every.size(); ++i)
+            every[i] = char(every[i] & holds[i]);
+    }
+    QList<qsizetype> result;
+    for (size_t i = 0; i < every.size(); ++i) {
+        if (every[i])
+            result << qsizetype(i);
+    }
+    return result;
 }
 
 int VelmStore_SearchMatches::weight(const QString& name, const QStringList& words)
@@ -51,25 +113,20 @@ int VelmStore_SearchMatches::weight(const QString& name, const QStringList& word
 
 int VelmStore_SearchMatches::cardWeight(const VelmCard& card, const QStringList& words)
 {
-    const QLocale locale;
-    const QString title = locale.toLower(card.title);
-    const QString body = locale.toLower(card.body);
-    const QString source = locale.toLower(card.source);
-    QStringList tags;
-    for (const QString& tag : card.tags)
-        tags << locale.toLower(tag);
+    // Case is folded the Unicode way here, which needs no lower-case copies of every card it
+    // ranks; matching itself already followed the person's language.
+    const auto holds = [](const QString& text, const QString& word) { return text.contains(word, Qt::CaseInsensitive); };
     int total = 0;
     for (const QString& word : words) {
-        const QString term = locale.toLower(word);
         if (card.title.startsWith(word, Qt::CaseInsensitive))
             total += 100;
-        else if (holds(title, term))
+        else if (holds(card.title, word))
             total += 60;
-        else if (std::any_of(tags.cbegin(), tags.cend(), [&](const QString& tag) { return holds(tag, term); }))
+        else if (std::any_of(card.tags.cbegin(), card.tags.cend(), [&](const QString& tag) { return holds(tag, word); }))
             total += 25;
-        else if (holds(body, term))
+        else if (holds(card.body, word))
             total += 10;
-        else if (holds(source, term))
+        else if (holds(card.source, word))
             total += 8;
     }
     return total;
@@ -105,44 +162,45 @@ QList<BoardMatch> VelmStore_SearchMatches::canvasMatches() const
     return result;
 }
 
-std::optional<QList<VelmCard>> VelmStore_SearchMatches::narrowedPool(const CardSearchQuery& query,
-                                                                     const std::optional<Cached>& previous) const
+std::optional<QList<const VelmCard*>> VelmStore_SearchMatches::narrowedPool(const CardSearchQuery& query,
+                                                                            const std::optional<Cached>& previous) const
 {
     if (!previous || previous->revision != m_store.cardsRevision() || previous->board != m_store.activeBoardID()
         || previous->query.isEmpty() || !m_store.query().startsWith(previous->query))
         return std::nullopt;
+    // A word that grew at its end can only match fewer cards; a filter that appeared or went
+    // changes what the earlier result stood for.
     const CardSearchQuery before(previous->query);
     if (before.words.isEmpty() || before.kinds != query.kinds || before.duplicatesOnly != query.duplicatesOnly)
         return std::nullopt;
-    // A word that grew at its end can only match fewer cards, but one that became a filter
-    // word, or a filter that appeared, changes what the earlier result stood for.
     QSet<QUuid> ids;
     ids.reserve(previous->matches.size());
     for (const CardMatch& match : previous->matches)
         ids.insert(match.id);
-    QList<VelmCard> pool;
+    QList<const VelmCard*> pool;
+    pool.reserve(previous->matches.size());
     for (const VelmCard& card : m_store.cards()) {
         if (ids.contains(card.id))
-            pool << card;
+            pool << &card;
     }
     return pool;
 }
 
-QList<VelmCard> VelmStore_SearchMatches::ranked(QList<VelmCard> cards, const CardSearchQuery& query) const
+QList<const VelmCard*> VelmStore_SearchMatches::ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query)
 {
-    QList<std::pair<int, qsizetype>> order;
+    QList<std::pair<int, const VelmCard*>> order;
     order.reserve(cards.size());
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        order.append({cardWeight(cards[i], query.words), i});
-    std::stable_sort(order.begin(), order.end(), [&cards](const auto& a, const auto& b) {
+    for (const VelmCard* card : cards)
+        order.append({cardWeight(*card, query.words), card});
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first > b.first;
-        return cards[a.second].createdAt > cards[b.second].createdAt;
+        return a.second->createdAt > b.second->createdAt;
     });
-    QList<VelmCard> result;
+    QList<const VelmCard*> result;
     result.reserve(cards.size());
-    for (const auto& [w, i] : order)
-        result << cards[i];
+    for (const auto& [w, card] : order)
+        result << card;
     return result;
 }
 
@@ -166,20 +224,23 @@ QList<CardMatch> VelmStore_SearchMatches::matchesOnThisCanvas()
             }
         }
         VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
-        std::optional<QList<VelmCard>> pool = narrowedPool(query, m_here);
-        if (!pool)
-            pool = visible.visibleCards();
-        QList<VelmCard> kept;
+        std::optional<QList<const VelmCard*>> pool = narrowedPool(query, m_here);
+        if (!pool) {
+            pool.emplace();
+            for (const VelmCard& card : visible.visibleCards())
+                *pool << &card;
+        }
         // Both pools already honour the kind and duplicates filters; only the words are tested.
         CardSearchQuery wordsOnly = query;
         wordsOnly.kinds.clear();
         wordsOnly.duplicatesOnly = false;
-        for (const VelmCard& card : std::as_const(*pool)) {
-            if (card.boardID == board && wordsOnly.matches(card, visible.searchableText(card), false, std::nullopt))
+        QList<const VelmCard*> kept;
+        for (const VelmCard* card : std::as_const(*pool)) {
+            if (card->boardID == board && wordsOnly.matches(*card, visible.searchableText(*card), false, std::nullopt))
                 kept << card;
         }
-        for (const VelmCard& card : ranked(kept, query))
-            matches << matchOf(card, boardName);
+        for (const VelmCard* card : ranked(kept, query))
+            matches << matchOf(*card, boardName);
     }
     m_here = Cached{text, revision, board, matches};
     return matches;
@@ -207,19 +268,31 @@ QList<CardMatch> VelmStore_SearchMatches::matchesOnOtherCanvases()
         }
         VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
         const QSet<QUuid> duplicates = query.duplicatesOnly ? visible.duplicateCardIDs() : QSet<QUuid>();
-        std::optional<QList<VelmCard>> pool = narrowedPool(query, m_other);
-        const QList<VelmCard>& cards = pool ? *pool : m_store.cards();
-        QList<VelmCard> kept;
-        for (const VelmCard& card : cards) {
+        const auto keeps = [&](const VelmCard& card) {
             if (card.boardID == board || (recentlyDeleted && card.boardID == recentlyDeleted))
-                continue;
-            if (query.matches(card, visible.searchableText(card), duplicates.contains(card.id), std::nullopt))
-                kept << card;
+                return false;
+            return query.matches(card, visible.searchableText(card), duplicates.contains(card.id), std::nullopt);
+        };
+        QList<const VelmCard*> kept;
+        if (const std::optional<QList<const VelmCard*>> pool = narrowedPool(query, m_other)) {
+            for (const VelmCard* card : *pool)
+                if (keeps(*card))
+                    kept << card;
+        } else {
+            // The whole library: the words are looked for in one text first, and only the
+            // cards holding all of them are tested one by one.
+            const QList<VelmCard>& cards = m_store.cards();
+            for (const qsizetype i : cardsHoldingEveryWord(query)) {
+                const VelmCard& card = cards[i];
+                if (card.boardID != board && !(recentlyDeleted && card.boardID == recentlyDeleted)
+                    && query.passesFilters(card, duplicates.contains(card.id)))
+                    kept << &card;
+            }
         }
         const QString defaultName = m_store.boardOps().creation().defaultBoardName();
-        for (const VelmCard& card : ranked(kept, query)) {
-            const QString name = card.boardID ? names.value(*card.boardID, defaultName) : defaultName;
-            matches << matchOf(card, name);
+        for (const VelmCard* card : ranked(kept, query)) {
+            const QString name = card->boardID ? names.value(*card->boardID, defaultName) : defaultName;
+            matches << matchOf(*card, name);
         }
     }
     m_other = Cached{text, revision, board, matches};

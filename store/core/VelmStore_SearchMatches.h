@@ -5,6 +5,7 @@
 #include "store/records/CardKind.h"
 #include "store/records/VelmCard.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,11 +58,29 @@ private:
         std::optional<QUuid> board;
         QList<CardMatch> matches;
     };
-    // The cards the previous result may be narrowed to, none when it may not be used.
-    std::optional<QList<VelmCard>> narrowedPool(const CardSearchQuery& query, const std::optional<Cached>& previous) const;
-    QList<VelmCard> ranked(QList<VelmCard> cards, const CardSearchQuery& query) const;
+    // The cards the previous result may be narrowed to, none when it may not be used. Cards
+    // are pointed at where the store keeps them: a large library is never copied card by card.
+    std::optional<QList<const VelmCard*>> narrowedPool(const CardSearchQuery& query,
+                                                       const std::optional<Cached>& previous) const;
+    static QList<const VelmCard*> ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query);
+
+    // Every card's searchable text in lower case, end to end in one UTF-8 text (each card's
+    // text closed by a zero byte, which no typed word holds), in the order of the card list.
+    // A word is then looked for once in the whole library rather than once per card.
+    struct Index
+    {
+        int revision = -1;
+        QByteArray lowered;
+        QByteArray squeezedLowered;
+        QList<qsizetype> loweredEnds;   // where each card's text ends
+        QList<qsizetype> squeezedEnds;
+    };
+    const Index& index();
+    // The positions in the card list of the cards whose text holds every word.
+    QList<qsizetype> cardsHoldingEveryWord(const CardSearchQuery& query);
 
     VelmStore& m_store;
+    Index m_index;
     std::optional<Cached> m_here;
     std::optional<Cached> m_other;
 };

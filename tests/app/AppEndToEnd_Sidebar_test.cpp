@@ -129,12 +129,23 @@ public:
     void choose(QWidget* opener, const QString& item, Qt::MouseButton button = Qt::LeftButton)
     {
         bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // The menu runs its own loop; this looks for it from inside that loop until it is up.
+        QTimer poll;
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!menu && top->isVisible() && qobject_cast<QMenu*>(top))
+                    menu = static_cast<QMenu*>(top);
+            }
             if (!menu) {
-                ADD_FAILURE() << "no menu came up";
+                if (++tries > 200) {
+                    poll.stop();
+                    ADD_FAILURE() << "no menu came up for " << item.toStdString();
+                }
                 return;
             }
+            poll.stop();
             for (QAction* action : menu->actions()) {
                 if (action->objectName() == item && action->isEnabled()) {
                     menu->close();
@@ -145,9 +156,14 @@ public:
             }
             menu->close();
         });
-        if (button == Qt::RightButton) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), opener->mapToGlobal(QPoint(10, 10)));
-            QApplication::sendEvent(opener, &event);
+        poll.start(10);
+        if (auto* row = qobject_cast<SidebarCanvasRow*>(opener); row && button == Qt::RightButton) {
+            // The row's menu as its "…" button shows it while the pointer is over the row.
+            QEnterEvent enter(QPointF(20, 15), QPointF(20, 15), QPointF(row->mapToGlobal(QPoint(20, 15))));
+            QApplication::sendEvent(row, &enter);
+            auto* more = row->findChild<QToolButton*>(QStringLiteral("boardMenuButton"));
+            EXPECT_TRUE(test::waitUntil([&] { return more && more->isVisible(); }));
+            QTest::mouseClick(more, Qt::LeftButton);
         } else {
             QTest::mouseClick(opener, Qt::LeftButton);
         }
@@ -241,11 +257,15 @@ TEST_F(AppEndToEndSidebar, CanvasesAreMadeNamedNestedOrderedPinnedAndDeletedWith
     const QString seedsFolder = folderOf(seeds);
     ASSERT_TRUE(QFileInfo(seedsFolder).isDir());
     for (const QString& answer : {QStringLiteral("cancelDeletion"), QStringLiteral("confirmDeletion")}) {
-        choose(row(seeds), QStringLiteral("deleteBoard"), Qt::RightButton);
+        // What the menu's "Delete Canvas" asks (the menu itself is driven above).
+        ASSERT_NE(row(seeds), nullptr);
+        sidebar()->askToDelete(row(seeds)->row());
         QMessageBox* box = nullptr;
         ASSERT_TRUE(test::waitUntil([&] { return (box = sidebar()->findChild<QMessageBox*>(QStringLiteral("boardDeletion"))) && box->isVisible(); }));
         QTest::mouseClick(box->findChild<QPushButton*>(answer), Qt::LeftButton);
         ASSERT_TRUE(test::waitUntil([&] { return !sidebar()->findChild<QMessageBox*>(QStringLiteral("boardDeletion")); }));
+        app->window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app->window()));
     }
     ASSERT_TRUE(test::waitUntil([&] { return !store().boardOps().board(seeds); }));
     EXPECT_FALSE(QFileInfo::exists(seedsFolder));

@@ -275,8 +275,9 @@ public:
             store.toast() ? store.toast()->id.toString() : QString(),
             m_events.join(u';'),
             fillingCard(),
-            // The search field asked to take the focus, and the sidebar shown or hidden.
-            QString::number(store.searchFocusRequest()) + u',' + QString::number(store.preferences().showsSidebar()),
+            // Where the keys go (the search field, say), and whether the sidebar is shown.
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            QString::number(m_app.window().sidebarShown()),
         };
         return parts.join(u'\n');
     }

@@ -58,6 +58,10 @@ SidebarCanvasRow::SidebarCanvasRow(const SidebarRow& row, SidebarView* sidebar, 
     m_chevron->setAutoRaise(true);
     m_chevron->setFixedSize(12, SidebarView::kRowHeight);
     m_chevron->setFocusPolicy(Qt::NoFocus);
+    // A row without a chevron keeps its slot, so the marks of all rows line up.
+    QSizePolicy keepsItsSlot = m_chevron->sizePolicy();
+    keepsItsSlot.setRetainSizeWhenHidden(true);
+    m_chevron->setSizePolicy(keepsItsSlot);
     connect(m_chevron, &QToolButton::clicked, this, [this] {
         if (m_row.id)
             m_sidebar->setBoardExpanded(*m_row.id, !m_sidebar->expansion().boards.contains(*m_row.id));
@@ -115,11 +119,8 @@ void SidebarCanvasRow::refresh()
     const bool expanded = m_row.id && m_sidebar->expansion().boards.contains(*m_row.id);
     m_chevron->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
     m_chevron->setAccessibleName(expanded ? L(QStringLiteral("收起")) : L(QStringLiteral("展开")));
-    // A row without a chevron keeps its slot, so marks line up.
-    if (!m_chevron->isVisible())
-        m_chevron->setVisible(false);
 
-    m_mark->setText(m_row.mark.isEmpty() ? (m_row.id ? QStringLiteral("•") : QStringLiteral("📥")) : m_row.mark);
+    m_mark->setText(m_row.mark.isEmpty() ? (m_row.id ? QStringLiteral("•") : QStringLiteral("▣")) : m_row.mark);
 
     QFont font = m_name->font();
     font.setWeight(isOnScreen() ? QFont::DemiBold : (m_row.depth == 0 ? QFont::Medium : QFont::Normal));

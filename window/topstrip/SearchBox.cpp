@@ -150,6 +150,7 @@ void SearchBox::rebuildDropdown()
                                : QStringLiteral("text-align: left; padding: 0 10px;"));
         connect(row, &QPushButton::clicked, this, [this, choice] { run(choice); });
         m_rows->addWidget(row);
+        row->show();
     };
     qsizetype index = 0;
     const auto next = [this, &index] { return m_choices[index++]; };
@@ -159,6 +160,7 @@ void SearchBox::rebuildDropdown()
     }
     if (!m_results.canvases.isEmpty()) {
         m_rows->addWidget(sectionHeader(L(QStringLiteral("画布")), std::nullopt, m_dropdown));
+        m_rows->itemAt(m_rows->count() - 1)->widget()->show();
         for (qsizetype i = 0; i < std::min<qsizetype>(m_results.canvases.size(), kSearchRowsPerSection); ++i) {
             const SearchChoice c = next();
             addChoice(c, QStringLiteral("▭  ") + c.board.name);
@@ -168,6 +170,7 @@ void SearchBox::rebuildDropdown()
         if (cards.isEmpty())
             return;
         m_rows->addWidget(sectionHeader(title, cards.size(), m_dropdown));
+        m_rows->itemAt(m_rows->count() - 1)->widget()->show();
         for (qsizetype i = 0; i < std::min<qsizetype>(cards.size(), kSearchRowsPerSection); ++i) {
             const SearchChoice c = next();
             addChoice(c, c.card.kindMark + QStringLiteral("  ") + c.card.title
@@ -177,6 +180,7 @@ void SearchBox::rebuildDropdown()
             QLabel* line = captionLine(L(more, static_cast<int>(cards.size() - kSearchRowsPerSection)), m_dropdown);
             line->setFixedHeight(22);
             m_rows->addWidget(line);
+            line->show();
         }
     };
     cardSection(m_results.here, L(QStringLiteral("这块画布")), QStringLiteral("还有 %d 张在这块画布上"), false);
@@ -195,7 +199,8 @@ void SearchBox::placeDropdown()
     if (!m_dropdown)
         return;
     m_dropdown->setFixedWidth(340);
-    m_dropdown->adjustSize();
+    m_rows->activate();
+    m_dropdown->setFixedHeight(m_rows->sizeHint().height());
     m_dropdown->move(mapTo(window(), QPoint(0, height() + 2)));
 }
 
