@@ -417,10 +417,11 @@ void NativeCardView::updateGlance(double s)
 
 void NativeCardView::updateCardHeaderTitle()
 {
-    m_headerTitle = CardHeaderTitleSupport::baseTitle(m_card);
+    m_headerTitle = CardHeaderTitleSupport::titleWithState(m_card, m_frozenPreviewVisible);
     const bool firstBlockIsTitle = !m_compact.kinds().isEmpty() && m_compact.kinds().front().is(WritingBlockKind::Type::title);
     m_bodySaysTheName = firstBlockIsTitle || (m_card.kind == CardKind::text && !m_card.body.trimmed().isEmpty());
-    m_glanceTitle = m_headerTitle.trimmed().left(80);
+    // Far out the card shows its name alone; its state is for a closer look.
+    m_glanceTitle = CardHeaderTitleSupport::baseTitle(m_card).trimmed().left(80);
     updateHeaderSlot();
     if (callbacks.windowTitleHandler)
         callbacks.windowTitleHandler(m_headerTitle);
@@ -511,19 +512,29 @@ void NativeCardView::playEntrance(double delay)
     const QPointF home = pos();
     const bool lifts = !reducesMotion;
     setOpacity(0);
-    if (lifts)
+    if (lifts) {
+        // The card comes up from a little below and a little smaller, about its own centre.
         setPos(home + QPointF(0, 6));
+        setTransformOriginPoint(QRectF(QPointF(), m_size).center());
+        QGraphicsItem::setScale(kEntranceScale);
+    }
     QPointer<NativeCardView> self(this);
     QTimer::singleShot(int(delay * 1000), this, [self, home, lifts] {
-        if (!self || !self->scene())
+        if (!self)
             return;
-        for (const QByteArray& property : {QByteArray("opacity"), QByteArray("pos")}) {
-            if (property == "pos" && !lifts)
+        if (!self->scene()) {
+            // Gone from the canvas before its turn: no entrance, and a card that comes back
+            // later is not left shrunk.
+            self->QGraphicsItem::setScale(1);
+            return;
+        }
+        for (const QByteArray& property : {QByteArray("opacity"), QByteArray("pos"), QByteArray("scale")}) {
+            if (property != "opacity" && !lifts)
                 continue;
             auto* animation = new QPropertyAnimation(self, property, self);
             animation->setDuration(180);
-            animation->setEasingCurve(QEasingCurve::OutCubic);
-            animation->setEndValue(property == "opacity" ? QVariant(1.0) : QVariant(home));
+            animation->setEasingCurve(chromeCurve());
+            animation->setEndValue(property == "pos" ? QVariant(home) : QVariant(1.0));
             animation->start(QAbstractAnimation::DeleteWhenStopped);
         }
     });

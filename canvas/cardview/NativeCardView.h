@@ -53,6 +53,8 @@ public:
     // The desktop asks for less motion: entrances only fade and pulses stay still. The
     // application sets it from the desktop's setting.
     static inline bool reducesMotion = false;
+    // How small a card starts its entrance, before it grows to its own size.
+    static constexpr double kEntranceScale = 0.97;
     static constexpr double cornerRadius = 12;
     static constexpr double markRow = 30;
     static constexpr double smallestTickableBox = 14;

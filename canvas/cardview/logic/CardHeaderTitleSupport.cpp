@@ -71,4 +71,22 @@ QString baseTitle(const VelmCard& card)
     return title;
 }
 
+QString titleWithState(const VelmCard& card, bool pausedPagePictureShown)
+{
+    const QString base = baseTitle(card);
+    if (card.linkedSourceIsMissing.value_or(false))
+        return L("%@ · 原内容已删除", base);
+    if (card.linkedSourceCardID)
+        return L("%@ · 跟着原卡", base);
+    if (card.fileIsMissing.value_or(false))
+        return L("%@ · 文件不见了", base);
+    if (card.kind == CardKind::link && pausedPagePictureShown)
+        return L("%@ · 已暂停", base);
+    if (card.isUnplacedFile.value_or(false))
+        return L("%@ · 等你摆放", base);
+    if (card.isExternalFileReference.value_or(false))
+        return L("%@ · 链接到原文件", base);
+    return base;
+}
+
 }  // namespace tivorel::CardHeaderTitleSupport

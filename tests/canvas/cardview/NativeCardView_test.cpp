@@ -1,5 +1,6 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/NativeCardViewTextEdit.h"
+#include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/logic/CardSelectionEdits.h"
 #include "tests/canvas/CanvasTestCards.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -654,11 +656,30 @@ TEST_F(NativeCardViewBehaviour, EntranceLiftsUnlessMotionIsReduced)
         NativeCardView::reducesMotion = false;
         EXPECT_EQ(view->opacity(), 0);
         EXPECT_EQ(view->pos(), reduced ? home : home + QPointF(0, 6));
+        EXPECT_EQ(view->QGraphicsItem::scale(), reduced ? 1.0 : NativeCardView::kEntranceScale);
+        // Grown about its centre, the card's middle stays where it will be.
+        EXPECT_EQ(view->transformOriginPoint(), reduced ? QPointF() : QRectF(QPointF(), view->frame().size()).center());
         EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(view->opacity(), 1.0); }, 2000));
         EXPECT_TRUE(test::waitUntil([&] { return view->pos() == home; }, 2000));
+        EXPECT_TRUE(test::waitUntil([&] { return view->QGraphicsItem::scale() == 1.0; }, 2000));
         EXPECT_EQ(view->opacity(), 1.0);
         EXPECT_EQ(view->pos(), home);
+        EXPECT_EQ(view->QGraphicsItem::scale(), 1.0);
     }
+}
+
+TEST_F(NativeCardViewBehaviour, ACardTakenAwayBeforeItsEntranceStaysAwayAndFullSize)
+{
+    QGraphicsScene scene;
+    auto* view = new NativeCardView(cardOf(CardKind::text, "x"));
+    scene.addItem(view);
+    view->playEntrance(0.01);
+    scene.removeItem(view);
+    std::unique_ptr<NativeCardView> owned(view);
+    EXPECT_TRUE(test::waitUntil([&] { return view->QGraphicsItem::scale() == 1.0; }, 2000))
+        << "a card that comes back later is not left shrunk";
+    EXPECT_EQ(view->scene(), nullptr) << "nothing puts it back";
+    EXPECT_EQ(view->opacity(), 0) << "no fade-in for a card that is not there";
 }
 
 TEST_F(NativeCardViewBehaviour, ArrivalGlowComesAndGoes)
@@ -907,6 +928,22 @@ TEST_F(NativeCardViewBehaviour, HandMovesCloseThePageInTheCardAndStartFromTheRes
     view.resize(CardResizeCorner::bottomRight, QSizeF(20, 10), true);
     EXPECT_FALSE(view.isExpanded());
     EXPECT_EQ(resized, QRectF(100, 50, 320, 210));
+}
+
+TEST_F(NativeCardViewBehaviour, AWebCardSaysItIsPausedOnlyWhileItsPagePictureShows)
+{
+    VelmCard card = cardOf(CardKind::link, QStringLiteral("https://a.example/page"));
+    card.title = QStringLiteral("Site");
+    card.previewIsOpen = true;
+    card.previewSnapshotPath = QStringLiteral("/nowhere/snapshot.png");
+    NativeCardView view(card);
+    const QString paused = CardHeaderTitleSupport::titleWithState(card, true);
+    ASSERT_NE(paused, CardHeaderTitleSupport::baseTitle(card));
+    EXPECT_EQ(view.headerTitle(), paused);
+    EXPECT_EQ(view.glanceTitle(), QStringLiteral("Site")) << "far out the name stands alone";
+
+    view.toggleWebPreview();
+    EXPECT_EQ(view.headerTitle(), CardHeaderTitleSupport::baseTitle(card)) << "the picture is put away";
 }
 
 }  // namespace
