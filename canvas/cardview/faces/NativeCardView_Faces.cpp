@@ -7,12 +7,17 @@
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardLinks.h"
 
+#include <QCache>
 #include <QFileInfo>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 #include <QUrl>
+
+#include <cmath>
 
 namespace tivorel {
 
@@ -29,6 +34,65 @@ QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
 QString elided(const QString& text, const QFont& font, double width)
 {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
+}
+
+// The one-point ring around a card. Stroking it anew for every face drawn costs as much as
+// the rest of a plain face (its many short spans are handed to worker threads), yet cards of
+// one size at one zoom share the same ring; so it is drawn once into a picture in device
+// pixels, for its size, zoom and place within a pixel, and that picture is copied after.
+struct RingKey
+{
+    double width, height, radius, scale, offsetX, offsetY;
+    QRgb colour;
+    bool operator==(const RingKey&) const = default;
+    friend size_t qHash(const RingKey& key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.width, key.height, key.radius, key.scale, key.offsetX, key.offsetY, key.colour);
+    }
+};
+
+void strokeCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
+{
+    p.setPen(QPen(colour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+void drawCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
+{
+    const QPaintDevice* device = p.device();
+    const double ratio = device ? device->devicePixelRatio() : 1.0;
+    const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
+    const double scale = toDevice.m11();
+    // Only a ring drawn upright at one scale both ways is the same picture wherever it lands.
+    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || scale * size.width() > 4096 ||
+        scale * size.height() > 4096) {
+        strokeCardRing(p, size, radius, colour);
+        return;
+    }
+    const double left = std::floor(toDevice.dx());
+    const double top = std::floor(toDevice.dy());
+    const RingKey key{size.width(), size.height(), radius, scale, toDevice.dx() - left, toDevice.dy() - top, colour.rgba()};
+    static QCache<RingKey, QImage> rings(64);
+    QImage* ring = rings.object(key);
+    if (!ring) {
+        // One pixel of room on every side for the edge's antialiasing.
+        ring = new QImage(int(std::ceil(size.width() * scale)) + 3, int(std::ceil(size.height() * scale)) + 3,
+                          QImage::Format_ARGB32_Premultiplied);
+        ring->fill(Qt::transparent);
+        QPainter painter(ring);
+        painter.setRenderHints(p.renderHints());
+        painter.translate(key.offsetX + 1, key.offsetY + 1);
+        painter.scale(scale, scale);
+        strokeCardRing(painter, size, radius, colour);
+        painter.end();
+        rings.insert(key, ring);
+    }
+    p.save();
+    // Device pixels one to one, so the picture is copied, not resampled.
+    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    p.drawImage(QPointF(left - 1, top - 1), *ring);
+    p.restore();
 }
 
 }  // namespace
@@ -111,9 +175,7 @@ void NativeCardView::paintCard(QPainter& p) const
         paintResizeMark(p, layout);
     p.restore();
 
-    p.setPen(QPen(CardTheme::cardBorder(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    drawCardRing(p, m_size, cornerRadius, CardTheme::cardBorder());
     paintMarks(p);
 }
 
