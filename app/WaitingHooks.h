@@ -121,10 +121,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // app's activation; a card that leaves closes its live page or PDF first.
     {"VelmStore::onConnectToSystem", "live web pages and PDF views in cards"},
     {"VelmStore_Deleting::onCardLeaving", "live web pages and PDF views in cards"},
-    // A card's earlier texts, kept before an outside change replaces the text and dropped
-    // when the card is gone for good.
-    {"VelmStore::onKeepEarlierVersion", "card history"},
-    {"VelmStore_PuttingBack::onCardGoneForGood", "card history"},
     // A file found in a canvas folder counts as an arrival that stays unseen.
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
     // A scan's follow-ups: links proposed in the headers of agent-made cards, and creation
@@ -144,7 +140,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore_CardCopying::rewriter", "AI rewriting of passages"},
     {"VelmStore::aiTidied", "AI tidying of notes"},
     {"VelmStore::setBriefingTodoDone", "AI briefings of canvases"},
-    {"VelmStore::cardHistoryWrote", "the history of a card's words"},
     {"VelmStore::arrivedQuietlyAndUnseen", "the Later list and the welcome back"},
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},

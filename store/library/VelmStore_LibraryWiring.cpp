@@ -4,6 +4,9 @@
 
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "app/Localization.h"
+#include "platform/Clock.h"
+#include "store/content/CardHistoryStore.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
@@ -142,8 +145,12 @@ void VelmStore::noteFileArrived(const VelmCard& card)
 
 void VelmStore::keepEarlierVersion(const QUuid& cardID, const QString& text)
 {
-    if (onKeepEarlierVersion)
-        onKeepEarlierVersion(cardID, text);
+    m_cardHistory->keep(text, cardID, CardVersion::Reason::outside, L(QStringLiteral("电脑")), Clock::now());
+}
+
+void VelmStore::forgetCardHistory(const QUuid& cardID)
+{
+    m_cardHistory->forget(cardID);
 }
 
 void VelmStore::updateTextDocument(const QUuid& cardID, const QString& body)
