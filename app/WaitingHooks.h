@@ -123,9 +123,8 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore_Deleting::onCardLeaving", "live web pages and PDF views in cards"},
     // A file found in a canvas folder counts as an arrival that stays unseen.
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
-    // A scan's follow-ups: links proposed in the headers of agent-made cards, and creation
-    // dates mended from the files.
-    {"VelmStore::onAfterFolderScan", "links proposed by outside agents and card birth dates"},
+    // A scan's follow-up: links proposed in the headers of agent-made cards.
+    {"VelmStore::onAfterFolderScan", "links proposed by outside agents"},
     // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
     {"VelmStore_BoardImport::addPanel", "panels on canvases"},
     {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},

@@ -491,6 +491,9 @@ public:
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
     void syncLinkedProjections(const QUuid& sourceID) override;
     void afterFolderScan() override;
+    // Corrects the creation date of every card made from a file to when its thing was really
+    // made (more than a minute earlier), once per card while the store lives.
+    void mendBirthDates();
     void clusterStatesChanged(const std::optional<QUuid>& boardID) override;
     void dropBoardStates(const QUuid& boardID) override;
     int movedToBinCount() const override;
@@ -680,6 +683,7 @@ private:
     std::optional<FirstStepsState> m_firstSteps;
     QList<QUuid> m_deletedOnPhone;
     QSet<QUuid> m_phoneCanvases;
+    QSet<QUuid> m_birthsChecked;
 
     std::optional<QUuid> m_activeBoardID;
     std::optional<QUuid> m_activeCanvasViewID;

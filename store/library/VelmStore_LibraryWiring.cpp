@@ -5,6 +5,7 @@
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "app/Localization.h"
+#include "relations/CardBirth.h"
 #include "platform/Clock.h"
 #include "store/content/CardHistoryStore.h"
 #include "store/content/VelmStore_CardText.h"
@@ -183,8 +184,28 @@ void VelmStore::afterFolderScan()
     // Outside agents read the connections from their own file, whose paths a scan may have
     // changed.
     writeConnectionMirror();
+    mendBirthDates();
     if (onAfterFolderScan)
         onAfterFolderScan();
+}
+
+void VelmStore::mendBirthDates()
+{
+    QList<VelmCard> cards = m_cards;
+    bool changed = false;
+    for (VelmCard& card : cards) {
+        if (!card.filePath || m_birthsChecked.contains(card.id))
+            continue;
+        m_birthsChecked.insert(card.id);
+        const auto born = CardBirth::of(*card.filePath,
+                                        card.kind == CardKind::text ? std::optional<QString>(card.body) : std::nullopt);
+        if (born && *born < card.createdAt - 60) {
+            card.createdAt = *born;
+            changed = true;
+        }
+    }
+    if (changed)
+        setCards(cards);
 }
 
 void VelmStore::clusterStatesChanged(const std::optional<QUuid>& boardID)
