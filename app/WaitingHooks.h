@@ -118,15 +118,10 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // app's activation; a card that leaves closes its live page or PDF first.
     {"VelmStore::onConnectToSystem", "live web pages and PDF views in cards"},
     {"VelmStore_Deleting::onCardLeaving", "live web pages and PDF views in cards"},
-    // A card's earlier texts, kept before an outside change replaces the text and dropped
-    // when the card is gone for good.
-    {"VelmStore::onKeepEarlierVersion", "card history"},
-    {"VelmStore_PuttingBack::onCardGoneForGood", "card history"},
     // A file found in a canvas folder counts as an arrival that stays unseen.
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
-    // A scan's follow-ups: links proposed in the headers of agent-made cards, and creation
-    // dates mended from the files.
-    {"VelmStore::onAfterFolderScan", "links proposed by outside agents and card birth dates"},
+    // A scan's follow-up: links proposed in the headers of agent-made cards.
+    {"VelmStore::onAfterFolderScan", "links proposed by outside agents"},
     // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
     {"VelmStore_BoardImport::addPanel", "panels on canvases"},
     {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},
@@ -141,7 +136,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore_CardCopying::rewriter", "AI rewriting of passages"},
     {"VelmStore::aiTidied", "AI tidying of notes"},
     {"VelmStore::setBriefingTodoDone", "AI briefings of canvases"},
-    {"VelmStore::cardHistoryWrote", "the history of a card's words"},
     {"VelmStore::arrivedQuietlyAndUnseen", "the Later list and the welcome back"},
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},

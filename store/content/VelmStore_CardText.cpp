@@ -137,6 +137,9 @@ void VelmStore_CardText::update(VelmCard card)
         card.editedAt = Clock::now();
     card.floatFrame = stored.floatFrame;
     const bool bodyChanged = stored.body != card.body;
+    // Typing in a card on the canvas arrives here.
+    if (bodyChanged && card.kind == CardKind::text)
+        m_store.cardHistoryWrote(card.id, stored.body, card.body);
     QList<VelmCard> cards = m_store.cards();
     cards[index] = card;
     m_store.setCards(cards);

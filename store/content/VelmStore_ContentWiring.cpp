@@ -6,6 +6,7 @@
 #include "store/core/VelmStore.h"
 
 #include "app/Localization.h"
+#include "store/content/CardHistoryStore.h"
 #include "store/content/CardTextMeasures.h"
 #include "store/content/VelmStore_ContentFeatures.h"
 #include "store/core/DefaultCardColors.h"
@@ -229,8 +230,9 @@ void VelmStore::noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid
     setBoards(boards);
 }
 
-void VelmStore::cardHistoryWrote(const QUuid&, const QString&, const QString&)
+void VelmStore::cardHistoryWrote(const QUuid& id, const QString& before, const QString& now)
 {
+    m_cardHistory->wrote(id, before, now);
 }
 
 bool VelmStore::isAIWorkspace(const std::optional<QUuid>& boardID) const

@@ -8,6 +8,7 @@
 #include "store/core/UndoManager.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/core/VelmStore_Relations.h"
+#include "store/content/CardHistoryStore.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/core/VelmStore_VisibleCards.h"
 #include "store/files/VelmStore_CanvasIntake.h"
@@ -100,6 +101,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_activeCanvas(std::make_unique<VelmStore_ActiveCanvas>(*this))
     , m_previewHousekeeping(std::make_unique<VelmStore_PreviewHousekeeping>(*this))
     , m_relationOps(std::make_unique<VelmStore_Relations>(*this))
+    , m_cardHistory(std::make_unique<CardHistoryStore>(dataPath(QStringLiteral("CardHistory"))))
     , m_visibleCards(std::make_unique<VelmStore_VisibleCards>(*this))
     , m_previewState(std::make_unique<PreviewState>(*this))
     , m_updateCheck(std::make_unique<UpdateCheck>(*this))
@@ -110,6 +112,9 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {
     m_undoManager->setRegistrationSuppressed([this] { return m_agentWriteDepth > 0; });
+    m_cardHistory->onWriteFailed = [this](const QString& path, bool couldNotKeepUnreadable) {
+        reportWriteFailure(path, couldNotKeepUnreadable);
+    };
     connect(m_undoManager.get(), &UndoManager::stateChanged, this, [this] {
         ++m_undoStateRevision;
         emit undoStateRevisionChanged();
@@ -798,6 +803,9 @@ void VelmStore::flushPersistence()
         onPersistenceFlush();
     run(FlushStep::readingPositions);
     run(FlushStep::pendingTextWrites);
+    // A typing burst still open keeps its last text, so quitting never loses what was typed
+    // since the text before the burst.
+    m_cardHistory->settleAll();
     saveCardsNow();
     saveBoards();
     saveViewStates();

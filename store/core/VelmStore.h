@@ -51,6 +51,7 @@ class VelmStore_Services;
 class VelmStore_Startup;
 class VelmStore_Library;
 class VelmStore_Relations;
+class CardHistoryStore;
 class VelmStore_DroppedFiles;
 class VelmStore_CanvasIntake;
 class VelmStore_Capture;
@@ -144,6 +145,8 @@ public:
     VelmStore_Services* services() { return m_services.get(); }
     // Connections between cards: connecting, labelling, removing, the lists a canvas draws.
     VelmStore_Relations& relationOps() { return *m_relationOps; }
+    // Earlier texts of every text card, one small file per card under CardHistory.
+    CardHistoryStore& cardHistory() { return *m_cardHistory; }
     // The cards of the canvas on screen that pass the search filters, and the search caches.
     VelmStore_VisibleCards& visibleCardFeature() { return *m_visibleCards; }
     const QList<VelmCard>& visibleCards();
@@ -490,9 +493,13 @@ public:
     void setDefaultLibraryAdoptedAt(std::optional<Timestamp> at) override;
     void noteFileArrived(const VelmCard& card) override;
     void keepEarlierVersion(const QUuid& cardID, const QString& text) override;
+    void forgetCardHistory(const QUuid& cardID) override;
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
     void syncLinkedProjections(const QUuid& sourceID) override;
     void afterFolderScan() override;
+    // Corrects the creation date of every card made from a file to when its thing was really
+    // made (more than a minute earlier), once per card while the store lives.
+    void mendBirthDates();
     void clusterStatesChanged(const std::optional<QUuid>& boardID) override;
     void dropBoardStates(const QUuid& boardID) override;
     int movedToBinCount() const override;
@@ -503,10 +510,9 @@ public:
     QString boardInsightsFilePath() const override { return boardInsightsURL(); }
     QString relationsFilePath() const override { return relationsURL(); }
     bool restoreRelations(const QString& path) override;
-    // Hooks of other features the library calls: a file that became a card, an earlier text
-    // kept in a card's history, the follow-ups of a scan.
+    // Hooks of other features the library calls: a file that became a card, the follow-ups
+    // of a scan.
     std::function<void(const VelmCard&)> onFileArrived;
-    std::function<void(const QUuid&, const QString&)> onKeepEarlierVersion;
     std::function<void()> onAfterFolderScan;
 
 signals:
@@ -650,6 +656,7 @@ private:
     std::unique_ptr<VelmStore_PreviewHousekeeping> m_previewHousekeeping;
     std::unique_ptr<VelmStore_Services> m_services;
     std::unique_ptr<VelmStore_Relations> m_relationOps;
+    std::unique_ptr<CardHistoryStore> m_cardHistory;
     std::unique_ptr<VelmStore_VisibleCards> m_visibleCards;
     std::unique_ptr<PreviewState> m_previewState;
     std::unique_ptr<UpdateCheck> m_updateCheck;
@@ -684,6 +691,7 @@ private:
     std::optional<FirstStepsState> m_firstSteps;
     QList<QUuid> m_deletedOnPhone;
     QSet<QUuid> m_phoneCanvases;
+    QSet<QUuid> m_birthsChecked;
 
     std::optional<QUuid> m_activeBoardID;
     std::optional<QUuid> m_activeCanvasViewID;

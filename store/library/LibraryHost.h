@@ -105,6 +105,8 @@ public:
     virtual void noteFileArrived(const VelmCard& card) = 0;
     // The earlier text of a card, kept in its version history before an outside change.
     virtual void keepEarlierVersion(const QUuid& cardID, const QString& text) = 0;
+    // A card removed for good takes its version history with it.
+    virtual void forgetCardHistory(const QUuid& cardID) = 0;
     // Puts a text back into a card as an edit made here, which schedules its file write.
     virtual void updateTextDocument(const QUuid& cardID, const QString& body) = 0;
     // Brings the cards that follow blocks of a text card up to date with it, or marks them

@@ -5,6 +5,10 @@
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/capture/VelmStore_PourIn.h"
+#include "app/Localization.h"
+#include "relations/CardBirth.h"
+#include "platform/Clock.h"
+#include "store/content/CardHistoryStore.h"
 #include "store/content/VelmStore_CardText.h"
 #include "store/content/VelmStore_Projections.h"
 #include "store/core/Preferences.h"
@@ -144,8 +148,12 @@ void VelmStore::noteFileArrived(const VelmCard& card)
 
 void VelmStore::keepEarlierVersion(const QUuid& cardID, const QString& text)
 {
-    if (onKeepEarlierVersion)
-        onKeepEarlierVersion(cardID, text);
+    m_cardHistory->keep(text, cardID, CardVersion::Reason::outside, L(QStringLiteral("电脑")), Clock::now());
+}
+
+void VelmStore::forgetCardHistory(const QUuid& cardID)
+{
+    m_cardHistory->forget(cardID);
 }
 
 void VelmStore::updateTextDocument(const QUuid& cardID, const QString& body)
@@ -178,8 +186,28 @@ void VelmStore::afterFolderScan()
     // Outside agents read the connections from their own file, whose paths a scan may have
     // changed.
     writeConnectionMirror();
+    mendBirthDates();
     if (onAfterFolderScan)
         onAfterFolderScan();
+}
+
+void VelmStore::mendBirthDates()
+{
+    QList<VelmCard> cards = m_cards;
+    bool changed = false;
+    for (VelmCard& card : cards) {
+        if (!card.filePath || m_birthsChecked.contains(card.id))
+            continue;
+        m_birthsChecked.insert(card.id);
+        const auto born = CardBirth::of(*card.filePath,
+                                        card.kind == CardKind::text ? std::optional<QString>(card.body) : std::nullopt);
+        if (born && *born < card.createdAt - 60) {
+            card.createdAt = *born;
+            changed = true;
+        }
+    }
+    if (changed)
+        setCards(cards);
 }
 
 void VelmStore::clusterStatesChanged(const std::optional<QUuid>& boardID)

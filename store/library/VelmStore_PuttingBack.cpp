@@ -174,8 +174,7 @@ void VelmStore_PuttingBack::emptyTrash(const std::optional<QSet<QUuid>>& ids)
     QStringList files;
     for (const VelmCard& card : std::as_const(gone)) {
         m_library.recentlyDeleted().trash().take(card.id);
-        if (onCardGoneForGood)
-            onCardGoneForGood(card.id);
+        m_library.host().forgetCardHistory(card.id);
         // Only the library's own files go to the system trash: a file outside it (a reference,
         // or the person's folder shown by a canvas) is not ours to recycle.
         const auto& root = m_library.libraryRoot();

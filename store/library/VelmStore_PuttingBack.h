@@ -21,8 +21,6 @@ public:
     // Moves one file to the system trash; false when it could not. Tests put a stand-in here
     // so they never reach the person's real trash.
     std::function<bool(const QString& path)> recycle;
-    // A card removed for good: forget its history, close its web page and PDF.
-    std::function<void(const QUuid& cardID)> onCardGoneForGood;
 
     void restoreFromTrash(const QUuid& id);
     void restoreSelectedFromTrash();

@@ -277,11 +277,8 @@ TEST(WaitingHooks, EveryStoreHookIsSetByTheAppOrWaiting)
         {QStringLiteral("VelmStore::confirmMovingToTrash"), bool(store.confirmMovingToTrash)},
         {QStringLiteral("VelmStore::onPersistenceFlush"), bool(store.onPersistenceFlush)},
         {QStringLiteral("VelmStore::onFileArrived"), bool(store.onFileArrived)},
-        {QStringLiteral("VelmStore::onKeepEarlierVersion"), bool(store.onKeepEarlierVersion)},
         {QStringLiteral("VelmStore::onAfterFolderScan"), bool(store.onAfterFolderScan)},
         {QStringLiteral("VelmStore_Deleting::onCardLeaving"), bool(store.library().deleting().onCardLeaving)},
-        {QStringLiteral("VelmStore_PuttingBack::onCardGoneForGood"),
-         bool(store.library().puttingBack().onCardGoneForGood)},
     };
 
     // The table above covers every closure field the store declares, and those of the two

@@ -44,6 +44,18 @@ TEST_F(CardTextTest, IdsFollowTheLineCountAndOnlyRealEditsReachHistory)
     EXPECT_EQ(store.historyWrites.size(), 1);
 }
 
+TEST_F(CardTextTest, TypingOnTheCanvasReachesHistory)
+{
+    const QUuid id = store.addNote(QStringLiteral("a"));
+    VelmCard card = store.card(id);
+    card.width += 10;
+    store.cardText().update(card);
+    EXPECT_TRUE(store.historyWrites.isEmpty());
+    card.body = QStringLiteral("ab");
+    store.cardText().update(card);
+    EXPECT_EQ(store.historyWrites, QList<QUuid>{id});
+}
+
 TEST_F(CardTextTest, OtherKindsTakeNoBody)
 {
     VelmCard link{.kind = CardKind::link, .body = QStringLiteral("https://a.example")};

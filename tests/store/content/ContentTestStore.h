@@ -198,6 +198,7 @@ public:
     void setDefaultLibraryAdoptedAt(std::optional<Timestamp>) override {}
     void noteFileArrived(const VelmCard&) override {}
     void keepEarlierVersion(const QUuid&, const QString&) override {}
+    void forgetCardHistory(const QUuid&) override {}
     void updateTextDocument(const QUuid& cardID, const QString& body) override
     {
         m_features.text.updateTextDocument(cardID, body, std::nullopt, true);

@@ -58,6 +58,30 @@ TEST(LibraryStore, TheStorePublishesTheLibraryRoot)
     EXPECT_EQ(app.store.libraryRootURL(), app.store.library().libraryRoot());
 }
 
+// A card made from a file takes the date its thing was really made, once per card.
+TEST(LibraryStore, BirthDatesAreMendedFromTheFilesOnce)
+{
+    StoreOnLibrary app;
+    const VelmCard close = app.addNote(QStringLiteral("Close"));
+    const VelmCard older = app.addNote(QStringLiteral("Older"));
+    const auto modify = [](const VelmCard& card, Timestamp at) {
+        QFile file(*card.filePath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(toDateTime(at), QFileDevice::FileModificationTime));
+    };
+    // Within a minute of the card's date is the same moment; more than a minute earlier is not.
+    modify(close, close.createdAt - 30);
+    modify(older, older.createdAt - 61);
+    app.store.mendBirthDates();
+    EXPECT_EQ(app.store.card(close.id)->createdAt, close.createdAt);
+    EXPECT_DOUBLE_EQ(app.store.card(older.id)->createdAt, older.createdAt - 61);
+
+    // Each card is looked at once while the store lives.
+    modify(close, close.createdAt - 3600);
+    app.store.mendBirthDates();
+    EXPECT_EQ(app.store.card(close.id)->createdAt, close.createdAt);
+}
+
 TEST(LibraryStore, DeletePutBackAndEmptyRecentlyDeleted)
 {
     StoreOnLibrary app;

@@ -125,6 +125,7 @@ public:
     }
     void noteFileArrived(const VelmCard& card) override { arrivals << card.id; }
     void keepEarlierVersion(const QUuid& cardID, const QString& text) override { versions.insert(cardID, text); }
+    void forgetCardHistory(const QUuid& cardID) override { forgottenHistories << cardID; }
     void updateTextDocument(const QUuid& cardID, const QString& body) override;
     void syncLinkedProjections(const QUuid& sourceID) override { projectionSyncs << sourceID; }
     void afterFolderScan() override { ++scans; }
@@ -154,6 +155,7 @@ public:
     QStringList notices;
     QList<QUuid> arrivals;
     QHash<QUuid, QString> versions;
+    QList<QUuid> forgottenHistories;
     int cardsAssignments = 0;
     int boardsAssignments = 0;
     int scans = 0;
