@@ -333,6 +333,9 @@ void NativeCardView::setSearchStanding(SearchStanding standing)
 
 void NativeCardView::setSyncMark(std::optional<SyncMark> mark)
 {
+    // Every sync pass sets the mark of every card; only a change may redraw the cached face.
+    if (m_syncMark == mark)
+        return;
     m_syncMark = mark;
     invalidateFace();
 }

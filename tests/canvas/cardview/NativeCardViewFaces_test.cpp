@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -753,6 +754,27 @@ TEST_F(NativeCardViewFaces, RingFollowsPickingAndDroppingAndTheCardsSize)
     const QImage grown = renderWithRing(view, 1.0);
     EXPECT_GT(grown.pixelColor(kMargin + 400, kMargin + 200).alpha(), 0) << "right of the grown card";
     EXPECT_GT(grown.pixelColor(kMargin + 200, kMargin + 250).alpha(), 0) << "below the grown card";
+}
+
+// Every pass over the canvas sets each card's phone mark; a mark that stays the same must not
+// redraw the card's cached face, or every frame redraws every card.
+TEST_F(NativeCardViewFaces, AnUnchangedPhoneMarkLeavesTheFaceAlone)
+{
+    auto* view = new NativeCardView(make(CardKind::text, "words", [](auto&) {}));
+    QGraphicsScene scene;
+    scene.addItem(view);
+    QCoreApplication::processEvents();
+    int redraws = 0;
+    QObject::connect(&scene, &QGraphicsScene::changed, [&](const QList<QRectF>& regions) { redraws += regions.isEmpty() ? 0 : 1; });
+    view->setSyncMark(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 0) << "no mark before, none now";
+    view->setSyncMark(NativeCardView::SyncMark::onPhone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 1) << "a new mark is drawn";
+    view->setSyncMark(NativeCardView::SyncMark::onPhone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 1);
 }
 
 // Thousands of picked cards of one size share one drawn ring.
