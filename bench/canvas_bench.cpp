@@ -153,15 +153,18 @@ BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void layOut();
 
-// One step of a selection sweep across 5,000 cards, all on screen at 0.1: the pointer moves,
-// the marquee follows, the store selects what it touches, and the canvas's update pass marks
-// the selected cards. The sweep alternates between two rectangles a row and a column apart, so
-// every step changes the selection (about 2,200 cards picked). The canvas is shown to start
-// the sweep on empty canvas, then hidden: drawing the frame is measured by the frame
-// benchmarks below.
+// One step of a selection sweep across 5,000 cards and the frame that shows it: the pointer
+// moves, the marquee follows, the store selects what it touches, the canvas's update pass marks
+// the selected cards, and the view is drawn into an image, as the screen would draw it. The
+// argument is the magnification in hundredths: at 0.1 every card is on screen as a glance plate
+// (about 2,200 picked per step); at 0.3 cards show their faces and their selection rings. The
+// sweep alternates between two rectangles a row and a column apart, so every step changes the
+// selection. The canvas is shown to start the sweep on empty canvas, then hidden, so that only
+// the drawing here is measured.
 void BM_MarqueeSweep5000(benchmark::State& state)
 {
     app();
+    const double magnification = double(state.range(0)) / 100;
     QTemporaryDir storage;
     VelmStore store(storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
     store.finishRestoringPersistence();
@@ -173,13 +176,14 @@ void BM_MarqueeSweep5000(benchmark::State& state)
     layOut();
     canvas.setModel(&model);
     NativeCanvasScrollView& scroll = *canvas.scrollView();
-    // The grid's top left corner in the view's top left, with empty canvas to start from.
+    // The grid's top left corner near the view's top left, with empty canvas to start from.
     const auto settle = [&] {
         for (int i = 0; i < 200 && (i < 3 || canvas.document()->buildingIsScheduled()); ++i)
             QCoreApplication::processEvents();
     };
     settle();
-    scroll.setMagnificationCentred(0.1, NativeCanvasGeometry::toDocument({-2200, -1750}));
+    scroll.setMagnificationCentred(
+        magnification, NativeCanvasGeometry::toDocument({-9400 + 720 / magnification, -6250 + 450 / magnification}));
     scroll.publishViewport();
     settle();
     NativeCanvasController& controller = scroll.controller();
@@ -198,19 +202,26 @@ void BM_MarqueeSweep5000(benchmark::State& state)
         state.SkipWithError("the sweep did not start on empty canvas");
         return;
     }
-    // What is measured is the work of a step; drawing the frame is the frame benchmarks' part.
     canvas.hide();
+    QImage frame(scroll.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    // The first frame draws every face once; the sweep's frames follow it.
+    {
+        QPainter p(&frame);
+        scroll.render(&p);
+    }
     int step = 0;
     for (auto _ : state) {
         ++step;
         send(QEvent::MouseMove, step % 2 ? QPointF(1300, 820) : QPointF(1274, 803));
         QCoreApplication::processEvents();
+        QPainter p(&frame);
+        scroll.render(&p);
     }
     state.counters["picked"] = double(store.multiSelection().size());
     state.counters["views"] = double(canvas.document()->cardViews().size());
     send(QEvent::MouseButtonRelease, QPointF(1300, 820));
 }
-BENCHMARK(BM_MarqueeSweep5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarqueeSweep5000)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // A view that is never shown lays out its viewport only when its posted events run; until then
 // frames would be drawn from a smaller viewport, scaled up.

@@ -4,6 +4,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
+#include "canvas/decorations/CardSelectionRing.h"
 #include "store/files/DocumentTextExtractor.h"
 #include "writing/document/WritingDocument.h"
 
@@ -54,6 +55,7 @@ void NativeCardView::setFrame(const QRectF& frame)
         prepareGeometryChange();
         m_size = frame.size();
         invalidateFace();
+        refreshSelectionRing();
     }
     setPos(frame.topLeft());
     placeInPlaceEditor();
@@ -285,6 +287,7 @@ void NativeCardView::setActive(bool active)
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
     updateHoverChrome();
     invalidateFace();
+    refreshSelectionRing();
 }
 
 void NativeCardView::setExpanded(bool expanded)
@@ -328,7 +331,18 @@ void NativeCardView::setMultiSelected(bool selected)
         return;
     m_isMultiSelected = selected;
     updateHoverChrome();
-    update();
+    refreshSelectionRing();
+}
+
+void NativeCardView::refreshSelectionRing()
+{
+    const bool shown = (m_isMultiSelected || m_isActive) && !m_isGlancing;
+    if (!m_selectionRing && !shown)
+        return;
+    if (!m_selectionRing)
+        m_selectionRing = new CardSelectionRing(this);
+    m_selectionRing->place(m_size, selectionOutline(scale()), cornerRadius);
+    m_selectionRing->setVisible(shown);
 }
 
 void NativeCardView::setSearchStanding(SearchStanding standing)
@@ -339,6 +353,9 @@ void NativeCardView::setSearchStanding(SearchStanding standing)
 
 void NativeCardView::setSyncMark(std::optional<SyncMark> mark)
 {
+    // Every sync pass sets the mark of every card; only a change may redraw the cached face.
+    if (m_syncMark == mark)
+        return;
     m_syncMark = mark;
     invalidateFace();
 }
@@ -407,9 +424,12 @@ bool NativeCardView::mayGlance() const
 void NativeCardView::updateGlance(double s)
 {
     const bool glancing = nextGlancing(mayGlance(), m_isGlancing, s);
-    if (glancing == m_isGlancing)
+    if (glancing == m_isGlancing) {
+        refreshSelectionRing();  // its outline keeps its width on screen
         return;
+    }
     m_isGlancing = glancing;
+    refreshSelectionRing();
     if (!glancing && callbacks.onGlanceHover)
         callbacks.onGlanceHover(m_card.id, false);
     invalidateFace();

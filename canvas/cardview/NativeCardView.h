@@ -36,6 +36,7 @@ class QStyleOptionGraphicsItem;
 
 namespace tivorel {
 
+class CardSelectionRing;
 class NativeCardViewTextEdit;
 
 // The view of one card on the canvas. It draws its resting face itself (cached per device
@@ -348,6 +349,8 @@ private:
     void updateHeaderSlot();
     void refreshStatusLine();
     void invalidateFace();
+    // Shows the accent ring while the card is selected or active and drawn with its face.
+    void refreshSelectionRing();
     void colourAddRowField();
     void endDrag();
     void placeInPlaceEditor();
@@ -404,6 +407,7 @@ private:
     bool m_isExpanded = false;
     std::optional<QRectF> m_frameBeforeExpanded;
     bool m_isMultiSelected = false;
+    CardSelectionRing* m_selectionRing = nullptr;  // made the first time the card is picked
     bool m_isLeaving = false;
     bool m_isGlancing = false;
     bool m_isRenaming = false;

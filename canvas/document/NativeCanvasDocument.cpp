@@ -492,6 +492,7 @@ void NativeCanvasDocument::activateCard(const std::optional<QUuid>& id)
         raiseCard(*id);
     else if (QGraphicsItem* focus = focusItem())
         focus->clearFocus();
+    scheduleWarm(id);
     refreshConnections();
 }
 
@@ -561,8 +562,10 @@ void NativeCanvasDocument::updateViewport(const QRectF& viewport, double magnifi
             hideGlanceLabel(true);
     }
     // The first report only sets the viewport; every later different one counts as movement.
-    if (m_lastViewport && *m_lastViewport != viewport)
+    if (m_lastViewport && *m_lastViewport != viewport) {
         m_lastMovedAt = clock();
+        dropWarmEditor();
+    }
     m_lastViewport = viewport;
     if (m_surface.setGridMagnification(magnification))
         update();

@@ -156,6 +156,12 @@ public:
     // Activation and hit testing.
     void activateCard(const std::optional<QUuid>& id);
     std::optional<QUuid> activeCardID() const { return m_activeCardID; }
+    // Making the active note ready to open: a short pause after it becomes active (and once the
+    // canvas rests) its page editor is built and loaded ahead. Dropped on the next activation and
+    // when the canvas moves.
+    void scheduleWarm(const std::optional<QUuid>& id, int attempt = 0);
+    void dropWarmEditor();
+    std::optional<QUuid> warmedID() const { return m_warmedID; }
     // The front-most visible card at a document point; a card fading out is looked through.
     NativeCardView* cardUnder(QPointF documentPoint) const;
 
@@ -396,6 +402,9 @@ private:
     bool m_notesAreHeld = false;
     bool m_spaceThatOpenedIsHeld = false;
     QTimer* m_releaseNotes = nullptr;
+    void warmUp(const QUuid& id, int attempt);
+    QTimer* m_warmTask = nullptr;
+    std::optional<QUuid> m_warmedID;
     QPointer<QWidget> m_sourcePopover;
     QPointer<QWidget> m_conflictPopover;
     QPointer<QWidget> m_outsideEditPopover;

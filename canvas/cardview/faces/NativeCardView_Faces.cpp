@@ -115,14 +115,7 @@ void NativeCardView::paintCard(QPainter& p) const
     QPainterPath shape;
     shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
 
-    if ((m_isMultiSelected || m_isActive) && !m_isGlancing) {
-        const double outline = selectionOutline(scale());
-        p.setPen(QPen(CardTheme::accent(), outline));
-        p.setBrush(Qt::NoBrush);
-        const double half = outline / 2;
-        p.drawRoundedRect(bounds.adjusted(-half, -half, half, half), cornerRadius + half, cornerRadius + half);
-    }
-
+    // The selection ring is an item of its own behind the card (CardSelectionRing).
     p.save();
     p.setClipPath(shape);
     if (m_isGlancing) {

@@ -1,9 +1,11 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
+#include "canvas/decorations/CardSelectionRing.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -682,13 +684,112 @@ TEST_F(NativeCardViewFaces, FarZoomLabelIsNotCutAtTheBottom)
     }
 }
 
+// Draws the card with the items drawn along with it (its selection ring), as the canvas would,
+// at a zoom into a transparent picture with a margin around it.
+QImage renderWithRing(NativeCardView& view, double zoom)
+{
+    view.scaleProvider = [zoom] { return zoom; };
+    view.updateGlance(zoom);
+    QGraphicsScene scene;
+    scene.addItem(&view);
+    const QSize size(int(view.frame().width() * zoom) + 2 * kMargin, int(view.frame().height() * zoom) + 2 * kMargin);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QRectF source(view.frame().topLeft() - QPointF(kMargin, kMargin) / zoom, QSizeF(size) / zoom);
+    scene.render(&painter, QRectF(image.rect()), source);
+    painter.end();
+    scene.removeItem(&view);
+    return image;
+}
+
 TEST_F(NativeCardViewFaces, SelectedCardDrawsItsRingOutsideTheFrame)
 {
     NativeCardView view(make(CardKind::text, "x", [](auto&) {}));
     view.setMultiSelected(true);
-    const QImage image = render(view, 1.0);
+    const QImage image = renderWithRing(view, 1.0);
     EXPECT_GT(image.pixelColor(kMargin - 1, kMargin + 100).alpha(), 0) << "ring just outside the left edge";
     EXPECT_EQ(image.pixelColor(kMargin - 4, kMargin + 100).alpha(), 0);
+    EXPECT_EQ(render(view, 1.0).pixelColor(kMargin - 1, kMargin + 100).alpha(), 0)
+        << "the card's own face, kept in its cache, holds no ring";
+}
+
+// The ring shows around a card that is picked or active, and only while the card shows its face:
+// a far plate has no room for it.
+TEST_F(NativeCardViewFaces, RingShowsWhilePickedOrActiveAndNotGlancing)
+{
+    struct Case
+    {
+        const char* name;
+        bool picked;
+        bool active;
+        double zoom;
+        bool ringShown;
+    };
+    const Case cases[] = {
+        {"picked", true, false, 1.0, true},
+        {"active", false, true, 1.0, true},
+        {"neither", false, false, 1.0, false},
+        {"picked, far away", true, false, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeCardView view(make(CardKind::text, "words", [](auto&) {}));
+        view.setMultiSelected(c.picked);
+        view.setActive(c.active);
+        const QImage image = renderWithRing(view, c.zoom);
+        const int left = kMargin - 2;  // within the ring, clear of the card's own edge
+        EXPECT_EQ(image.pixelColor(left, kMargin + int(100 * c.zoom)).alpha() > 0, c.ringShown);
+    }
+}
+
+TEST_F(NativeCardViewFaces, RingFollowsPickingAndDroppingAndTheCardsSize)
+{
+    NativeCardView view(make(CardKind::text, "words", [](auto&) {}));
+    view.setMultiSelected(true);
+    view.setMultiSelected(false);
+    EXPECT_EQ(renderWithRing(view, 1.0).pixelColor(kMargin - 1, kMargin + 100).alpha(), 0) << "dropped";
+    view.setMultiSelected(true);
+    VelmCard grownCard = view.card();
+    grownCard.width = 400;
+    grownCard.height = 250;
+    view.sync(grownCard);
+    const QImage grown = renderWithRing(view, 1.0);
+    EXPECT_GT(grown.pixelColor(kMargin + 400, kMargin + 200).alpha(), 0) << "right of the grown card";
+    EXPECT_GT(grown.pixelColor(kMargin + 200, kMargin + 250).alpha(), 0) << "below the grown card";
+}
+
+// Every pass over the canvas sets each card's phone mark; a mark that stays the same must not
+// redraw the card's cached face, or every frame redraws every card.
+TEST_F(NativeCardViewFaces, AnUnchangedPhoneMarkLeavesTheFaceAlone)
+{
+    auto* view = new NativeCardView(make(CardKind::text, "words", [](auto&) {}));
+    QGraphicsScene scene;
+    scene.addItem(view);
+    QCoreApplication::processEvents();
+    int redraws = 0;
+    QObject::connect(&scene, &QGraphicsScene::changed, [&](const QList<QRectF>& regions) { redraws += regions.isEmpty() ? 0 : 1; });
+    view->setSyncMark(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 0) << "no mark before, none now";
+    view->setSyncMark(NativeCardView::SyncMark::onPhone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 1) << "a new mark is drawn";
+    view->setSyncMark(NativeCardView::SyncMark::onPhone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redraws, 1);
+}
+
+// Thousands of picked cards of one size share one drawn ring.
+TEST_F(NativeCardViewFaces, RingsOfOneSizeShareOnePicture)
+{
+    const QColor accent = CardTheme::accent();
+    const QPixmap first = CardSelectionRing::picture(QSize(26, 17), 2, 1.2, 1.0, accent);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(CardSelectionRing::picture(QSize(26, 17), 2, 1.2, 1.0, accent).cacheKey(), first.cacheKey());
+    EXPECT_NE(CardSelectionRing::picture(QSize(27, 17), 2, 1.2, 1.0, accent).cacheKey(), first.cacheKey());
+    EXPECT_TRUE(CardSelectionRing::picture(QSize(3000, 2000), 2, 12, 1.0, accent).isNull())
+        << "a ring too large to keep is stroked each time";
 }
 
 }  // namespace
