@@ -2,6 +2,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "tests/canvas/CanvasTestCards.h"
 #include "tests/canvas/model/NativeCanvasFakeModel.h"
 #include "tests/support/WaitUntil.h"
 
