@@ -393,9 +393,13 @@ TEST_F(AppEndToEndSidebar, HideSidebarHidesItAndCardsDragsFindItsRows)
     EXPECT_FALSE(dropRowAt(row(std::nullopt)->mapToGlobal(row(std::nullopt)->rect().center())));
 
     toggle->trigger();
+    EXPECT_FALSE(app->window().sidebarShown());
+    // Hidden, it peeks in from the edge until the pointer leaves it; once gone it takes no cards.
+    app->window().setSidebarPeeking(false);
     EXPECT_FALSE(sidebar()->isVisible());
     EXPECT_FALSE(dropRowAt(otherCentre)) << "a hidden sidebar takes no cards";
     toggle->trigger();
+    EXPECT_TRUE(app->window().sidebarShown());
     EXPECT_TRUE(sidebar()->isVisible());
 }
 
