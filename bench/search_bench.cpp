@@ -57,8 +57,8 @@ struct SearchLibrary
         }
         store->setCards(cards);
         matches = std::make_unique<VelmStore_SearchMatches>(*store);
-        // Each card's searchable text is made once per card list and kept; a person's first
-        // search after a change pays for it, every keystroke after it does not.
+        // Each card's searchable text is made once and kept while the card stays the same; the
+        // first search pays for all of it, later ones only for the cards that changed.
         store->setQuery(QStringLiteral("warm"));
         matches->matchesOnOtherCanvases();
         matches->matchesOnThisCanvas();
@@ -94,20 +94,30 @@ void BM_SearchNewCommonText(benchmark::State& state)
 BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The first search after the card list changed also lays out the library's text once.
-void BM_SearchAfterACardChanged(benchmark::State& state)
+// The first search after one card changed: only that card's text is made again.
+void searchAfterACardChanged(benchmark::State& state, const QString& text)
 {
     SearchLibrary library(int(state.range(0)));
+    int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VelmCard card = library.store->cards().first();
+        VelmCard card = library.store->cards()[(i++ * 997) % library.store->cards().size()];
         card.title += QLatin1Char('.');
         library.store->setCard(card);
         state.ResumeTiming();
-        library.search(QStringLiteral("lighthouse"));
+        library.search(text);
     }
 }
+void BM_SearchAfterACardChanged(benchmark::State& state)
+{
+    searchAfterACardChanged(state, QStringLiteral("lighthouse"));
+}
+void BM_SearchCommonTextAfterACardChanged(benchmark::State& state)
+{
+    searchAfterACardChanged(state, QStringLiteral("harbour"));
+}
 BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCommonTextAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Typing on: "har" then "harb", narrowed from the cards "har" found.
 void BM_SearchTypingOn(benchmark::State& state)

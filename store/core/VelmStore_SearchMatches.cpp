@@ -34,20 +34,49 @@ const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 {
     if (m_index.revision == m_store.cardsRevision())
         return m_index;
-    Index fresh;
-    fresh.revision = m_store.cardsRevision();
     VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     const QList<VelmCard>& cards = m_store.cards();
-    fresh.loweredEnds.reserve(cards.size());
-    fresh.squeezedEnds.reserve(cards.size());
-    for (const VelmCard& card : cards) {
-        const CardSearchQuery::Searchable& text = visible.searchableText(card);
-        fresh.lowered += text.lowered.toUtf8();
-        fresh.lowered += '\0';
-        fresh.loweredEnds << fresh.lowered.size();
-        fresh.squeezedLowered += text.squeezedLowered.toUtf8();
-        fresh.squeezedLowered += '\0';
-        fresh.squeezedEnds << fresh.squeezedLowered.size();
+    Index fresh;
+    fresh.revision = m_store.cardsRevision();
+    // Copies (which share their text): a kept text may move when the next one is made.
+    QList<CardSearchQuery::Searchable> texts(kBlockCards);
+    for (qsizetype first = 0; first < cards.size(); first += kBlockCards) {
+        const qsizetype count = std::min(kBlockCards, cards.size() - first);
+        const qsizetype b = first / kBlockCards;
+        for (qsizetype i = 0; i < count; ++i)
+            texts[i] = visible.searchableText(cards[first + i]);
+        // Kept when it holds the same cards, each with the very text it was made from.
+        if (b < m_index.blocks.size()) {
+            const Block& old = m_index.blocks[b];
+            bool same = old.ids.size() == count;
+            for (qsizetype i = 0; same && i < count; ++i) {
+                same = old.ids[i] == cards[first + i].id && old.madeFrom[i].isSharedWith(texts[i].lowered)
+                    && old.squeezedMadeFrom[i].isSharedWith(texts[i].squeezedLowered);
+            }
+            if (same) {
+                fresh.blocks << old;
+                continue;
+            }
+        }
+        Block block;
+        block.ids.reserve(count);
+        block.madeFrom.reserve(count);
+        block.squeezedMadeFrom.reserve(count);
+        block.loweredEnds.reserve(count);
+        block.squeezedEnds.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const CardSearchQuery::Searchable& text = texts[i];
+            block.ids << cards[first + i].id;
+            block.madeFrom << text.lowered;
+            block.squeezedMadeFrom << text.squeezedLowered;
+            block.lowered += text.lowered.toUtf8();
+            block.lowered += '\0';
+            block.loweredEnds << block.lowered.size();
+            block.squeezedLowered += text.squeezedLowered.toUtf8();
+            block.squeezedLowered += '\0';
+            block.squeezedEnds << block.squeezedLowered.size();
+        }
+        fresh.blocks << std::move(block);
     }
     m_index = std::move(fresh);
     return m_index;
@@ -56,12 +85,11 @@ const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearchQuery& query)
 {
     const Index& in = index();
-    const qsizetype count = in.loweredEnds.size();
-    // Marks each card that holds a word, in the plain text or with the spaces taken out.
+    // Marks each card of a block that holds a word, in the plain text or with the spaces taken out.
     const auto mark = [](const QByteArray& haystack, const QList<qsizetype>& ends, const QByteArray& word,
-                         std::vector<char>& holds) {
+                         char* holds) {
         if (word.isEmpty()) {
-            std::fill(holds.begin(), holds.end(), 1);
+            std::fill(holds, holds + ends.size(), 1);
             return;
         }
         const char* begin = haystack.constData();
@@ -73,22 +101,34 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearch
             const qsizetype offset = static_cast<const char*>(found) - begin;
             // The card whose text the match lies in: the first whose end is beyond it.
             const qsizetype card = std::upper_bound(ends.cbegin(), ends.cend(), offset) - ends.cbegin();
-            holds[size_t(card)] = 1;
+            holds[card] = 1;
             at = begin + ends[card];  // the rest of this card's text adds nothing
         }
     };
-    std::vector<char> every(size_t(count), 1);
+    QList<QByteArray> lowered;
+    QList<QByteArray> squeezed;
     for (qsizetype w = 0; w < query.words.size(); ++w) {
-        std::vector<char> holds(size_t(count), 0);
-        mark(in.lowered, in.loweredEnds, query.loweredWords.value(w).toUtf8(), holds);
-        mark(in.squeezedLowered, in.squeezedEnds, query.squeezedLoweredWords.value(w).toUtf8(), holds);
-        for (size_t i = 0; i < every.size(); ++i)
-            every[i] = char(every[i] & holds[i]);
+        lowered << query.loweredWords.value(w).toUtf8();
+        squeezed << query.squeezedLoweredWords.value(w).toUtf8();
     }
     QList<qsizetype> result;
-    for (size_t i = 0; i < every.size(); ++i) {
-        if (every[i])
-            result << qsizetype(i);
+    std::vector<char> every(static_cast<size_t>(kBlockCards));
+    std::vector<char> holds(static_cast<size_t>(kBlockCards));
+    for (qsizetype b = 0; b < in.blocks.size(); ++b) {
+        const Block& block = in.blocks[b];
+        const size_t count = size_t(block.ids.size());
+        std::fill(every.begin(), every.begin() + count, 1);
+        for (qsizetype w = 0; w < lowered.size(); ++w) {
+            std::fill(holds.begin(), holds.begin() + count, 0);
+            mark(block.lowered, block.loweredEnds, lowered[w], holds.data());
+            mark(block.squeezedLowered, block.squeezedEnds, squeezed[w], holds.data());
+            for (size_t i = 0; i < count; ++i)
+                every[i] = char(every[i] & holds[i]);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (every[i])
+                result << b * kBlockCards + qsizetype(i);
+        }
     }
     return result;
 }

@@ -64,17 +64,28 @@ private:
                                                        const std::optional<Cached>& previous) const;
     static QList<const VelmCard*> ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query);
 
-    // Every card's searchable text in lower case, end to end in one UTF-8 text (each card's
-    // text closed by a zero byte, which no typed word holds), in the order of the card list.
-    // A word is then looked for once in the whole library rather than once per card.
+    // Every card's searchable text in lower case, end to end in UTF-8 (each card's text closed
+    // by a zero byte, which no typed word holds), in the order of the card list, so a word is
+    // looked for once in many cards rather than once per card. The text is cut into blocks of
+    // cards: when a card changes, only its block is made again.
+    struct Block
+    {
+        QList<QUuid> ids;
+        // The card texts the block was made from; still shared with the kept texts while the
+        // cards are unchanged.
+        QList<QString> madeFrom;
+        QList<QString> squeezedMadeFrom;
+        QByteArray lowered;
+        QByteArray squeezedLowered;
+        QList<qsizetype> loweredEnds;  // where each card's text ends
+        QList<qsizetype> squeezedEnds;
+    };
     struct Index
     {
         int revision = -1;
-        QByteArray lowered;
-        QByteArray squeezedLowered;
-        QList<qsizetype> loweredEnds;   // where each card's text ends
-        QList<qsizetype> squeezedEnds;
+        QList<Block> blocks;
     };
+    static constexpr qsizetype kBlockCards = 512;
     const Index& index();
     // The positions in the card list of the cards whose text holds every word.
     QList<qsizetype> cardsHoldingEveryWord(const CardSearchQuery& query);

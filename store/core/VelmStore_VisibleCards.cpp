@@ -22,7 +22,28 @@ void VelmStore_VisibleCards::forgetIfCardsChanged()
         return;
     m_cacheRevision = m_store.cardsRevision();
     m_duplicateIDs.reset();
-    m_searchable.clear();
+}
+
+void VelmStore_VisibleCards::forgetRemovedCardsText()
+{
+    // Texts of cards still in the list are checked against the card when read; only those of
+    // cards that left the list would otherwise be kept for good.
+    if (m_searchableRevision == m_store.cardsRevision())
+        return;
+    m_searchableRevision = m_store.cardsRevision();
+    const QList<VelmCard>& cards = m_store.cards();
+    if (m_searchable.size() <= cards.size())
+        return;
+    QSet<QUuid> present;
+    present.reserve(cards.size());
+    for (const VelmCard& card : cards)
+        present.insert(card.id);
+    for (auto it = m_searchable.begin(); it != m_searchable.end();) {
+        if (present.contains(it.key()))
+            ++it;
+        else
+            it = m_searchable.erase(it);
+    }
 }
 
 VelmStore_VisibleCards::FileStamp VelmStore_VisibleCards::stampOf(const QString& path)
@@ -103,16 +124,22 @@ std::optional<QString> VelmStore_VisibleCards::fileHash(const QString& path)
 
 const CardSearchQuery::Searchable& VelmStore_VisibleCards::searchableText(const VelmCard& card)
 {
-    forgetIfCardsChanged();
+    forgetRemovedCardsText();
+    const bool indexFileContents = m_store.preferences().indexFileContents();
+    std::optional<QString> documentText;
+    if (indexFileContents && m_store.services())
+        documentText = m_store.services()->documentText().text(card.id);
+    const bool standsForFile = card.filePath.has_value();
     auto found = m_searchable.find(card.id);
-    if (found == m_searchable.end()) {
-        const bool indexFileContents = m_store.preferences().indexFileContents();
-        std::optional<QString> documentText;
-        if (indexFileContents && m_store.services())
-            documentText = m_store.services()->documentText().text(card.id);
-        found = m_searchable.insert(card.id, CardSearchQuery::searchable(card, indexFileContents, documentText));
-    }
-    return *found;
+    if (found != m_searchable.end() && found->title == card.title && found->body == card.body
+        && found->source == card.source && found->tags == card.tags && found->standsForFile == standsForFile
+        && found->indexFileContents == indexFileContents && found->documentText == documentText)
+        return found->searchable;
+    SearchableEntry entry{card.title,        card.body,         card.source,  card.tags,
+                          standsForFile,     indexFileContents, documentText,
+                          CardSearchQuery::searchable(card, indexFileContents, documentText)};
+    found = m_searchable.insert(card.id, std::move(entry));
+    return found->searchable;
 }
 
 }  // namespace tivorel

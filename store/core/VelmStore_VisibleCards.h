@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -35,7 +36,9 @@ public:
     std::optional<qint64> fileSize(const QString& path);
     // A file's content fingerprint; kept per path while the file's size and time stay the same.
     std::optional<QString> fileHash(const QString& path);
-    // The card's searchable text, kept per card until the card list changes.
+    // The card's searchable text, kept per card for as long as what it is made of (the card's
+    // text, whether file contents are searched and the document's text) stays the same, so a
+    // change to one card makes only that card's text again.
     const CardSearchQuery::Searchable& searchableText(const VelmCard& card);
 
 private:
@@ -59,7 +62,20 @@ private:
         QDateTime modified;
         bool operator==(const FileStamp&) const = default;
     };
+    // A card's searchable text with what it was made of.
+    struct SearchableEntry
+    {
+        QString title;
+        QString body;
+        QString source;
+        QStringList tags;
+        bool standsForFile = false;
+        bool indexFileContents = false;
+        std::optional<QString> documentText;
+        CardSearchQuery::Searchable searchable;
+    };
     static FileStamp stampOf(const QString& path);
+    void forgetRemovedCardsText();
     void forgetIfCardsChanged();
     bool measuredFilesChanged() const;
 
@@ -70,7 +86,8 @@ private:
     // The files the duplicates were last found by, as they were then.
     QHash<QString, FileStamp> m_measuredFiles;
     QHash<QString, HashEntry> m_fileHashes;
-    QHash<QUuid, CardSearchQuery::Searchable> m_searchable;
+    QHash<QUuid, SearchableEntry> m_searchable;
+    int m_searchableRevision = -1;
 };
 
 }  // namespace tivorel

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tivorel {
@@ -150,6 +151,66 @@ TEST(SearchMatches, TypingOnNarrowsDeletingBackAndCardChangesLookAgain)
     EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty());
     f.store->setQuery(QStringLiteral("plan /text"));
     EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("plan")});
+}
+
+TEST(SearchMatches, AChangedOrRemovedCardIsFoundByItsTextAsItIsNow)
+{
+    // Enough cards that the changed ones sit among many whose text is kept from before.
+    SearchFixture f;
+    QList<VelmCard> cards;
+    for (int i = 0; i < 1500; ++i)
+        cards << f.card(QStringLiteral("filler %1").arg(i), i % 2 ? std::optional(f.paris.id) : std::nullopt);
+    VelmCard here = f.card(QStringLiteral("quay here"), std::nullopt);
+    VelmCard there = f.card(QStringLiteral("quay there"), f.paris.id);
+    cards.insert(700, there);
+    cards.insert(900, here);
+    f.store->setCards(cards);
+    const auto found = [&](const QString& text) {
+        f.store->setQuery(text);
+        QStringList titles = f.titles(f.matches.matchesOnThisCanvas()) + f.titles(f.matches.matchesOnOtherCanvases());
+        titles.sort();
+        return titles;
+    };
+    ASSERT_EQ(found(QStringLiteral("quay")), (QStringList{QStringLiteral("quay here"), QStringLiteral("quay there")}));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(VelmCard&)> change;
+        QString word;  // held only after the change
+    };
+    const QList<Case> cases{
+        {"title", [](VelmCard& c) { c.title.replace(QStringLiteral("quay"), QStringLiteral("pier")); }, QStringLiteral("pier")},
+        {"body", [](VelmCard& c) { c.body = QStringLiteral("a 码头 at dusk"); }, QStringLiteral("码头")},
+        {"tags", [](VelmCard& c) { c.tags = {QStringLiteral("harbourside")}; }, QStringLiteral("harbourside")},
+        {"source", [](VelmCard& c) { c.source = QStringLiteral("jetty.example"); }, QStringLiteral("jetty")},
+    };
+    for (const Case& c : cases) {
+        for (VelmCard* card : {&here, &there}) {
+            c.change(*card);
+            f.store->setCard(*card);
+        }
+        EXPECT_EQ(found(c.word), (QStringList{here.title, there.title})) << c.what;
+        EXPECT_TRUE(found(QStringLiteral("quay")).isEmpty()) << c.what;
+        EXPECT_EQ(found(QStringLiteral("filler 1499")), QStringList{QStringLiteral("filler 1499")}) << c.what;
+        // Taken out again, the word finds nothing.
+        for (VelmCard* card : {&here, &there}) {
+            card->body.clear();
+            card->tags.clear();
+            card->source.clear();
+            f.store->setCard(*card);
+        }
+        if (c.word != QStringLiteral("pier")) {
+            EXPECT_TRUE(found(c.word).isEmpty()) << c.what;
+        }
+    }
+
+    // A card taken out of the list is found neither here nor elsewhere.
+    QList<VelmCard> without = f.store->cards();
+    without.removeIf([&](const VelmCard& c) { return c.id == here.id || c.id == there.id; });
+    f.store->setCards(without);
+    EXPECT_TRUE(found(QStringLiteral("pier")).isEmpty());
+    EXPECT_EQ(found(QStringLiteral("filler 1498")), QStringList{QStringLiteral("filler 1498")});
 }
 
 }  // namespace
