@@ -433,7 +433,13 @@ bool isEditableText(const QString& path)
     if (suffix.toLower() == QLatin1String("md"))
         return true;
     const auto type = typeForExtension(path);
-    return type && type->inherits(QStringLiteral("text/plain"));
+    if (!type)
+        return false;
+    // The MIME database files HTML under plain text, but an HTML file is a page to be shown,
+    // not a note to be edited: it becomes a file card, whose face renders the page.
+    if (type->inherits(QStringLiteral("text/html")))
+        return false;
+    return type->inherits(QStringLiteral("text/plain"));
 }
 
 bool isImage(const QString& path)

@@ -170,6 +170,8 @@ TEST(FileWorkspaceSupport, FileFacts)
     EXPECT_TRUE(fws::isEditableText(QStringLiteral("/x/a.csv")));
     EXPECT_FALSE(fws::isEditableText(QStringLiteral("/x/README")));
     EXPECT_FALSE(fws::isEditableText(QStringLiteral("/x/a.png")));
+    for (const char* page : {"/x/a.html", "/x/a.HTM", "/x/index.htm"})
+        EXPECT_FALSE(fws::isEditableText(QString::fromLatin1(page))) << page << " is a page, not a note";
     EXPECT_TRUE(fws::isImage(QStringLiteral("/x/a.PNG")));
     EXPECT_FALSE(fws::isImage(QStringLiteral("/x/a.pdf")));
 

@@ -11,6 +11,7 @@
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "store/outsideedits/ExternalFileChange.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "platform/Timestamp.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -240,6 +241,9 @@ TEST(FileCards, KindsAndSizesFollowTheFile)
         {"broken.png", "not a picture", CardKind::image, QStringLiteral("broken"), 300, 280},
         {"paper.pdf", "%PDF-1.4", CardKind::file, QStringLiteral("paper.pdf"), 300, 340},
         {"bundle.zip", "PK", CardKind::file, QStringLiteral("bundle.zip"), 280, 160},
+        // A page is shown as a page, not opened as a note of its markup.
+        {"page.html", "<html><body><p>Hi</p></body></html>", CardKind::file, QStringLiteral("page.html"), 300, 340},
+        {"OLD.HTM", "<p>Hi</p>", CardKind::file, QStringLiteral("OLD.HTM"), 300, 340},
     };
     LibraryTestHost host(storage.filePath(QStringLiteral("Data")));
     for (const Case& c : cases) {
@@ -287,6 +291,36 @@ TEST(FolderScan, NewFilesBecomeWaitingCardsAndNothingChangesOnAQuietScan)
     EXPECT_EQ(lib.host.cardsAssignments, cardsAssigned);
     EXPECT_EQ(lib.host.boardsAssignments, boardsAssigned);
     EXPECT_TRUE(lib.host.library.outsideChanges().externalChanges().isEmpty());
+}
+
+TEST(FolderScan, FoundPagesBecomeFileCardsWhilePagesKeptAsTextCardsStayText)
+{
+    ScannedLibrary lib;
+    // A library from before pages had their own cards holds an HTML file as a text card; its
+    // person may have edited it as text, so a scan leaves that card as it is.
+    const QString kept = lib.defaultFolder() + QStringLiteral("/kept.html");
+    ASSERT_TRUE(writeFile(kept, "<p>kept</p>"));
+    VelmCard old;
+    old.kind = CardKind::text;
+    old.filePath = kept;
+    old.body = QStringLiteral("<p>kept</p>");
+    old.fileResourceIdentifier = FileWorkspaceSupport::resourceIdentifier(kept);
+    old.fileModifiedAt = fromDateTime(QFileInfo(kept).lastModified());
+    lib.host.setCards({old});
+
+    const QString found = lib.defaultFolder() + QStringLiteral("/found.html");
+    ASSERT_TRUE(writeFile(found, "<html><body><p>found</p></body></html>"));
+    lib.scan();
+
+    ASSERT_EQ(lib.host.cards().size(), 2);
+    const VelmCard* page = lib.cardAt(found);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->kind, CardKind::file);
+    EXPECT_EQ(page->title, QStringLiteral("found.html"));
+    const VelmCard* text = lib.cardAt(kept);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->kind, CardKind::text);
+    EXPECT_EQ(text->body, QStringLiteral("<p>kept</p>"));
 }
 
 TEST(FolderScan, FoldersBecomeCanvasesAndRenamedFilesKeepTheirCards)
