@@ -553,6 +553,12 @@ TextCardFaceDocument::TextCardFaceDocument(Input input) : m_input(std::move(inpu
     MarkdownTextStyler::apply(document, std::nullopt, false, plan.kinds, drawnByTheFace);
     styleForFace(document, plan, m_input.colors);
     m_layout->place(plan, m_input.width);
+    // A face is drawn again and again unchanged (each zoom, each redraw of its picture); by
+    // default a laid-out line drops its shaped glyphs after every draw and shapes its words
+    // anew the next time. Keeping them makes every draw after the first a matter of painting.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (QTextLayout* blockLayout = block.layout())
+            blockLayout->setCacheEnabled(true);
 }
 
 void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
