@@ -1,6 +1,7 @@
 // The canvas's keys, menu and group boxes in the app as it ships: a person picks cards, presses
 // keys on the canvas, groups cards and opens the empty canvas's menu.
 #include "app/AppComposition.h"
+#include "tests/app/ShippedAppTest.h"
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/AIClusterBoxView.h"
@@ -31,25 +32,9 @@
 namespace tivorel {
 namespace {
 
-class CanvasKeysApp : public ::testing::Test
+class CanvasKeysApp : public test::ShippedAppTest
 {
 protected:
-    void SetUp() override
-    {
-        app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
-        app->window().resize(1200, 800);
-        app->showAndRaise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
-        ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
-    }
-    void TearDown() override
-    {
-        app->store().flushPersistence();
-        app.reset();
-    }
-
-    NativeCanvasDocument& document() const { return *app->canvas().document(); }
-    NativeCanvasScrollView* scroll() const { return app->canvas().scrollView(); }
     // A note placed far below the welcome cards, and its view once the canvas built it.
     QUuid note(const QString& body, QPointF at)
     {
@@ -63,8 +48,6 @@ protected:
         QTest::keyClick(scroll(), key, modifiers);
     }
 
-    test::TempStorage storage;
-    std::unique_ptr<AppComposition> app;
 };
 
 TEST_F(CanvasKeysApp, DeleteSendsThePickedCardsToRecentlyDeleted)

@@ -2,6 +2,7 @@
 // clipboard and an input method: every line keeps its block id through typing, pasting,
 // deleting and undo, and the store gets the whole edit as one step when editing ends.
 #include "app/AppComposition.h"
+#include "tests/app/ShippedAppTest.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
@@ -26,32 +27,9 @@
 namespace tivorel {
 namespace {
 
-class CardEditingApp : public ::testing::Test
+class CardEditingApp : public test::ShippedAppTest
 {
 protected:
-    void SetUp() override
-    {
-        app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
-        app->window().resize(1200, 800);
-        app->showAndRaise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
-        ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
-    }
-
-    void TearDown() override
-    {
-        app->store().flushPersistence();
-        app.reset();
-    }
-
-    NativeCanvasDocument& document() const { return *app->canvas().document(); }
-    QWidget* viewport() const { return app->canvas().scrollView()->viewport(); }
-
-    QPoint onScreen(const NativeCardView* view, QPointF pointInCard) const
-    {
-        return app->canvas().scrollView()->mapFromScene(view->mapToScene(pointInCard));
-    }
-
     // A new note, begun with a double click on an empty place of the canvas.
     NativeCardView* newNote()
     {
@@ -82,8 +60,6 @@ protected:
         }
     }
 
-    test::TempStorage storage;
-    std::unique_ptr<AppComposition> app;
 };
 
 TEST_F(CardEditingApp, LinesKeepTheirBlockIdsThroughTypingPastingDeletingAndUndo)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/AppComposition.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
+#include "store/core/VelmStore.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
+#include "window/MainWindow.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tivorel::test {
+
+// The app as it ships, on a temporary library, shown and with its first cards built; driven
+// with real input events by the tests that derive from it.
+class ShippedAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
+        app->window().resize(1200, 800);
+        app->showAndRaise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+        ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
+    }
+
+    void TearDown() override
+    {
+        app->store().flushPersistence();
+        app.reset();
+    }
+
+    NativeCanvasDocument& document() const { return *app->canvas().document(); }
+    NativeCanvasScrollView* scroll() const { return app->canvas().scrollView(); }
+    QWidget* viewport() const { return scroll()->viewport(); }
+
+    // Where a point of a card lies in the canvas's viewport, in widget pixels.
+    QPoint onScreen(const NativeCardView* view, QPointF pointInCard) const
+    {
+        return scroll()->mapFromScene(view->mapToScene(pointInCard));
+    }
+
+    TempStorage storage;
+    std::unique_ptr<AppComposition> app;
+};
+
+}  // namespace tivorel::test
