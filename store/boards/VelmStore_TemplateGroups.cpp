@@ -3,23 +3,9 @@
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/VelmStore.h"
 #include "store/layout/VelmStore_Grouping.h"
+#include "writing/document/WritingText.h"
 
 namespace tivorel {
-
-namespace {
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-}  // namespace
 
 VelmStore_TemplateGroups::VelmStore_TemplateGroups(VelmStore_Boards& boards)
     : m_boards(boards)
@@ -55,7 +41,7 @@ void VelmStore_TemplateGroups::refixTemplateGroups(const QSet<QString>& names, c
 {
     QSet<QString> wanted;
     for (const QString& name : names) {
-        const QString normal = trimmedOfSpacesAndTabs(name).toLower();
+        const QString normal = WritingText::trimmedSpacesAndTabs(name).toString().toLower();
         if (!normal.isEmpty())
             wanted.insert(normal);
     }

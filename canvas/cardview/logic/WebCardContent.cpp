@@ -2,27 +2,13 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/logic/CardLinks.h"
+#include "writing/document/WritingText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace tivorel {
-
-namespace {
-
-QString trimmedSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-}  // namespace
 
 WebCardContent::Line WebCardContent::line() const
 {
@@ -52,7 +38,7 @@ QString WebCardContent::noteIn(const QString& body)
         return {};
     QStringList kept;
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QString piece = trimmedSpacesAndTabs(pieces[i]);
+        const QString piece = WritingText::trimmedSpacesAndTabs(pieces[i]).toString();
         if (!piece.isEmpty() && !piece.startsWith(QStringLiteral("http")))
             kept.append(piece);
     }
@@ -65,7 +51,7 @@ WebCardContent WebCardContent::make(const VelmCard& card, const std::optional<Li
     WebCardContent content;
     // The body's first line is the address; the lines after it are the person's note.
     const QString home = card.body.section(u'\n', 0, 0);
-    const bool hasLastPage = card.lastPreviewURL && !trimmedSpacesAndTabs(*card.lastPreviewURL).isEmpty();
+    const bool hasLastPage = card.lastPreviewURL && !WritingText::trimmedSpacesAndTabs(*card.lastPreviewURL).isEmpty();
     const QString address = hasLastPage ? *card.lastPreviewURL : home;
     content.host = hostOf(address);
 
