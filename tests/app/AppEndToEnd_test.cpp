@@ -1,4 +1,5 @@
 #include "app/AppComposition.h"
+#include "tests/app/ShippedAppTest.h"
 #include "app/Localization.h"
 #include "app/TivorelAppDelegate.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
@@ -37,33 +38,9 @@ namespace tivorel {
 namespace {
 
 // The app as it ships, on a temporary library, driven with real input events.
-class AppEndToEnd : public ::testing::Test
+class AppEndToEnd : public test::ShippedAppTest
 {
 public:
-    void SetUp() override
-    {
-        app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
-        app->window().resize(1200, 800);
-        app->showAndRaise();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
-        ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
-    }
-
-    void TearDown() override
-    {
-        app->store().flushPersistence();
-        app.reset();
-    }
-
-    NativeCanvasDocument& document() const { return *app->canvas().document(); }
-    QWidget* viewport() const { return app->canvas().scrollView()->viewport(); }
-
-    // Where a point of a card lies in the canvas's viewport, in widget pixels.
-    QPoint onScreen(const NativeCardView* view, QPointF pointInCard) const
-    {
-        return app->canvas().scrollView()->mapFromScene(view->mapToScene(pointInCard));
-    }
-
     QString defaultCanvasFolder() const { return app->store().library().canvasFolders().boardFolderURL(std::nullopt).value_or(QString()); }
 
     static QString read(const QString& path)
@@ -90,9 +67,6 @@ public:
     }
 
     void TestBody() override {}
-
-    test::TempStorage storage;
-    std::unique_ptr<AppComposition> app;
 };
 
 // A note typed on the canvas draws its to-do as a box; a click on the box ticks it in the file.

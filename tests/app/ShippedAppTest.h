@@ -20,10 +20,11 @@
 namespace tivorel::test {
 
 // The app as it ships, on a temporary library, shown and with its first cards built; driven
-// with real input events by the tests that derive from it.
+// with real input events by the tests that derive from it. Public, so a test can also set up
+// a second, fresh app of its own.
 class ShippedAppTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         app = std::make_unique<AppComposition>(QDir(storage.path()).absolutePath());
