@@ -6,9 +6,16 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tivorel::CanvasLayoutUnits {
 
@@ -438,6 +445,134 @@ std::optional<double> baseCellSize(const std::vector<QRectF>& rects)
     return std::max(64.0, *middle + 2 * kQueryReach);
 }
 
+// Each unit's edges, side by side in flat arrays of floats, for the long runs of a row that
+// are tested one unit after another (a box over much of the canvas). The test here is only a
+// sieve: edges are rounded outwards, so it lets through every unit a push could act on, and
+// the push itself decides exactly as comparing every pair does. Four units are tested at once
+// without a branch: under a wide box about half the row overlaps on one axis, and guessing
+// which costs more than testing all of them.
+class RowSieve final
+{
+public:
+    explicit RowSieve(const std::vector<QRectF>& rects)
+        : m_count(int(rects.size()))
+        , m_moved(rects.size(), 0)
+    {
+        // Padding that no area reaches, so the last block needs no count of its own.
+        const std::size_t padded = (rects.size() + kBlock - 1) / kBlock * kBlock;
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        m_left.assign(padded, inf);
+        m_top.assign(padded, inf);
+        m_right.assign(padded, -inf);
+        m_bottom.assign(padded, -inf);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            update(rects, int(i));
+    }
+
+    // Notes that a push moved a unit; its edges are read again before the next run is tested,
+    // once however often it was pushed in between.
+    void moved(int index)
+    {
+        if (m_moved[std::size_t(index)])
+            return;
+        m_moved[std::size_t(index)] = 1;
+        m_toRead.push_back(index);
+    }
+
+    // Reads again the edges of every unit moved since the last run was tested. A run of a row
+    // lies above the units pushed in that row, so it needs no reading while it is tested.
+    void catchUp(const std::vector<QRectF>& rects)
+    {
+        for (int index : m_toRead) {
+            m_moved[std::size_t(index)] = 0;
+            update(rects, index);
+        }
+        m_toRead.clear();
+    }
+
+private:
+    void update(const std::vector<QRectF>& rects, int index)
+    {
+        const Bounds b = boundsOf(rects[std::size_t(index)]);
+        m_left[std::size_t(index)] = down(b.left);
+        m_top[std::size_t(index)] = down(b.top);
+        m_right[std::size_t(index)] = up(b.right);
+        m_bottom[std::size_t(index)] = up(b.bottom);
+    }
+
+public:
+    // The first unit from `from` on that may lie within the clearance of `area`, or the count.
+    int firstNear(const QRectF& area, int from) const
+    {
+        const Bounds a = boundsOf(area);
+        const float left = down(a.left - kQueryReach);
+        const float top = down(a.top - kQueryReach);
+        const float right = up(a.right + kQueryReach);
+        const float bottom = up(a.bottom + kQueryReach);
+        const auto near = [&](std::size_t j) {
+            return (m_left[j] < right) & (m_right[j] > left) & (m_top[j] < bottom) & (m_bottom[j] > top);
+        };
+        std::size_t i = std::size_t(from);
+        for (; i % kBlock != 0 && int(i) < m_count; ++i) {
+            if (near(i))
+                return int(i);
+        }
+#if defined(__SSE2__)
+        const __m128 vLeft = _mm_set1_ps(left);
+        const __m128 vTop = _mm_set1_ps(top);
+        const __m128 vRight = _mm_set1_ps(right);
+        const __m128 vBottom = _mm_set1_ps(bottom);
+        for (; int(i) < m_count; i += kBlock) {
+            const __m128 across = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(&m_left[i]), vRight),
+                                             _mm_cmpgt_ps(_mm_load_ps(&m_right[i]), vLeft));
+            const __m128 down = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(&m_top[i]), vBottom),
+                                           _mm_cmpgt_ps(_mm_load_ps(&m_bottom[i]), vTop));
+            const int hits = _mm_movemask_ps(_mm_and_ps(across, down));
+            if (hits)
+                return std::min(m_count, int(i) + std::countr_zero(unsigned(hits)));
+        }
+#else
+        for (; int(i) < m_count; ++i) {
+            if (near(i))
+                return int(i);
+        }
+#endif
+        return m_count;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 4;
+
+    // A float on each side of a coordinate, so that no rounding brings two units closer: the
+    // step out is far more than a float's rounding at any coordinate the grid takes.
+    static float down(double v) { return float(v - std::abs(v) * 1e-6 - 1); }
+    static float up(double v) { return float(v + std::abs(v) * 1e-6 + 1); }
+
+    // Aligned for the block loads: the first block of each array starts at index 0.
+    template <typename T>
+    struct Aligned : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = Aligned<U>;
+        };
+        Aligned() = default;
+        template <typename U>
+        Aligned(const Aligned<U>&)
+        {
+        }
+        T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(16))); }
+        void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(16)); }
+    };
+    using Edges = std::vector<float, Aligned<float>>;
+
+    int m_count;
+    Edges m_left, m_top, m_right, m_bottom;
+    std::vector<std::uint8_t> m_moved;
+    std::vector<int> m_toRead;
+};
+
 }  // namespace
 
 UnitMoves resolveOverlapsByEveryPair(std::vector<QRectF>& rects,
@@ -477,6 +612,7 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
     // visited. When looking up has cost more than visiting the rest of the row would (a large
     // group box pushed far), the rest of the row is visited unit by unit.
     UnitGrid grid(rects, *cellSize);
+    RowSieve sieve(rects);
     MoveSums moves(rects.size());
     std::vector<int> near;
     const int count = int(rects.size());
@@ -490,6 +626,7 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
                 if (!pushPair(rects, clusterIDs, anchored, a, b, moves))
                     return false;
                 grid.moved(b);
+                sieve.moved(b);
                 aMoved = true;
                 return true;
             };
@@ -506,9 +643,9 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
                 lookedUp += near.size();
             };
             int visitFrom = count;
-            // A box over a good part of the canvas: visiting the row in order costs less than
-            // finding and sorting the many units under it.
-            if (grid.expectedUnits(around(), a) > double(count - a - 1) / 16) {
+            // A box over more than a sliver of the canvas: sifting the row in order, four units
+            // at a time, costs less than finding and sorting the units under it.
+            if (grid.expectedUnits(around(), a) > double(count - a - 1) / 256) {
                 near.clear();
                 visitFrom = a + 1;
             } else {
@@ -528,16 +665,14 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
                 lookUp(b);
                 i = 0;
             }
-            for (int b = visitFrom; b < count; ++b) {
-                // The test that pushes, here first: most units of a row fail it, and a call
-                // for each would cost more than the test. A moves only when a push happens.
-                const QRectF& B = rects[std::size_t(b)];
-                if (std::min(A.x() + A.width(), B.x() + B.width()) - std::max(A.x(), B.x()) + kClearance > 0
-                    && std::min(A.y() + A.height(), B.y() + B.height()) - std::max(A.y(), B.y()) + kClearance > 0)
-                    push(b);
-            }
+            // A moves only when a push happens, so the sieve goes on from the unit after it.
+            if (visitFrom < count)
+                sieve.catchUp(rects);
+            for (int b = sieve.firstNear(A, visitFrom); b < count; b = sieve.firstNear(A, b + 1))
+                push(b);
             if (aMoved) {
                 grid.moved(a);
+                sieve.moved(a);
                 pushed = true;
             }
         }

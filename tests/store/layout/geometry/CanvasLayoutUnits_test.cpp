@@ -186,6 +186,21 @@ std::vector<OverlapShape> overlapShapes()
         add("a long box over a row", rects, 1, false);
         add("a long anchored box over a row", rects, 1, true);
     }
+    // Wide boxes with cards below them at gaps on either side of the clearance, near the origin
+    // and far from it, where a rounded test of the edges could miss a pair or take one in.
+    for (const double origin : {0.0, 4e8}) {
+        constexpr double clearance = CanvasLayoutUnits::kClearance;
+        std::vector<QRectF> rects;
+        for (int g = 0; g < 6; ++g)
+            rects.push_back(QRectF(origin, origin + g * 2000.0, 30000, 500));
+        for (int g = 0; g < 6; ++g) {
+            for (int i = 0; i < 30; ++i) {
+                const double gap = i % 3 == 0 ? clearance - 0.5 : i % 3 == 1 ? clearance : clearance + 0.5;
+                rects.push_back(QRectF(origin + i * 900.0, origin + g * 2000.0 + 500 + gap, 200, 120));
+            }
+        }
+        add("wide boxes over gaps near the clearance at " + std::to_string(origin), rects, 6, false);
+    }
     return shapes;
 }
 
