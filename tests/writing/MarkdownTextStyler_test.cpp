@@ -1,6 +1,6 @@
 #include "tests/writing/WritingPrinters.h"
 #include "writing/document/WritingTextDocument.h"
-#include "writing/markdown/CodeTokens.h"
+#include "writing/markdown/CodeHighlighter.h"
 #include "writing/markdown/MarkdownTextStyler.h"
 #include "writing/style/WritingColor.h"
 #include "writing/style/WritingThemeColors.h"
@@ -155,19 +155,13 @@ TEST(MarkdownTextStyler, DrawnBlocksAndFolds)
     EXPECT_TRUE(document.findBlockByNumber(1).isVisible());
 }
 
-TEST(MarkdownTextStyler, CodeTokensAreColoured)
+TEST(MarkdownTextStyler, CodeLinesAreColouredByTheirLanguage)
 {
-    CodeTokens::setTokenizer([](QStringView line, const QString& language) {
-        QList<CodeTokens::Token> tokens;
-        if (language == u"py" && line.startsWith(u"def"))
-            tokens.append({{0, 3}, CodeTokens::Role::keyword});
-        tokens.append({{0, line.size() + 5}, CodeTokens::Role::comment});  // reaches past the line: skipped
-        return tokens;
-    });
-    const StyledNote s({u"def f():"_qs}, QList<WritingBlockKind>{K::code(u"py"_qs)});
-    CodeTokens::setTokenizer({});
-    EXPECT_EQ(s.character(0, 0).foreground().color(), CodeTokens::color(CodeTokens::Role::keyword).resolved());
+    const StyledNote s({u"def f(): # done"_qs, u"x = 2"_qs}, QList<WritingBlockKind>{K::code(u"Python"_qs), K::code(u"Python"_qs)});
+    EXPECT_EQ(s.character(0, 0).foreground().color(), CodeHighlighter::color(CodeHighlighter::Role::keyword).resolved());
     EXPECT_EQ(s.character(0, 4).foreground().color(), WritingThemeColors::ink().resolved());
+    EXPECT_EQ(s.character(0, 10).foreground().color(), CodeHighlighter::color(CodeHighlighter::Role::comment).resolved());
+    EXPECT_EQ(s.character(1, 4).foreground().color(), CodeHighlighter::color(CodeHighlighter::Role::number).resolved());
 }
 
 TEST(MarkdownTextStyler, ScaleReachesBodyButNotCode)

@@ -4,7 +4,7 @@
 #include "writing/document/WritingListDepth.h"
 #include "writing/document/WritingText.h"
 #include "writing/document/WritingTextDocument.h"
-#include "writing/markdown/CodeTokens.h"
+#include "writing/markdown/CodeHighlighter.h"
 #include "writing/markdown/InlineMarkdownPresentation.h"
 #include "writing/style/WritingColor.h"
 #include "writing/style/WritingThemeColors.h"
@@ -229,12 +229,12 @@ void styleLine(QTextDocument& document, const WritingBlockKind& kind, QStringVie
 
     if (kind.is(Type::code)) {
         const QString language = kind.language.value_or(QString());
-        for (const CodeTokens::Token& token : CodeTokens::tokens(t, language)) {
+        for (const CodeHighlighter::Token& token : CodeHighlighter::tokens(t, language)) {
             const WritingTextRange moved{r.location + token.range.location, token.range.length};
             if (moved.end() > r.end())
                 continue;
             QTextCharFormat colour;
-            colour.setForeground(CodeTokens::color(token.role).resolved());
+            colour.setForeground(CodeHighlighter::color(token.role).resolved());
             merge(document, moved, colour);
         }
     }
