@@ -19,6 +19,13 @@ struct Curve
     QPointF control2;
     QPointF end;
     bool operator==(const Curve&) const = default;
+
+    // The point at parameter t (0 at the start, 1 at the end).
+    QPointF point(double t) const
+    {
+        const double u = 1 - t;
+        return u * u * u * start + 3 * u * u * t * control1 + 3 * u * t * t * control2 + t * t * t * end;
+    }
 };
 
 // None when the two frames overlap, so that no pair of sides faces the other card.

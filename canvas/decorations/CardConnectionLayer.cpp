@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/decorations/ConnectionLineLook.h"
 
 #include <QAction>
 #include <QGraphicsSceneContextMenuEvent>
@@ -12,6 +13,9 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPointer>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace tivorel {
 
@@ -51,6 +55,14 @@ QString provenanceExplanation(ProvenanceLink::Kind kind)
     return {};
 }
 
+// The same line, whatever changed about how it looks.
+bool sameLine(const CardConnectionLine& a, const CardConnectionLine& b)
+{
+    if (a.relation && b.relation)
+        return a.relation->id == b.relation->id;
+    return a.provenance == b.provenance && !a.relation && !b.relation;
+}
+
 }  // namespace
 
 QString relationLabelTitle(RelationLabel label)
@@ -73,6 +85,12 @@ CardConnectionLayer::CardConnectionLayer(QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     // The pointer resting on a line keeps the lines shown, so a person can reach its menu.
     setAcceptHoverEvents(true);
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(350);
+    connect(&m_noteTimer, &QTimer::timeout, this, [this] {
+        m_noteShown = true;
+        update();
+    });
 }
 
 void CardConnectionLayer::show(const QList<CardConnectionLine>& lines, double scale)
@@ -80,6 +98,13 @@ void CardConnectionLayer::show(const QList<CardConnectionLine>& lines, double sc
     if (lines == m_lines && scale == m_scale)
         return;
     prepareGeometryChange();
+    // The line under the pointer keeps its hover across a refresh that keeps it in place.
+    if (m_hovered && (*m_hovered >= lines.size() || *m_hovered >= m_lines.size()
+                      || !sameLine(lines.at(*m_hovered), m_lines.at(*m_hovered)))) {
+        m_hovered.reset();
+        m_noteShown = false;
+        m_noteTimer.stop();
+    }
     m_lines = lines;
     m_scale = std::max(scale, 0.01);
     updateBounds();
@@ -107,7 +132,12 @@ void CardConnectionLayer::updateBounds()
     }
     if (m_draft)
         bounds = bounds.united(QRectF(m_draft->first, m_draft->second).normalized());
-    const double margin = (kTouchDistance + 2) / m_scale;
+    // Room for the halo, the arrowhead and the caption; the note of the line under the pointer
+    // hangs below the middle of the line.
+    double margin = 24 / std::max(m_scale, kLeastLineScale);
+    if (m_hovered && *m_hovered < m_lines.size() && m_lines.at(*m_hovered).relation
+        && m_lines.at(*m_hovered).relation->shownNote())
+        margin = 300 / std::max(m_scale, kLeastLineScale);
     m_bounds = bounds.isNull() && m_lines.isEmpty() && !m_draft ? QRectF()
                                                                : bounds.adjusted(-margin, -margin, margin, margin);
     update();
@@ -250,6 +280,7 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
     if (m_lines.isEmpty() && !m_draft)
         return;
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
     // Lines run under the cards they cross.
     if (!occluders.isEmpty()) {
         QPainterPath clip;
@@ -259,36 +290,122 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
             covered.addRoundedRect(r, 12, 12);
         painter->setClipPath(clip.subtracted(covered));
     }
-    for (const CardConnectionLine& line : std::as_const(m_lines)) {
-        QColor colour = line.provenance ? CardTheme::provenanceLine()
-                                        : CardTheme::relationLine(line.relation ? line.relation->label : std::nullopt);
-        double width = 1.5;
-        switch (line.emphasis) {
-        case CardConnectionLine::Emphasis::usual:
-            colour.setAlphaF(0.75);
-            break;
-        case CardConnectionLine::Emphasis::focused:
-            width = 2.2;
-            break;
-        case CardConnectionLine::Emphasis::receded:
-            colour.setAlphaF(0.25);
-            break;
+    // Measures are screen points; the canvas magnifies what is drawn here by its scale.
+    const double unit = 1 / std::max(m_scale, kLeastLineScale);
+    const QColor ground = CardTheme::canvasGround();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const CardConnectionLine& line = m_lines.at(i);
+        const bool hovered = m_hovered == i;
+        const ConnectionLineLook look = ConnectionLineLook::of(line, m_scale, hovered);
+        const QColor base = line.provenance ? CardTheme::provenanceLine()
+                                            : CardTheme::relationLine(line.relation ? line.relation->label : std::nullopt);
+        QColor strokeColour = base;
+        strokeColour.setAlphaF(look.strength);
+        const CardConnectionGeometry::Curve flow = connectionFlow(line);
+        const QPainterPath path = pathOf(flow);
+
+        // A halo of the canvas's ground cuts the line free from what it crosses.
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(ground, (look.strokeWidth + 3) * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(path);
+        QPen pen(strokeColour, look.strokeWidth * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (!look.dashes.isEmpty()) {
+            // Qt counts a dash pattern in pen widths.
+            QList<qreal> pattern;
+            for (double d : look.dashes)
+                pattern.append(d / look.strokeWidth);
+            pen.setDashPattern(pattern);
         }
-        QPen pen(colour, width);
-        pen.setCosmetic(true);  // the same screen width at every zoom
-        const bool waits = line.relation && line.relation->status == RelationStatus::proposed;
-        if (waits || line.provenance)
-            pen.setStyle(Qt::DashLine);
         painter->setPen(pen);
-        painter->drawPath(curveOf(line));
+        painter->drawPath(path);
+        if (look.pointsTheWay) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(strokeColour);
+            painter->drawPath(connectionArrowhead(flow, 8 * unit));
+        }
+        if (!look.caption && !(look.note && m_noteShown))
+            continue;
+
+        // Captions and notes are drawn in screen points about the middle of the line, so
+        // they read the same at every magnification.
+        painter->save();
+        painter->translate(flow.point(0.5));
+        painter->scale(unit, unit);
+        QPointF anchor(0, 0);
+        if (look.caption) {
+            QFont font = painter->font();
+            font.setPointSizeF(11);
+            font.setWeight(QFont::Medium);
+            const QFontMetricsF metrics(font);
+            const double w = metrics.horizontalAdvance(*look.caption);
+            const double h = metrics.height();
+            const QRectF pill(-w / 2 - 7, -h / 2 - 3, w + 14, h + 6);
+            QPen outline(base, 1);
+            if (look.captionDashed)
+                outline.setDashPattern({3, 2});
+            painter->setPen(outline);
+            painter->setBrush(ground);
+            painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            painter->setFont(font);
+            painter->setPen(base);
+            painter->drawText(pill, Qt::AlignCenter, *look.caption);
+            anchor = QPointF(0, pill.bottom());
+        }
+        if (look.note && m_noteShown) {
+            QFont font = painter->font();
+            font.setPointSizeF(12);
+            font.setWeight(QFont::Normal);
+            const QFontMetricsF metrics(font);
+            const double most = 8 * metrics.height();
+            QRectF text = metrics.boundingRect(QRectF(0, 0, 240, most), Qt::TextWordWrap, *look.note);
+            const double tw = std::ceil(std::min(text.width(), 240.0)) + 2;
+            const double th = std::ceil(std::min(text.height(), most));
+            const QRectF box(anchor.x() - tw / 2 - 10, anchor.y() + 6, tw + 20, th + 14);
+            painter->setPen(QPen(CardTheme::cardBorder(), 1));
+            painter->setBrush(CardTheme::floatingPlate());
+            painter->drawRoundedRect(box, 8, 8);
+            painter->setFont(font);
+            painter->setPen(CardTheme::secondaryInk());
+            const QRectF inside(box.left() + 10, box.top() + 7, tw, th);
+            // A note longer than eight lines ends in an ellipsis on the last one shown.
+            QString shown = *look.note;
+            if (text.height() > most) {
+                QTextLayout layout(shown, font);
+                layout.beginLayout();
+                qsizetype lastStart = 0;
+                for (int n = 0; n < int(most / metrics.height()); ++n) {
+                    QTextLine textLine = layout.createLine();
+                    if (!textLine.isValid())
+                        break;
+                    textLine.setLineWidth(240);
+                    lastStart = textLine.textStart();
+                }
+                layout.endLayout();
+                shown = shown.left(lastStart) + metrics.elidedText(shown.mid(lastStart), Qt::ElideRight, 240);
+            }
+            painter->drawText(inside, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
+        }
+        painter->restore();
     }
     if (m_draft) {
         painter->setClipping(false);
-        QPen pen(CardTheme::relationLine(std::nullopt), 1.5, Qt::DashLine);
-        pen.setCosmetic(true);
+        QPen pen(CardTheme::relationLine(std::nullopt), 2.0 * unit, Qt::DashLine, Qt::RoundCap);
         painter->setPen(pen);
         painter->drawLine(m_draft->first, m_draft->second);
     }
+}
+
+void CardConnectionLayer::setHovered(std::optional<qsizetype> index)
+{
+    if (index == m_hovered)
+        return;
+    prepareGeometryChange();
+    m_hovered = index;
+    m_noteShown = false;
+    m_noteTimer.stop();
+    if (index)
+        m_noteTimer.start();  // the note waits a moment, so a pointer passing by raises nothing
+    updateBounds();
 }
 
 void CardConnectionLayer::notePointer(bool onLine)
@@ -302,16 +419,21 @@ void CardConnectionLayer::notePointer(bool onLine)
 
 void CardConnectionLayer::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
-    notePointer(lineAt(event->scenePos()).has_value());
+    const std::optional<qsizetype> index = lineAt(event->scenePos());
+    setHovered(index);
+    notePointer(index.has_value());
 }
 
 void CardConnectionLayer::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
-    notePointer(lineAt(event->scenePos()).has_value());
+    const std::optional<qsizetype> index = lineAt(event->scenePos());
+    setHovered(index);
+    notePointer(index.has_value());
 }
 
 void CardConnectionLayer::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 {
+    setHovered(std::nullopt);
     notePointer(false);
 }
 

@@ -3,6 +3,7 @@
 #include "relations/CardRelation.h"
 
 #include <QGraphicsObject>
+#include <QTimer>
 #include <QPainterPath>
 #include <QList>
 #include <QPointF>
@@ -95,6 +96,7 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    void setHovered(std::optional<qsizetype> index);
     void notePointer(bool onLine);
     bool m_pointerOnLine = false;
     void updateBounds();
@@ -104,6 +106,9 @@ private:
     std::optional<std::pair<QPointF, QPointF>> m_draft;
     QRectF m_bounds;
     double m_scale = 1;
+    std::optional<qsizetype> m_hovered;  // the line under the pointer
+    bool m_noteShown = false;
+    QTimer m_noteTimer;
 };
 
 }  // namespace tivorel

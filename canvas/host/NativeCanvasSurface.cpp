@@ -1,5 +1,7 @@
 #include "canvas/host/NativeCanvasSurface.h"
 
+#include "canvas/cardview/faces/CardTheme.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -35,7 +37,7 @@ void NativeCanvasSurface::setDark(bool dark) { m_dark = dark; }
 
 QColor NativeCanvasSurface::groundColor() const
 {
-    return m_dark ? QColor(0x18, 0x17, 0x15) : QColor(0xF7, 0xF6, 0xF3);
+    return CardTheme::canvasGround(m_dark);
 }
 
 QColor NativeCanvasSurface::dotColor() const

@@ -115,6 +115,9 @@ inline QColor relationLine(std::optional<RelationLabel> label)
     }
     return pick(QColor(140, 135, 125), QColor(143, 138, 128));
 }
+// The canvas's own ground, which lines cut themselves free with.
+inline QColor canvasGround(bool dark) { return dark ? QColor(0x18, 0x17, 0x15) : QColor(0xF7, 0xF6, 0xF3); }
+inline QColor canvasGround() { return canvasGround(isDark()); }
 inline QColor provenanceLine() { return pick(QColor(147, 142, 131), QColor(126, 122, 114)); }
 
 }  // namespace tivorel::CardTheme
