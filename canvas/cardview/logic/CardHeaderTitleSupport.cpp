@@ -2,6 +2,8 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/logic/TextCardPreview.h"
+#include "canvas/cardview/logic/ToDoLedNote.h"
+#include "relations/CardProperties.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -41,6 +43,8 @@ QString baseTitle(const VelmCard& card)
     case CardKind::text: {
         if (!title.isEmpty())
             return title;
+        if (std::optional<QString> named = ToDoLedNote::name(CardProperties::split(card.body).words))
+            return *named;
         if (QString words = firstLineWords(card.body); !words.isEmpty())
             return words;
         if (QString stem = fileStem(card); !stem.isEmpty())
