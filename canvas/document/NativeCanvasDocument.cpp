@@ -1,6 +1,7 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "canvas/cardview/NativeCardView.h"
+#include "canvas/decorations/AIClusterBoxView.h"
 #include "canvas/decorations/CanvasGlanceLabel.h"
 #include "canvas/decorations/CardConnectionLayer.h"
 #include "canvas/host/NativeCanvasGeometry.h"
@@ -450,6 +451,12 @@ void NativeCanvasDocument::placeInCardOrder(NativeCardView* view)
 {
     const auto order = m_cardOrder.constFind(view->card().id);
     view->setZValue(order == m_cardOrder.cend() ? ++m_topZ : double(*order));
+    // A card built after its group's box was stacked (lazily, once the canvas settled) must
+    // still lie on its box, never under it.
+    if (const std::optional<QUuid> group = groupOfCard(view->card().id)) {
+        if (const AIClusterBoxView* box = m_clusterViews.value(*group); box && view->zValue() <= box->zValue())
+            view->setZValue(++m_topZ);
+    }
     if (view->scene() != this)
         addItem(view);
 }

@@ -114,10 +114,13 @@ TEST_F(NativeCardViewOnAStore, AddRowWritesAfterTheLastItemUndoably)
     // The pointer rests over the card, which then offers its add row.
     QGraphicsView* canvasView = shown.canvas->scrollView();
     canvasView->centerOn(view);
-    const QPoint over =
-        canvasView->viewport()->mapToGlobal(canvasView->mapFromScene(view->sceneBoundingRect().center()));
+    // Wherever the canvas has scrolled the card to by now: a busy machine may still be laying
+    // the canvas out when the pointer arrives.
+    const auto over = [canvasView, view] {
+        return canvasView->viewport()->mapToGlobal(canvasView->mapFromScene(view->sceneBoundingRect().center()));
+    };
     const std::function<QPoint()> realPointer = NativeCardView::pointerPosition();
-    NativeCardView::pointerPosition() = [over] { return over; };
+    NativeCardView::pointerPosition() = over;
     const auto putBack = qScopeGuard([&] { NativeCardView::pointerPosition() = realPointer; });
     view->pointerEntered();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->addRowRect().isEmpty(); }, 10000));
