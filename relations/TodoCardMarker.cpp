@@ -1,6 +1,7 @@
 #include "relations/TodoCardMarker.h"
 
 #include <QStringList>
+#include <QStringView>
 
 namespace tivorel::TodoCardMarker {
 
@@ -17,22 +18,35 @@ QString file(const QString& body, bool isTodoCard)
     return text + QStringLiteral("\n\n") + marker;
 }
 
+namespace {
+
+// Spaces and tabs only: other white space is part of what the person wrote. A carriage return
+// left by an editor that writes CRLF goes too, so such a file keeps its mark.
+QStringView blanksTrimmed(QStringView line)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && blank(line.at(start)))
+        ++start;
+    while (end > start && blank(line.at(end - 1)))
+        --end;
+    return line.sliced(start, end - start);
+}
+
+}  // namespace
+
 Stripped strip(const QString& fileText)
 {
-    const QString marker = QString::fromUtf16(kLine);
+    // The marker counts only as the file's last line (blank lines after it aside): the same
+    // words anywhere else are the person's own and stay.
     QStringList lines = fileText.split(u'\n');
-    bool found = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed() == marker) {
-            lines.removeAt(i);
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    while (lines.size() > 1 && blanksTrimmed(lines.constLast()).isEmpty())
+        lines.removeLast();
+    if (blanksTrimmed(lines.constLast()) != QStringView(kLine))
         return {fileText, false};
-    // The marker is written after a blank line at the end; that separator goes with it.
-    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty() && fileText.trimmed().endsWith(marker))
+    lines.removeLast();
+    if (!lines.isEmpty() && blanksTrimmed(lines.constLast()).isEmpty())
         lines.removeLast();
     return {lines.join(u'\n'), true};
 }

@@ -73,9 +73,34 @@ TEST(TodoCardMarker, FileTextAndStrip)
             EXPECT_EQ(stripped.text, QString(c.body).remove(QRegularExpression(QStringLiteral("\n$")))) << c.name;
         }
     }
-    const auto leading = TodoCardMarker::strip(marker + QStringLiteral("\nwater plants"));
-    EXPECT_TRUE(leading.wasTodo);
-    EXPECT_EQ(leading.text, QStringLiteral("water plants"));
+    // Only the last line marks a file; the words elsewhere are the person's own.
+    struct Read
+    {
+        const char* name;
+        QString file;
+        bool todo;
+        QString text;
+    };
+    const std::vector<Read> reads{
+        {"blank lines after the marker", QStringLiteral("water plants\n\n") + marker + QStringLiteral("\n\n \t\n"), true,
+         QStringLiteral("water plants")},
+        {"an indented marker", QStringLiteral("water plants\n\n   ") + marker, true, QStringLiteral("water plants")},
+        {"written with CRLF", QStringLiteral("water plants\r\n\r\n") + marker + QStringLiteral("\r\n"), true,
+         QStringLiteral("water plants\r")},
+        {"the marker alone", marker, true, QString()},
+        {"a marker first", marker + QStringLiteral("\nwater plants"), false, marker + QStringLiteral("\nwater plants")},
+        {"a marker in the middle", QStringLiteral("a\n") + marker + QStringLiteral("\nb"), false,
+         QStringLiteral("a\n") + marker + QStringLiteral("\nb")},
+        {"other spacing in the comment", QStringLiteral("a\n\n<!--tivorel:todo-->"), false,
+         QStringLiteral("a\n\n<!--tivorel:todo-->")},
+        {"an escaped to-do stays escaped", QStringLiteral("\\- [ ] not a box\n\n") + marker, true,
+         QStringLiteral("\\- [ ] not a box")},
+    };
+    for (const Read& r : reads) {
+        const auto stripped = TodoCardMarker::strip(r.file);
+        EXPECT_EQ(stripped.wasTodo, r.todo) << r.name;
+        EXPECT_EQ(stripped.text, r.text) << r.name;
+    }
 }
 
 TEST(TextCardFiles, UntitledNoteNamesAndDisplayName)
