@@ -263,10 +263,16 @@ TEST(FileCards, KindsAndSizesFollowTheFile)
     EXPECT_EQ(linkCard.body, QStringLiteral("https://example.org/a"));
 
     const QString todo = storage.filePath(QStringLiteral("todo.md"));
-    writeFile(todo, "<!-- tivorel:todo -->\nwater plants");
+    writeFile(todo, "water plants\n\n<!-- tivorel:todo -->\n");
     const VelmCard todoCard = host.library.fileCards().makeFileCard(todo, std::nullopt, {}, false, false);
     EXPECT_EQ(todoCard.face, QStringLiteral("todo"));
     EXPECT_EQ(todoCard.body, QStringLiteral("water plants"));
+    // The same words at the top are the note's own, not a mark.
+    const QString topped = storage.filePath(QStringLiteral("about marks.md"));
+    writeFile(topped, "<!-- tivorel:todo -->\nwater plants");
+    const VelmCard toppedCard = host.library.fileCards().makeFileCard(topped, std::nullopt, {}, false, false);
+    EXPECT_NE(toppedCard.face, QStringLiteral("todo"));
+    EXPECT_EQ(toppedCard.body, QStringLiteral("<!-- tivorel:todo -->\nwater plants"));
 }
 
 TEST(FolderScan, NewFilesBecomeWaitingCardsAndNothingChangesOnAQuietScan)
