@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QRectF>
+
+namespace tivorel {
+
+// How the shell moves: a column that shows, hides or peeks slides on a curve that starts
+// slowly and lands softly. With the desktop asking for less motion it takes a short ease-out
+// instead.
+struct Motion
+{
+    int durationMs = 0;
+    QEasingCurve curve;
+};
+
+namespace ShellMotion {
+
+Motion columns(bool reducesMotion);
+
+// A rectangle the given share of the way from one to another.
+QRectF between(const QRectF& from, const QRectF& to, double progress);
+
+}  // namespace ShellMotion
+
+}  // namespace tivorel
