@@ -51,7 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_grip->onOpen = [this] { setSidebarShown(true); };
     m_edgeHandle = new SidebarEdgeHandle(m_shell);
     m_edgeHandle->onWidth = [this](double width) { setSidebarWidth(width); };
-    m_edgeHandle->onReset = [this] { setSidebarWidth(ShellMetrics::sidebarDefaultWidth); };
+    m_edgeHandle->onReset = [this] { resetWidth([this] { setSidebarWidth(ShellMetrics::sidebarDefaultWidth); }); };
     m_panelGrip = new SidebarGrip(m_shell);
     m_panelGrip->setObjectName(QStringLiteral("insightPanelGrip"));
     m_panelGrip->onPeek = [this] { setInsightPanelPeeking(true); };
@@ -61,7 +61,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_panelEdgeHandle->growsLeftwards = true;
     m_panelEdgeHandle->onWidth = [this](double width) { setStoredInsightPanelWidth(width); };
     // Back to following the window.
-    m_panelEdgeHandle->onReset = [this] { setStoredInsightPanelWidth(0); };
+    m_panelEdgeHandle->onReset = [this] { resetWidth([this] { setStoredInsightPanelWidth(0); }); };
 
     // A peek ends 0.3 s after the pointer left its column, unless it came back; and, while a
     // column peeks, a check every 0.3 s closes it once the pointer is clearly away, which also
@@ -87,7 +87,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_columnMotion = new QVariantAnimation(this);
     m_columnMotion->setStartValue(0.0);
     m_columnMotion->setEndValue(1.0);
-    setReducesMotion(false);
     connect(m_columnMotion, &QVariantAnimation::valueChanged, this, [this] { relayoutShell(); });
     connect(m_columnMotion, &QVariantAnimation::finished, this, [this] { relayoutShell(); });
 
@@ -103,9 +102,14 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setReducesMotion(bool reduces)
 {
     m_reducesMotion = reduces;
-    const Motion motion = ShellMotion::columns(reduces);
-    m_columnMotion->setDuration(motion.durationMs);
-    m_columnMotion->setEasingCurve(motion.curve);
+}
+
+void MainWindow::resetWidth(const std::function<void()>& reset)
+{
+    // A width put back glides there; a width dragged follows the pointer as it goes.
+    m_resettingWidth = true;
+    reset();
+    m_resettingWidth = false;
 }
 
 void MainWindow::place(QWidget*& slot, QWidget* widget, const char* objectName)
@@ -321,9 +325,12 @@ void MainWindow::stateChanged(const ShellState& before)
                               || placedBefore.showsInsightPanel != placed.showsInsightPanel;
     // A column that shows, hides or peeks slides from where everything stands now; a window
     // not on screen just takes its new layout.
-    if (columnsMoved && isVisible()) {
+    if ((columnsMoved || m_resettingWidth) && isVisible()) {
+        const Motion motion = columnsMoved ? ShellMotion::columns(m_reducesMotion) : ShellMotion::widthReset(m_reducesMotion);
         m_motionFrom = m_shown;
         m_columnMotion->stop();
+        m_columnMotion->setDuration(motion.durationMs);
+        m_columnMotion->setEasingCurve(motion.curve);
         m_columnMotion->start();
     }
     relayoutShell();
@@ -396,7 +403,6 @@ void MainWindow::relayoutShell()
     m_frame->setPaper(shown.paper);
 
     const bool sidebarOut = ShellGeometry::sidebarIsOut(placed);
-    const int sidebarWidth = int(std::lround(m_state.sidebarWidth));
     if (m_sidebar) {
         m_sidebar->setVisible(shown.sidebarOut);
         m_sidebar->setGeometry(rounded(shown.sidebar));
@@ -404,14 +410,14 @@ void MainWindow::relayoutShell()
     m_grip->setVisible(!m_state.showsSidebar && !m_state.sidebarPeeking && m_sidebar);
     m_grip->setGeometry(0, 0, kGripWidth, size.height());
     m_edgeHandle->setVisible(sidebarOut && m_sidebar);
-    m_edgeHandle->setGeometry(sidebarWidth, 0, int(ShellMetrics::paperMargin), size.height());
+    // Each edge keeps to its column as it moves.
+    m_edgeHandle->setGeometry(int(std::lround(shown.sidebar.right())), 0, int(ShellMetrics::paperMargin), size.height());
     m_edgeHandle->columnWidth = m_state.sidebarWidth;
     m_edgeHandle->lowest = ShellMetrics::sidebarMinWidth;
     m_edgeHandle->highest = ShellGeometry::sidebarHighest(placed, size.width());
 
     const bool panelOut = ShellGeometry::insightPanelIsOut(placed);
     const double panelWidth = ShellGeometry::insightPanelWidth(placed);
-    const int panelPixels = int(std::lround(panelWidth));
     if (m_insightPanel) {
         m_insightPanel->setVisible(shown.panelOut);
         m_insightPanel->setGeometry(rounded(shown.panel));
@@ -419,7 +425,7 @@ void MainWindow::relayoutShell()
     m_panelGrip->setVisible(!m_state.showsInsightPanel && !m_state.insightPanelPeeking && m_insightPanel);
     m_panelGrip->setGeometry(size.width() - kGripWidth, 0, kGripWidth, size.height());
     m_panelEdgeHandle->setVisible(panelOut && m_insightPanel);
-    m_panelEdgeHandle->setGeometry(size.width() - panelPixels - int(ShellMetrics::paperMargin), 0,
+    m_panelEdgeHandle->setGeometry(int(std::lround(shown.panel.left())) - int(ShellMetrics::paperMargin), 0,
                                    int(ShellMetrics::paperMargin), size.height());
     m_panelEdgeHandle->columnWidth = panelWidth;
     m_panelEdgeHandle->lowest = ShellMetrics::insightPanelHandleMinWidth;

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
 class QVariantAnimation;
 
@@ -127,6 +129,7 @@ private:
     void stateChanged(const ShellState& before);
     void closePeeksThePointerHasLeft();
     void queueRelayout();
+    void resetWidth(const std::function<void()>& reset);
 
     QWidget* m_shell = nullptr;
     PaperFrame* m_frame = nullptr;
@@ -146,6 +149,7 @@ private:
     Placement m_motionFrom;
     Placement m_shown;
     bool m_reducesMotion = false;
+    bool m_resettingWidth = false;
     ShellState m_state;
     bool m_layingOut = false;
     bool m_relayoutQueued = false;

@@ -117,6 +117,8 @@ TEST(MainWindow, TheSidebarsEdgeResizesWithinItsRangeAndResets)
 
     QTest::mouseDClick(s.shell()->findChild<SidebarEdgeHandle*>(), Qt::LeftButton, {}, QPoint(4, 300));
     EXPECT_EQ(s.window.sidebarWidth(), 200);
+    // The column glides back to it, its edge along with it.
+    EXPECT_TRUE(test::waitUntil([&] { return s.sidebar->width() == 200 && edge->x() == 200; })) << s.sidebar->width();
 }
 
 TEST(MainWindow, AnOverlayThatHidesTakesNoRoomAndComesBackInPlace)
@@ -378,7 +380,9 @@ TEST(MainWindow, TheSidePanelsEdgeResizesLeftwardsAndResetsToAutomatic)
     QTest::mouseDClick(s.edge(), Qt::LeftButton, {}, QPoint(4, 300));
     EXPECT_EQ(s.window.storedInsightPanelWidth(), 0);
     EXPECT_EQ(widths.last().first().toDouble(), 0);
-    EXPECT_EQ(s.panel->width(), 380);
+    EXPECT_TRUE(test::waitUntil([&] { return s.panel->geometry() == QRect(1300 - 380, 0, 380, 700); }))
+        << s.panel->width();
+    EXPECT_EQ(s.edge()->x(), 1300 - 380 - 8);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace tivorel {
 namespace {
 
 // A column's slide starts slowly and lands softly; with less motion asked for it is short and
-// sets off at once.
+// sets off at once. A width put back glides quicker.
 TEST(ShellMotion, ColumnsSlideSlowlyAtFirstUnlessLessMotionIsAskedFor)
 {
     const Motion full = ShellMotion::columns(false);
@@ -16,7 +16,12 @@ TEST(ShellMotion, ColumnsSlideSlowlyAtFirstUnlessLessMotionIsAskedFor)
     const Motion reduced = ShellMotion::columns(true);
     EXPECT_EQ(reduced.durationMs, 100);
     EXPECT_GT(reduced.curve.valueForProgress(0.2), 0.25);
-    for (const Motion& m : {full, reduced}) {
+    // A width put back glides on a quicker curve that sets off at once.
+    const Motion reset = ShellMotion::widthReset(false);
+    EXPECT_EQ(reset.durationMs, 220);
+    EXPECT_GT(reset.curve.valueForProgress(0.2), 0.5);
+    EXPECT_EQ(ShellMotion::widthReset(true).durationMs, 100);
+    for (const Motion& m : {full, reduced, reset}) {
         EXPECT_DOUBLE_EQ(m.curve.valueForProgress(0), 0);
         EXPECT_DOUBLE_EQ(m.curve.valueForProgress(1), 1);
     }

@@ -22,6 +22,13 @@ Motion columns(bool reducesMotion)
     return {280, cubic(QPointF(0.77, 0), QPointF(0.175, 1))};
 }
 
+Motion widthReset(bool reducesMotion)
+{
+    if (reducesMotion)
+        return columns(true);
+    return {220, cubic(QPointF(0.23, 1), QPointF(0.32, 1))};
+}
+
 QRectF between(const QRectF& from, const QRectF& to, double progress)
 {
     const auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
