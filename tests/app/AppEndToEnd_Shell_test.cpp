@@ -28,11 +28,11 @@
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
