@@ -1,6 +1,7 @@
 #include "app/AppComposition.h"
 
 #include "app/Appearance.h"
+#include "app/ArchiveConfirmation.h"
 #include "app/CanvasCommands.h"
 #include "app/CrashReportPrompt.h"
 #include "app/FocusedTextUndo.h"
@@ -173,11 +174,20 @@ void AppComposition::composeWindow()
     // the empty-canvas hint and the emptied-library notice. The window's frame and the canvas
     // on screen are kept when it closes and when the app ends, for the next start.
     installWindowShell(store, window, *m_canvas);
+    // Columns slide in and out, briefly when the desktop asks for less motion.
+    window.setReducesMotion(NativeCardView::reducesMotion);
     QObject::connect(&window, &MainWindow::closing, &store, [weakStore, &window] {
         if (weakStore)
             rememberWindowShell(*weakStore, window);
     });
     // ---- End of the window's shell.
+
+    // ---- Questions over the window: a group the store waits to turn into a canvas of its own
+    // is asked about first. Accepting it (acceptCluster) and the settings window a notice may
+    // open (openSettingsWindow) are not built yet (app/WaitingHooks.h); their buttons show
+    // disabled meanwhile.
+    new ArchiveConfirmation(store, window);
+    // ---- End of the questions over the window.
 
     // Files handed over become cards; the library folder is asked for first when there is none,
     // in the library's own panel. A crash leaves a report that the next start offers to mail.

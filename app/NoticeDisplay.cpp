@@ -4,16 +4,25 @@
 #include "store/core/AppNotice.h"
 #include "store/core/VelmStore.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMainWindow>
-#include <QPointer>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QVariant>
 
 namespace tivorel {
+
+QList<NoticeChoice> noticeChoices(const AppNotice& notice, bool addressMayOpen)
+{
+    if (notice.openURL && addressMayOpen)
+        return {NoticeChoice::download, NoticeChoice::notNow};
+    if (notice.openSettings)
+        return {NoticeChoice::openSettings, NoticeChoice::notNow};
+    return {NoticeChoice::ok};
+}
 
 bool noticeAddressMayOpen(const QUrl& address, const std::optional<QString>& libraryRoot)
 {
@@ -34,66 +43,106 @@ bool noticeAddressMayOpen(const QUrl& address, const std::optional<QString>& lib
     return target == root || target.startsWith(root + QLatin1Char('/'));
 }
 
-void installNoticeDisplay(VelmStore& store, QMainWindow& window)
+NoticeAlert::NoticeAlert(VelmStore& store, QMainWindow& window)
+    : QObject(&window)
+    , m_store(&store)
+    , m_window(&window)
 {
-    QStatusBar* bar = window.statusBar();
-    bar->setObjectName(QStringLiteral("noticeBar"));
-    auto* notice = new QLabel(bar);
-    notice->setObjectName(QStringLiteral("workspaceNotice"));
-    notice->setWordWrap(true);
-    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bar->addWidget(notice, 1);
-    auto* open = new QPushButton(bar);
-    open->setObjectName(QStringLiteral("noticeOpen"));
-    auto* dismiss = new QPushButton(bar);
-    dismiss->setObjectName(QStringLiteral("noticeDismiss"));
-    bar->addPermanentWidget(open);
-    bar->addPermanentWidget(dismiss);
-    notice->hide();
-    open->hide();
-    dismiss->hide();
-    // The bar is the notice's own: with nothing to say it takes no room.
-    bar->hide();
+    setObjectName(QStringLiteral("noticeDisplay"));
+    connect(&store, &VelmStore::noticeChanged, this, &NoticeAlert::show);
+    show();
+}
 
-    QPointer<VelmStore> weak(&store);
-    const auto openable = [weak](const AppNotice& current) -> std::optional<QUrl> {
-        if (!weak || !current.openURL || !noticeAddressMayOpen(*current.openURL, weak->libraryRootURL()))
-            return std::nullopt;
-        return current.openURL;
-    };
-    const auto showNotice = [weak, notice, open, dismiss, bar, openable] {
-        const std::optional<AppNotice> current = weak ? weak->notice() : std::nullopt;
-        if (!current) {
-            notice->clear();
-            notice->hide();
-            open->hide();
-            dismiss->hide();
-            bar->hide();
-            return;
+void NoticeAlert::show()
+{
+    const std::optional<AppNotice> current = m_store ? m_store->notice() : std::nullopt;
+    if (m_alert && (!current || m_alert->property("noticeID").toUuid() != current->id)) {
+        // The notice it answered is gone or replaced: its closing must not clear the next one.
+        m_alert->disconnect(this);
+        m_alert->hide();
+        m_alert->deleteLater();
+        m_alert = nullptr;
+    }
+    if (!current || m_alert || !m_window)
+        return;
+
+    const AppNotice notice = *current;
+    auto* alert = new QMessageBox(m_window);
+    alert->setObjectName(QStringLiteral("noticeAlert"));
+    alert->setProperty("noticeID", notice.id);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::NonModal);
+    alert->setIcon(QMessageBox::Information);
+    alert->setWindowTitle(notice.title.isEmpty() ? QStringLiteral("Tivorel") : notice.title);
+    alert->setText(notice.title.isEmpty() ? notice.message : notice.title);
+    if (!notice.title.isEmpty())
+        alert->setInformativeText(notice.message);
+
+    const bool mayOpen =
+        notice.openURL && m_store && noticeAddressMayOpen(*notice.openURL, m_store->libraryRootURL());
+    for (const NoticeChoice choice : noticeChoices(notice, mayOpen)) {
+        QPushButton* button = nullptr;
+        switch (choice) {
+        case NoticeChoice::download:
+            button = alert->addButton(L(QStringLiteral("下载")), QMessageBox::AcceptRole);
+            button->setObjectName(QStringLiteral("noticeDownload"));
+            break;
+        case NoticeChoice::openSettings:
+            button = alert->addButton(L(QStringLiteral("打开设置")), QMessageBox::AcceptRole);
+            button->setObjectName(QStringLiteral("noticeOpenSettings"));
+            button->setEnabled(bool(openSettingsWindow));
+            break;
+        case NoticeChoice::notNow:
+            button = alert->addButton(L(QStringLiteral("以后再说")), QMessageBox::RejectRole);
+            button->setObjectName(QStringLiteral("noticeNotNow"));
+            alert->setEscapeButton(button);
+            break;
+        case NoticeChoice::ok:
+            button = alert->addButton(L(QStringLiteral("好")), QMessageBox::AcceptRole);
+            button->setObjectName(QStringLiteral("noticeOK"));
+            alert->setEscapeButton(button);
+            break;
         }
-        notice->setText(current->title.isEmpty() ? current->message : current->title + QStringLiteral(" — ") + current->message);
-        const bool offersAddress = openable(*current).has_value();
-        open->setText(L(QStringLiteral("下载")));
-        dismiss->setText(offersAddress ? L(QStringLiteral("以后再说")) : L(QStringLiteral("好")));
-        open->setVisible(offersAddress);
-        notice->show();
-        dismiss->show();
-        bar->show();
-    };
-    QObject::connect(open, &QPushButton::clicked, bar, [weak, openable] {
-        if (!weak || !weak->notice())
-            return;
-        const std::optional<QUrl> address = openable(*weak->notice());
-        weak->setNotice(std::nullopt);
-        if (address)
-            QDesktopServices::openUrl(*address);
+        if (button->isEnabled() && !alert->defaultButton())
+            alert->setDefaultButton(button);
+        button->setProperty("noticeChoice", int(choice));
+    }
+    // Every way the alert ends is an answer; closed by the window's own button it is "not now".
+    connect(alert, &QMessageBox::finished, this, [this, alert, notice] {
+        QAbstractButton* pressed = alert->clickedButton();
+        const QVariant choice = pressed ? pressed->property("noticeChoice") : QVariant();
+        answer(choice.isValid() ? NoticeChoice(choice.toInt()) : NoticeChoice::notNow, notice);
     });
-    QObject::connect(dismiss, &QPushButton::clicked, bar, [weak] {
-        if (weak)
-            weak->setNotice(std::nullopt);
-    });
-    QObject::connect(&store, &VelmStore::noticeChanged, notice, showNotice);
-    showNotice();
+    m_alert = alert;
+    alert->show();
+}
+
+void NoticeAlert::answer(NoticeChoice choice, const AppNotice& notice)
+{
+    if (!m_store || !m_store->notice() || m_store->notice()->id != notice.id)
+        return;
+    m_store->setNotice(std::nullopt);
+    switch (choice) {
+    case NoticeChoice::download:
+        // Checked again: the library may have moved since the alert came up.
+        if (notice.openURL && noticeAddressMayOpen(*notice.openURL, m_store->libraryRootURL()))
+            QDesktopServices::openUrl(*notice.openURL);
+        break;
+    case NoticeChoice::openSettings:
+        if (notice.openSettings && openSettingsWindow) {
+            m_store->setSettingsSection(*notice.openSettings);
+            openSettingsWindow();
+        }
+        break;
+    case NoticeChoice::notNow:
+    case NoticeChoice::ok:
+        break;
+    }
+}
+
+NoticeAlert* installNoticeDisplay(VelmStore& store, QMainWindow& window)
+{
+    return new NoticeAlert(store, window);
 }
 
 }  // namespace tivorel

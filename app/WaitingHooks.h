@@ -89,6 +89,14 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"ToastCapsule::onUndoSwapBack", "phone sync"},
     {"ToastCapsule::onUndoAddedCard", "taking back a card just added from its toast"},
 
+    // The side panel's column is in the window; what it shows is not built yet.
+    {"MainWindow::setInsightPanel", "the AI panel"},
+
+    // The window's questions: turning a group into a canvas of its own when the person
+    // accepts, and the settings window a notice offers to open.
+    {"ArchiveConfirmation::acceptCluster", "AI grouping of a canvas"},
+    {"NoticeAlert::openSettingsWindow", "the settings window"},
+
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each
     // one disabled for as long as it is listed here.
     {"MenuCommands::shareCanvas", "sharing a canvas"},

@@ -17,6 +17,7 @@
 #include "store/records/CanvasViewState.h"
 #include "store/records/VelmBoard.h"
 #include "window/MainWindow.h"
+#include "window/shell/AgentTourBar.h"
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/ShellGeometry.h"
@@ -64,6 +65,29 @@ void wireSidebar(VelmStore& store, MainWindow& window)
     });
     QObject::connect(&preferences, &Preferences::showsSidebarChanged, &window,
                      [&window](bool shown) { window.setSidebarShown(shown); });
+}
+
+// The side panel's switch and the width the person gave it, kept across starts. The panel's
+// content is not in the window yet (app/WaitingHooks.h); until it is, its place is empty and
+// takes no room.
+void wireInsightPanel(VelmStore& store, MainWindow& window)
+{
+    Preferences& preferences = store.preferences();
+    window.setStoredInsightPanelWidth(preferences.insightPanelWidth());
+    window.setInsightPanelShown(preferences.showsInsightPanel());
+    // A hidden panel at start does not peek.
+    window.setInsightPanelPeeking(false);
+    QPointer<Preferences> weak(&preferences);
+    QObject::connect(&window, &MainWindow::insightPanelShownChanged, &preferences, [weak](bool shown) {
+        if (weak && weak->showsInsightPanel() != shown)
+            weak->setShowsInsightPanel(shown);
+    });
+    QObject::connect(&window, &MainWindow::insightPanelWidthChanged, &preferences, [weak](double w) {
+        if (weak)
+            weak->setInsightPanelWidth(w);
+    });
+    QObject::connect(&preferences, &Preferences::showsInsightPanelChanged, &window,
+                     [&window](bool shown) { window.setInsightPanelShown(shown); });
 }
 
 void wireCanvasRoom(VelmStore& store, MainWindow& window, NativeCanvas& canvas, RecentlyDeletedHeader* header,
@@ -282,6 +306,38 @@ void wireCanvasHints(VelmStore& store, MainWindow& window)
     refreshNotice();
 }
 
+// The tour through the cards an agent left for review: each step brings its card into view,
+// and the tour stops at either end.
+void wireAgentTour(VelmStore& store, MainWindow& window)
+{
+    auto* bar = new AgentTourBar;
+    QPointer<VelmStore> weak(&store);
+    bar->onStep = [weak](int step) {
+        if (!weak || weak->agentTour().isEmpty())
+            return;
+        const QList<QUuid> tour = weak->agentTour();
+        const int index = AgentTourBar::steppedIndex(weak->agentTourIndex(), step, int(tour.size()));
+        if (index == weak->agentTourIndex())
+            return;
+        weak->setAgentTourIndex(index);
+        weak->boardOps().summary().revealCard(tour.at(index));
+    };
+    bar->onClose = [weak] {
+        if (!weak)
+            return;
+        weak->setAgentTour({});
+        weak->setAgentTourIndex(0);
+    };
+    const auto refresh = [weak, bar] {
+        if (weak)
+            bar->setTour(weak->agentTourIndex(), int(weak->agentTour().size()));
+    };
+    QObject::connect(&store, &VelmStore::agentTourChanged, bar, refresh);
+    QObject::connect(&store, &VelmStore::agentTourIndexChanged, bar, refresh);
+    window.addCanvasOverlay(bar, MainWindow::OverlayPlace::bottomCentre);
+    refresh();
+}
+
 void restoreWindowShell(VelmStore& store, MainWindow& window)
 {
     Preferences& preferences = store.preferences();
@@ -314,11 +370,13 @@ void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canv
 {
     restoreWindowShell(store, window);
     wireSidebar(store, window);
+    wireInsightPanel(store, window);
     wireCanvasHints(store, window);
     RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window);
     wireCanvasRoom(store, window, canvas, header, std::make_shared<HeaderMeasure>());
     wireZoomCorner(store, window, canvas);
     wireToast(store, window);
+    wireAgentTour(store, window);
 }
 
 void rememberWindowShell(VelmStore& store, const MainWindow& window)

@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "window/shell/PaperFrame.h"
+#include "window/shell/ShellMotion.h"
 #include "window/shell/SidebarEdge.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +51,21 @@ MainWindow::MainWindow(QWidget* parent)
     m_grip->onOpen = [this] { setSidebarShown(true); };
     m_edgeHandle = new SidebarEdgeHandle(m_shell);
     m_edgeHandle->onWidth = [this](double width) { setSidebarWidth(width); };
-    m_edgeHandle->onReset = [this] { setSidebarWidth(ShellMetrics::sidebarDefaultWidth); };
+    m_edgeHandle->onReset = [this] { resetWidth([this] { setSidebarWidth(ShellMetrics::sidebarDefaultWidth); }); };
+    m_panelGrip = new SidebarGrip(m_shell);
+    m_panelGrip->setObjectName(QStringLiteral("insightPanelGrip"));
+    m_panelGrip->onPeek = [this] { setInsightPanelPeeking(true); };
+    m_panelGrip->onOpen = [this] { setInsightPanelShown(true); };
+    m_panelEdgeHandle = new SidebarEdgeHandle(m_shell);
+    m_panelEdgeHandle->setObjectName(QStringLiteral("insightPanelEdgeHandle"));
+    m_panelEdgeHandle->growsLeftwards = true;
+    m_panelEdgeHandle->onWidth = [this](double width) { setStoredInsightPanelWidth(width); };
+    // Back to following the window.
+    m_panelEdgeHandle->onReset = [this] { resetWidth([this] { setStoredInsightPanelWidth(0); }); };
 
-    // A peek ends 0.3 s after the pointer left the sidebar, unless it came back; and, while it
-    // peeks, a check every 0.3 s closes it once the pointer is clearly away, which also covers
-    // a sidebar hidden by a command while the pointer was elsewhere.
+    // A peek ends 0.3 s after the pointer left its column, unless it came back; and, while a
+    // column peeks, a check every 0.3 s closes it once the pointer is clearly away, which also
+    // covers a column hidden by a command while the pointer was elsewhere.
     m_sidebarLeave = new QTimer(this);
     m_sidebarLeave->setSingleShot(true);
     m_sidebarLeave->setInterval(kPeekLeaveMs);
@@ -61,9 +73,22 @@ MainWindow::MainWindow(QWidget* parent)
         if (!m_state.showsSidebar)
             setSidebarPeeking(false);
     });
+    m_panelLeave = new QTimer(this);
+    m_panelLeave->setSingleShot(true);
+    m_panelLeave->setInterval(kPeekLeaveMs);
+    connect(m_panelLeave, &QTimer::timeout, this, [this] {
+        if (!m_state.showsInsightPanel)
+            setInsightPanelPeeking(false);
+    });
     m_peekCheck = new QTimer(this);
     m_peekCheck->setInterval(kPeekLeaveMs);
-    connect(m_peekCheck, &QTimer::timeout, this, &MainWindow::closePeekThePointerHasLeft);
+    connect(m_peekCheck, &QTimer::timeout, this, &MainWindow::closePeeksThePointerHasLeft);
+
+    m_columnMotion = new QVariantAnimation(this);
+    m_columnMotion->setStartValue(0.0);
+    m_columnMotion->setEndValue(1.0);
+    connect(m_columnMotion, &QVariantAnimation::valueChanged, this, [this] { relayoutShell(); });
+    connect(m_columnMotion, &QVariantAnimation::finished, this, [this] { relayoutShell(); });
 
     auto* placeholder = new QLabel;
     placeholder->setAlignment(Qt::AlignCenter);
@@ -74,10 +99,24 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setReducesMotion(bool reduces)
+{
+    m_reducesMotion = reduces;
+}
+
+void MainWindow::resetWidth(const std::function<void()>& reset)
+{
+    // A width put back glides there; a width dragged follows the pointer as it goes.
+    m_resettingWidth = true;
+    reset();
+    m_resettingWidth = false;
+}
+
 void MainWindow::place(QWidget*& slot, QWidget* widget, const char* objectName)
 {
     if (slot == widget)
         return;
+    const QMarginsF insetsBefore = chromeInsets();
     if (slot) {
         slot->removeEventFilter(this);
         slot->hide();
@@ -93,13 +132,18 @@ void MainWindow::place(QWidget*& slot, QWidget* widget, const char* objectName)
     }
     restack();
     relayoutShell();
-    if (&slot == &m_sidebar)
+    if (chromeInsets() != insetsBefore)
         emit chromeInsetsChanged(chromeInsets());
 }
 
 void MainWindow::setSidebar(QWidget* sidebar)
 {
     place(m_sidebar, sidebar, "sidebar");
+}
+
+void MainWindow::setInsightPanel(QWidget* panel)
+{
+    place(m_insightPanel, panel, "insightPanel");
 }
 
 void MainWindow::setTopStrip(QWidget* strip)
@@ -142,6 +186,10 @@ void MainWindow::restack()
     if (m_sidebar)
         m_sidebar->raise();
     m_edgeHandle->raise();
+    m_panelGrip->raise();
+    if (m_insightPanel)
+        m_insightPanel->raise();
+    m_panelEdgeHandle->raise();
     if (m_topStrip)
         m_topStrip->raise();
     for (const Overlay& o : m_overlays)
@@ -155,6 +203,10 @@ ShellState MainWindow::shellState() const
     if (!m_sidebar) {
         state.showsSidebar = false;
         state.sidebarPeeking = false;
+    }
+    if (!m_insightPanel) {
+        state.showsInsightPanel = false;
+        state.insightPanelPeeking = false;
     }
     return state;
 }
@@ -207,25 +259,90 @@ void MainWindow::setSidebarWidth(double width)
     emit sidebarWidthChanged(width);
 }
 
+void MainWindow::setInsightPanelShown(bool shown)
+{
+    if (shown == m_state.showsInsightPanel && !(shown && m_state.insightPanelPeeking))
+        return;
+    const ShellState before = m_state;
+    // Unpinning keeps the panel out as a peek; pinning ends the peek once the switch is set.
+    if (!shown)
+        m_state.insightPanelPeeking = true;
+    m_state.showsInsightPanel = shown;
+    if (shown)
+        m_state.insightPanelPeeking = false;
+    stateChanged(before);
+    if (before.showsInsightPanel != shown)
+        emit insightPanelShownChanged(shown);
+}
+
+void MainWindow::setInsightPanelPeeking(bool peeking)
+{
+    if (peeking && m_state.showsInsightPanel)
+        return;
+    if (peeking == m_state.insightPanelPeeking)
+        return;
+    const ShellState before = m_state;
+    m_state.insightPanelPeeking = peeking;
+    stateChanged(before);
+}
+
+void MainWindow::setStoredInsightPanelWidth(double width)
+{
+    if (!std::isfinite(width))
+        return;
+    width = std::max(0.0, width);
+    if (width == m_state.storedInsightPanelWidth)
+        return;
+    const ShellState before = m_state;
+    m_state.storedInsightPanelWidth = width;
+    stateChanged(before);
+    emit insightPanelWidthChanged(width);
+}
+
 void MainWindow::stateChanged(const ShellState& before)
 {
-    if (m_state.sidebarPeeking && !m_state.showsSidebar)
-        m_peekCheck->start();
-    else {
-        m_peekCheck->stop();
+    const bool sidebarPeeks = m_state.sidebarPeeking && !m_state.showsSidebar;
+    const bool panelPeeks = m_state.insightPanelPeeking && !m_state.showsInsightPanel;
+    if (!sidebarPeeks)
         m_sidebarLeave->stop();
+    if (!panelPeeks)
+        m_panelLeave->stop();
+    if (sidebarPeeks || panelPeeks) {
+        if (!m_peekCheck->isActive())
+            m_peekCheck->start();
+    } else {
+        m_peekCheck->stop();
     }
-    relayoutShell();
     ShellState placedBefore = before;
     if (!m_sidebar)
         placedBefore.showsSidebar = placedBefore.sidebarPeeking = false;
+    if (!m_insightPanel)
+        placedBefore.showsInsightPanel = placedBefore.insightPanelPeeking = false;
+    const ShellState placed = shellState();
+    const bool columnsMoved = ShellGeometry::sidebarIsOut(placedBefore) != ShellGeometry::sidebarIsOut(placed)
+                              || ShellGeometry::insightPanelIsOut(placedBefore) != ShellGeometry::insightPanelIsOut(placed)
+                              || placedBefore.showsSidebar != placed.showsSidebar
+                              || placedBefore.showsInsightPanel != placed.showsInsightPanel;
+    // A column that shows, hides or peeks slides from where everything stands now; a window
+    // not on screen just takes its new layout.
+    if ((columnsMoved || m_resettingWidth) && isVisible()) {
+        const Motion motion = columnsMoved ? ShellMotion::columns(m_reducesMotion) : ShellMotion::widthReset(m_reducesMotion);
+        m_motionFrom = m_shown;
+        m_columnMotion->stop();
+        m_columnMotion->setDuration(motion.durationMs);
+        m_columnMotion->setEasingCurve(motion.curve);
+        m_columnMotion->start();
+    }
+    relayoutShell();
     if (ShellGeometry::chromeInsets(placedBefore) != chromeInsets())
         emit chromeInsetsChanged(chromeInsets());
 }
 
-void MainWindow::closePeekThePointerHasLeft()
+void MainWindow::closePeeksThePointerHasLeft()
 {
-    if (!m_state.sidebarPeeking || m_state.showsSidebar) {
+    const bool sidebarPeeks = m_state.sidebarPeeking && !m_state.showsSidebar;
+    const bool panelPeeks = m_state.insightPanelPeeking && !m_state.showsInsightPanel;
+    if (!sidebarPeeks && !panelPeeks) {
         m_peekCheck->stop();
         return;
     }
@@ -237,9 +354,11 @@ void MainWindow::closePeekThePointerHasLeft()
     if (QApplication::activeModalWidget())
         return;
     const double x = m_shell->mapFromGlobal(QCursor::pos()).x();
-    // The edge handle's 8 points and a little more still count as on the sidebar.
-    if (x > m_state.sidebarWidth + 16)
+    // The edge handle's 8 points and a little more still count as on the column.
+    if (sidebarPeeks && x > m_state.sidebarWidth + 16)
         setSidebarPeeking(false);
+    if (panelPeeks && x < m_shell->width() - insightPanelWidth() - 16)
+        setInsightPanelPeeking(false);
 }
 
 void MainWindow::queueRelayout()
@@ -267,36 +386,79 @@ void MainWindow::relayoutShell()
     if (m_canvasArea)
         m_canvasArea->setGeometry(QRect(QPoint(0, 0), size));
     m_frame->setGeometry(QRect(QPoint(0, 0), size));
-    m_frame->setPaper(ShellGeometry::paperRect(placed, QSizeF(size)));
+
+    const Placement target = placementFor(placed, size);
+    Placement shown = target;
+    if (m_columnMotion && m_columnMotion->state() == QAbstractAnimation::Running) {
+        const double progress = m_columnMotion->currentValue().toDouble();
+        shown.sidebar = ShellMotion::between(m_motionFrom.sidebar, target.sidebar, progress);
+        shown.panel = ShellMotion::between(m_motionFrom.panel, target.panel, progress);
+        shown.paper = ShellMotion::between(m_motionFrom.paper, target.paper, progress);
+        shown.strip = ShellMotion::between(m_motionFrom.strip, target.strip, progress);
+        // A column on its way out stays on screen until it has slid away.
+        shown.sidebarOut = target.sidebarOut || m_motionFrom.sidebarOut;
+        shown.panelOut = target.panelOut || m_motionFrom.panelOut;
+    }
+    m_shown = shown;
+    m_frame->setPaper(shown.paper);
 
     const bool sidebarOut = ShellGeometry::sidebarIsOut(placed);
-    const int sidebarWidth = int(std::lround(m_state.sidebarWidth));
     if (m_sidebar) {
-        m_sidebar->setVisible(sidebarOut);
-        m_sidebar->setGeometry(0, 0, sidebarWidth, size.height());
+        m_sidebar->setVisible(shown.sidebarOut);
+        m_sidebar->setGeometry(rounded(shown.sidebar));
     }
     m_grip->setVisible(!m_state.showsSidebar && !m_state.sidebarPeeking && m_sidebar);
     m_grip->setGeometry(0, 0, kGripWidth, size.height());
     m_edgeHandle->setVisible(sidebarOut && m_sidebar);
-    m_edgeHandle->setGeometry(sidebarWidth, 0, int(ShellMetrics::paperMargin), size.height());
+    // Each edge keeps to its column as it moves.
+    m_edgeHandle->setGeometry(int(std::lround(shown.sidebar.right())), 0, int(ShellMetrics::paperMargin), size.height());
     m_edgeHandle->columnWidth = m_state.sidebarWidth;
     m_edgeHandle->lowest = ShellMetrics::sidebarMinWidth;
     m_edgeHandle->highest = ShellGeometry::sidebarHighest(placed, size.width());
 
-    if (m_topStrip) {
-        const double leading = ShellGeometry::toolbarLeading(placed);
-        const double trailing =
-            (ShellGeometry::insightPanelIsOut(placed) ? ShellGeometry::insightPanelWidth(placed) : 0) + ShellMetrics::paperMargin;
-        // The strip never narrows below what the canvas keeps; it runs past the edge instead
-        // of raising the window's least size.
-        const double width = std::max(ShellMetrics::canvasColumnMinWidth, size.width() - leading - trailing);
-        m_topStrip->setGeometry(rounded(QRectF(leading, 0, width, ShellMetrics::stripHeight)));
+    const bool panelOut = ShellGeometry::insightPanelIsOut(placed);
+    const double panelWidth = ShellGeometry::insightPanelWidth(placed);
+    if (m_insightPanel) {
+        m_insightPanel->setVisible(shown.panelOut);
+        m_insightPanel->setGeometry(rounded(shown.panel));
     }
+    m_panelGrip->setVisible(!m_state.showsInsightPanel && !m_state.insightPanelPeeking && m_insightPanel);
+    m_panelGrip->setGeometry(size.width() - kGripWidth, 0, kGripWidth, size.height());
+    m_panelEdgeHandle->setVisible(panelOut && m_insightPanel);
+    m_panelEdgeHandle->setGeometry(int(std::lround(shown.panel.left())) - int(ShellMetrics::paperMargin), 0,
+                                   int(ShellMetrics::paperMargin), size.height());
+    m_panelEdgeHandle->columnWidth = panelWidth;
+    m_panelEdgeHandle->lowest = ShellMetrics::insightPanelHandleMinWidth;
+    m_panelEdgeHandle->highest = ShellGeometry::insightPanelHighest(placed, size.width());
+
+    if (m_topStrip)
+        m_topStrip->setGeometry(rounded(shown.strip));
 
     for (const Overlay& o : m_overlays)
         if (o.widget)
             layoutOverlay(o.widget, o.place, size);
     m_layingOut = false;
+}
+
+MainWindow::Placement MainWindow::placementFor(const ShellState& placed, QSize shell) const
+{
+    Placement p;
+    const double w = shell.width();
+    const double h = shell.height();
+    p.sidebarOut = ShellGeometry::sidebarIsOut(placed);
+    p.panelOut = ShellGeometry::insightPanelIsOut(placed);
+    const double sidebarWidth = placed.sidebarWidth;
+    p.sidebar = QRectF(p.sidebarOut ? 0 : -sidebarWidth, 0, sidebarWidth, h);
+    const double panelWidth = ShellGeometry::insightPanelWidth(placed);
+    p.panel = QRectF(p.panelOut ? w - panelWidth : w, 0, panelWidth, h);
+    p.paper = ShellGeometry::paperRect(placed, QSizeF(shell));
+    const double leading = ShellGeometry::toolbarLeading(placed);
+    const double trailing = (p.panelOut ? panelWidth : 0) + ShellMetrics::paperMargin;
+    // The strip never narrows below what the canvas keeps; it runs past the edge instead
+    // of raising the window's least size.
+    p.strip = QRectF(leading, 0, std::max(ShellMetrics::canvasColumnMinWidth, w - leading - trailing),
+                     ShellMetrics::stripHeight);
+    return p;
 }
 
 void MainWindow::layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell)
@@ -348,6 +510,13 @@ void MainWindow::layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell)
         const double width = std::min<double>({double(hint.width()), 640.0, paper.width() - 28});
         const double height = heightFor(int(width));
         r = QRectF(paper.center().x() - width / 2, insets.top() + 56, width, height);
+        break;
+    }
+    case OverlayPlace::bottomCentre: {
+        const double room = shell.width() - effective.left() - effective.right();
+        const double width = std::min<double>(hint.width(), room - 2 * ShellMetrics::paperContentInset);
+        const double height = heightFor(int(width));
+        r = QRectF(effective.left() + (room - width) / 2, shell.height() - effective.bottom() - 16 - height, width, height);
         break;
     }
     }
@@ -409,10 +578,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (watched == m_sidebar)
             m_sidebarLeave->stop();
+        else if (watched == m_insightPanel)
+            m_panelLeave->stop();
         break;
     case QEvent::Leave:
         if (watched == m_sidebar && !m_state.showsSidebar)
             m_sidebarLeave->start();
+        else if (watched == m_insightPanel && !m_state.showsInsightPanel)
+            m_panelLeave->start();
         break;
     default:
         break;

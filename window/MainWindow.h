@@ -6,7 +6,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
+class QVariantAnimation;
 
 namespace tivorel {
 
@@ -15,9 +18,9 @@ class SidebarEdgeHandle;
 class SidebarGrip;
 
 // The app's main window. The canvas area fills it; the sidebar floats over the canvas at the
-// left and the top strip runs across the band above the paper, the rounded sheet that no
-// column covers. A hidden sidebar peeks in when the pointer rests at the left edge and slides
-// away once the pointer has left it. Each place is filled by whoever builds that piece (the
+// left, the side panel at the right, and the top strip runs across the band above the paper,
+// the rounded sheet that no column covers. A hidden column peeks in when the pointer rests at
+// its window edge and slides away once the pointer has left it. Each place is filled by whoever builds that piece (the
 // app's composition); an empty place takes no room.
 class MainWindow final : public QMainWindow
 {
@@ -46,7 +49,22 @@ public:
     void setSidebarWidth(double width);
     double sidebarWidth() const { return m_state.sidebarWidth; }
 
-    // The layout's state; a sidebar switched on while no sidebar is in its place takes no room.
+    // The side panel, at the right; the same as the sidebar, mirrored. Its width follows the
+    // window until the person drags its edge; a stored width of 0 or less means automatic.
+    void setInsightPanel(QWidget* panel);
+    QWidget* insightPanel() const { return m_insightPanel; }
+    void setInsightPanelShown(bool shown);
+    bool insightPanelShown() const { return m_state.showsInsightPanel; }
+    bool insightPanelPeeking() const { return m_state.insightPanelPeeking; }
+    void setInsightPanelPeeking(bool peeking);
+    void setStoredInsightPanelWidth(double width);
+    double storedInsightPanelWidth() const { return m_state.storedInsightPanelWidth; }
+    double insightPanelWidth() const { return ShellGeometry::insightPanelWidth(shellState()); }
+
+    // Columns that show, hide or peek slide in and out; with less motion asked for, briefly.
+    void setReducesMotion(bool reduces);
+
+    // The layout's state; a column switched on while nothing is in its place takes no room.
     ShellState shellState() const;
     QMarginsF chromeInsets() const { return ShellGeometry::chromeInsets(shellState()); }
     QMarginsF effectiveChromeInsets() const { return ShellGeometry::effectiveChromeInsets(shellState()); }
@@ -59,6 +77,7 @@ public:
         timelineCorner,         // bottom-leading corner of the paper
         centre,                 // the middle of the paper
         topNotice,              // centred under the top of the paper
+        bottomCentre,           // centred over the bottom of the paper, clear of peeking columns
     };
     // The window takes ownership. An overlay that is hidden takes no room; one that changes
     // its size asks for a new layout through updateGeometry().
@@ -73,6 +92,9 @@ signals:
     // The person showed or hid the sidebar for good, or dragged or reset its width.
     void sidebarShownChanged(bool shown);
     void sidebarWidthChanged(double width);
+    // The same for the side panel; the width is the stored one (0: automatic again).
+    void insightPanelShownChanged(bool shown);
+    void insightPanelWidthChanged(double storedWidth);
     // The paper's margins changed: the canvas keeps its unobscured area inside them.
     void chromeInsetsChanged(const QMarginsF& insets);
 
@@ -88,24 +110,46 @@ private:
         QPointer<QWidget> widget;
         OverlayPlace place;
     };
+    // Where the columns, the paper and the strip stand; a column that is not out stands just
+    // past its window edge, so a change slides it.
+    struct Placement
+    {
+        QRectF sidebar;
+        QRectF panel;
+        QRectF paper;
+        QRectF strip;
+        bool sidebarOut = false;
+        bool panelOut = false;
+    };
+    Placement placementFor(const ShellState& placed, QSize shell) const;
 
     void place(QWidget*& slot, QWidget* widget, const char* objectName);
     void restack();
     void layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell);
     void stateChanged(const ShellState& before);
-    void closePeekThePointerHasLeft();
+    void closePeeksThePointerHasLeft();
     void queueRelayout();
+    void resetWidth(const std::function<void()>& reset);
 
     QWidget* m_shell = nullptr;
     PaperFrame* m_frame = nullptr;
     SidebarGrip* m_grip = nullptr;
     SidebarEdgeHandle* m_edgeHandle = nullptr;
+    SidebarGrip* m_panelGrip = nullptr;
+    SidebarEdgeHandle* m_panelEdgeHandle = nullptr;
     QTimer* m_sidebarLeave = nullptr;
+    QTimer* m_panelLeave = nullptr;
     QTimer* m_peekCheck = nullptr;
     QWidget* m_sidebar = nullptr;
+    QWidget* m_insightPanel = nullptr;
     QWidget* m_topStrip = nullptr;
     QWidget* m_canvasArea = nullptr;
     QList<Overlay> m_overlays;
+    QVariantAnimation* m_columnMotion = nullptr;
+    Placement m_motionFrom;
+    Placement m_shown;
+    bool m_reducesMotion = false;
+    bool m_resettingWidth = false;
     ShellState m_state;
     bool m_layingOut = false;
     bool m_relayoutQueued = false;

@@ -447,6 +447,16 @@ void Preferences::setSidebarWidth(double width)
     write(preferenceKeys::sidebarWidth, width);
 }
 
+double Preferences::insightPanelWidth() const
+{
+    return numberValue(stored(preferenceKeys::insightPanelWidth)).value_or(0.0);
+}
+
+void Preferences::setInsightPanelWidth(double width)
+{
+    write(preferenceKeys::insightPanelWidth, width);
+}
+
 QByteArray Preferences::mainWindowFrame() const
 {
     return dataValue(stored(preferenceKeys::mainWindowFrame)).value_or(QByteArray());

@@ -47,6 +47,7 @@ inline constexpr const char* lastUpdateCheck = "lastUpdateCheck";
 inline constexpr const char* hostedAIConsent = "hostedAIConsent";
 inline constexpr const char* windowClosedOnce = "windowClosedOnce";
 inline constexpr const char* sidebarWidth = "Kestrune.sidebarWidth";
+inline constexpr const char* insightPanelWidth = "Kestrune.insightPanelWidth";
 inline constexpr const char* mainWindowFrame = "mainWindowFrame";
 inline constexpr const char* lastCanvas = "lastCanvas";
 }  // namespace preferenceKeys
@@ -172,6 +173,10 @@ public:
     // The sidebar's width in points, 170 until the person set one; used as stored.
     double sidebarWidth() const;
     void setSidebarWidth(double width);
+    // The side panel's width as the person dragged it; 0 (also when none is stored) means it
+    // follows the window.
+    double insightPanelWidth() const;
+    void setInsightPanelWidth(double width);
     // The main window's size and place as the window system saved them; empty before the
     // first close.
     QByteArray mainWindowFrame() const;

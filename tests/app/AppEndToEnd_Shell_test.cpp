@@ -13,20 +13,26 @@
 #include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/core/AppNotice.h"
+#include "store/records/AISuggestedCluster.h"
 #include "store/records/VelmBoard.h"
 #include "store/records/VelmCard.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "window/MainWindow.h"
+#include "window/shell/AgentTourBar.h"
+#include "window/shell/ShellGeometry.h"
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/TimelineCorner.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -117,13 +123,17 @@ TEST_F(AppEndToEndShell, TheCanvasFillsTheWindowAndKeepsClearOfTheColumnsAtAnySi
         EXPECT_TRUE(test::waitUntil([&] { return scroll()->chromeInsets() == QMarginsF(left, 38, 8, 8); }))
             << scroll()->chromeInsets().left();
         EXPECT_EQ(store().preferences().showsSidebar(), c.sidebar);
+        // A column that came or went slides into place.
         if (QWidget* sidebar = window().sidebar()) {
-            EXPECT_EQ(sidebar->isVisible(), c.sidebar);
+            EXPECT_TRUE(test::waitUntil([&] { return sidebar->isVisible() == c.sidebar; }));
             if (c.sidebar)
-                EXPECT_EQ(sidebar->geometry(), QRect(0, 0, int(window().sidebarWidth()), h));
+                EXPECT_TRUE(test::waitUntil(
+                    [&] { return sidebar->geometry() == QRect(0, 0, int(window().sidebarWidth()), h); }));
         }
-        if (QWidget* strip = window().topStrip())
-            EXPECT_EQ(strip->geometry(), QRect(sidebarOut ? left : 120, 0, w - (sidebarOut ? left : 120) - 8, 38));
+        if (QWidget* strip = window().topStrip()) {
+            const QRect placed(sidebarOut ? left : 120, 0, w - (sidebarOut ? left : 120) - 8, 38);
+            EXPECT_TRUE(test::waitUntil([&] { return strip->geometry() == placed; })) << strip->x();
+        }
         // The zoom corner sits on the paper, in its bottom-trailing corner.
         auto* corner = piece<ZoomCorner>();
         ASSERT_NE(corner, nullptr);
@@ -303,6 +313,8 @@ TEST_F(AppEndToEndShell, TheWindowComesBackAsItWasLeft)
     ASSERT_FALSE(canvas.isNull());
     window().setSidebarWidth(240);
     window().setSidebarShown(false);
+    window().setStoredInsightPanelWidth(333);
+    window().setInsightPanelShown(true);
     close();
 
     open();
@@ -311,6 +323,85 @@ TEST_F(AppEndToEndShell, TheWindowComesBackAsItWasLeft)
     EXPECT_EQ(window().sidebarWidth(), 240);
     EXPECT_FALSE(window().sidebarShown());
     EXPECT_FALSE(window().sidebarPeeking());
+    EXPECT_EQ(window().storedInsightPanelWidth(), 333);
+    EXPECT_TRUE(window().insightPanelShown());
+    EXPECT_FALSE(window().insightPanelPeeking());
+}
+
+// What the store has to say comes up as an alert over the window, and answering it clears it.
+TEST_F(AppEndToEndShell, ANoticeIsAnAlertOverTheWindow)
+{
+    store().setNotice(AppNotice::make(L(QStringLiteral("搜索")), L(QStringLiteral("还没设置 AI"))));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        alert = window().findChild<QMessageBox*>(QStringLiteral("noticeAlert"));
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->text(), L(QStringLiteral("搜索")));
+    EXPECT_EQ(alert->informativeText(), L(QStringLiteral("还没设置 AI")));
+    QPushButton* ok = alert->findChild<QPushButton*>(QStringLiteral("noticeOK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(store().notice());
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto* left = window().findChild<QMessageBox*>(QStringLiteral("noticeAlert"));
+        return !left || !left->isVisible();
+    }));
+}
+
+// A group waiting to become a canvas is asked about on the window; ticking "Dismiss" and
+// cancelling leaves the group where it is and stops the asking for the next start too.
+TEST_F(AppEndToEndShell, TurningAGroupIntoACanvasIsAskedFirst)
+{
+    AISuggestedCluster group;
+    group.name = QStringLiteral("Trip");
+    store().setClusterPendingArchive(group);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        alert = window().findChild<QMessageBox*>(QStringLiteral("archiveAlert"));
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->text(), L(QStringLiteral("把这组变成画布？")));
+    EXPECT_EQ(alert->informativeText(), L(QStringLiteral("会新建画布「%@」和同名文件夹，不会移动任何文件。"), QStringLiteral("Trip")));
+    alert->checkBox()->setChecked(true);
+    QTest::mouseClick(alert->findChild<QPushButton*>(QStringLiteral("archiveCancel")), Qt::LeftButton);
+    EXPECT_FALSE(store().clusterPendingArchive());
+    EXPECT_FALSE(store().preferences().confirmsArchive());
+    close();
+    open();
+    EXPECT_FALSE(store().preferences().confirmsArchive());
+}
+
+// A tour through cards left for review shows its bar at the bottom of the paper; the step
+// moves on to the next card and stops at the last, the arrows step too, and closing ends it.
+TEST_F(AppEndToEndShell, TheReviewTourStepsThroughItsCardsAndEnds)
+{
+    auto* bar = piece<AgentTourBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    // What the tour walks through is the agent's business; the bar only counts and steps.
+    store().setAgentTour({QUuid::createUuid(), QUuid::createUuid()});
+    store().setAgentTourIndex(0);
+    ASSERT_TRUE(test::waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->stepText(), L(QStringLiteral("%d / %d · 下一张 →"), 1, 2));
+    // Centred over the bottom of the paper.
+    const QRectF paper = ShellGeometry::paperRect(window().shellState(), QSizeF(shell()->size()));
+    EXPECT_NEAR(bar->geometry().center().x(), paper.center().x(), 1);
+    EXPECT_EQ(bar->geometry().bottom() + 1, shell()->height() - 8 - 16);
+
+    auto* step = bar->findChild<QPushButton*>(QStringLiteral("agentTourStep"));
+    QTest::mouseClick(step, Qt::LeftButton);
+    EXPECT_EQ(store().agentTourIndex(), 1);
+    EXPECT_EQ(bar->stepText(), L(QStringLiteral("%d / %d · 下一张 →"), 2, 2));
+    QTest::mouseClick(step, Qt::LeftButton);
+    EXPECT_EQ(store().agentTourIndex(), 1);
+    QTest::keyClick(&window(), Qt::Key_Left);
+    EXPECT_EQ(store().agentTourIndex(), 0);
+
+    QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("agentTourClose")), Qt::LeftButton);
+    EXPECT_TRUE(store().agentTour().isEmpty());
+    EXPECT_EQ(store().agentTourIndex(), 0);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ TEST_F(AppEndToEndSidebar, HideSidebarHidesItAndCardsDragsFindItsRows)
     EXPECT_FALSE(app->window().sidebarShown());
     // Hidden, it peeks in from the edge until the pointer leaves it; once gone it takes no cards.
     app->window().setSidebarPeeking(false);
-    EXPECT_FALSE(sidebar()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !sidebar()->isVisible(); }));
     EXPECT_FALSE(dropRowAt(otherCentre)) << "a hidden sidebar takes no cards";
     toggle->trigger();
     EXPECT_TRUE(app->window().sidebarShown());

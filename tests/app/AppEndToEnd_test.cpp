@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMessageBox>
 #include <QJsonDocument>
 #include <QMenuBar>
 #include <QDir>
@@ -174,7 +175,7 @@ TEST_F(AppEndToEnd, DroppedFilesFoldersPicturesAndLinksBecomeCardsWhereDropped)
 }
 
 // A drop the canvas cannot make a card of is refused, and the window says why.
-TEST_F(AppEndToEnd, ARefusedDropSaysWhyAtTheFootOfTheWindow)
+TEST_F(AppEndToEnd, ARefusedDropSaysWhyInAnAlert)
 {
     QMimeData mime;
     mime.setData(QStringLiteral("image/png"), QByteArray("not a picture"));
@@ -183,10 +184,11 @@ TEST_F(AppEndToEnd, ARefusedDropSaysWhyAtTheFootOfTheWindow)
     QCoreApplication::sendEvent(viewport(), &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport(), &drop);
-    auto* notice = app->window().findChild<QLabel*>(QStringLiteral("workspaceNotice"));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return notice->isVisible() && !notice->text().isEmpty(); }))
-        << notice->text().toStdString();
+    QMessageBox* notice = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] {
+        notice = app->window().findChild<QMessageBox*>(QStringLiteral("noticeAlert"));
+        return notice && notice->isVisible() && !notice->text().isEmpty();
+    }));
 }
 
 // What a person could notice after choosing a menu item: the cards and canvases, what is

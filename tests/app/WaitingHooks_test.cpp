@@ -6,6 +6,8 @@
 // cannot slip past; whether a callback is connected is seen on card views the real canvas
 // built over a real store.
 #include "app/AppComposition.h"
+#include "app/ArchiveConfirmation.h"
+#include "app/NoticeDisplay.h"
 #include "app/WaitingHooks.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
@@ -23,6 +25,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "window/MainWindow.h"
+#include "window/shell/AgentTourBar.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
@@ -319,7 +322,10 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
     auto* toast = window.findChild<ToastCapsule*>();
     auto* header = window.findChild<RecentlyDeletedHeader*>();
     auto* line = window.findChild<MovedToBinLine*>();
-    ASSERT_TRUE(corner && toast && header && line);
+    auto* notice = window.findChild<NoticeAlert*>();
+    auto* archive = window.findChild<ArchiveConfirmation*>();
+    auto* tour = window.findChild<AgentTourBar*>();
+    ASSERT_TRUE(corner && toast && header && line && notice && archive && tour);
     const QHash<QString, bool> set = {
         {QStringLiteral("ZoomCorner::onZoomOut"), bool(corner->onZoomOut)},
         {QStringLiteral("ZoomCorner::onZoomIn"), bool(corner->onZoomIn)},
@@ -341,6 +347,10 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
         {QStringLiteral("RecentlyDeletedHeader::onDismissNote"), bool(header->onDismissNote)},
         {QStringLiteral("MovedToBinLine::onOpen"), bool(line->onOpen)},
         {QStringLiteral("MovedToBinLine::onExpired"), bool(line->onExpired)},
+        {QStringLiteral("NoticeAlert::openSettingsWindow"), bool(notice->openSettingsWindow)},
+        {QStringLiteral("ArchiveConfirmation::acceptCluster"), bool(archive->acceptCluster)},
+        {QStringLiteral("AgentTourBar::onStep"), bool(tour->onStep)},
+        {QStringLiteral("AgentTourBar::onClose"), bool(tour->onClose)},
     };
     QStringList declared;
     const std::pair<const char*, const char*> owners[] = {
@@ -348,6 +358,9 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
         {"window/shell/ToastCapsule.h", "ToastCapsule"},
         {"window/shell/RecentlyDeletedHeader.h", "RecentlyDeletedHeader"},
         {"window/shell/RecentlyDeletedHeader.h", "MovedToBinLine"},
+        {"app/NoticeDisplay.h", "NoticeAlert"},
+        {"app/ArchiveConfirmation.h", "ArchiveConfirmation"},
+        {"window/shell/AgentTourBar.h", "AgentTourBar"},
     };
     for (const auto& [path, owner] : owners)
         for (const QString& name : closureFields(bodyOf(headerText(path), QString::fromLatin1(owner))))
@@ -356,6 +369,8 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
     known.sort();
     declared.sort();
     EXPECT_EQ(known, declared);
+    // The side panel's place is filled once its content is built.
+    EXPECT_NE(window.insightPanel() != nullptr, isListed(QStringLiteral("MainWindow::setInsightPanel")));
     for (auto it = set.cbegin(); it != set.cend(); ++it) {
         if (it.value())
             EXPECT_FALSE(isListed(it.key())) << it.key().toStdString() << " is connected but still listed as waiting";
@@ -406,6 +421,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/links/VelmStore_LinkPreviews.h"), QStringLiteral("VelmStore_LinkPreviews"))},
         {QStringLiteral("ToastCapsule"),
          bodyOf(headerText("window/shell/ToastCapsule.h"), QStringLiteral("ToastCapsule"))},
+        {QStringLiteral("MainWindow"), bodyOf(headerText("window/MainWindow.h"), QStringLiteral("MainWindow"))},
+        {QStringLiteral("NoticeAlert"), bodyOf(headerText("app/NoticeDisplay.h"), QStringLiteral("NoticeAlert"))},
+        {QStringLiteral("ArchiveConfirmation"),
+         bodyOf(headerText("app/ArchiveConfirmation.h"), QStringLiteral("ArchiveConfirmation"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
     };

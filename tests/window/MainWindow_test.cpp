@@ -75,9 +75,12 @@ TEST(MainWindow, HidingTheSidebarLetsItPeekUntilThePointerHasLeft)
     EXPECT_EQ(s.strip->x(), 178);
 
     s.window.setSidebarPeeking(false);
-    EXPECT_FALSE(s.sidebar->isVisible());
-    EXPECT_EQ(s.strip->geometry(), QRect(120, 0, 1000 - 120 - 8, 38));
+    // It slides away: on screen until it has gone, the strip following it.
+    EXPECT_TRUE(s.sidebar->isVisible());
     EXPECT_EQ(s.shell()->minimumSize(), QSize(470, 480));
+    EXPECT_TRUE(test::waitUntil([&] { return !s.sidebar->isVisible(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return s.strip->geometry() == QRect(120, 0, 1000 - 120 - 8, 38); }))
+        << s.strip->x();
 
     // A click on the grip at the left edge shows it for good.
     auto* grip = s.shell()->findChild<SidebarGrip*>();
@@ -114,6 +117,8 @@ TEST(MainWindow, TheSidebarsEdgeResizesWithinItsRangeAndResets)
 
     QTest::mouseDClick(s.shell()->findChild<SidebarEdgeHandle*>(), Qt::LeftButton, {}, QPoint(4, 300));
     EXPECT_EQ(s.window.sidebarWidth(), 200);
+    // The column glides back to it, its edge along with it.
+    EXPECT_TRUE(test::waitUntil([&] { return s.sidebar->width() == 200 && edge->x() == 200; })) << s.sidebar->width();
 }
 
 TEST(MainWindow, AnOverlayThatHidesTakesNoRoomAndComesBackInPlace)
@@ -176,7 +181,7 @@ TEST(MainWindow, APeekFollowsThePointerInAndOut)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.setSidebarShown(false);
     window.setSidebarPeeking(false);
-    ASSERT_FALSE(sidebar->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return !sidebar->isVisible(); }));
 
     auto* grip = window.findChild<SidebarGrip*>();
     QEnterEvent enter(QPointF(3, 300), QPointF(3, 300), QPointF(3, 300));
@@ -199,7 +204,7 @@ TEST(MainWindow, APeekFollowsThePointerInAndOut)
     // Leaving for good closes it.
     QCoreApplication::sendEvent(sidebar, &leave);
     EXPECT_TRUE(test::waitUntil([&] { return !window.sidebarPeeking(); }));
-    EXPECT_FALSE(sidebar->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !sidebar->isVisible(); }));
 }
 
 }  // namespace
@@ -228,6 +233,156 @@ TEST(MainWindow, ShowingTheSidebarWidensAWindowTooNarrowForIt)
     window.setSidebarPeeking(false);
     QTest::qWait(50);
     EXPECT_EQ(window.centralWidget()->width(), 478);
+}
+
+}  // namespace
+}  // namespace tivorel
+
+namespace tivorel {
+namespace {
+
+// The side panel: a window with a sidebar and a panel in their places, the panel hidden.
+struct PanelShell
+{
+    MainWindow window;
+    QWidget* sidebar = new QWidget;
+    QWidget* panel = new QWidget;
+    QWidget* strip = new QWidget;
+    QWidget* corner = new QWidget;
+
+    PanelShell()
+    {
+        window.setSidebar(sidebar);
+        window.setInsightPanel(panel);
+        window.setTopStrip(strip);
+        corner->setFixedSize(180, 28);
+        window.addCanvasOverlay(corner, MainWindow::OverlayPlace::zoomCorner);
+        window.resize(1000, 700);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(test::waitUntil([&] { return shell()->size() == QSize(1000, 700); }));
+    }
+    QWidget* shell() const { return window.centralWidget(); }
+    SidebarGrip* grip() const { return shell()->findChild<SidebarGrip*>(QStringLiteral("insightPanelGrip")); }
+    SidebarEdgeHandle* edge() const
+    {
+        return shell()->findChild<SidebarEdgeHandle*>(QStringLiteral("insightPanelEdgeHandle"));
+    }
+};
+
+// Shown, the panel takes its automatic width at the right (30 % of 1000) and the paper, the
+// strip and the zoom corner keep clear of it; hidden, only its grip stays at the edge.
+TEST(MainWindow, TheSidePanelFloatsAtTheRightAndThePaperKeepsClear)
+{
+    PanelShell s;
+    ASSERT_FALSE(s.window.insightPanelShown());
+    EXPECT_FALSE(s.panel->isVisible());
+    ASSERT_NE(s.grip(), nullptr);
+    EXPECT_TRUE(s.grip()->isVisible());
+    EXPECT_EQ(s.grip()->geometry(), QRect(1000 - 8, 0, 8, 700));
+    EXPECT_EQ(s.window.chromeInsets(), QMarginsF(178, 38, 8, 8));
+
+    QSignalSpy shown(&s.window, &MainWindow::insightPanelShownChanged);
+    QSignalSpy insets(&s.window, &MainWindow::chromeInsetsChanged);
+    s.window.setInsightPanelShown(true);
+    EXPECT_EQ(shown.count(), 1);
+    ASSERT_EQ(insets.count(), 1);
+    EXPECT_EQ(insets.last().first().value<QMarginsF>(), QMarginsF(178, 38, 308, 8));
+    EXPECT_TRUE(s.panel->isVisible());
+    // It slides in from the right edge.
+    EXPECT_GT(s.panel->x(), 700);
+    EXPECT_TRUE(test::waitUntil([&] { return s.panel->geometry() == QRect(700, 0, 300, 700); })) << s.panel->x();
+    EXPECT_FALSE(s.grip()->isVisible());
+    EXPECT_EQ(s.edge()->geometry(), QRect(692, 0, 8, 700));
+    EXPECT_EQ(s.strip->geometry(), QRect(178, 0, 1000 - 178 - 308, 38));
+    EXPECT_EQ(s.corner->x(), 1000 - 308 - 12 - 180);
+    EXPECT_EQ(s.shell()->minimumSize(), QSize(698, 480));
+}
+
+// Unpinning a shown panel leaves it out as a peek until the pointer has left it; the canvas's
+// own margins follow at once, the paper only when the peek ends. A click on the grip pins it.
+TEST(MainWindow, UnpinningTheSidePanelLeavesItPeekingUntilThePointerLeaves)
+{
+    PanelShell s;
+    s.window.setInsightPanelShown(true);
+    QCursor::setPos(s.shell()->mapToGlobal(QPoint(850, 300)));
+    s.window.setInsightPanelShown(false);
+    EXPECT_TRUE(s.window.insightPanelPeeking());
+    EXPECT_TRUE(s.panel->isVisible());
+    EXPECT_EQ(s.window.chromeInsets().right(), 8);
+    EXPECT_EQ(s.window.effectiveChromeInsets().right(), 308);
+
+    // Leaving and coming back within 0.3 s keeps it; leaving for good closes it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(s.panel, &leave);
+    QEnterEvent back(QPointF(150, 300), QPointF(850, 300), QPointF(850, 300));
+    QCoreApplication::sendEvent(s.panel, &back);
+    QTest::qWait(400);
+    EXPECT_TRUE(s.window.insightPanelPeeking());
+    QCursor::setPos(s.shell()->mapToGlobal(QPoint(400, 300)));
+    QCoreApplication::sendEvent(s.panel, &leave);
+    EXPECT_TRUE(test::waitUntil([&] { return !s.window.insightPanelPeeking(); }));
+    EXPECT_TRUE(s.grip()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !s.panel->isVisible(); }));
+
+    QTest::mouseClick(s.grip(), Qt::LeftButton, {}, QPoint(3, 300));
+    EXPECT_TRUE(s.window.insightPanelShown());
+    EXPECT_FALSE(s.window.insightPanelPeeking());
+}
+
+// The pointer check closes a peeking panel once the pointer is more than 16 points left of
+// it, and leaves it while the pointer is on its edge handle.
+TEST(MainWindow, ThePointerCheckClosesTheSidePanelsPeekWhenThePointerIsClearlyAway)
+{
+    PanelShell s;
+    auto* grip = s.grip();
+    QEnterEvent enter(QPointF(3, 300), QPointF(995, 300), QPointF(995, 300));
+    QCoreApplication::sendEvent(grip, &enter);
+    ASSERT_TRUE(test::waitUntil([&] { return s.window.insightPanelPeeking(); }));
+    EXPECT_TRUE(s.panel->isVisible());
+    // On the handle, 10 points left of the panel: the peek holds over several checks.
+    QCursor::setPos(s.shell()->mapToGlobal(QPoint(700 - 10, 300)));
+    QTest::qWait(700);
+    EXPECT_TRUE(s.window.insightPanelPeeking());
+    QCursor::setPos(s.shell()->mapToGlobal(QPoint(700 - 20, 300)));
+    EXPECT_TRUE(test::waitUntil([&] { return !s.window.insightPanelPeeking(); }));
+}
+
+// Dragging the panel's edge to the left widens it, within 240 and what leaves the canvas 350
+// points; the width is stored from then on, and a double click makes it follow the window again.
+TEST(MainWindow, TheSidePanelsEdgeResizesLeftwardsAndResetsToAutomatic)
+{
+    PanelShell s;
+    s.window.setInsightPanelShown(true);
+    ASSERT_TRUE(test::waitUntil([&] { return s.panel->geometry() == QRect(700, 0, 300, 700); }));
+    QSignalSpy widths(&s.window, &MainWindow::insightPanelWidthChanged);
+    SidebarEdgeHandle* edge = s.edge();
+    QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(4, 300));
+    QTest::mouseMove(edge, QPoint(4 - 50, 300));
+    EXPECT_EQ(s.window.insightPanelWidth(), 350);
+    EXPECT_EQ(s.panel->geometry(), QRect(650, 0, 350, 700));
+    // Far to the left: 1000 − 350 − 170 leaves 480 at most.
+    QTest::mouseMove(edge, QPoint(4 - 600, 300));
+    EXPECT_EQ(s.window.insightPanelWidth(), 480);
+    // Far to the right: never below 240.
+    QTest::mouseMove(edge, QPoint(4 + 600, 300));
+    EXPECT_EQ(s.window.insightPanelWidth(), 240);
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(4 + 600, 300));
+    ASSERT_FALSE(widths.isEmpty());
+    EXPECT_EQ(widths.last().first().toDouble(), 240);
+    EXPECT_EQ(s.window.storedInsightPanelWidth(), 240);
+
+    // A stored width stays whatever the window does.
+    s.window.resize(1300, 700);
+    ASSERT_TRUE(test::waitUntil([&] { return s.shell()->width() == 1300; }));
+    EXPECT_EQ(s.panel->width(), 240);
+
+    QTest::mouseDClick(s.edge(), Qt::LeftButton, {}, QPoint(4, 300));
+    EXPECT_EQ(s.window.storedInsightPanelWidth(), 0);
+    EXPECT_EQ(widths.last().first().toDouble(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return s.panel->geometry() == QRect(1300 - 380, 0, 380, 700); }))
+        << s.panel->width();
+    EXPECT_EQ(s.edge()->x(), 1300 - 380 - 8);
 }
 
 }  // namespace

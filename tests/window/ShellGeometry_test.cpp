@@ -81,7 +81,7 @@ TEST(ShellGeometry, TheWindowsLeastSizeLeavesTheCanvasItsRoom)
 
 TEST(ShellGeometry, TheStripBeginsAfterTheSidebarOrClearOfTheWindowsControls)
 {
-    ShellState full = shell(1000, false);
+    ShellState full = shell(900, false);
     full.isFullScreen = true;
     ShellState wide = shell(1000, true);
     wide.sidebarWidth = 260;
@@ -122,6 +122,34 @@ TEST(ShellGeometry, TheSidebarsEdgeStopsWhereTheCanvasWouldGetTooNarrow)
     for (const Case& c : cases)
         EXPECT_EQ(ShellGeometry::clampSidebarWidth(c.state, c.content, c.wanted), c.expected)
             << c.content << " / " << c.wanted;
+}
+
+// The side panel's edge keeps 350 points for the canvas after where the strip's controls
+// begin: a shown sidebar's width, else the room for the window's controls (less in full
+// screen); a peeking sidebar does not count.
+TEST(ShellGeometry, TheSidePanelsEdgeStopsWhereTheCanvasWouldGetTooNarrow)
+{
+    ShellState peeking = shell(1200, false);
+    peeking.sidebarPeeking = true;
+    ShellState full = shell(900, false);
+    full.isFullScreen = true;
+    struct Case
+    {
+        const char* name;
+        ShellState state;
+        double content;
+        double expected;
+    };
+    const Case cases[] = {
+        {"a wide window: the most", shell(1400, true), 1400, 560},
+        {"beside a shown sidebar", shell(1000, true), 1000, 1000 - 350 - 170},
+        {"no sidebar", shell(1000, false), 1000, 1000 - 350 - 120},
+        {"a peeking sidebar counts as none", peeking, 900, 900 - 350 - 120},
+        {"full screen", full, 900, 900 - 350 - 52},
+        {"too narrow: just the least", shell(600, true), 600, 240},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShellGeometry::insightPanelHighest(c.state, c.content), c.expected) << c.name;
 }
 
 }  // namespace

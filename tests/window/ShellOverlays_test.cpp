@@ -1,4 +1,5 @@
 #include "tests/support/WaitUntil.h"
+#include "window/shell/AgentTourBar.h"
 #include "window/shell/CanvasHints.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/TimelineCorner.h"
@@ -8,6 +9,7 @@
 #include "app/Localization.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -251,6 +253,78 @@ TEST(CanvasNoticeCapsule, ShowsOnlyWhileThereIsSomethingToSay)
     EXPECT_GT(notice.heightForWidth(300), 0);
     notice.setLines({});
     EXPECT_TRUE(notice.isHidden());
+}
+
+TEST(AgentTourBar, AStepStopsAtEitherEnd)
+{
+    struct Case
+    {
+        int index, step, count, expected;
+    };
+    const Case cases[] = {
+        {0, 1, 3, 1}, {2, 1, 3, 2}, {0, -1, 3, 0}, {2, -1, 3, 1}, {0, 1, 1, 0},
+        // A tour that shrank under its position steps back onto its last card.
+        {5, -1, 3, 2}, {0, 1, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AgentTourBar::steppedIndex(c.index, c.step, c.count), c.expected)
+            << c.index << " " << c.step << " of " << c.count;
+}
+
+// The bar counts from 1 and is away with no tour; its buttons step and end it.
+TEST(AgentTourBar, CountsFromOneAndIsAwayWithoutATour)
+{
+    QWidget window;
+    auto* bar = new AgentTourBar(&window);
+    QList<int> steps;
+    int closed = 0;
+    bar->onStep = [&](int step) { steps << step; };
+    bar->onClose = [&] { ++closed; };
+    window.show();
+    EXPECT_FALSE(bar->isVisible());
+    bar->setTour(0, 3);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->stepText(), L(QStringLiteral("%d / %d · 下一张 →"), 1, 3));
+    bar->findChild<QPushButton*>(QStringLiteral("agentTourStep"))->click();
+    bar->findChild<QToolButton*>(QStringLiteral("agentTourClose"))->click();
+    EXPECT_EQ(steps, QList<int>{1});
+    EXPECT_EQ(closed, 1);
+    bar->setTour(0, 0);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// While the bar shows, the arrows step and Escape ends the tour, wherever the keyboard is in
+// its window, except in a field that takes text; with no tour the keys pass.
+TEST(AgentTourBar, TheArrowsDriveTheTourUnlessTextHasTheKeyboard)
+{
+    QWidget window;
+    auto* bar = new AgentTourBar(&window);
+    auto* plain = new QWidget(&window);
+    plain->setFocusPolicy(Qt::StrongFocus);
+    auto* field = new QLineEdit(&window);
+    QList<int> steps;
+    int closed = 0;
+    bar->onStep = [&](int step) { steps << step; };
+    bar->onClose = [&] { ++closed; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_Right);
+    EXPECT_TRUE(steps.isEmpty()) << "no tour, no keys taken";
+    bar->setTour(1, 3);
+    QTest::keyClick(plain, Qt::Key_Right);
+    QTest::keyClick(plain, Qt::Key_Left);
+    QTest::keyClick(plain, Qt::Key_Escape);
+    EXPECT_EQ(steps, (QList<int>{1, -1}));
+    EXPECT_EQ(closed, 1);
+
+    field->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
+    field->setText(QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_EQ(steps, (QList<int>{1, -1}));
+    EXPECT_EQ(field->cursorPosition(), 1);
 }
 
 }  // namespace

@@ -74,6 +74,19 @@ double clampSidebarWidth(const ShellState& state, double contentWidth, double wa
     return std::clamp(wanted, sidebarMinWidth, sidebarHighest(state, contentWidth));
 }
 
+double barLeadingEdge(const ShellState& state)
+{
+    if (state.showsSidebar)
+        return state.sidebarWidth;
+    return state.isFullScreen ? 52.0 : 120.0;
+}
+
+double insightPanelHighest(const ShellState& state, double contentWidth)
+{
+    const double widest = contentWidth - canvasColumnMinWidth - barLeadingEdge(state);
+    return std::max(insightPanelHandleMinWidth, std::min(widest, insightPanelMaxWidth));
+}
+
 QRectF paperRect(const ShellState& state, QSizeF shell)
 {
     const QMarginsF m = effectiveChromeInsets(state);

@@ -20,6 +20,7 @@ inline constexpr double sidebarDefaultWidth = 200;  // after a reset of the edge
 inline constexpr double sidebarStoredDefault = 170; // before the person ever set one
 inline constexpr double insightPanelHandleMinWidth = 240;
 inline constexpr double insightPanelAutoMaxWidth = 380;
+inline constexpr double insightPanelMaxWidth = 560;  // the most the edge handle allows
 inline constexpr double insightPanelMinWidth = 220;
 inline constexpr double stripHeight = 38;
 inline constexpr double topRowControlHeight = 28;
@@ -75,6 +76,13 @@ double topReserve(bool viewingRecentlyDeleted, double binHeaderHeight);
 // 350 points stay for the canvas; never below the least width.
 double sidebarHighest(const ShellState& state, double contentWidth);
 double clampSidebarWidth(const ShellState& state, double contentWidth, double wanted);
+
+// Where the top strip's controls begin, for the side panel's room: after a shown sidebar,
+// else clear of the window's own controls. A peeking sidebar does not count.
+double barLeadingEdge(const ShellState& state);
+// The greatest side panel width the edge handle allows, so that 350 points stay for the canvas
+// beside the strip's start; never below the handle's least width.
+double insightPanelHighest(const ShellState& state, double contentWidth);
 
 // The paper: the rounded sheet inset from the columns that are out.
 QRectF paperRect(const ShellState& state, QSizeF shell);

@@ -74,7 +74,8 @@ void SidebarEdgeHandle::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
-    const double wanted = m_widthAtPress + (event->globalPosition().x() - m_pressX);
+    const double moved = event->globalPosition().x() - m_pressX;
+    const double wanted = m_widthAtPress + (growsLeftwards ? -moved : moved);
     const double next = std::clamp(wanted, lowest, std::max(lowest, highest));
     if (next != columnWidth && onWidth)
         onWidth(next);

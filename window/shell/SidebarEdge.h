@@ -8,8 +8,9 @@ class QTimer;
 
 namespace tivorel {
 
-// The thin strip at the window's left edge while the sidebar is hidden: resting the pointer
-// on it lets the sidebar peek in, a click shows it for good.
+// The thin strip at a window edge while its column is hidden (the sidebar at the left, the
+// side panel at the right): resting the pointer on it lets the column peek in, a click shows
+// it for good.
 class SidebarGrip final : public QWidget
 {
     Q_OBJECT
@@ -31,8 +32,9 @@ private:
     QTimer* m_rest = nullptr;
 };
 
-// The strip between the sidebar and the paper: dragging it sets the sidebar's width within
-// the range it is given, a double click puts the width back to its default.
+// The strip between a column and the paper: dragging it sets the column's width within the
+// range it is given, a double click puts the width back to its default. The side panel's
+// column lies at the right and grows as the handle moves left.
 class SidebarEdgeHandle final : public QWidget
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     double columnWidth = 0;
     double lowest = 0;
     double highest = 0;
+    bool growsLeftwards = false;
     std::function<void(double)> onWidth;
     std::function<void()> onReset;
 
