@@ -406,6 +406,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/links/VelmStore_LinkPreviews.h"), QStringLiteral("VelmStore_LinkPreviews"))},
         {QStringLiteral("ToastCapsule"),
          bodyOf(headerText("window/shell/ToastCapsule.h"), QStringLiteral("ToastCapsule"))},
+        {QStringLiteral("VelmStore_Capture"),
+         bodyOf(headerText("store/capture/VelmStore_Capture.h"), QStringLiteral("VelmStore_Capture"))},
+        {QStringLiteral("VelmStore_WebCapture"),
+         bodyOf(headerText("store/capture/VelmStore_WebCapture.h"), QStringLiteral("VelmStore_WebCapture"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
     };
