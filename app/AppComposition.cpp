@@ -355,11 +355,14 @@ void AppComposition::composeCapture()
     });
 
     // Quick capture: its panel, opened and closed by Ctrl+Alt+P from any program where the
-    // desktop lets the app hold that key, and from the File menu always.
+    // desktop lets the app hold that key (on X11 by a grab, on Wayland through the desktop
+    // portal once the person agrees), and from the File menu always.
     m_quickCapture = std::make_unique<QuickCapturePanel>(store);
     m_hotKey = std::make_unique<GlobalHotKey>();
     QuickCapturePanel* panel = m_quickCapture.get();
-    const GlobalHotKey::Status status = m_hotKey->registerKey(quickCaptureKeys(), [panel] { panel->toggle(); });
+    // Where the desktop asks the person about the key (a Wayland portal), it names it so.
+    const GlobalHotKey::Status status =
+        m_hotKey->registerKey(quickCaptureKeys(), [panel] { panel->toggle(); }, L("快速收集"));
     if (status != GlobalHotKey::Status::registered)
         qInfo("QuickCapture hotkey not registered: %s", qPrintable(GlobalHotKey::describe(status)));
 }

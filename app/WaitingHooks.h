@@ -23,14 +23,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::pausePdf", "live PDF views in cards"},
 
-    // Keeping what a live web page shows: the page, a passage, a picture, the page as PDF.
-    {"NativeCardViewCallbacks::onPageTextRead", "keeping pages, passages and pictures from web cards"},
-    {"NativeCardViewCallbacks::onSaveWebPage", "keeping pages, passages and pictures from web cards"},
-    {"NativeCardViewCallbacks::onSaveWebSelection", "keeping pages, passages and pictures from web cards"},
-    {"NativeCardViewCallbacks::onPlaceWebSelection", "keeping pages, passages and pictures from web cards"},
-    {"NativeCardViewCallbacks::onSaveWebImage", "keeping pages, passages and pictures from web cards"},
-    {"NativeCardViewCallbacks::onSavePDF", "keeping pages, passages and pictures from web cards"},
-
     // Working windows: page windows opened from cards, side by side and floating.
     {"NativeCardViewCallbacks::lookIsOut", "working windows"},
     {"NativeCardViewCallbacks::onOpenBeside", "working windows"},
@@ -148,6 +140,12 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},
+    // The store keeps pictures picked from a web page; the picking panel that hands them over is not built.
+    {"VelmStore_WebCapture::addHarvestedImages", "picking pictures from a web page"},
+    // Cards the paired phone syncs arrive and leave through these; the sync bridge is not built.
+    {"VelmStore_Capture::syncCapture", "phone sync"},
+    {"VelmStore_Capture::syncSendToRecentlyDeleted", "phone sync"},
+    {"VelmStore_Capture::syncRemove", "phone sync"},
 };
 
 // The feature a hook waits for, or empty when it is not waiting.

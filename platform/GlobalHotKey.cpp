@@ -1,5 +1,7 @@
 #include "platform/GlobalHotKey.h"
 
+#include "platform/GlobalHotKeyPortal.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -154,10 +156,18 @@ GlobalHotKey::GlobalHotKey() = default;
 
 GlobalHotKey::~GlobalHotKey() = default;
 
-GlobalHotKey::Status GlobalHotKey::registerKey(const QKeySequence& combination, std::function<void()> action)
+GlobalHotKey::Status GlobalHotKey::registerKey(const QKeySequence& combination, std::function<void()> action,
+                                               const QString& description)
 {
     unregisterKey();
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if ((!x11 || !x11->connection()) && !combination.isEmpty() && GlobalHotKeyPortal::isAvailable()) {
+        m_status = Status::requested;
+        m_portal = std::make_unique<GlobalHotKeyPortal>(combination, description, std::move(action), [this](bool bound) {
+            m_status = bound ? Status::registered : Status::unavailable;
+        });
+        return m_status;
+    }
     if (!x11 || !x11->connection() || combination.isEmpty()) {
         m_status = Status::unavailable;
         return m_status;
@@ -184,6 +194,7 @@ GlobalHotKey::Status GlobalHotKey::registerKey(const QKeySequence& combination, 
 void GlobalHotKey::unregisterKey()
 {
     m_grab.reset();
+    m_portal.reset();
     m_status = Status::notRegistered;
 }
 
@@ -198,6 +209,8 @@ QString GlobalHotKey::describe(Status status)
         return QStringLiteral("taken");
     case Status::unavailable:
         return QStringLiteral("unavailable");
+    case Status::requested:
+        return QStringLiteral("requested from the desktop portal");
     }
     return {};
 }

@@ -9,14 +9,17 @@
 
 namespace tivorel {
 
+class GlobalHotKeyPortal;
+
 // One key combination that works whichever program is in front: while registered, pressing it
-// runs the action on the main thread. On X11 the key is grabbed on the root window; where the
-// desktop offers no such grab (a Wayland session), registering answers `unavailable` and the
-// caller keeps its menu command.
+// runs the action on the main thread. On X11 the key is grabbed on the root window. Elsewhere (a
+// Wayland session) the desktop portal's global shortcuts are asked: the desktop may ask the
+// person first, so the status is `requested` until it answers. Where neither exists,
+// registering answers `unavailable` and the caller keeps its menu command.
 class GlobalHotKey final
 {
 public:
-    enum class Status { notRegistered, registered, taken, unavailable };
+    enum class Status { notRegistered, registered, taken, unavailable, requested };
 
     GlobalHotKey();
     ~GlobalHotKey();
@@ -24,8 +27,10 @@ public:
     GlobalHotKey& operator=(const GlobalHotKey&) = delete;
 
     // Registers the combination (one key with Ctrl, Alt, Shift or Meta), replacing an earlier
-    // registration of this object; the status it ends in.
-    Status registerKey(const QKeySequence& combination, std::function<void()> action);
+    // registration of this object; the status it ends in. The description is what the desktop
+    // shows when it asks the person about the combination.
+    Status registerKey(const QKeySequence& combination, std::function<void()> action,
+                       const QString& description = {});
     void unregisterKey();
     Status status() const { return m_status; }
 
@@ -35,6 +40,7 @@ public:
 private:
     class X11Grab;
     std::unique_ptr<X11Grab> m_grab;
+    std::unique_ptr<GlobalHotKeyPortal> m_portal;
     Status m_status = Status::notRegistered;
 };
 

@@ -313,6 +313,33 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (model)
             model->addCapturedLink(address, title, QPointF(x, y), capturedID);
     };
+    // What the person keeps from the page: each capture lands beside this card and is filed with it.
+    cb.onPageTextRead = [model](QUuid id, QString address, QString text) {
+        if (model)
+            model->recordPageText(id, address, text);
+    };
+    cb.onSaveWebPage = [model, capturedID](QString address, std::optional<QString> title, QString text, double x,
+                                           double y) {
+        if (model)
+            model->saveWebPage(address, title, text, QPointF(x, y), capturedID);
+    };
+    cb.onSaveWebSelection = [model, capturedID](QString text, QString address, std::optional<QString> title, double x,
+                                                double y) {
+        if (model)
+            model->saveWebSelection(text, address, title, QPointF(x, y), capturedID, false);
+    };
+    cb.onPlaceWebSelection = [model, capturedID](QString text, QString address, std::optional<QString> title, double x,
+                                                 double y) {
+        if (model)
+            model->saveWebSelection(text, address, title, QPointF(x, y), capturedID, true);
+    };
+    cb.onSaveWebImage = [model, capturedID](QByteArray data, double x, double y) {
+        return model && model->saveWebImage(data, QPointF(x, y), capturedID);
+    };
+    cb.onSavePDF = [model, capturedID](QByteArray data, QString address, std::optional<QString> title) {
+        if (model)
+            model->addPDF(data, address, title, capturedID);
+    };
     cb.onLinkNavigation = [model](QUuid id, QString address, std::optional<QString> title) {
         if (model)
             model->recordLinkVisit(id, address, title);

@@ -255,6 +255,23 @@ public:
                                  const std::optional<QUuid>& from)
     {
     }
+    // Keeping what a web card shows: its page as a link card, a passage as a note (placed by
+    // hand or beside the card), a picture (true when a card was made) and the page's PDF, each
+    // from the web card `from`; and the text read from the card's live page.
+    virtual void saveWebPage(const QString& address, const std::optional<QString>& title, const QString& pageText,
+                             QPointF at, const std::optional<QUuid>& from)
+    {
+    }
+    virtual void saveWebSelection(const QString& text, const QString& address, const std::optional<QString>& title,
+                                  QPointF at, const std::optional<QUuid>& from, bool placedByHand)
+    {
+    }
+    virtual bool saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from) { return false; }
+    virtual void addPDF(const QByteArray& data, const QString& pageURL, const std::optional<QString>& title,
+                        const std::optional<QUuid>& from)
+    {
+    }
+    virtual void recordPageText(const QUuid& cardID, const QString& url, const QString& text) {}
     virtual void keepExternalChange(const QUuid& cardID) {}
     virtual void restoreExternalChange(const QUuid& cardID) {}
     virtual void updateImageTransform(const QUuid& id, double scale, double offsetX, double offsetY) {}

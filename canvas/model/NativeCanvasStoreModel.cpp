@@ -25,6 +25,7 @@
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/files/ExtractedTextStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
+#include "store/capture/VelmStore_WebCapture.h"
 #include "store/files/VelmStore_CanvasIntake.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -701,6 +702,49 @@ void NativeCanvasStoreModel::addCapturedLink(const QString& address, const std::
 {
     if (m_store)
         m_store->canvasIntake().addCapturedLink(address, title, at, from);
+}
+
+void NativeCanvasStoreModel::saveWebPage(const QString& address, const std::optional<QString>& title,
+                                         const QString& pageText, QPointF at, const std::optional<QUuid>& from)
+{
+    if (m_store)
+        m_store->webCapture().saveWebPage(address, title, pageText, at, from);
+}
+
+void NativeCanvasStoreModel::saveWebSelection(const QString& text, const QString& address,
+                                              const std::optional<QString>& title, QPointF at,
+                                              const std::optional<QUuid>& from, bool placedByHand)
+{
+    if (m_store)
+        m_store->webCapture().saveWebSelection(text, address, title, at, from, placedByHand);
+}
+
+bool NativeCanvasStoreModel::saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from)
+{
+    if (!m_store)
+        return false;
+    const std::optional<QUuid> id = m_store->webCapture().addImage(data, at, from);
+    if (!id)
+        return false;
+    // The picture's own toast says where it went and can take it back.
+    Toast toast;
+    toast.text = L("已存到「%@」", m_store->boardOps().summary().nameOfBoard(m_store->activeBoardID()));
+    toast.undoCardID = *id;
+    m_store->setToast(toast);
+    return true;
+}
+
+void NativeCanvasStoreModel::addPDF(const QByteArray& data, const QString& pageURL, const std::optional<QString>& title,
+                                    const std::optional<QUuid>& from)
+{
+    if (m_store)
+        m_store->webCapture().addPDF(data, pageURL, title, from);
+}
+
+void NativeCanvasStoreModel::recordPageText(const QUuid& cardID, const QString& url, const QString& text)
+{
+    if (m_store)
+        m_store->webCapture().recordPageText(cardID, url, text);
 }
 
 void NativeCanvasStoreModel::copyCardContent(const QUuid& cardID)

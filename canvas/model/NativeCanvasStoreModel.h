@@ -126,6 +126,14 @@ public:
     bool canDropOnCanvas(const QMimeData* mime) const override;
     void addCapturedLink(const QString& address, const std::optional<QString>& title, QPointF at,
                          const std::optional<QUuid>& from) override;
+    void saveWebPage(const QString& address, const std::optional<QString>& title, const QString& pageText, QPointF at,
+                     const std::optional<QUuid>& from) override;
+    void saveWebSelection(const QString& text, const QString& address, const std::optional<QString>& title, QPointF at,
+                          const std::optional<QUuid>& from, bool placedByHand) override;
+    bool saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from) override;
+    void addPDF(const QByteArray& data, const QString& pageURL, const std::optional<QString>& title,
+                const std::optional<QUuid>& from) override;
+    void recordPageText(const QUuid& cardID, const QString& url, const QString& text) override;
     void copyCardContent(const QUuid& cardID) override;
     void renameCard(const QUuid& id, const QString& name) override;
     void setCardColor(const QUuid& id, std::optional<int> colorIndex) override;

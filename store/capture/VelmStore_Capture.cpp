@@ -18,10 +18,17 @@
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/library/VelmStore_Deleting.h"
+#include "store/library/VelmStore_FileCards.h"
+#include "store/library/VelmStore_RecentlyDeleted.h"
+#include "store/library/VelmStore_TextCardFiles.h"
+#include "store/records/VelmBoard.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -302,6 +309,15 @@ std::optional<QUuid> VelmStore_Capture::captureToInbox(const InboxCapture& captu
     case InboxCapture::Kind::image:
         appended = captureImageToInbox(capture.image, near);
         break;
+    case InboxCapture::Kind::file:
+        appended = captureFileToInbox(capture.fileData, capture.fileName, near);
+        break;
+    case InboxCapture::Kind::page:
+        // Each card of a simple page has counted itself already.
+        if (const std::optional<std::optional<QUuid>> simple = captureSimplePage(capture.page, nextTo))
+            return *simple;
+        appended = capturePageToInbox(capture.page, near);
+        break;
     }
     if (!appended || m_store.cards().isEmpty())
         return std::nullopt;
@@ -371,6 +387,190 @@ void VelmStore_Capture::followInbox(QPointF at, QSizeF size)
                           CanvasViewport{at.x() + size.width() / 2 - bounds.width / 2,
                                          at.y() + size.height() / 2 - bounds.height / 2, bounds.width, bounds.height},
                           zoom);
+}
+
+// ---- Arrivals from the phone
+
+QString VelmStore_Capture::arrivedFileName(const QString& given, const QString& fallback)
+{
+    static const QRegularExpression plainExtension(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    // Only the last part of a path counts: the folders the sender had are not ours.
+    const QString name = given.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
+    const bool keepsExtension = plainExtension.match(extension).hasMatch();
+    const QString stem = FileWorkspaceSupport::safeFilename(keepsExtension ? name.left(dot) : name, fallback);
+    return keepsExtension ? stem + u'.' + extension : stem;
+}
+
+bool VelmStore_Capture::captureFileToInbox(const QByteArray& data, const QString& name,
+                                           const std::optional<VelmCard>& near)
+{
+    const std::optional<QString> inboxFolder = m_store.library().canvasFolders().boardFolderURL(std::nullopt);
+    const QString folder = inboxFolder.value_or(m_store.imageDirectory());
+    QDir().mkpath(folder);
+    // The name comes from the phone: it must not reach outside the folder or hide the file.
+    const QString path = FileWorkspaceSupport::uniqueURL(folder, arrivedFileName(name, L("文件")));
+    if (!FileWorkspaceSupport::writeAtomically(path, data))
+        return false;
+    const QPointF spot = inboxSpot(QSizeF(280, 160), near);
+    const VelmCard card = m_store.library().fileCards().makeFileCard(path, std::nullopt, spot, false, false);
+    content().appendUserCard(card, L("快速收集"), true);
+    followInbox(spot, QSizeF(card.width, card.height));
+    return true;
+}
+
+std::optional<std::optional<QUuid>> VelmStore_Capture::captureSimplePage(const CapturedPage& page,
+                                                                         const std::optional<QUuid>& nextTo)
+{
+    const CapturedPage::Block* link = nullptr;
+    const CapturedPage::Block* text = nullptr;
+    for (const CapturedPage::Block& block : page.blocks) {
+        if (block.kind == CapturedPage::Block::Kind::link && !link)
+            link = &block;
+        else if (block.kind == CapturedPage::Block::Kind::text && !text)
+            text = &block;
+        else
+            return std::nullopt;
+    }
+    if (!link && !text)
+        return std::optional<QUuid>();
+    std::optional<QUuid> linkCard;
+    if (link) {
+        linkCard = captureToInbox({.kind = InboxCapture::Kind::link, .text = link->text}, nextTo);
+        if (!text)
+            return linkCard;
+    }
+    const std::optional<QUuid> textCard =
+        captureToInbox({.kind = InboxCapture::Kind::text, .text = text->text}, linkCard ? linkCard : nextTo);
+    return textCard ? textCard : linkCard;
+}
+
+bool VelmStore_Capture::capturePageToInbox(const CapturedPage& page, const std::optional<VelmCard>& near)
+{
+    const std::optional<QString> inboxFolder = m_store.library().canvasFolders().boardFolderURL(std::nullopt);
+    const QString folder = inboxFolder ? *inboxFolder + QStringLiteral("/.attachments") : m_store.imageDirectory();
+    const QString linkPrefix = inboxFolder ? QStringLiteral(".attachments/") : QString();
+    QDir().mkpath(folder);
+    const QString stamp = page.createdAt.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Parentheses would end the Markdown link early.
+    const auto encoded = [&](const QString& fileName) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(linkPrefix + fileName, "/!$&'*+,;=:@-._~"));
+    };
+    const auto write = [&](const QString& name, const QByteArray& data) -> std::optional<QString> {
+        const QString path = FileWorkspaceSupport::uniqueURL(folder, name);
+        if (!FileWorkspaceSupport::writeAtomically(path, data))
+            return std::nullopt;
+        return QFileInfo(path).fileName();
+    };
+
+    QStringList pieces;
+    std::optional<QString> stem;
+    int n = 0;
+    for (const CapturedPage::Block& block : page.blocks) {
+        ++n;
+        switch (block.kind) {
+        case CapturedPage::Block::Kind::text:
+            pieces << block.text;
+            // A line of only spaces names nothing.
+            for (const QString& line : block.text.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")))) {
+                if (!stem && !line.trimmed().isEmpty())
+                    stem = line.trimmed();
+            }
+            break;
+        case CapturedPage::Block::Kind::link:
+            pieces << (block.title ? QStringLiteral("[%1](%2)").arg(*block.title, block.text) : block.text);
+            break;
+        case CapturedPage::Block::Kind::image: {
+            const QString extension = block.type == u"image/png" ? QStringLiteral("png") : QStringLiteral("jpg");
+            const std::optional<QString> name =
+                write(L("图片") + u'-' + stamp + u'-' + QString::number(n) + u'.' + extension, block.data);
+            if (!name)
+                return false;
+            pieces << QStringLiteral("![](") + encoded(*name) + u')';
+            break;
+        }
+        case CapturedPage::Block::Kind::audio: {
+            const std::optional<QString> name =
+                write(L("录音") + u' ' + stamp + u'-' + QString::number(n) + QStringLiteral(".m4a"), block.data);
+            if (!name)
+                return false;
+            const int seconds = int(std::max(0.0, block.duration));
+            const QString length = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+            pieces << QStringLiteral("[") + L("录音") + u' ' + length + QStringLiteral("](") + encoded(*name) + u')';
+            break;
+        }
+        case CapturedPage::Block::Kind::file: {
+            const std::optional<QString> name = write(arrivedFileName(block.name, L("文件")), block.data);
+            if (!name)
+                return false;
+            pieces << u'[' + *name + QStringLiteral("](") + encoded(*name) + u')';
+            break;
+        }
+        }
+    }
+
+    const QString body = pieces.join(QStringLiteral("\n\n"));
+    const double height = std::min(CardTextMeasures::textCardHeight(body, 280), 420.0);
+    const QPointF spot = inboxSpot(QSizeF(280, height), near);
+    VelmCard card{.kind = CardKind::text, .body = body, .x = spot.x(), .y = spot.y(), .width = 280, .height = height};
+    if (!page.id.isNull() && !m_store.card(page.id))
+        card.id = page.id;
+    card.textBlockIDs = WritingDocument::decode(body).reconciledBlockIDs(std::nullopt);
+    m_store.library().textCardFiles().writeTextCardFile(card, std::nullopt, L("手机上的一页"), stem);
+    content().appendUserCard(card, L("快速收集"), true);
+    followInbox(spot, QSizeF(280, height));
+    return true;
+}
+
+std::optional<QUuid> VelmStore_Capture::syncCapture(const InboxCapture& capture, const QUuid& id)
+{
+    if (m_store.card(id))
+        return std::nullopt;
+    if (capture.kind == InboxCapture::Kind::page) {
+        CapturedPage page = capture.page;
+        page.id = id;
+        if (!capturePageToInbox(page, std::nullopt))
+            return std::nullopt;
+    } else {
+        const std::optional<QUuid> made = captureToInbox(capture, std::nullopt);
+        if (!made)
+            return std::nullopt;
+        QList<VelmCard> cards = m_store.cards();
+        const auto card = std::find_if(cards.begin(), cards.end(), [&](const VelmCard& c) { return c.id == *made; });
+        if (card == cards.end())
+            return std::nullopt;
+        // The phone names the card from now on: its deletions come under this id.
+        card->id = id;
+        m_store.setCards(cards);
+    }
+    return m_store.card(id) ? std::optional(id) : std::nullopt;
+}
+
+void VelmStore_Capture::syncSendToRecentlyDeleted(const QUuid& id)
+{
+    const std::optional<VelmCard> card = m_store.card(id);
+    if (!card)
+        return;
+    const std::optional<VelmBoard> recentlyDeleted = m_store.library().recentlyDeleted().recentlyDeletedBoard();
+    if (card->boardID && recentlyDeleted && *card->boardID == recentlyDeleted->id)
+        return;
+    m_store.library().deleting().sendToRecentlyDeleted(id);
+}
+
+void VelmStore_Capture::syncRemove(const QUuid& id)
+{
+    const std::optional<VelmCard> card = m_store.card(id);
+    if (!card)
+        return;
+    // A file the card only points to lies outside the library and is not the app's to remove.
+    if (card->filePath && !card->isExternalFileReference.value_or(false))
+        QFile::moveToTrash(*card->filePath);
+    QList<VelmCard> cards = m_store.cards();
+    cards.removeIf([&](const VelmCard& c) { return c.id == id; });
+    m_store.setCards(cards);
+    if (m_store.selectedID() == id)
+        m_store.setSelectedID(std::nullopt);
 }
 
 }  // namespace tivorel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/capture/CapturedPage.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -57,19 +59,36 @@ public:
     void addCardsToCluster(const QList<QUuid>& ids, const QUuid& groupID);
 
     // What a quiet capture brings to the capture inbox (the default canvas): text (which is a
-    // link when it is one web address, whole), a web address, or picture bytes.
+    // link when it is one web address, whole), a web address, picture bytes, a file's bytes
+    // under the name it came with, or a page composed on the phone.
     struct InboxCapture
     {
-        enum class Kind { text, link, image };
+        enum class Kind { text, link, image, file, page };
         Kind kind = Kind::text;
         QString text;
         QByteArray image;
+        QByteArray fileData;
+        QString fileName;
+        CapturedPage page;
     };
     // One card on the default canvas, where it covers nothing (beside the card named, when it is
     // on that canvas), whatever canvas is on screen; quiet: nothing is selected or shown. While
     // the app is in the background the inbox's view follows the card and the count of quiet
     // captures grows. Answers the new card, none when nothing could be captured.
     std::optional<QUuid> captureToInbox(const InboxCapture& capture, const std::optional<QUuid>& nextTo);
+    // A name that arrived from outside (the phone) as a name in the folder it is written to:
+    // its stem made file-name safe (the fallback when nothing is left), and its extension kept
+    // only when it is a plain one of letters and digits.
+    static QString arrivedFileName(const QString& name, const QString& fallback);
+
+    // Cards the paired phone syncs. An arrival lands in the capture inbox under the phone's id
+    // for it (none when that id is taken already, or nothing could be placed) and counts as
+    // from the phone in the Later list; the phone's deletions send a card to Recently Deleted,
+    // or remove it outright with its library file.
+    std::optional<QUuid> syncCapture(const InboxCapture& capture, const QUuid& id);
+    void syncSendToRecentlyDeleted(const QUuid& id);
+    void syncRemove(const QUuid& id);
+
     // Whether the app is the one in front; the inbox's view follows captures only when not.
     std::function<bool()> isApplicationActive;
 
@@ -89,6 +108,11 @@ private:
     void followInbox(QPointF at, QSizeF size);
     bool captureLinkToInbox(const QString& address, const std::optional<VelmCard>& near);
     bool captureImageToInbox(const QByteArray& data, const std::optional<VelmCard>& near);
+    bool captureFileToInbox(const QByteArray& data, const QString& name, const std::optional<VelmCard>& near);
+    bool capturePageToInbox(const CapturedPage& page, const std::optional<VelmCard>& near);
+    // A page of at most one link and one text comes in as ordinary cards; none when it is not
+    // such a page.
+    std::optional<std::optional<QUuid>> captureSimplePage(const CapturedPage& page, const std::optional<QUuid>& nextTo);
 
     VelmStore& m_store;
 };

@@ -14,6 +14,7 @@
 #include "store/files/VelmStore_CanvasIntake.h"
 #include "store/capture/VelmStore_Capture.h"
 #include "store/capture/VelmStore_PourIn.h"
+#include "store/capture/VelmStore_WebCapture.h"
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/layout/CanvasMovingState.h"
 #include "store/layout/VelmStore_Grouping.h"
@@ -108,6 +109,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_droppedFiles(std::make_unique<VelmStore_DroppedFiles>(*this))
     , m_canvasIntake(std::make_unique<VelmStore_CanvasIntake>(*this))
     , m_capture(std::make_unique<VelmStore_Capture>(*this))
+    , m_webCapture(std::make_unique<VelmStore_WebCapture>(*this))
     , m_pourIn(std::make_unique<VelmStore_PourIn>(*this))
     , m_insightPanelMode(L(QStringLiteral("概览")))
 {

@@ -55,6 +55,7 @@ class CardHistoryStore;
 class VelmStore_DroppedFiles;
 class VelmStore_CanvasIntake;
 class VelmStore_Capture;
+class VelmStore_WebCapture;
 class VelmStore_PourIn;
 class VelmStore_VisibleCards;
 class PreviewState;
@@ -160,6 +161,8 @@ public:
     VelmStore_CanvasIntake& canvasIntake() { return *m_canvasIntake; }
     // What is pasted from the clipboard, and the makers of captured cards.
     VelmStore_Capture& capture() { return *m_capture; }
+    // What a person keeps from a web page in a card: the page, a passage, pictures, its PDF.
+    VelmStore_WebCapture& webCapture() { return *m_webCapture; }
     // Bookmark files and chat exports poured into canvases of their own, in the background.
     VelmStore_PourIn& pouring() { return *m_pourIn; }
     // Start-up steps of features that are not part of the store yet, set by whoever connects
@@ -663,6 +666,7 @@ private:
     std::unique_ptr<VelmStore_DroppedFiles> m_droppedFiles;
     std::unique_ptr<VelmStore_CanvasIntake> m_canvasIntake;
     std::unique_ptr<VelmStore_Capture> m_capture;
+    std::unique_ptr<VelmStore_WebCapture> m_webCapture;
     std::unique_ptr<VelmStore_PourIn> m_pourIn;
     std::unique_ptr<VelmStore_Library> m_library;
     std::unique_ptr<VelmStore_Selection> m_selection;

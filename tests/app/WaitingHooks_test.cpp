@@ -425,6 +425,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
         {QStringLiteral("NoticeAlert"), bodyOf(headerText("app/NoticeDisplay.h"), QStringLiteral("NoticeAlert"))},
         {QStringLiteral("ArchiveConfirmation"),
          bodyOf(headerText("app/ArchiveConfirmation.h"), QStringLiteral("ArchiveConfirmation"))},
+        {QStringLiteral("VelmStore_Capture"),
+         bodyOf(headerText("store/capture/VelmStore_Capture.h"), QStringLiteral("VelmStore_Capture"))},
+        {QStringLiteral("VelmStore_WebCapture"),
+         bodyOf(headerText("store/capture/VelmStore_WebCapture.h"), QStringLiteral("VelmStore_WebCapture"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
     };
