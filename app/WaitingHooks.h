@@ -21,7 +21,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"CardLiveContentProvider::navigateWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::closeWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
-    {"CardLiveContentProvider::pausePdf", "live PDF views in cards"},
 
     // Keeping what a live web page shows: the page, a passage, a picture, the page as PDF.
     {"NativeCardViewCallbacks::onPageTextRead", "keeping pages, passages and pictures from web cards"},
