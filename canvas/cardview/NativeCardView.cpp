@@ -224,16 +224,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     m_frozenPreview.setPath(m_card.previewSnapshotPath);
     const bool showsPDFPage = isPDFCard(m_card) && m_card.filePath && !cardFileIsMissing(m_card);
     m_fileFace.show(showsPDFPage ? m_card.filePath : std::nullopt, this, [this] { invalidateFace(); });
-    if (isHTMLPage(m_card) && m_card.filePath && !cardFileIsMissing(m_card)) {
-        HTMLCardFace::PictureTaker takePicture;
-        if (liveContent.pictureHTMLPage) {
-            takePicture = [this](const QUuid& id, const QString& path, QObject* context,
-                                 std::function<void(const QImage&)> done) {
-                liveContent.pictureHTMLPage(id, path, context, std::move(done));
-            };
-        }
-        m_htmlFace.show(*m_card.filePath, m_card.id, this, takePicture, [this] { invalidateFace(); });
-    }
+    showHTMLFace();
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)
             liveContent.closeWebPage(m_card.id);
@@ -326,6 +317,20 @@ void NativeCardView::setExpanded(bool expanded)
     updateHoverChrome();
     invalidateFace();
     showLiveHTMLPage(expanded);
+}
+
+void NativeCardView::showHTMLFace()
+{
+    if (!isHTMLPage(m_card) || !m_card.filePath || cardFileIsMissing(m_card))
+        return;
+    HTMLCardFace::PictureTaker takePicture;
+    if (liveContent.pictureHTMLPage) {
+        takePicture = [this](const QUuid& id, const QString& path, QObject* context,
+                             std::function<void(const QImage&)> done) {
+            liveContent.pictureHTMLPage(id, path, context, std::move(done));
+        };
+    }
+    m_htmlFace.show(*m_card.filePath, m_card.id, this, takePicture, [this] { invalidateFace(); });
 }
 
 void NativeCardView::showLivePdf(bool active)

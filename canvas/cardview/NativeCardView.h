@@ -273,6 +273,8 @@ public:
     QWidget* liveWidget() const { return m_webView; }
     // What an HTML card's still face shows.
     const HTMLCardFace& htmlFace() const { return m_htmlFace; }
+    // Shows the HTML card's file on its face; asks for the page's picture once the view can.
+    void showHTMLFace();
     // The live content's place on the scene: where the host lays a borrowed widget.
     QRectF liveContentSceneRect() const;
     // Opens or closes an HTML card's live page (only while the card fills the canvas).

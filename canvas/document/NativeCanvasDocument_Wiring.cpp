@@ -40,6 +40,8 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         else if (done)
             done(QImage());
     };
+    // The view first showed its face before it could ask for a picture.
+    view->showHTMLFace();
     view->liveContent.activatePdf = [doc](QUuid id, const QString& filePath, qint64 pageIndex, QPointF point,
                                           std::optional<double> scaleFactor, QObject* host,
                                           std::function<void()> onPaused) -> QWidget* {
@@ -273,8 +275,11 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     };
     cb.readingZoomProvider = [model, capturedID] { return model ? model->readingZoom(capturedID) : 1.0; };
     cb.onFillingChanged = [doc] {
-        if (doc)
-            doc->updateFocusBackdrop();
+        if (!doc)
+            return;
+        doc->updateFocusBackdrop();
+        // Live widgets of the cards beneath hide or show again with the card that fills the canvas.
+        doc->placeLiveWidgets();
     };
     cb.onRaise = [doc, model](QUuid id) {
         if (model)

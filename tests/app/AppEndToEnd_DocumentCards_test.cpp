@@ -151,6 +151,13 @@ TEST(AppEndToEndDocumentCards, AnActivePDFCardReadsLiveAndKeepsItsPlace)
     f.document()->activateCard(id);
     EXPECT_EQ(pdfView->liveWidget(), live);
     EXPECT_EQ(live->pageNavigator()->currentPage(), 2);
+
+    // Another card that fills the canvas covers the live view; it shows again once that card rests.
+    f.document()->openOnDoubleClick(other->card().id);
+    ASSERT_TRUE(other->fillsCanvas());
+    EXPECT_TRUE(test::waitUntil([&] { return !live->isVisible(); }));
+    f.document()->openOnDoubleClick(other->card().id);
+    EXPECT_TRUE(test::waitUntil([&] { return live->isVisible(); }));
 }
 
 TEST(AppEndToEndDocumentCards, AFailedExportSaysWhyAndRetriesTheSameExport)

@@ -25,6 +25,8 @@ HTMLCardPage::HTMLCardPage(const QUuid& cardID, const QString& filePath,
     , m_openOutside(std::move(openOutside))
 {
     setObjectName(QStringLiteral("htmlCardPage"));
+    // Opaque, so the card's face beneath never shows through the bar.
+    setAutoFillBackground(true);
     if (QFile file(filePath); file.open(QIODevice::ReadOnly)) {
         // Text that is not wholly UTF-8 is still looked at: a page that might hold scripts is asked about.
         m_holdsScripts = HTMLText::holdsScripts(QString::fromUtf8(file.readAll()));

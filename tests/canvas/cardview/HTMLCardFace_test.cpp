@@ -2,6 +2,11 @@
 // version of a page is pictured once, while a failed picture is tried again elsewhere.
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/HTMLCardFace.h"
+#include "canvas/document/NativeCanvasDocument.h"
+#include "canvas/host/NativeCanvas.h"
+#include "canvas/model/NativeCanvasStoreModel.h"
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
@@ -13,6 +18,8 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -201,6 +208,32 @@ TEST(HTMLCardFace, TheCardDrawsThePictureItsHostTakes)
     }
     const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
     EXPECT_EQ(middle, QColor(20, 160, 60)) << "the picture fills the middle of the card";
+}
+
+TEST(HTMLCardFace, ACardTheCanvasBuildsAsksItsHostForThePictureOnce)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath(QStringLiteral("built.html"));
+    writeTo(path, "<title>Built</title><p>by the canvas</p>", kFirstSave);
+    VelmStore store(storage.path(), std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    store.finishRestoringPersistence();
+    VelmCard card{.kind = CardKind::file, .title = QStringLiteral("built"), .x = 100, .y = 100, .width = 320, .height = 400};
+    card.filePath = path;
+    store.setCards({card});
+    NativeCanvasStoreModel model{&store};
+    NativeCanvas canvas;
+    int asked = 0;
+    canvas.document()->pictureHTMLPage = [&](const QUuid&, const QString&, QObject*,
+                                             std::function<void(const QImage&)> done) {
+        ++asked;
+        done(colour(Qt::darkCyan));
+    };
+    canvas.resize(800, 600);
+    canvas.show();
+    canvas.setModel(&model);
+    ASSERT_TRUE(test::waitUntil([&] { return canvas.document()->cardViews().contains(card.id); }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(canvas.document()->cardViews().value(card.id)->htmlFace().picture().isNull());
 }
 
 }  // namespace
