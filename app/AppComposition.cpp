@@ -8,6 +8,7 @@
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
 #include "app/MenuCommands.h"
+#include "app/ExportNoticeCapsule.h"
 #include "app/NoteExport.h"
 #include "app/NoticeDisplay.h"
 #include "app/OpenedURLs.h"
@@ -25,6 +26,7 @@
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
+#include "canvas/pdf/PDFSessionManager.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/ReducedMotion.h"
 #include "store/boards/BoardFolderIcon.h"
@@ -38,11 +40,16 @@
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/files/VelmStore_DroppedFiles.h"
+#include "store/lifecycle/PreviewState.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
 #include "web/htmlcard/HTMLCardSession.h"
+#include "web/htmlcard/HTMLCardPermission.h"
+#include "web/views/HTMLCardPage.h"
+#include "web/views/HTMLCardSnapshot.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
+#include "writing/export/ExportNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,25 +262,42 @@ void AppComposition::composeLifecycle()
         }
     }
     // ---- Documents: File > Export as PDF and the card menu's export write a note as a PDF
-    // where the person chooses, with the outcome as the window's notice; HTML cards show
-    // their page while they fill the canvas.
+    // where the person chooses, with the outcome in a capsule at the top of the canvas (Retry
+    // after a failure); HTML cards show their page while they fill the canvas.
     {
         QPointer<MainWindow> window(m_window.get());
-        const auto exportCard = [weakStore, window](const QUuid& id) {
-            if (weakStore)
-                NoteExport::exportCard(*weakStore, id, window);
+        QPointer<ExportNotice> exportNotice(new ExportNotice(m_window.get()));
+        new ExportNoticeCapsule(*exportNotice, m_canvas);
+        const auto exportCard = [weakStore, window, exportNotice](const QUuid& id) {
+            if (weakStore && exportNotice)
+                NoteExport::exportCard(*weakStore, id, window, *exportNotice);
         };
         m_canvas->document()->exportCardAsPDF = exportCard;
         // An HTML card that fills the canvas shows its page, in a sandbox of its own: only the
-        // card's folder, nothing from the network, no scripts until the person can allow them.
-        // A link the person clicks opens in the browser.
-        m_canvas->document()->openHTMLPage = [](const QUuid& id, const QString& filePath) -> QWidget* {
-            auto* view = new QWebEngineView;
-            auto* session = new HTMLCardSession(id, filePath, /*allowsScripts*/ false, {}, {}, view);
-            session->page()->openOutside = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-            view->setPage(session->page());
-            session->load();
-            return view;
+        // card's own files, nothing from the network, no scripts until the person allows them
+        // for that card, an answer kept in the data folder. A link the person clicks opens in
+        // the browser.
+        auto permissions = std::make_shared<HTMLCardPermissionStore>(m_store->dataFolderPath());
+        m_canvas->document()->openHTMLPage = [permissions](const QUuid& id, const QString& filePath) -> QWidget* {
+            return new HTMLCardPage(id, filePath, permissions,
+                                    [](const QUrl& url) { QDesktopServices::openUrl(url); });
+        };
+        // An active PDF card reads live in place. Where the person was reading goes into the card
+        // each time its view stops being the active one, is paused, or the app quits.
+        auto* pdfSessions = new PDFSessionManager(m_window.get());
+        pdfSessions->onSaveState = [weakStore](const PDFSavedState& state) {
+            if (weakStore)
+                weakStore->previewState().savePDFPreviewState(state.cardID, state.pageIndex, state.point,
+                                                              state.scaleFactor);
+        };
+        m_canvas->document()->pdfSessions = pdfSessions;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, pdfSessions,
+                         [pdfSessions] { pdfSessions->prepareForTermination(); });
+        // Its still face carries a picture of the page taken off screen in the same sandbox,
+        // with scripts off and no outside host, waiting at most six seconds for the page.
+        m_canvas->document()->pictureHTMLPage = [](const QUuid& id, const QString& filePath, QObject* context,
+                                                   std::function<void(const QImage&)> done) {
+            HTMLCardSnapshot::picture(filePath, id, 6.0, context, std::move(done));
         };
         for (MenuSpec& menu : menus) {
             if (menu.objectName != QLatin1String("fileMenu"))

@@ -2,9 +2,9 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
-#include "store/core/AppNotice.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "writing/export/ExportNotice.h"
 #include "writing/export/NotePDF.h"
 
 #include <QDir>
@@ -13,14 +13,13 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
+#include <QUrl>
 
 namespace tivorel::NoteExport {
 
 namespace {
 
 const QString kFolderKey = QStringLiteral("pdfExportFolder");
-constexpr int kDoneNoticeMs = 4000;
 
 std::optional<QString> imageBaseOf(const VelmStore& store, const VelmCard& card)
 {
@@ -57,27 +56,22 @@ std::optional<QString> lastFolder(const VelmStore& store)
     return QDir::homePath();
 }
 
-void write(VelmStore& store, const QString& path, const QString& markdown, const std::optional<QString>& imageBase)
+void write(ExportNotice& notice, const QString& path, const QString& markdown, const std::optional<QString>& imageBase)
 {
-    store.setNotice(AppNotice::make(QString(), L(QStringLiteral("正在导出…"))));
+    notice.working();
     const std::optional<QString> failure = NotePDF::write(path, markdown, imageBase);
     if (failure) {
-        // Stays until a later notice replaces it.
-        store.setNotice(AppNotice::make(QString(), L(QStringLiteral("没能导出：%@"), *failure)));
+        QPointer<ExportNotice> weak(&notice);
+        notice.failed(*failure, [weak, path, markdown, imageBase] {
+            if (weak)
+                write(*weak, path, markdown, imageBase);
+        });
         return;
     }
-    const AppNotice done = AppNotice::make(QString(), L(QStringLiteral("已导出「%@」"), QFileInfo(path).fileName()),
-                                           std::nullopt, QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    store.setNotice(done);
-    QPointer<VelmStore> weak(&store);
-    QTimer::singleShot(kDoneNoticeMs, &store, [weak, id = done.id] {
-        // A newer notice is not this one's to close.
-        if (weak && weak->notice() && weak->notice()->id == id)
-            weak->setNotice(std::nullopt);
-    });
+    notice.done(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-void exportCard(VelmStore& store, const QUuid& cardID, QWidget* window)
+void exportCard(VelmStore& store, const QUuid& cardID, QWidget* window, ExportNotice& notice)
 {
     if (!canExport(store, cardID))
         return;
@@ -98,12 +92,14 @@ void exportCard(VelmStore& store, const QUuid& cardID, QWidget* window)
     QPointer<VelmStore> weak(&store);
     const QString markdown = card.body;
     const std::optional<QString> imageBase = imageBaseOf(store, card);
-    QObject::connect(panel, &QFileDialog::fileSelected, &store, [weak, markdown, imageBase](const QString& path) {
-        if (!weak || path.isEmpty())
-            return;
-        weak->preferences().settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
-        write(*weak, path, markdown, imageBase);
-    });
+    QPointer<ExportNotice> weakNotice(&notice);
+    QObject::connect(panel, &QFileDialog::fileSelected, &store,
+                     [weak, weakNotice, markdown, imageBase](const QString& path) {
+                         if (!weak || !weakNotice || path.isEmpty())
+                             return;
+                         weak->preferences().settings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+                         write(*weakNotice, path, markdown, imageBase);
+                     });
     panel->open();
 }
 

@@ -21,7 +21,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"CardLiveContentProvider::navigateWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::closeWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
-    {"CardLiveContentProvider::pausePdf", "live PDF views in cards"},
 
     // Working windows: page windows opened from cards, side by side and floating.
     {"NativeCardViewCallbacks::lookIsOut", "working windows"},

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tivorel {
 
@@ -34,6 +35,13 @@ NativeCardView::NativeCardView(const VelmCard& card, QGraphicsItem* parent)
 
 NativeCardView::~NativeCardView()
 {
+    // A live PDF view leaves with its reading position saved; the card is not told, it is going.
+    if (isPDFCard(m_card) && m_webView) {
+        m_webView = nullptr;
+        if (liveContent.pausePdf)
+            liveContent.pausePdf(m_card.id);
+        return;
+    }
     if (m_webView && liveContent.closeWebPage)
         liveContent.closeWebPage(m_card.id);
 }
@@ -99,6 +107,7 @@ CardFaceState NativeCardView::faceState() const
     s.hasLinkPreview = linkPreview().has_value() ||
                        (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
     s.hasDocumentWords = documentWords().has_value();
+    s.hasLivePdfView = isPDFCard(m_card) && m_webView != nullptr;
     s.pageEditorInCard = textPageIsInCard();
     return s;
 }
@@ -215,6 +224,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     m_frozenPreview.setPath(m_card.previewSnapshotPath);
     const bool showsPDFPage = isPDFCard(m_card) && m_card.filePath && !cardFileIsMissing(m_card);
     m_fileFace.show(showsPDFPage ? m_card.filePath : std::nullopt, this, [this] { invalidateFace(); });
+    showHTMLFace();
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)
             liveContent.closeWebPage(m_card.id);
@@ -283,6 +293,7 @@ void NativeCardView::setActive(bool active)
     m_isActive = active;
     if (!active && isEditingInPlace())
         endEditingInPlace();
+    showLivePdf(active);
     updateCardHeaderTitle();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
     updateHoverChrome();
@@ -306,6 +317,65 @@ void NativeCardView::setExpanded(bool expanded)
     updateHoverChrome();
     invalidateFace();
     showLiveHTMLPage(expanded);
+}
+
+void NativeCardView::showHTMLFace()
+{
+    if (!isHTMLPage(m_card) || !m_card.filePath || cardFileIsMissing(m_card))
+        return;
+    HTMLCardFace::PictureTaker takePicture;
+    if (liveContent.pictureHTMLPage) {
+        takePicture = [this](const QUuid& id, const QString& path, QObject* context,
+                             std::function<void(const QImage&)> done) {
+            liveContent.pictureHTMLPage(id, path, context, std::move(done));
+        };
+    }
+    m_htmlFace.show(*m_card.filePath, m_card.id, this, takePicture, [this] { invalidateFace(); });
+}
+
+void NativeCardView::showLivePdf(bool active)
+{
+    // An active PDF card reads live in place; once it is no longer active its view stays where
+    // it is until the host pauses it.
+    if (!isPDFCard(m_card) || !m_card.filePath || cardFileIsMissing(m_card))
+        return;
+    QPointer<NativeCardView> self(this);
+    const auto onPaused = [self](QWidget* paused) {
+        return [self, paused = QPointer<QWidget>(paused)]() {
+            if (!self || self->m_webView != paused)
+                return;
+            self->m_webView = nullptr;
+            emit self->liveWidgetChanged();
+            self->invalidateFace();
+        };
+    };
+    if (!active) {
+        if (m_webView && liveContent.deactivatePdf)
+            liveContent.deactivatePdf(m_card.id);
+        return;
+    }
+    if (m_webView) {
+        if (liveContent.selectPdf)
+            liveContent.selectPdf(m_card.id, this, onPaused(m_webView));
+        return;
+    }
+    if (!liveContent.activatePdf)
+        return;
+    // The view is known only once made, so its pause notice looks it up then.
+    auto made = std::make_shared<QPointer<QWidget>>();
+    QWidget* view = liveContent.activatePdf(
+        m_card.id, *m_card.filePath, m_card.pdfPageIndex.value_or(0),
+        QPointF(m_card.pdfPointX.value_or(0), m_card.pdfPointY.value_or(0)), m_card.pdfScaleFactor, this,
+        [made, onPaused] {
+            if (*made)
+                onPaused(*made)();
+        });
+    *made = view;
+    if (!view)
+        return;
+    m_webView = view;
+    emit liveWidgetChanged();
+    invalidateFace();
 }
 
 void NativeCardView::showLiveHTMLPage(bool shown)

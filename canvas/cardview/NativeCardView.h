@@ -4,6 +4,7 @@
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/CardPicture.h"
 #include "canvas/cardview/faces/FileCardFace.h"
+#include "canvas/cardview/faces/HTMLCardFace.h"
 #include "canvas/cardview/logic/CardChrome.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
@@ -270,6 +271,10 @@ public:
     // Fetches an address and answers its bytes, or none on failure. Replaced by tests.
     static std::function<void(const QUrl&, std::function<void(std::optional<QByteArray>)>)>& pdfDownloader();
     QWidget* liveWidget() const { return m_webView; }
+    // What an HTML card's still face shows.
+    const HTMLCardFace& htmlFace() const { return m_htmlFace; }
+    // Shows the HTML card's file on its face; asks for the page's picture once the view can.
+    void showHTMLFace();
     // The live content's place on the scene: where the host lays a borrowed widget.
     QRectF liveContentSceneRect() const;
     // Opens or closes an HTML card's live page (only while the card fills the canvas).
@@ -381,6 +386,7 @@ private:
     void paintAddressBar(QPainter& p, const CardLayout& layout) const;
     void paintImage(QPainter& p) const;
     void paintFileFace(QPainter& p, const CardLayout& layout, bool html) const;
+    void showLivePdf(bool active);
     void paintFailure(QPainter& p) const;
     void paintPortal(QPainter& p) const;
     void paintPortalMap(QPainter& p, const QRectF& area) const;
@@ -445,6 +451,7 @@ private:
     QString m_dateText;
     std::optional<QString> m_documentWords;
     FileCardFace m_fileFace;  // a PDF card's first page
+    HTMLCardFace m_htmlFace;  // an HTML card's title and still picture
     std::optional<CanvasPortalSnapshot> m_portalSnapshot;
     std::optional<LinkStartData> m_startData;
 

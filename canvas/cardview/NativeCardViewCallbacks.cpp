@@ -132,9 +132,13 @@ QHash<QString, bool> CardLiveContentProvider::fieldsSet() const
         TIVOREL_FIELD(navigateWebPage),
         TIVOREL_FIELD(closeWebPage),
         TIVOREL_FIELD(pauseWebPage),
+        TIVOREL_FIELD(activatePdf),
+        TIVOREL_FIELD(selectPdf),
+        TIVOREL_FIELD(deactivatePdf),
         TIVOREL_FIELD(pausePdf),
         TIVOREL_FIELD(activateHTMLPage),
         TIVOREL_FIELD(closeHTMLPage),
+        TIVOREL_FIELD(pictureHTMLPage),
     };
 }
 

@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QUuid>
@@ -201,10 +203,24 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID, const QUrl& url)> navigateWebPage;
     std::function<void(QUuid cardID)> closeWebPage;
     std::function<void(QUuid cardID)> pauseWebPage;
+    // A PDF card's live view while the card is active, kept by the host's PDF sessions: made or
+    // brought back with the card's stored reading position, selected again, left in place when
+    // the card is no longer active, and paused (taken out of the card) when the host needs it.
+    // `onPaused` tells the card its view has left it.
+    std::function<QWidget*(QUuid cardID, const QString& filePath, qint64 pageIndex, QPointF point,
+                           std::optional<double> scaleFactor, QObject* host, std::function<void()> onPaused)>
+        activatePdf;
+    std::function<void(QUuid cardID, QObject* host, std::function<void()> onPaused)> selectPdf;
+    std::function<void(QUuid cardID)> deactivatePdf;
     std::function<void(QUuid cardID)> pausePdf;
     // An HTML card's page, live in its sandbox while the card fills the canvas.
     std::function<QWidget*(QUuid cardID, const QString& filePath)> activateHTMLPage;
     std::function<void(QUuid cardID)> closeHTMLPage;
+    // A still picture of an HTML card's page for its face; a null picture when there is none.
+    // The answer never comes once `context` is gone.
+    std::function<void(QUuid cardID, const QString& filePath, QObject* context,
+                       std::function<void(const QImage&)> done)>
+        pictureHTMLPage;
 
     // Each member by its name, and whether it is set.
     QHash<QString, bool> fieldsSet() const;

@@ -6,6 +6,7 @@
 #include "canvas/document/NativeCanvasWaitingCards.h"
 #include "canvas/host/NativeCanvasSurface.h"
 #include "canvas/model/NativeCanvasModel.h"
+#include "canvas/pdf/PDFSessionManager.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>
@@ -106,6 +107,12 @@ public:
     // An HTML card's live page, made by the host in the card's own sandbox; the canvas places
     // it over the card and deletes it when the card closes it. Unset, HTML cards stay still.
     std::function<QWidget*(const QUuid&, const QString& filePath)> openHTMLPage;
+    // A still picture of an HTML card's page, taken by the host in the card's sandbox. Unset,
+    // HTML cards show their title without a picture.
+    std::function<void(const QUuid&, const QString& filePath, QObject* context, std::function<void(const QImage&)>)>
+        pictureHTMLPage;
+    // The live PDF views of active PDF cards, kept by the host. Unset, PDF cards keep their face.
+    QPointer<PDFSessionManager> pdfSessions;
     // Keeps every borrowed live widget over its card's content area.
     void placeLiveWidgets();
 

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tivorel {
 
 void NativeCanvasDocument::placeLiveWidgets()
@@ -15,12 +17,19 @@ void NativeCanvasDocument::placeLiveWidgets()
     if (!m_scroll)
         return;
     QWidget* viewport = m_scroll->viewport();
+    // A card that fills the canvas covers every other card, and so their live widgets too.
+    const auto filling = std::find_if(m_cardViews.cbegin(), m_cardViews.cend(),
+                                      [](const NativeCardView* v) { return v->fillsCanvas(); });
     for (NativeCardView* view : std::as_const(m_cardViews)) {
         QWidget* live = view->liveWidget();
         if (!live)
             continue;
         if (live->parentWidget() != viewport)
             live->setParent(viewport);
+        if (filling != m_cardViews.cend() && *filling != view) {
+            live->hide();
+            continue;
+        }
         live->setGeometry(m_scroll->mapFromScene(view->liveContentSceneRect()).boundingRect());
         if (!live->isVisible())
             live->show();

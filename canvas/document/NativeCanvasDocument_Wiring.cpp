@@ -6,8 +6,10 @@
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "canvas/pdf/PDFSessionManager.h"
 
 #include <QMenu>
+#include <QPdfView>
 
 #include <cmath>
 
@@ -30,6 +32,35 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     // An HTML card's live page belongs to the canvas while the card shows it.
     view->liveContent.activateHTMLPage = [doc](QUuid id, const QString& filePath) -> QWidget* {
         return doc && doc->openHTMLPage ? doc->openHTMLPage(id, filePath) : nullptr;
+    };
+    view->liveContent.pictureHTMLPage = [doc](QUuid id, const QString& filePath, QObject* context,
+                                              std::function<void(const QImage&)> done) {
+        if (doc && doc->pictureHTMLPage)
+            doc->pictureHTMLPage(id, filePath, context, std::move(done));
+        else if (done)
+            done(QImage());
+    };
+    // The view first showed its face before it could ask for a picture.
+    view->showHTMLFace();
+    view->liveContent.activatePdf = [doc](QUuid id, const QString& filePath, qint64 pageIndex, QPointF point,
+                                          std::optional<double> scaleFactor, QObject* host,
+                                          std::function<void()> onPaused) -> QWidget* {
+        if (!doc || !doc->pdfSessions)
+            return nullptr;
+        return doc->pdfSessions->activate(id, filePath, pageIndex, point, scaleFactor, host,
+                                          [onPaused](const PDFSavedState&) { onPaused(); });
+    };
+    view->liveContent.selectPdf = [doc](QUuid id, QObject* host, std::function<void()> onPaused) {
+        if (doc && doc->pdfSessions)
+            doc->pdfSessions->select(id, host, [onPaused](const PDFSavedState&) { onPaused(); });
+    };
+    view->liveContent.deactivatePdf = [doc](QUuid id) {
+        if (doc && doc->pdfSessions)
+            doc->pdfSessions->deactivate(id);
+    };
+    view->liveContent.pausePdf = [doc](QUuid id) {
+        if (doc && doc->pdfSessions)
+            doc->pdfSessions->pause(id);
     };
     QPointer<NativeCardView> weakView(view);
     view->liveContent.closeHTMLPage = [weakView](QUuid) {
@@ -244,8 +275,11 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     };
     cb.readingZoomProvider = [model, capturedID] { return model ? model->readingZoom(capturedID) : 1.0; };
     cb.onFillingChanged = [doc] {
-        if (doc)
-            doc->updateFocusBackdrop();
+        if (!doc)
+            return;
+        doc->updateFocusBackdrop();
+        // Live widgets of the cards beneath hide or show again with the card that fills the canvas.
+        doc->placeLiveWidgets();
     };
     cb.onRaise = [doc, model](QUuid id) {
         if (model)

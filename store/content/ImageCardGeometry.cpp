@@ -30,6 +30,10 @@ std::optional<double> aspectRatio(const QString& path)
 
 QSizeF cardSize(double aspectRatio)
 {
+    // A ratio that is no size at all (zero, negative, endless or not a number) gets a square
+    // card rather than a card with a side of no number.
+    if (!std::isfinite(aspectRatio) || aspectRatio <= 0)
+        aspectRatio = 1;
     const auto side = [](double value) { return std::round(std::clamp(value, kMinimumSide, kMaximumSide)); };
     return {side(std::sqrt(aspectRatio * kArea)), side(std::sqrt(kArea / aspectRatio))};
 }

@@ -125,4 +125,10 @@ QString words(const QString& html)
     return lines.join(QLatin1Char('\n'));
 }
 
+bool holdsScripts(const QString& html)
+{
+    static const Re scripts(QStringLiteral(R"(<script\b|\bon[a-z]+\s*=|javascript:)"), Re::CaseInsensitiveOption);
+    return scripts.match(html).hasMatch();
+}
+
 }  // namespace tivorel::HTMLText

@@ -14,4 +14,8 @@ QString decodeEntities(const QString& text);
 // title first, one block per line, no empty lines, no blanks at either end of a line.
 QString words(const QString& html);
 
+// Whether page source holds scripts: a script element, an inline event handler or a
+// "javascript:" address, in any letter case.
+bool holdsScripts(const QString& html);
+
 }  // namespace tivorel::HTMLText

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -104,8 +105,10 @@ TEST(AppEndToEndDocuments, TheSelectedNoteExportsToAPDFThatSaysWhatItSays)
     saveAs(path);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(path); }));
     EXPECT_EQ(pdfText(path), QStringLiteral("Tide table High water at six, low water at noon. ☐ moor the boat"));
-    ASSERT_TRUE(store.notice().has_value());
-    EXPECT_EQ(store.notice()->message, L(QStringLiteral("已导出「%@」"), QStringLiteral("tide.pdf")));
+    auto* notice = f.app.window().findChild<QLabel*>(QStringLiteral("exportNoticeMessage"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), L(QStringLiteral("已导出「%@」"), QStringLiteral("tide.pdf")));
     store.flushPersistence();
 }
 
@@ -165,16 +168,18 @@ TEST(AppEndToEndDocuments, AnHTMLCardShowsItsPageWhileItFillsTheCanvas)
     EXPECT_EQ(view->liveWidget(), nullptr);
 
     document->openOnDoubleClick(card.id);
-    auto* shown = qobject_cast<QWebEngineView*>(view->liveWidget());
+    QWidget* live = view->liveWidget();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->parentWidget(), f.app.canvas().scrollView()->viewport());
+    EXPECT_EQ(live->geometry(), f.app.canvas().scrollView()->mapFromScene(view->liveContentSceneRect()).boundingRect());
+    // The page sits under the bar that asks about its scripts.
+    auto* shown = live->findChild<QWebEngineView*>();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->parentWidget(), f.app.canvas().scrollView()->viewport());
-    EXPECT_EQ(shown->geometry(),
-              f.app.canvas().scrollView()->mapFromScene(view->liveContentSceneRect()).boundingRect());
     ASSERT_TRUE(test::waitUntil([&] { return shown->page()->title() == QLatin1String("Harbour"); }, 30000))
         << shown->page()->title().toStdString();
     EXPECT_EQ(shown->page()->url(), HTMLCardSandbox::address(card.id, path));
 
-    QPointer<QWidget> gone(shown);
+    QPointer<QWidget> gone(live);
     document->openOnDoubleClick(card.id);
     EXPECT_EQ(view->liveWidget(), nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return gone.isNull(); }));

@@ -67,13 +67,14 @@ struct PagesApp
             return QStringLiteral("<no card view>");
         NativeCardView* view = document->cardViews().value(card.id);
         document->openOnDoubleClick(card.id);
-        auto* shown = qobject_cast<QWebEngineView*>(view->liveWidget());
+        // The page sits under the bar that asks about its scripts.
+        auto* shown = view->liveWidget() ? view->liveWidget()->findChild<QWebEngineView*>() : nullptr;
         if (!shown)
             return QStringLiteral("<no live page>");
         test::waitUntil([&] { return shown->page()->title() == awaited; }, 30000);
         EXPECT_EQ(shown->page()->url(), HTMLCardSandbox::address(card.id, *card.filePath));
         const QString title = shown->page()->title();
-        QPointer<QWidget> gone(shown);
+        QPointer<QWidget> gone(view->liveWidget());
         document->openOnDoubleClick(card.id);
         test::waitUntil([&] { return gone.isNull(); });
         return title;

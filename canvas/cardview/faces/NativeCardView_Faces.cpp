@@ -6,6 +6,7 @@
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardLinks.h"
+#include "canvas/cardview/logic/CoverMetrics.h"
 
 #include <QCache>
 #include <QFileInfo>
@@ -382,7 +383,17 @@ void NativeCardView::paintImage(QPainter& p) const
 void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const
 {
     const QRectF area = layout.fileFace;
-    if (!html && m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
+    if (html) {
+        m_htmlFace.paint(p, area,
+                         {.kickerFont = faceFont(CoverMetrics::metaSize, QFont::Medium),
+                          .titleFont = faceFont(CoverMetrics::titleSize, QFont::DemiBold),
+                          .metaFont = faceFont(CoverMetrics::metaSize),
+                          .ink = CardTheme::ink(),
+                          .tertiaryInk = CardTheme::tertiaryInk(),
+                          .label = CardTheme::ink()});
+        return;
+    }
+    if (m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
                                   faceFont(11), CardTheme::ink(), CardTheme::tertiaryInk()))
         return;
     const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();

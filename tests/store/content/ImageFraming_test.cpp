@@ -186,7 +186,12 @@ TEST(ImageCardGeometryTest, SizesCoverTheAreaWithinBounds)
         QSizeF size;
     };
     const std::vector<Case> cases{{1, QSizeF(227, 227)}, {2, QSizeF(321, 160)}, {10, QSizeF(520, 140)},
-                                  {0.1, QSizeF(140, 520)}};
+                                  {0.1, QSizeF(140, 520)},
+                                  // No usable ratio: a square, never a side that is not a number.
+                                  {0, QSizeF(227, 227)},
+                                  {-1.5, QSizeF(227, 227)},
+                                  {std::numeric_limits<double>::quiet_NaN(), QSizeF(227, 227)},
+                                  {std::numeric_limits<double>::infinity(), QSizeF(227, 227)}};
     for (const Case& c : cases)
         EXPECT_EQ(ImageCardGeometry::cardSize(c.ratio), c.size) << c.ratio;
 }

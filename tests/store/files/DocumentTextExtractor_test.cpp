@@ -222,6 +222,28 @@ TEST(HTMLText, Words)
             << c.html << " gave " << qPrintable(HTMLText::words(QString::fromUtf8(c.html)));
 }
 
+TEST(HTMLText, HoldsScripts)
+{
+    struct Case
+    {
+        const char* html;
+        bool scripts;
+    };
+    const Case cases[] = {
+        {"<p>plain page, nothing runs</p>", false},
+        {"<script src=app.js></script>", true},
+        {"<SCRIPT>x()</SCRIPT>", true},
+        {"<button onclick = \"go()\">go</button>", true},
+        {"<a href=\"JavaScript:void(0)\">x</a>", true},
+        // Text that reads like a handler counts: better a question too many than a script missed.
+        {"<p>onward = forward</p>", true},
+        {"<p>the <scripture> reading, an onion</p>", false},
+        {"<p>click on the button</p>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HTMLText::holdsScripts(QString::fromUtf8(c.html)), c.scripts) << c.html;
+}
+
 TEST(HTMLText, DecodeEntities)
 {
     EXPECT_EQ(HTMLText::decodeEntities(QStringLiteral("&amp;lt;")), QStringLiteral("&lt;"));
