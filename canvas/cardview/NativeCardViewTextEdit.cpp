@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QSyntaxHighlighter>
@@ -178,6 +179,97 @@ double NativeCardViewTextEdit::availablePictureWidth() const
     return viewport()->width() - 2 * document()->documentMargin();
 }
 
+int NativeCardViewTextEdit::pictureLanding(int moving, double y) const
+{
+    QList<std::optional<double>> middles;
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        middles.append(blockBoundingGeometry(block).translated(offset).center().y());
+    return CompactPictures::landing(moving, y, middles, toPlainText().split(u'\n'));
+}
+
+void NativeCardViewTextEdit::movePictureLine(int moving, int before)
+{
+    QStringList lines = toPlainText().split(u'\n');
+    if (moving < 0 || moving >= lines.size() || before < 0 || before > lines.size() || before == moving ||
+        before == moving + 1)
+        return;
+    const QString line = lines.takeAt(moving);
+    const int target = before > moving ? before - 1 : before;
+    lines.insert(target, line);
+    // One step: the line leaves its place and arrives at the new one together.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    const QTextBlock from = document()->findBlockByNumber(moving);
+    edit.setPosition(from.position());
+    if (from.next().isValid()) {
+        edit.setPosition(from.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        edit.setPosition(from.position() - 1);  // the last line takes the break before it
+        edit.setPosition(from.position() + from.length() - 1, QTextCursor::KeepAnchor);
+    }
+    edit.removeSelectedText();
+    const QTextBlock to = document()->findBlockByNumber(target);
+    if (to.isValid()) {
+        edit.setPosition(to.position());
+        edit.insertText(line + u'\n');
+    } else {
+        edit.movePosition(QTextCursor::End);
+        edit.insertText(u'\n' + line);
+    }
+    edit.endEditBlock();
+    const QTextBlock moved = document()->findBlockByNumber(target);
+    QTextCursor picked(document());
+    picked.setPosition(moved.position());
+    picked.setPosition(moved.position() + moved.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(picked);
+}
+
+void NativeCardViewTextEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        for (const Picture& picture : std::as_const(m_pictures)) {
+            if (!pictureRect(picture.line).contains(event->position()))
+                continue;
+            // A press on a picture picks it (its whole line) and may start dragging it.
+            const QTextBlock block = document()->findBlockByNumber(picture.line);
+            QTextCursor picked(document());
+            picked.setPosition(block.position());
+            picked.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            setTextCursor(picked);
+            m_pictureDrag = PictureDrag{picture.line, event->position().toPoint()};
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void NativeCardViewTextEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pictureDrag) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    if (!m_pictureDrag->moving && (event->position().toPoint() - m_pictureDrag->pressed).manhattanLength() < 4)
+        return;
+    m_pictureDrag->moving = true;
+    m_pictureDrag->landing = pictureLanding(m_pictureDrag->line, event->position().y());
+    viewport()->update();
+}
+
+void NativeCardViewTextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pictureDrag) {
+        QPlainTextEdit::mouseReleaseEvent(event);
+        return;
+    }
+    const PictureDrag drag = *std::exchange(m_pictureDrag, std::nullopt);
+    if (drag.moving && drag.landing)
+        movePictureLine(drag.line, *drag.landing);
+    viewport()->update();
+}
+
 void NativeCardViewTextEdit::keepCaretOutOfPictures()
 {
     QTextCursor cursor = textCursor();
@@ -314,6 +406,14 @@ void NativeCardViewTextEdit::paintEvent(QPaintEvent* event)
         return;
     QPainter p(viewport());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (const std::optional<int> landing = shownLanding()) {
+        // The landing line: at the top of the line the picture goes before, or under the last.
+        const QTextBlock before = document()->findBlockByNumber(*landing);
+        const QRectF last = blockBoundingGeometry(document()->lastBlock()).translated(contentOffset());
+        const double y = before.isValid() ? blockBoundingGeometry(before).translated(contentOffset()).top() : last.bottom();
+        const double left = document()->documentMargin();
+        p.fillRect(QRectF(left, y - 1, std::max(0.0, viewport()->width() - 2 * left), 2), CardTheme::accent());
+    }
     const std::optional<int> selected = selectedPictureLine();
     for (const Picture& picture : std::as_const(m_pictures)) {
         const QRectF rect = pictureRect(picture.line);

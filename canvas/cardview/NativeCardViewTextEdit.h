@@ -47,6 +47,12 @@ public:
     std::optional<int> selectedPictureLine() const;
     // The width pictures may take: the text's width inside the editor.
     double availablePictureWidth() const;
+    // Dragging a picture within the note: the line it lands before, for a pointer at a height
+    // in the viewport, and moving its line there.
+    int pictureLanding(int moving, double y) const;
+    void movePictureLine(int moving, int before);
+    // Where the landing line is drawn while a picture is dragged; none otherwise.
+    std::optional<int> shownLanding() const { return m_pictureDrag && m_pictureDrag->moving ? m_pictureDrag->landing : std::nullopt; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +60,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class CompactMarkerGutter;
@@ -70,6 +79,14 @@ private:
     QList<Picture> m_pictures;
     QSyntaxHighlighter* m_pictureLines = nullptr;
     bool m_measuring = false;
+    struct PictureDrag
+    {
+        int line = 0;
+        QPoint pressed;
+        bool moving = false;
+        std::optional<int> landing;
+    };
+    std::optional<PictureDrag> m_pictureDrag;
 };
 
 }  // namespace tivorel

@@ -1,6 +1,7 @@
 #include "canvas/cardview/logic/CompactPictures.h"
 
 #include "store/library/FileWorkspaceSupport.h"
+#include "writing/document/WritingFolds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +91,16 @@ std::optional<int> caretOutOfPictures(const QList<LineRange>& pictureLines, int 
         if (line.start < caret && caret < line.end)
             return line.end;
     return std::nullopt;
+}
+
+int landing(int moving, double y, const QList<std::optional<double>>& lineMiddles, const QStringList& lines)
+{
+    const int nameLine = WritingNameLine::index(lines);
+    const int highest = moving < nameLine ? 0 : nameLine + 1;
+    for (int i = 0; i < lineMiddles.size(); ++i)
+        if (lineMiddles[i] && *lineMiddles[i] > y)
+            return std::max(highest, i);
+    return int(lines.size());
 }
 
 }  // namespace tivorel::CompactPictures

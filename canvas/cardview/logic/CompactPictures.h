@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -53,5 +54,11 @@ std::optional<Edit> rewrite(const QList<LineRange>& pictureLines, const Edit& as
 // Where a caret inside a picture line's hidden text goes: to the line's end. None when it
 // stands outside every picture line, or at one's very start or end.
 std::optional<int> caretOutOfPictures(const QList<LineRange>& pictureLines, int caret);
+
+// The line before which a dragged picture line lands, for a pointer at height `y`: before the
+// first line whose middle lies below the pointer, after the last line when none does. A picture
+// goes above the note's name line (its first line of words) only when it already stands above it.
+// `lineMiddles` holds the middle height of each line, none for a line not laid out.
+int landing(int moving, double y, const QList<std::optional<double>>& lineMiddles, const QStringList& lines);
 
 }  // namespace tivorel::CompactPictures

@@ -7,7 +7,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QImage>
 #include <QTest>
 #include <QTextBlock>
@@ -130,6 +132,29 @@ TEST_F(InPlacePictures, TypingGoesAroundThePictureAndTheCaretStaysOutOfIt)
     QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(view->card().body, QStringLiteral("Name\nx\n\ny\nafter"));
     EXPECT_TRUE(editor->pictures().isEmpty());
+}
+
+TEST_F(InPlacePictures, DraggingAPictureMovesItsLine)
+{
+    auto view = editing(QStringLiteral("Name\n![wide](pics/wide.png)\nfirst\nsecond"));
+    NativeCardViewTextEdit* editor = editorOf(*view);
+    editor->resize(300, 600);
+    ASSERT_EQ(editor->pictures().size(), 1);
+    const QPointF from = editor->pictureRect(1).center();
+    // Far below the short note's last line.
+    const QPointF to(from.x(), editor->viewport()->height() - 5);
+    const auto send = [editor](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, editor->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    EXPECT_EQ(editor->selectedPictureLine(), 1) << "pressing a picture picks it";
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    EXPECT_EQ(editor->shownLanding(), 4);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_EQ(view->card().body, QStringLiteral("Name\nfirst\nsecond\n![wide](pics/wide.png)"));
+    EXPECT_EQ(editor->pictures().first().line, 3);
+    EXPECT_FALSE(editor->shownLanding());
 }
 
 }  // namespace

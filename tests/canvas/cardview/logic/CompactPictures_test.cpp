@@ -124,5 +124,34 @@ TEST(CompactPictureEdits, CaretLeavesAPictureLinesHiddenText)
         EXPECT_EQ(cp::caretOutOfPictures(pictures, standing), std::nullopt) << standing;
 }
 
+// Lines 20 points tall: line i's middle is at 20 i + 10.
+TEST(CompactPictureEdits, DraggedPictureLandsBeforeTheFirstLineBelowThePointer)
+{
+    const QList<std::optional<double>> middles = {10.0, 30.0, 50.0, std::nullopt, 90.0};
+    const QStringList named = {QStringLiteral("Name"), QStringLiteral("![a](a.png)"), QStringLiteral("text"),
+                               QString(), QStringLiteral("![b](b.png)")};
+    const QStringList pictureFirst = {QStringLiteral("![a](a.png)"), QStringLiteral("Name"), QStringLiteral("text"),
+                                      QString(), QStringLiteral("![b](b.png)")};
+    struct Case
+    {
+        const char* name;
+        const QStringList& lines;
+        int moving;
+        double y;
+        int landing;
+    };
+    const std::vector<Case> cases = {
+        {"never above the name line", named, 4, 0, 1},
+        {"right under the name line", named, 4, 25, 1},
+        {"between lines", named, 1, 45, 2},
+        {"a line not laid out is passed over", named, 1, 70, 4},
+        {"below the last line's middle", named, 1, 95, 5},
+        {"a picture above the name may stay on top", pictureFirst, 0, 0, 0},
+        {"another picture may not go there", pictureFirst, 4, 0, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp::landing(c.moving, c.y, middles, c.lines), c.landing) << c.name;
+}
+
 }  // namespace
 }  // namespace tivorel
