@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPen>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -111,6 +112,14 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_measuring)
             m_card->measureCompactPictures();
+    });
+    // A picked picture is shown by its outline; the selection band of its hidden text would
+    // peek out around it.
+    const QColor highlight = palette().color(QPalette::Highlight);
+    QObject::connect(this, &QPlainTextEdit::selectionChanged, this, [this, highlight] {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Highlight, selectedPictureLine() ? QColor(Qt::transparent) : highlight);
+        setPalette(colours);
     });
 }
 
