@@ -22,6 +22,13 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"CardLiveContentProvider::closeWebPage", "live web pages in cards"},
     {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
 
+    // The card menu's items for picking a page's pictures and sending a card to a panel.
+    {"NativeCardViewCallbacks::onSaveHarvestedImages", "picking pictures of a web page for the canvas"},
+    {"NativeCardViewCallbacks::onSendToPanel", "panels on canvases"},
+
+    // A click on a note's time label opens its time menu once the face draws the label.
+    {"NativeCardView::showTimeMenu", "time labels on note faces"},
+
     // Working windows: page windows opened from cards, side by side and floating.
     {"NativeCardViewCallbacks::lookIsOut", "working windows"},
     {"NativeCardViewCallbacks::onOpenBeside", "working windows"},

@@ -188,6 +188,10 @@ public:
     void endEditingInPlace();
     bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
     QPlainTextEdit* inPlaceEditor() const;
+    // Reads and sizes the pictures of the note's picture lines and hands them to the in-place
+    // editor; true when the lines' heights changed. Only pictures inside the library (or the
+    // app's own picture folder) are read.
+    bool measureCompactPictures();
     CompactNoteEditing& compactNote() { return m_compact; }
     // The selection toolbar's actions on the in-place text: Markdown emphasis and links are
     // written around the selection; ask and research hand the selected words on.
@@ -252,6 +256,12 @@ public:
     static std::function<std::unique_ptr<CardTextPageEditor>()>& textPageEditorMaker();
     bool isWorking() const { return m_isWorking; }
     void setWorking(bool working) { m_isWorking = working; }
+
+    // The time menu of a date or clock time the note names (or of the time set by hand):
+    // shows the day it stands for and lets the person pick another day or say it is no time.
+    // Answers through `callbacks.onCorrectTime`.
+    QMenu* makeTimeMenu(const QString& phrase);
+    void showTimeMenu(const QString& phrase, QPointF pointInCard);
 
     // Links and files.
     std::optional<QString> navigateLink(const QString& address);

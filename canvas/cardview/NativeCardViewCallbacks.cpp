@@ -62,6 +62,8 @@ QHash<QString, bool> NativeCardViewCallbacks::fieldsSet() const
         TIVOREL_FIELD(onAddToDo),
         TIVOREL_FIELD(onMoveBlock),
         TIVOREL_FIELD(onCorrectTime),
+        TIVOREL_FIELD(onSaveHarvestedImages),
+        TIVOREL_FIELD(onSendToPanel),
         TIVOREL_FIELD(onProjectBlock),
         TIVOREL_FIELD(onDetachLinkedSource),
         TIVOREL_FIELD(citedCards),

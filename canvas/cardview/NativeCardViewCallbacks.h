@@ -189,6 +189,10 @@ struct NativeCardViewCallbacks
     // Canvases the card can move to, for the card menu.
     std::function<QList<BoardMatch>()> boardsToMoveTo;
     std::function<void(QString)> onOpenInSidePanel;
+    // Picks pictures of a link card's page to place on the canvas.
+    std::function<void(QUuid)> onSaveHarvestedImages;
+    // Sends the card to a panel of a canvas, by the panel's view id.
+    std::function<void(QUuid, QUuid)> onSendToPanel;
 
     // Each field by its name, and whether it is set; lets a check find the ones left unset.
     QHash<QString, bool> fieldsSet() const;

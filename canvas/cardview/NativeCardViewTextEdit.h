@@ -1,7 +1,16 @@
 #pragma once
 
+#include "canvas/cardview/logic/CompactPictures.h"
+
+#include <QImage>
+#include <QList>
 #include <QPlainTextEdit>
+#include <QSizeF>
 #include <QStringList>
+
+#include <optional>
+
+class QSyntaxHighlighter;
 
 namespace tivorel {
 
@@ -19,19 +28,65 @@ public:
     // The markers as last drawn, one per line, for tests.
     const QStringList& markersForTesting() const { return m_markers; }
 
+    // The pictures of the note's picture lines: each line's Markdown stays in the text, unseen,
+    // on a line as tall as its picture, and the picture is drawn over it.
+    struct Picture
+    {
+        int line = 0;
+        QImage image;
+        QSizeF size;  // as shown
+    };
+    // True when the lines' heights changed (and the lines were shaped anew).
+    bool setPictures(QList<Picture> pictures);
+    const QList<Picture>& pictures() const { return m_pictures; }
+    // The hidden text of each picture line, in line order.
+    QList<CompactPictures::LineRange> pictureLineRanges() const;
+    // Where a picture is drawn, in the viewport's coordinates; empty for a line without one.
+    QRectF pictureRect(int line) const;
+    // The picture line whose whole hidden text is selected, shown as the picture picked.
+    std::optional<int> selectedPictureLine() const;
+    // The width pictures may take: the text's width inside the editor.
+    double availablePictureWidth() const;
+    // Dragging a picture within the note: the line it lands before, for a pointer at a height
+    // in the viewport, and moving its line there.
+    int pictureLanding(int moving, double y) const;
+    void movePictureLine(int moving, int before);
+    // Where the landing line is drawn while a picture is dragged; none otherwise.
+    std::optional<int> shownLanding() const { return m_pictureDrag && m_pictureDrag->moving ? m_pictureDrag->landing : std::nullopt; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     friend class CompactMarkerGutter;
     bool offerToCard(QKeyEvent* event);
+    // Carries out an edit that touches a picture line the way the pictures want; true when it
+    // was carried out here instead of as asked.
+    bool redirectPictureEdit(const CompactPictures::Edit& asked);
+    std::optional<CompactPictures::Edit> editAskedBy(const QKeyEvent* event) const;
+    void keepCaretOutOfPictures();
     void paintMarkers(QPaintEvent* event);
     NativeCardView* m_card;
     QWidget* m_gutter = nullptr;
     QStringList m_markers;
+    QList<Picture> m_pictures;
+    QSyntaxHighlighter* m_pictureLines = nullptr;
+    bool m_measuring = false;
+    struct PictureDrag
+    {
+        int line = 0;
+        QPoint pressed;
+        bool moving = false;
+        std::optional<int> landing;
+    };
+    std::optional<PictureDrag> m_pictureDrag;
 };
 
 }  // namespace tivorel

@@ -100,6 +100,8 @@ void NativeCardView::onInPlaceTextChanged()
     if (m_compact.body() != m_card.body || m_compact.bodyBlockIDs() != m_card.textBlockIDs)
         publishCompactBody();
     m_inPlaceEditor->refreshMarkers();
+    // Measured again now that the lines' kinds follow the text: a line in code shows no picture.
+    measureCompactPictures();
 }
 
 void NativeCardView::applyCompactEdit()

@@ -99,6 +99,9 @@ public:
     // Asks the person for a card's new name, starting from its present one; none when they
     // cancel. Set by the host to a dialog over the canvas; unset, cards offer no renaming.
     std::function<std::optional<QString>(const QString& present)> askForCardName;
+    // Asks the person for an address or search words for a link card that has none yet; none
+    // when they cancel. Set by the host to a dialog over the canvas.
+    std::function<std::optional<QString>()> askForAddress;
     // The sidebar row under a screen point that takes cards dragged off the canvas; set by
     // whoever puts the sidebar beside the canvas. Unset, cards land only on the canvas.
     std::function<std::optional<CardDropRow>(QPointF globalPoint)> dropRowAt;

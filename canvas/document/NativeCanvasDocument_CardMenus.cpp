@@ -3,6 +3,7 @@
 #include "canvas/document/NativeCanvasDocument.h"
 
 #include "app/Localization.h"
+#include "app/WaitingHooks.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QUrl>
 
 namespace tivorel {
 
@@ -58,6 +60,17 @@ bool cardHasAWindow(const VelmCard& card)
         return card.filePath && (isPDFCard(card) || DocumentTextExtractor::canExtract(*card.filePath));
     }
     return false;
+}
+
+// Whether a card menu item's feature is still waiting to be built; such an item shows disabled.
+bool cardMenuItemAwaits(std::string_view hook) { return !featureAwaitedBy(hook).empty(); }
+
+// The address of a link card's page, as a web address pictures can be picked from.
+bool pageHasWebAddress(const VelmCard& card)
+{
+    const QUrl url(card.lastPreviewURL.value_or(card.body).trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https");
 }
 
 }  // namespace
@@ -133,6 +146,19 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         });
         menu->addSeparator();
     }
+    // A link card without an address starts by asking for one: an address, or words to search.
+    if (card.kind == CardKind::link && card.body.trimmed().isEmpty()) {
+        QAction* type = add(L("输入网址或搜索"), "edit-find", [self, id, view] {
+            if (!self || !self->askForAddress)
+                return;
+            self->activateCard(id);
+            const std::optional<QString> typed = self->askForAddress();
+            // The question may have outlived the card.
+            if (typed && !typed->trimmed().isEmpty() && view)
+                view->navigateLink(typed->trimmed());
+        });
+        type->setEnabled(bool(askForAddress));
+    }
     // What the card stands for, opened with the system: the page of a link, the file of a card.
     const bool linkWithAddress = card.kind == CardKind::link && !card.body.trimmed().isEmpty();
     if (linkWithAddress || card.kind == CardKind::file || card.filePath) {
@@ -164,6 +190,17 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
                 model->renameCard(id, name);
         });
     }
+    // Picking pictures of the page for the canvas, and grouping the picked cards.
+    if (card.kind == CardKind::link && pageHasWebAddress(card)) {
+        add(L("挑图片放到画布"), "insert-image", [] {})
+            ->setEnabled(!cardMenuItemAwaits("NativeCardViewCallbacks::onSaveHarvestedImages"));
+    }
+    if (m_model->canGroupSelection()) {
+        add(L("把选中的卡片编成一组"), "object-group", [model] {
+            if (model && model->canGroupSelection())
+                model->groupSelectedCards();
+        });
+    }
     QMenu* colours = menu->addMenu(QIcon::fromTheme(QStringLiteral("color-management")), L("卡片颜色"));
     colours->setObjectName(QStringLiteral("cardColourMenu"));
     const std::optional<QColor> currentColour = CardTheme::paletteColor(card.colorIndex);
@@ -178,13 +215,6 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         QObject::connect(a, &QAction::triggered, menu, [model, id, chosen] {
             if (model)
                 model->setCardColor(id, chosen);
-        });
-    }
-    if (exportCardAsPDF && card.kind == CardKind::text && !card.fileIsMissing.value_or(false)) {
-        QPointer<NativeCanvasDocument> doc(this);
-        add(L("导出为 PDF…"), "document-export", [doc, id] {
-            if (doc && doc->exportCardAsPDF)
-                doc->exportCardAsPDF(id);
         });
     }
     // A picture card takes its picture's proportions; a note turns into a to-do card and back.
@@ -219,8 +249,14 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         if (model)
             model->copyCardContent(id);
     });
-    if (card.kind == CardKind::text && !card.fileIsMissing.value_or(false))
-        add(L("导出为 PDF…"), "document-export", [] {})->setEnabled(false);  // exporting waits
+    // One export item, enabled where the host can write the PDF.
+    if (card.kind == CardKind::text && !card.fileIsMissing.value_or(false)) {
+        QPointer<NativeCanvasDocument> doc(this);
+        add(L("导出为 PDF…"), "document-export", [doc, id] {
+            if (doc && doc->exportCardAsPDF)
+                doc->exportCardAsPDF(id);
+        })->setEnabled(bool(exportCardAsPDF));
+    }
     // A card taken from another one can lead back to it, or stop following it.
     if (m_model->linkedSource(id)) {
         add(L("去看原来那张卡"), "go-previous", [self, id] {
@@ -252,6 +288,12 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
             delete moveTo;
         else
             menu->addMenu(moveTo);
+    }
+    // Panels on canvases are not in the app yet: the way there is shown, but closed.
+    if (cardMenuItemAwaits("NativeCardViewCallbacks::onSendToPanel")) {
+        QMenu* sendTo = menu->addMenu(QIcon::fromTheme(QStringLiteral("view-grid")), L("送到"));
+        sendTo->setObjectName(QStringLiteral("sendToMenu"));
+        sendTo->setEnabled(false);
     }
     // The notes this one reads from and the notes that cite it; choosing one goes to it.
     const auto addCitations = [&](const QString& title, const char* icon, const QList<QPair<QString, QUuid>>& entries) {

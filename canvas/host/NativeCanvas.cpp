@@ -48,6 +48,14 @@ std::optional<QString> cardNameFromDialog(QWidget* parent, const QString& presen
     return accepted ? std::optional<QString>(typed) : std::nullopt;
 }
 
+std::optional<QString> addressFromDialog(QWidget* parent)
+{
+    bool accepted = false;
+    const QString typed =
+        QInputDialog::getText(parent, L("输入网址或搜索"), L("网址或要搜索的词"), QLineEdit::Normal, QString(), &accepted);
+    return accepted ? std::optional<QString>(typed) : std::nullopt;
+}
+
 bool agreedInDialog(QWidget* parent, const QString& message, const QString& detail)
 {
     QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
@@ -131,6 +139,7 @@ NativeCanvas::NativeCanvas(QWidget* parent)
     };
     m_document->showAllCards = [this] { fitAllCards(); };
     m_document->askForCardName = [scroll](const QString& present) { return cardNameFromDialog(scroll, present); };
+    m_document->askForAddress = [scroll] { return addressFromDialog(scroll); };
     m_document->confirmDeletingGroup = [scroll](const QString& message, const QString& detail) {
         return agreedInDialog(scroll, message, detail);
     };

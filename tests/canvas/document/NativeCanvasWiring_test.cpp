@@ -180,19 +180,20 @@ TEST(NativeCanvasWiring, ReadingPlacesComeBackPerNote)
     EXPECT_FALSE(cb.readingPlaceProvider(b.id));
 }
 
-// One card's menu acts on that card alone; a card of a multi-selection gets the selection's menu.
+// One card's menu acts on that card alone; a card of a multi-selection gets the selection's
+// menu, and a card outside a multi-selection offers to group the picked cards.
 TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
 {
     const QUuid other = QUuid::createUuid();
-    const VelmCard a = cardAt(0, 0), b = cardAt(300, 0);
-    WiredCanvas w({a, b}, {VelmBoard::make(other, QStringLiteral("Elsewhere"))});
+    const VelmCard a = cardAt(0, 0), b = cardAt(300, 0), c = cardAt(600, 0);
+    WiredCanvas w({a, b, c}, {VelmBoard::make(other, QStringLiteral("Elsewhere"))});
     w.callbacksOf(a.id);
     NativeCanvasDocument* doc = w.canvas.document();
 
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
     EXPECT_EQ(titlesOf(menu.get()),
               (QStringList{L("重命名…"), L("卡片颜色"), QStringLiteral("-"), L("制作副本"), L("复制内容"),
-                           L("导出为 PDF…"), L("移到画布"), QStringLiteral("-"), L("交给 AI"), L("专注写作"),
+                           L("导出为 PDF…"), L("移到画布"), L("送到"), QStringLiteral("-"), L("交给 AI"), L("专注写作"),
                            QStringLiteral("-"), L("置于顶层"), QStringLiteral("-"), L("删除卡片")}));
     ASSERT_TRUE(itemTitled(menu.get(), L("移到画布")));
     QMenu* moveTo = itemTitled(menu.get(), L("移到画布"))->menu();
@@ -206,6 +207,12 @@ TEST(NativeCanvasWiring, CardMenuActsOnTheCardOrItsSelection)
     w.store->setMultiSelection({a.id, b.id});
     menu.reset(doc->cardMenu(b.id));
     EXPECT_EQ(menu->objectName(), QStringLiteral("selectionMenu"));
+    menu.reset(doc->cardMenu(c.id));
+    QAction* group = itemTitled(menu.get(), L("把选中的卡片编成一组"));
+    ASSERT_TRUE(group);
+    const qsizetype groupsBefore = w.store->aiClusters().size();
+    group->trigger();
+    EXPECT_EQ(w.store->aiClusters().size(), groupsBefore + 1);
 
     menu.reset(doc->cardMenu(QUuid::createUuid()));
     EXPECT_TRUE(menu->actions().isEmpty());
@@ -243,9 +250,17 @@ TEST(NativeCanvasWiring, CardMenuOffersWhatFitsTheCard)
              c.body = QStringLiteral("https://example.com/a");
          },
          {{L("打开链接"), Item::enabled}, {L("在窗口中打开"), Item::enabled}, {L("专注写作"), Item::absent},
-          {L("导出为 PDF…"), Item::absent}, {L("交给 AI"), Item::absent}}},
+          {L("导出为 PDF…"), Item::absent}, {L("交给 AI"), Item::absent}, {L("输入网址或搜索"), Item::absent},
+          {L("挑图片放到画布"), Item::disabled}}},
+        {"link to a page that is no web page",
+         [](VelmCard& c) {
+             c.kind = CardKind::link;
+             c.body = QStringLiteral("mailto:someone@example.com");
+         },
+         {{L("挑图片放到画布"), Item::absent}}},
         {"link without an address", [](VelmCard& c) { c.kind = CardKind::link; },
-         {{L("打开链接"), Item::absent}, {L("在窗口中打开"), Item::disabled}}},
+         {{L("打开链接"), Item::absent}, {L("在窗口中打开"), Item::disabled}, {L("输入网址或搜索"), Item::enabled},
+          {L("挑图片放到画布"), Item::absent}, {L("把选中的卡片编成一组"), Item::absent}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +277,29 @@ TEST(NativeCanvasWiring, CardMenuOffersWhatFitsTheCard)
             EXPECT_EQ(shown, expected) << title.toStdString();
         }
     }
+}
+
+// A link card without an address asks for one from its menu and goes there; cancelling the
+// question leaves the card as it was.
+TEST(NativeCanvasWiring, CardMenuGivesAnEmptyLinkCardItsAddress)
+{
+    VelmCard link = cardAt(0, 0);
+    link.kind = CardKind::link;
+    WiredCanvas w({link});
+    w.callbacksOf(link.id);
+    NativeCanvasDocument* doc = w.canvas.document();
+    std::optional<QString> answer;
+    doc->askForAddress = [&answer] { return answer; };
+
+    std::unique_ptr<QMenu> menu(doc->cardMenu(link.id));
+    itemTitled(menu.get(), L("输入网址或搜索"))->trigger();
+    EXPECT_EQ(w.store->card(link.id)->body, QString());
+
+    answer = QStringLiteral("  https://example.com/start  ");
+    menu.reset(doc->cardMenu(link.id));
+    itemTitled(menu.get(), L("输入网址或搜索"))->trigger();
+    EXPECT_EQ(w.store->card(link.id)->body, QStringLiteral("https://example.com/start"));
+    EXPECT_EQ(w.store->selectedID(), std::optional<QUuid>(link.id));
 }
 
 // A canvas card's menu goes into its canvas or takes the card away; the sub-canvas and its
