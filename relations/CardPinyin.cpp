@@ -6,6 +6,7 @@
 
 #include <unicode/utrans.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tivorel::CardPinyin {
@@ -28,8 +29,11 @@ UTransliterator* mandarinToLatin()
 
 QString transliterated(const QString& text)
 {
+    // Plain ASCII has nothing to turn into Latin letters, and most cards are plain ASCII.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;
     UTransliterator* transliterator = mandarinToLatin();
-    if (!transliterator || text.isEmpty())
+    if (!transliterator)
         return text;
     // A syllable is longer than its character; room for six units per unit is plenty.
     std::vector<UChar> buffer(size_t(text.size()) * 8 + 16);
