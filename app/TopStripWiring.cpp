@@ -4,6 +4,7 @@
 #include "app/ShownKeys.h"
 #include "app/WaitingHooks.h"
 #include "store/capture/VelmStore_Capture.h"
+#include "store/layout/VelmStore_Grouping.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_BoardSelection.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -185,6 +187,21 @@ void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu, const TopActionsFit& 
     }
     if (!menu->isEmpty())
         menu->addSeparator();
+    markWaiting(addItem(menu, L(QStringLiteral("分享这块画布…")), "shareCanvas", weak, [](VelmStore&) {}),
+                "NativeCanvasModel::openSharePanel");
+    menu->addSeparator();
+    markWaiting(addItem(menu, L(QStringLiteral("全部收进标签页")), "parkAllWorking", weak, [](VelmStore&) {}),
+                "NativeCanvasDocument::parkAllWorking");
+    if (!store.aiClusters().isEmpty()) {
+        // Every group of the canvas on screen goes, as one step to undo.
+        addItem(menu, L(QStringLiteral("清除全部分组")), "clearGroups", weak, [](VelmStore& s) {
+            QSet<QUuid> ids;
+            for (const AISuggestedCluster& group : s.aiClusters())
+                ids.insert(group.id);
+            s.grouping().ungroupClusters(ids);
+        });
+    }
+    menu->addSeparator();
     QAction* folder = menu->addAction(L(QStringLiteral("在访达中显示")));
     folder->setObjectName(QStringLiteral("showCanvasFolder"));
     QObject::connect(folder, &QAction::triggered, menu, [weak] {

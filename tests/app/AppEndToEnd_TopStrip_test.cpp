@@ -1,5 +1,6 @@
 #include "app/AppComposition.h"
 #include "store/core/VelmStore.h"
+#include "store/layout/VelmStore_Grouping.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "window/MainWindow.h"
@@ -95,10 +96,20 @@ TEST_F(AppEndToEndTopStrip, AWideStripHasItsButtonsAndTheCanvasMenuLacksThem)
     EXPECT_FALSE(strip()->groupButton()->isEnabled()) << "grouping with AI waits for its feature";
     EXPECT_TRUE(strip()->searchBox()->field()->isVisible());
 
-    const QStringList menu = names(openMenu(strip()->overflowButton()));
-    for (const char* moved : {"newText", "groupWithAI", "tidy"})
-        EXPECT_FALSE(menu.contains(QLatin1String(moved))) << moved;
-    EXPECT_TRUE(menu.contains(QStringLiteral("showCanvasFolder")));
+    // Nothing moved into the canvas menu: it starts with sharing; clearing groups is offered
+    // only while the canvas has groups.
+    const QList<std::pair<QString, bool>> menu = openMenu(strip()->overflowButton());
+    EXPECT_EQ(names(menu), (QStringList{QStringLiteral("shareCanvas"), QStringLiteral("parkAllWorking"),
+                                        QStringLiteral("showCanvasFolder")}));
+    EXPECT_FALSE(menu.first().second) << "sharing waits for its feature";
+    app->store().addText(std::nullopt);
+    app->store().addText(std::nullopt);
+    QList<QUuid> ids;
+    for (const VelmCard& card : app->store().cards())
+        ids << card.id;
+    ASSERT_TRUE(app->store().grouping().createCluster(ids, QStringLiteral("Seeds"), GroupPacking::inPlace));
+    EXPECT_TRUE(names(openMenu(strip()->overflowButton(), QStringLiteral("clearGroups"))).contains(QStringLiteral("clearGroups")));
+    EXPECT_TRUE(app->store().aiClusters().isEmpty());
 
     // The new menu adds a card; the tidy button tidies and then reads "Undo Tidy".
     const qsizetype before = app->store().cards().size();
