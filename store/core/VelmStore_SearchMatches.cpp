@@ -61,14 +61,15 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
             if (same) {
                 fresh.blocks << old;
                 Block& kept = fresh.blocks.last();
-                // The pinyin also reads the start of a note's body, which a file's card may
-                // not search by; it is made again when any card's sound differs.
+                // The same searchable texts mean the same titles and tags; the pinyin also
+                // reads the start of a note's body, which a file's card may not be searched by.
+                // It is made again when a body or a kind changed, and only once asked for.
                 for (qsizetype i = 0; kept.sounded && i < count; ++i) {
-                    const CardPinyin::Sound& sound = visible.soundOf(cards[first + i]);
-                    const CardPinyin::Sound& was = kept.soundMadeFrom[i];
-                    if (!was.initials.isSharedWith(sound.initials) || !was.full.isSharedWith(sound.full)) {
+                    const VelmCard& card = cards[first + i];
+                    if (!kept.bodiesMadeFrom[i].isSharedWith(card.body) || kept.kindsMadeFrom[i] != card.kind) {
                         kept.sounded = false;
-                        kept.soundMadeFrom.clear();
+                        kept.bodiesMadeFrom.clear();
+                        kept.kindsMadeFrom.clear();
                         kept.sound.clear();
                         kept.soundEnds.clear();
                     }
@@ -104,11 +105,14 @@ void VelmStore_SearchMatches::makeSound(Block& block, qsizetype first)
 {
     VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     const QList<VelmCard>& cards = m_store.cards();
-    block.soundMadeFrom.reserve(block.ids.size());
+    block.bodiesMadeFrom.reserve(block.ids.size());
+    block.kindsMadeFrom.reserve(block.ids.size());
     block.soundEnds.reserve(block.ids.size());
     for (qsizetype i = 0; i < block.ids.size(); ++i) {
-        const CardPinyin::Sound& sound = visible.soundOf(cards[first + i]);
-        block.soundMadeFrom << sound;
+        const VelmCard& card = cards[first + i];
+        const CardPinyin::Sound& sound = visible.soundOf(card);
+        block.bodiesMadeFrom << card.body;
+        block.kindsMadeFrom << card.kind;
         // A word of Latin letters never holds the separator, so it cannot run from the
         // initials into the syllables.
         block.sound += sound.initials.toUtf8();

@@ -88,7 +88,10 @@ private:
         // The cards' pinyin (initials, a separator, the full syllables), made only once a word
         // that may be pinyin is looked for.
         bool sounded = false;
-        QList<CardPinyin::Sound> soundMadeFrom;
+        // What the sound reads beyond the searchable text: the body (which a file's card may
+        // not be searched by) and whether the card is a note.
+        QList<QString> bodiesMadeFrom;
+        QList<CardKind> kindsMadeFrom;
         QByteArray sound;
         QList<qsizetype> soundEnds;
     };
