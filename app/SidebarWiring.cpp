@@ -9,6 +9,7 @@
 #include "store/boards/VelmStore_BoardNames.h"
 #include "store/boards/VelmStore_BoardOrder.h"
 #include "store/boards/VelmStore_BoardSelection.h"
+#include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_BoardTree.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/boards/VelmStore_CanvasCards.h"
@@ -17,6 +18,9 @@
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/files/VelmStore_AddingFiles.h"
 #include "store/library/VelmStore_Library.h"
+#include "store/outsideedits/OutsideEditMarks.h"
+#include "platform/Clock.h"
+#include "platform/Timestamp.h"
 #include "window/MainWindow.h"
 #include "window/sidebar/SidebarView.h"
 
@@ -48,11 +52,14 @@ SidebarContent sidebarContentOf(VelmStore& store)
         if (card.canvasPortalID)
             withCards.insert(*card.canvasPortalID);
     }
+    const QSet<QUuid>& onPhone = store.phoneCanvases();
     const auto canvasOf = [&](const VelmBoard& board, bool withChildren) {
-        SidebarCanvas canvas{board.id, board.name, markOf(board.icon), withCards.contains(board.id), {}};
+        SidebarCanvas canvas{board.id, board.name, markOf(board.icon), withCards.contains(board.id), {},
+                             onPhone.contains(board.id)};
         if (withChildren) {
             for (const VelmBoard& child : boards.order().childBoards(board.id))
-                canvas.children << SidebarCanvas{child.id, child.name, markOf(child.icon), withCards.contains(child.id), {}};
+                canvas.children << SidebarCanvas{child.id, child.name, markOf(child.icon), withCards.contains(child.id), {},
+                                                 onPhone.contains(child.id)};
         }
         return canvas;
     };
@@ -145,6 +152,16 @@ SidebarActions sidebarActions(QPointer<VelmStore> weak)
         }
         return taken;
     };
+    a.rowTooltip = [weak](const std::optional<QUuid>& id, const QString& name) -> QString {
+        if (!weak)
+            return name;
+        const BoardSummary summary = weak->boardOps().summary().boardSummary(id);
+        if (summary.count < 1 || !summary.latest)
+            return name;
+        const QString separator = QStringLiteral(" · ");
+        return name + separator + L(QStringLiteral("%d 张"), summary.count) + separator
+            + OutsideEditMarks::ago(toDateTime(*summary.latest), Clock::nowDateTime());
+    };
     a.chooseLibraryFolder = [weak] {
         if (weak && weak->presentLibraryRootPicker)
             weak->presentLibraryRootPicker([](bool) {});
@@ -176,6 +193,7 @@ SidebarView* installSidebar(VelmStore& store, MainWindow& window, NativeCanvas& 
     QObject::connect(&store, &VelmStore::boardsChanged, sidebar, refresh);
     QObject::connect(&store, &VelmStore::activeBoardIDChanged, sidebar, refresh);
     QObject::connect(&store, &VelmStore::libraryRootURLChanged, sidebar, refresh);
+    QObject::connect(&store, &VelmStore::phoneCanvasesChanged, sidebar, refresh);
     QObject::connect(&store.preferences(), &Preferences::typedDefaultBoardNameChanged, sidebar, refresh);
     QObject::connect(&store.preferences(), &Preferences::languageChanged, sidebar, refresh);
     QObject::connect(&store.preferences(), &Preferences::boardsArrangedByHandChanged, sidebar, refresh);

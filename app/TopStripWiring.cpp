@@ -1,6 +1,11 @@
 #include "app/TopStripWiring.h"
 
 #include "app/Localization.h"
+#include "app/ShownKeys.h"
+#include "app/WaitingHooks.h"
+#include "store/capture/VelmStore_Capture.h"
+#include "store/layout/VelmStore_Grouping.h"
+#include "store/files/VelmStore_AddingFiles.h"
 #include "store/boards/VelmStore_BoardLook.h"
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_BoardSummary.h"
@@ -17,12 +22,18 @@
 #include "window/MainWindow.h"
 #include "window/topstrip/TopStrip.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
+#include <string_view>
 
 namespace tivorel {
 
@@ -101,28 +112,95 @@ SearchActions searchActions(QPointer<VelmStore> weak, std::shared_ptr<VelmStore_
     return a;
 }
 
-void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu)
+// An item that runs `body` while the store lives.
+QAction* addItem(QMenu* menu, const QString& text, const char* objectName, QPointer<VelmStore> weak,
+                 std::function<void(VelmStore&)> body)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(objectName));
+    QObject::connect(action, &QAction::triggered, menu, [weak, body = std::move(body)] {
+        if (weak)
+            body(*weak);
+    });
+    return action;
+}
+
+// An item whose feature is not built yet is shown, disabled, with what it waits for.
+void markWaiting(QAction* action, std::string_view hook)
+{
+    const std::string_view feature = featureAwaitedBy(hook);
+    if (feature.empty())
+        return;
+    action->setEnabled(false);
+    action->setToolTip(QString::fromUtf8(feature.data(), qsizetype(feature.size())));
+}
+
+// The new menu's items, the same in the strip's own menu and in the canvas menu. Each adds
+// where the store chooses, since no point on the canvas was given.
+void fillNewItems(QPointer<VelmStore> weak, QMenu* menu)
+{
+    addItem(menu, L(QStringLiteral("新建文本")), "newText", weak, [](VelmStore& s) { s.addText(std::nullopt); });
+    markWaiting(addItem(menu, L(QStringLiteral("新建待办")), "newTodo", weak, [](VelmStore&) {}),
+                "NativeCanvasModel::addTodoCard");
+    markWaiting(addItem(menu, L(QStringLiteral("新建链接")), "newLink", weak, [](VelmStore&) {}),
+                "NativeCanvasModel::addLink");
+    markWaiting(addItem(menu, L(QStringLiteral("添加图片…")), "addImages", weak, [](VelmStore&) {}),
+                "NativeCanvasModel::chooseImages");
+    addItem(menu, L(QStringLiteral("添加文件…")), "addFiles", weak, [](VelmStore& s) {
+        s.library().addingFiles().chooseFiles(std::nullopt, L(QStringLiteral("添加文件")), std::nullopt);
+    });
+    QAction* paste = addItem(menu, L(QStringLiteral("粘贴")), "paste", weak, [](VelmStore& s) {
+        s.capture().captureClipboard(QGuiApplication::clipboard()->mimeData(), std::nullopt);
+    });
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    paste->setEnabled(clip && !clip->formats().isEmpty());
+}
+
+QAction* addGroupItem(QPointer<VelmStore> weak, QMenu* menu)
+{
+    QAction* group = addItem(menu, L(QStringLiteral("AI 分组")), "groupWithAI", weak, [](VelmStore&) {});
+    markWaiting(group, "NativeCanvasModel::requestAIOrganize");
+    return group;
+}
+
+void tidyOrScatter(VelmStore& store)
+{
+    if (store.isTidied())
+        store.layoutTidy().scatter();
+    else
+        store.layoutTidy().tidy();
+}
+
+void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu, const TopActionsFit& fit)
 {
     if (!weak)
         return;
     VelmStore& store = *weak;
-    QAction* text = menu->addAction(L(QStringLiteral("新建文本")));
-    text->setObjectName(QStringLiteral("newText"));
-    QObject::connect(text, &QAction::triggered, menu, [weak] {
-        if (weak)
-            weak->addText(std::nullopt);
-    });
-    const bool tidied = store.isTidied();
-    QAction* tidy = menu->addAction(L(tidied ? QStringLiteral("恢复散落") : QStringLiteral("整理")));
-    tidy->setObjectName(QStringLiteral("tidy"));
-    QObject::connect(tidy, &QAction::triggered, menu, [weak, tidied] {
-        if (!weak)
-            return;
-        if (tidied)
-            weak->layoutTidy().scatter();
-        else
-            weak->layoutTidy().tidy();
-    });
+    // First what the strip has no room for, as its buttons would do it.
+    if (!fit.showsNew)
+        fillNewItems(weak, menu);
+    if (!fit.showsGroup)
+        addGroupItem(weak, menu);
+    if (!fit.showsTidy) {
+        addItem(menu, L(store.isTidied() ? QStringLiteral("恢复散落") : QStringLiteral("整理")), "tidy", weak,
+                tidyOrScatter);
+    }
+    if (!menu->isEmpty())
+        menu->addSeparator();
+    markWaiting(addItem(menu, L(QStringLiteral("分享这块画布…")), "shareCanvas", weak, [](VelmStore&) {}),
+                "NativeCanvasModel::openSharePanel");
+    menu->addSeparator();
+    markWaiting(addItem(menu, L(QStringLiteral("全部收进标签页")), "parkAllWorking", weak, [](VelmStore&) {}),
+                "NativeCanvasDocument::parkAllWorking");
+    if (!store.aiClusters().isEmpty()) {
+        // Every group of the canvas on screen goes, as one step to undo.
+        addItem(menu, L(QStringLiteral("清除全部分组")), "clearGroups", weak, [](VelmStore& s) {
+            QSet<QUuid> ids;
+            for (const AISuggestedCluster& group : s.aiClusters())
+                ids.insert(group.id);
+            s.grouping().ungroupClusters(ids);
+        });
+    }
     menu->addSeparator();
     QAction* folder = menu->addAction(L(QStringLiteral("在访达中显示")));
     folder->setObjectName(QStringLiteral("showCanvasFolder"));
@@ -147,9 +225,30 @@ TopStrip* installTopStrip(VelmStore& store, MainWindow& window)
 {
     QPointer<VelmStore> weak(&store);
     auto matches = std::make_shared<VelmStore_SearchMatches>(store);
-    auto* strip = new TopStrip(searchActions(weak, matches), [weak](QMenu* menu) { fillCanvasMenu(weak, menu); });
+    TopStripActions actions;
+    actions.search = searchActions(weak, matches);
+    actions.fillNew = [weak](QMenu* menu) { fillNewItems(weak, menu); };
+    actions.fillOverflow = [weak](QMenu* menu, const TopActionsFit& fit) { fillCanvasMenu(weak, menu, fit); };
+    // Grouping with AI waits for its feature (listed under the canvas's own request for it):
+    // without `requestGroup` the button stays disabled.
+    actions.tidyOrScatter = [weak] {
+        if (weak)
+            tidyOrScatter(*weak);
+    };
+    auto* strip = new TopStrip(std::move(actions));
     window.setTopStrip(strip);
     QPointer<TopStrip> view(strip);
+    strip->searchBox()->glassButton()->setToolTip(L(QStringLiteral("搜索")) + QLatin1Char(' ')
+                                                  + shownKeys(QKeySequence(Qt::CTRL | Qt::Key_F)));
+    if (QWidget* group = strip->groupButton(); !group->isEnabled()) {
+        const std::string_view feature = featureAwaitedBy("NativeCanvasModel::requestAIOrganize");
+        group->setToolTip(QString::fromUtf8(feature.data(), qsizetype(feature.size())));
+    }
+    strip->setTidied(store.isTidied());
+    QObject::connect(&store, &VelmStore::isTidiedChanged, strip, [weak, view] {
+        if (weak && view)
+            view->setTidied(weak->isTidied());
+    });
 
     const auto rename = [weak, view] {
         if (!weak || !view)

@@ -91,7 +91,14 @@ void BM_SearchNewCommonText(benchmark::State& state)
 {
     searchNewText(state, {QStringLiteral("harb"), QStringLiteral("garden"), QStringLiteral("规划"), QStringLiteral("draft")});
 }
+// Latin letters typed for Chinese text: found through the pinyin of every card, which is
+// worked out once and kept while the card stays the same.
+void BM_SearchNewPinyinText(benchmark::State& state)
+{
+    searchNewText(state, {QStringLiteral("guihua"), QStringLiteral("sh"), QStringLiteral("zmyd")});
+}
 BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNewPinyinText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The first search after one card changed: only that card's text is made again.

@@ -6,18 +6,19 @@
 
 #include <unicode/utrans.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tivorel::CardPinyin {
 
 namespace {
 
-// Han characters to their Mandarin syllables (with tone marks, space-separated), then the
-// marks stripped. Opening the transliterator is slow, so there is one per process.
+// Han characters to their Mandarin syllables, with tone marks and a space between syllables.
+// Opening the transliterator is slow, so there is one per process.
 UTransliterator* mandarinToLatin()
 {
     static UTransliterator* const transliterator = [] {
-        const std::u16string id = u"Han-Latin; NFD; [:Nonspacing Mark:] Remove; NFC";
+        const std::u16string id = u"Han-Latin";
         UErrorCode status = U_ZERO_ERROR;
         UTransliterator* opened = utrans_openU(id.data(), int32_t(id.size()), UTRANS_FORWARD, nullptr, 0,
                                                nullptr, &status);
@@ -26,21 +27,62 @@ UTransliterator* mandarinToLatin()
     return transliterator;
 }
 
-QString transliterated(const QString& text)
+QString transliteratedRun(const QString& run)
 {
     UTransliterator* transliterator = mandarinToLatin();
-    if (!transliterator || text.isEmpty())
-        return text;
-    // A syllable is longer than its character; room for six units per unit is plenty.
-    std::vector<UChar> buffer(size_t(text.size()) * 8 + 16);
-    std::copy(text.utf16(), text.utf16() + text.size(), buffer.begin());
-    int32_t length = int32_t(text.size());
+    if (!transliterator)
+        return run;
+    // A syllable is longer than its character; room for eight units per unit is plenty.
+    std::vector<UChar> buffer(size_t(run.size()) * 8 + 16);
+    std::copy(run.utf16(), run.utf16() + run.size(), buffer.begin());
+    int32_t length = int32_t(run.size());
     int32_t limit = length;
     UErrorCode status = U_ZERO_ERROR;
     utrans_transUChars(transliterator, buffer.data(), &length, int32_t(buffer.size()), 0, &limit, &status);
     if (U_FAILURE(status))
-        return text;
+        return run;
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length);
+}
+
+bool holdsHan(QStringView run)
+{
+    for (const char32_t c : run.toUcs4()) {
+        if (QChar::script(c) == QChar::Script_Han)
+            return true;
+    }
+    return false;
+}
+
+// Only the runs of text that hold Chinese go through the transliterator, which is slow: most
+// of a card is plain ASCII. A transliterated run stands apart from the words around it, as its
+// syllables do from each other. Accents are taken off everything.
+QString transliterated(const QString& text)
+{
+    QString latin;
+    latin.reserve(text.size() * 2);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = at;
+        const bool ascii = text[at].unicode() < 0x80;
+        while (end < text.size() && (text[end].unicode() < 0x80) == ascii)
+            ++end;
+        const QStringView run = QStringView(text).mid(at, end - at);
+        if (!ascii && holdsHan(run))
+            latin += QLatin1Char(' ') + transliteratedRun(run.toString()) + QLatin1Char(' ');
+        else
+            latin += run;
+        at = end;
+    }
+    if (std::all_of(latin.cbegin(), latin.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return latin;
+    const QString decomposed = latin.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare += c;
+    }
+    return bare;
 }
 
 }  // namespace

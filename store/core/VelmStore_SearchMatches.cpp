@@ -30,7 +30,12 @@ VelmStore_SearchMatches::VelmStore_SearchMatches(VelmStore& store)
 {
 }
 
-const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
+bool VelmStore_SearchMatches::soundsLike(const QString& word)
+{
+    return word.size() >= 2 && CardPinyin::isWorthSounding(word);
+}
+
+VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 {
     if (m_index.revision == m_store.cardsRevision())
         return m_index;
@@ -55,6 +60,20 @@ const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
             }
             if (same) {
                 fresh.blocks << old;
+                Block& kept = fresh.blocks.last();
+                // The same searchable texts mean the same titles and tags; the pinyin also
+                // reads the start of a note's body, which a file's card may not be searched by.
+                // It is made again when a body or a kind changed, and only once asked for.
+                for (qsizetype i = 0; kept.sounded && i < count; ++i) {
+                    const VelmCard& card = cards[first + i];
+                    if (!kept.bodiesMadeFrom[i].isSharedWith(card.body) || kept.kindsMadeFrom[i] != card.kind) {
+                        kept.sounded = false;
+                        kept.bodiesMadeFrom.clear();
+                        kept.kindsMadeFrom.clear();
+                        kept.sound.clear();
+                        kept.soundEnds.clear();
+                    }
+                }
                 continue;
             }
         }
@@ -82,9 +101,32 @@ const VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
     return m_index;
 }
 
+void VelmStore_SearchMatches::makeSound(Block& block, qsizetype first)
+{
+    VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
+    const QList<VelmCard>& cards = m_store.cards();
+    block.bodiesMadeFrom.reserve(block.ids.size());
+    block.kindsMadeFrom.reserve(block.ids.size());
+    block.soundEnds.reserve(block.ids.size());
+    for (qsizetype i = 0; i < block.ids.size(); ++i) {
+        const VelmCard& card = cards[first + i];
+        const CardPinyin::Sound& sound = visible.soundOf(card);
+        block.bodiesMadeFrom << card.body;
+        block.kindsMadeFrom << card.kind;
+        // A word of Latin letters never holds the separator, so it cannot run from the
+        // initials into the syllables.
+        block.sound += sound.initials.toUtf8();
+        block.sound += '\x01';
+        block.sound += sound.full.toUtf8();
+        block.sound += '\0';
+        block.soundEnds << block.sound.size();
+    }
+    block.sounded = true;
+}
+
 QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearchQuery& query)
 {
-    const Index& in = index();
+    Index& in = index();
     // Marks each card of a block that holds a word, in the plain text or with the spaces taken out.
     const auto mark = [](const QByteArray& haystack, const QList<qsizetype>& ends, const QByteArray& word,
                          char* holds) {
@@ -107,21 +149,27 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearch
     };
     QList<QByteArray> lowered;
     QList<QByteArray> squeezed;
+    QList<bool> sounds;
     for (qsizetype w = 0; w < query.words.size(); ++w) {
         lowered << query.loweredWords.value(w).toUtf8();
         squeezed << query.squeezedLoweredWords.value(w).toUtf8();
+        sounds << soundsLike(query.words[w]);
     }
     QList<qsizetype> result;
     std::vector<char> every(static_cast<size_t>(kBlockCards));
     std::vector<char> holds(static_cast<size_t>(kBlockCards));
     for (qsizetype b = 0; b < in.blocks.size(); ++b) {
-        const Block& block = in.blocks[b];
+        Block& block = in.blocks[b];
         const size_t count = size_t(block.ids.size());
+        if (!block.sounded && sounds.contains(true))
+            makeSound(block, b * kBlockCards);
         std::fill(every.begin(), every.begin() + count, 1);
         for (qsizetype w = 0; w < lowered.size(); ++w) {
             std::fill(holds.begin(), holds.begin() + count, 0);
             mark(block.lowered, block.loweredEnds, lowered[w], holds.data());
             mark(block.squeezedLowered, block.squeezedEnds, squeezed[w], holds.data());
+            if (sounds[w])
+                mark(block.sound, block.soundEnds, lowered[w], holds.data());
             for (size_t i = 0; i < count; ++i)
                 every[i] = char(every[i] & holds[i]);
         }
@@ -138,20 +186,35 @@ int VelmStore_SearchMatches::weight(const QString& name, const QStringList& word
     if (words.isEmpty())
         return 0;
     const QString lower = name.toLower();
+    std::optional<CardPinyin::Sound> sound;
     int total = 0;
     for (const QString& word : words) {
         const QString term = word.toLower();
-        if (lower.startsWith(term))
+        if (lower.startsWith(term)) {
             total += 100;
-        else if (lower.contains(term))
+            continue;
+        }
+        if (lower.contains(term)) {
             total += 60;
-        else
+            continue;
+        }
+        if (!soundsLike(word))
             return 0;  // every word has to find the name
+        if (!sound)
+            sound = CardPinyin::of(name);
+        if (sound->initials.startsWith(term))
+            total += 50;
+        else if (sound->full.startsWith(term))
+            total += 45;
+        else if (sound->initials.contains(term) || sound->full.contains(term))
+            total += 20;
+        else
+            return 0;
     }
     return total;
 }
 
-int VelmStore_SearchMatches::cardWeight(const VelmCard& card, const QStringList& words)
+int VelmStore_SearchMatches::cardWeight(const VelmCard& card, const QStringList& words, const CardPinyin::Sound* sound)
 {
     // Case is folded the Unicode way here, which needs no lower-case copies of every card it
     // ranks; matching itself already followed the person's language.
@@ -162,6 +225,9 @@ int VelmStore_SearchMatches::cardWeight(const VelmCard& card, const QStringList&
             total += 100;
         else if (holds(card.title, word))
             total += 60;
+        else if (sound && soundsLike(word)
+                 && (sound->initials.contains(word.toLower()) || sound->full.contains(word.toLower())))
+            total += 55;
         else if (std::any_of(card.tags.cbegin(), card.tags.cend(), [&](const QString& tag) { return holds(tag, word); }))
             total += 25;
         else if (holds(card.body, word))
@@ -211,8 +277,16 @@ std::optional<QList<const VelmCard*>> VelmStore_SearchMatches::narrowedPool(cons
     // A word that grew at its end can only match fewer cards; a filter that appeared or went
     // changes what the earlier result stood for.
     const CardSearchQuery before(previous->query);
-    if (before.words.isEmpty() || before.kinds != query.kinds || before.duplicatesOnly != query.duplicatesOnly)
+    if (before.words.isEmpty() || before.kinds != query.kinds || before.duplicatesOnly != query.duplicatesOnly
+        || before.words.size() > query.words.size())
         return std::nullopt;
+    // Each earlier word has to live on in a word that holds it, or the new text could find
+    // cards the earlier one did not ("/al" grows into "/all", which is no word at all). A word
+    // that has just become long enough to be pinyin finds cards by sound it did not find before.
+    for (qsizetype w = 0; w < before.words.size(); ++w) {
+        if (!query.words[w].startsWith(before.words[w]) || (soundsLike(query.words[w]) && !soundsLike(before.words[w])))
+            return std::nullopt;
+    }
     QSet<QUuid> ids;
     ids.reserve(previous->matches.size());
     for (const CardMatch& match : previous->matches)
@@ -226,12 +300,14 @@ std::optional<QList<const VelmCard*>> VelmStore_SearchMatches::narrowedPool(cons
     return pool;
 }
 
-QList<const VelmCard*> VelmStore_SearchMatches::ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query)
+QList<const VelmCard*> VelmStore_SearchMatches::ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query,
+                                                       bool sounding)
 {
+    VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     QList<std::pair<int, const VelmCard*>> order;
     order.reserve(cards.size());
     for (const VelmCard* card : cards)
-        order.append({cardWeight(*card, query.words), card});
+        order.append({cardWeight(*card, query.words, sounding ? &visible.soundOf(*card) : nullptr), card});
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first > b.first;
@@ -274,12 +350,18 @@ QList<CardMatch> VelmStore_SearchMatches::matchesOnThisCanvas()
         CardSearchQuery wordsOnly = query;
         wordsOnly.kinds.clear();
         wordsOnly.duplicatesOnly = false;
+        const bool sounding = std::any_of(query.words.cbegin(), query.words.cend(), soundsLike);
         QList<const VelmCard*> kept;
         for (const VelmCard* card : std::as_const(*pool)) {
-            if (card->boardID == board && wordsOnly.matches(*card, visible.searchableText(*card), false, std::nullopt))
+            if (card->boardID != board)
+                continue;
+            const CardSearchQuery::Searchable& text = visible.searchableText(*card);
+            // The pinyin is worked out only for a card its plain text does not already match.
+            if (wordsOnly.matches(*card, text, false, std::nullopt)
+                || (sounding && wordsOnly.matches(*card, text, false, visible.soundOf(*card))))
                 kept << card;
         }
-        for (const VelmCard* card : ranked(kept, query))
+        for (const VelmCard* card : ranked(kept, query, sounding))
             matches << matchOf(*card, boardName);
     }
     m_here = Cached{text, revision, board, matches};
@@ -308,10 +390,14 @@ QList<CardMatch> VelmStore_SearchMatches::matchesOnOtherCanvases()
         }
         VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
         const QSet<QUuid> duplicates = query.duplicatesOnly ? visible.duplicateCardIDs() : QSet<QUuid>();
+        const bool sounding = std::any_of(query.words.cbegin(), query.words.cend(), soundsLike);
         const auto keeps = [&](const VelmCard& card) {
             if (card.boardID == board || (recentlyDeleted && card.boardID == recentlyDeleted))
                 return false;
-            return query.matches(card, visible.searchableText(card), duplicates.contains(card.id), std::nullopt);
+            const CardSearchQuery::Searchable& text = visible.searchableText(card);
+            const bool duplicate = duplicates.contains(card.id);
+            return query.matches(card, text, duplicate, std::nullopt)
+                || (sounding && query.matches(card, text, duplicate, visible.soundOf(card)));
         };
         QList<const VelmCard*> kept;
         if (const std::optional<QList<const VelmCard*>> pool = narrowedPool(query, m_other)) {
@@ -330,7 +416,7 @@ QList<CardMatch> VelmStore_SearchMatches::matchesOnOtherCanvases()
             }
         }
         const QString defaultName = m_store.boardOps().creation().defaultBoardName();
-        for (const VelmCard* card : ranked(kept, query)) {
+        for (const VelmCard* card : ranked(kept, query, sounding)) {
             const QString name = card->boardID ? names.value(*card->boardID, defaultName) : defaultName;
             matches << matchOf(*card, name);
         }

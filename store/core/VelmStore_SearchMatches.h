@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/CardSearchQuery.h"
+#include "relations/CardPinyin.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/records/CardKind.h"
 #include "store/records/VelmCard.h"
@@ -45,10 +46,15 @@ public:
     // Cards of every canvas but the one on screen and Recently Deleted.
     QList<CardMatch> matchesOnOtherCanvases();
 
-    // A canvas name's weight for the search words: 0 unless every word is in the name.
+    // A canvas name's weight for the search words: 0 unless every word is in the name or in
+    // its pinyin.
     static int weight(const QString& name, const QStringList& words);
-    // A card's weight for the words: its title counts most, then tags, body and source.
-    static int cardWeight(const VelmCard& card, const QStringList& words);
+    // A card's weight for the words: its title counts most, then its pinyin, tags, body and
+    // source. The sound is given only when some word may be pinyin.
+    static int cardWeight(const VelmCard& card, const QStringList& words, const CardPinyin::Sound* sound);
+    // Whether a typed word is looked for in the pinyin of cards and names too: Latin letters
+    // only, and more than one, since a single letter would find nearly every Chinese text.
+    static bool soundsLike(const QString& word);
 
 private:
     struct Cached
@@ -62,7 +68,7 @@ private:
     // are pointed at where the store keeps them: a large library is never copied card by card.
     std::optional<QList<const VelmCard*>> narrowedPool(const CardSearchQuery& query,
                                                        const std::optional<Cached>& previous) const;
-    static QList<const VelmCard*> ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query);
+    QList<const VelmCard*> ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query, bool sounding);
 
     // Every card's searchable text in lower case, end to end in UTF-8 (each card's text closed
     // by a zero byte, which no typed word holds), in the order of the card list, so a word is
@@ -79,6 +85,15 @@ private:
         QByteArray squeezedLowered;
         QList<qsizetype> loweredEnds;  // where each card's text ends
         QList<qsizetype> squeezedEnds;
+        // The cards' pinyin (initials, a separator, the full syllables), made only once a word
+        // that may be pinyin is looked for.
+        bool sounded = false;
+        // What the sound reads beyond the searchable text: the body (which a file's card may
+        // not be searched by) and whether the card is a note.
+        QList<QString> bodiesMadeFrom;
+        QList<CardKind> kindsMadeFrom;
+        QByteArray sound;
+        QList<qsizetype> soundEnds;
     };
     struct Index
     {
@@ -86,7 +101,8 @@ private:
         QList<Block> blocks;
     };
     static constexpr qsizetype kBlockCards = 512;
-    const Index& index();
+    Index& index();
+    void makeSound(Block& block, qsizetype first);
     // The positions in the card list of the cards whose text holds every word.
     QList<qsizetype> cardsHoldingEveryWord(const CardSearchQuery& query);
 

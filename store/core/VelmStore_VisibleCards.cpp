@@ -32,18 +32,14 @@ void VelmStore_VisibleCards::forgetRemovedCardsText()
         return;
     m_searchableRevision = m_store.cardsRevision();
     const QList<VelmCard>& cards = m_store.cards();
-    if (m_searchable.size() <= cards.size())
+    if (m_searchable.size() <= cards.size() && m_sounds.size() <= cards.size())
         return;
     QSet<QUuid> present;
     present.reserve(cards.size());
     for (const VelmCard& card : cards)
         present.insert(card.id);
-    for (auto it = m_searchable.begin(); it != m_searchable.end();) {
-        if (present.contains(it.key()))
-            ++it;
-        else
-            it = m_searchable.erase(it);
-    }
+    m_searchable.removeIf([&](const QHash<QUuid, SearchableEntry>::iterator& it) { return !present.contains(it.key()); });
+    m_sounds.removeIf([&](const QHash<QUuid, SoundEntry>::iterator& it) { return !present.contains(it.key()); });
 }
 
 VelmStore_VisibleCards::FileStamp VelmStore_VisibleCards::stampOf(const QString& path)
@@ -140,6 +136,26 @@ const CardSearchQuery::Searchable& VelmStore_VisibleCards::searchableText(const 
                           CardSearchQuery::searchable(card, indexFileContents, documentText)};
     found = m_searchable.insert(card.id, std::move(entry));
     return found->searchable;
+}
+
+const CardPinyin::Sound& VelmStore_VisibleCards::soundOf(const VelmCard& card)
+{
+    forgetRemovedCardsText();
+    // Only the start of a note: enough to find it by what it is about, and a long note would
+    // make its pinyin slow to work out.
+    constexpr qsizetype kBodyStart = 120;
+    const QStringView bodyStart = card.kind == CardKind::text ? QStringView(card.body).left(kBodyStart) : QStringView();
+    auto found = m_sounds.find(card.id);
+    if (found != m_sounds.end() && found->title == card.title && found->bodyStart == bodyStart && found->tags == card.tags)
+        return found->sound;
+    QString source = card.title;
+    if (card.kind == CardKind::text)
+        source += QLatin1Char(' ') + bodyStart;
+    if (!card.tags.isEmpty())
+        source += QLatin1Char(' ') + card.tags.join(QLatin1Char(' '));
+    SoundEntry entry{card.title, bodyStart.toString(), card.tags, CardPinyin::of(source)};
+    found = m_sounds.insert(card.id, std::move(entry));
+    return found->sound;
 }
 
 }  // namespace tivorel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/CardSearchQuery.h"
+#include "relations/CardPinyin.h"
 #include "store/records/VelmCard.h"
 
 #include <QDateTime>
@@ -40,6 +41,10 @@ public:
     // text, whether file contents are searched and the document's text) stays the same, so a
     // change to one card makes only that card's text again.
     const CardSearchQuery::Searchable& searchableText(const VelmCard& card);
+    // How the card sounds in pinyin, for Latin words typed to find Chinese text: its title,
+    // the start of a text card's body and its tags. Kept per card while those stay the same,
+    // since turning Chinese into pinyin is slow.
+    const CardPinyin::Sound& soundOf(const VelmCard& card);
 
 private:
     struct VisibleCache
@@ -74,6 +79,14 @@ private:
         std::optional<QString> documentText;
         CardSearchQuery::Searchable searchable;
     };
+    // A card's sound with what it was made of.
+    struct SoundEntry
+    {
+        QString title;
+        QString bodyStart;
+        QStringList tags;
+        CardPinyin::Sound sound;
+    };
     static FileStamp stampOf(const QString& path);
     void forgetRemovedCardsText();
     void forgetIfCardsChanged();
@@ -88,6 +101,7 @@ private:
     QHash<QString, HashEntry> m_fileHashes;
     QHash<QUuid, SearchableEntry> m_searchable;
     int m_searchableRevision = -1;
+    QHash<QUuid, SoundEntry> m_sounds;
 };
 
 }  // namespace tivorel

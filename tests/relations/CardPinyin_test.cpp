@@ -17,6 +17,10 @@ TEST(CardPinyin, ChineseSoundsAsToneLessSyllablesAndLatinWordsAsThemselves)
         {u"2024年计划"_qs, u"njh"_qs, u"nianjihua"_qs},
         {u"Tea Time"_qs, u"tt"_qs, u"teatime"_qs},
         {u"绿色"_qs, u"ls"_qs, u"luse"_qs},
+        // Chinese beside a Latin word sounds as words of its own; accents come off.
+        {u"abc北京"_qs, u"abj"_qs, u"abcbeijing"_qs},
+        {u"Café 北京，上海"_qs, u"cbjsh"_qs, u"cafebeijingshanghai"_qs},
+        {u"Ørsted Ünal"_qs, u"øu"_qs, u"ørstedunal"_qs},
         {u"12.5%!"_qs, u""_qs, u""_qs},
         {u""_qs, u""_qs, u""_qs},
     };

@@ -32,6 +32,9 @@ struct SidebarActions
     // Files or pictures dropped on a row go into that canvas; the answer says whether taken.
     std::function<bool(const std::optional<QUuid>& id, const QList<QUrl>& urls)> dropFiles;
     std::function<void()> chooseLibraryFolder;
+    // What a row's name says when the pointer rests on it: the name, and how many cards the
+    // canvas holds and when it last changed. Asked for only then, since it reads every card.
+    std::function<QString(const std::optional<QUuid>& id, const QString& name)> rowTooltip;
 };
 
 }  // namespace tivorel

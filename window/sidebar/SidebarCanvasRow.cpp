@@ -78,7 +78,20 @@ SidebarCanvasRow::SidebarCanvasRow(const SidebarRow& row, SidebarView* sidebar, 
     m_name->setTextFormat(Qt::PlainText);
     m_name->setMinimumWidth(0);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
     layout->addWidget(m_name, 1);
+
+    if (row.id && row.onPhone) {
+        m_phone = new QLabel(QStringLiteral("📱"), this);
+        m_phone->setObjectName(QStringLiteral("phoneMark"));
+        QFont small = m_phone->font();
+        small.setPixelSize(9);
+        m_phone->setFont(small);
+        m_phone->setFixedWidth(11);
+        m_phone->setForegroundRole(QPalette::PlaceholderText);
+        m_phone->setToolTip(L(QStringLiteral("在手机上也能看")));
+        layout->addWidget(m_phone);
+    }
 
     m_plus = quietButton(QStringLiteral("+"), L(QStringLiteral("在这个画布里新建一个")), this);
     m_plus->setObjectName(QStringLiteral("addChild"));
@@ -317,6 +330,11 @@ void SidebarCanvasRow::dropEvent(QDropEvent* event)
 
 bool SidebarCanvasRow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_name && event->type() == QEvent::ToolTip) {
+        const auto& tooltip = m_sidebar->actions().rowTooltip;
+        m_name->setToolTip(tooltip ? tooltip(m_row.id, m_row.name) : m_row.name);
+        return false;
+    }
     if (watched == m_renameField) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_sidebar->cancelRename();

@@ -55,6 +55,7 @@ private:
     QToolButton* m_chevron = nullptr;
     QLabel* m_mark = nullptr;
     QLabel* m_name = nullptr;
+    QLabel* m_phone = nullptr;
     QLineEdit* m_renameField = nullptr;
     QToolButton* m_plus = nullptr;
     QToolButton* m_more = nullptr;

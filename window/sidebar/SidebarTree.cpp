@@ -18,7 +18,7 @@ std::optional<QUuid> canvasIDFromRowKey(const QString& key)
 bool SidebarCanvas::operator==(const SidebarCanvas& other) const
 {
     if (id != other.id || name != other.name || mark != other.mark || hasCanvasCard != other.hasCanvasCard
-        || children.size() != other.children.size())
+        || onPhone != other.onPhone || children.size() != other.children.size())
         return false;
     for (qsizetype i = 0; i < children.size(); ++i) {
         if (!(children[i] == other.children[i]))
@@ -35,11 +35,12 @@ void appendWithChildren(QList<SidebarRow>& rows, const SidebarCanvas& canvas, Si
                         const QSet<QUuid>& expanded)
 {
     rows << SidebarRow{SidebarRow::Kind::canvas, canvas.id, canvas.name, canvas.mark, 0, !canvas.children.isEmpty(),
-                       canvas.hasCanvasCard, place};
+                       canvas.hasCanvasCard, place, canvas.onPhone};
     if (!expanded.contains(canvas.id))
         return;
     for (const SidebarCanvas& child : canvas.children)
-        rows << SidebarRow{SidebarRow::Kind::canvas, child.id, child.name, child.mark, 1, false, child.hasCanvasCard, place};
+        rows << SidebarRow{SidebarRow::Kind::canvas, child.id, child.name, child.mark, 1, false, child.hasCanvasCard, place,
+                           child.onPhone};
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct SidebarCanvas
     QString mark;  // an emoji chosen as the canvas's icon, empty for the plain dot
     bool hasCanvasCard = false;  // a card somewhere opens this canvas
     QList<SidebarCanvas> children;  // in display order; their own children are never shown
+    bool onPhone = false;  // kept on the phone too
     // Written out: a defaulted one cannot compare the list of its own type.
     bool operator==(const SidebarCanvas& other) const;
 };
@@ -59,6 +60,7 @@ struct SidebarRow
     bool hasChildren = false;
     bool hasCanvasCard = false;
     SidebarRowPlace place = SidebarRowPlace::list;
+    bool onPhone = false;
 
     // "default" for the default canvas, else the canvas id in upper case.
     QString key() const;

@@ -6,16 +6,21 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tivorel {
 
 namespace {
+
+constexpr int kGlassSize = 28;
+constexpr int kFieldWidth = 200;
 
 QLabel* captionLine(const QString& text, QWidget* parent)
 {
@@ -52,8 +57,19 @@ SearchBox::SearchBox(SearchActions actions, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 0);
     layout->setSpacing(4);
-    auto* glass = new QLabel(QStringLiteral("⌕"), this);
-    layout->addWidget(glass);
+    m_glass = new QToolButton(this);
+    m_glass->setObjectName(QStringLiteral("searchGlass"));
+    m_glass->setText(QStringLiteral("⌕"));
+    m_glass->setAutoRaise(true);
+    m_glass->setFocusPolicy(Qt::NoFocus);
+    m_glass->setFixedSize(kGlassSize, kGlassSize);
+    m_glass->setToolTip(L(QStringLiteral("搜索")));
+    connect(m_glass, &QToolButton::clicked, this, [this] {
+        m_hoverTimer->stop();
+        setExpanded(true);
+        m_field->setFocus(Qt::MouseFocusReason);
+    });
+    layout->addWidget(m_glass);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(L(QStringLiteral("搜索")));
@@ -70,7 +86,73 @@ SearchBox::SearchBox(SearchActions actions, QWidget* parent)
     m_clear->hide();
     connect(m_clear, &QToolButton::clicked, this, &SearchBox::clear);
     layout->addWidget(m_clear);
-    setFixedWidth(200);
+    m_hoverTimer = new QTimer(this);
+    m_hoverTimer->setSingleShot(true);
+    connect(m_hoverTimer, &QTimer::timeout, this, [this] {
+        if (m_hoverOpens) {
+            if (underMouse())
+                setExpanded(true);
+        } else if (!underMouse() && !m_field->hasFocus() && isBlank()) {
+            setExpanded(false);
+        }
+    });
+    updateForm();
+}
+
+bool SearchBox::isBlank() const
+{
+    return m_field->text().trimmed().isEmpty();
+}
+
+bool SearchBox::showsField() const
+{
+    return m_expanded || m_field->hasFocus() || !isBlank() || m_roomy;
+}
+
+void SearchBox::setRoomy(bool roomy)
+{
+    if (m_roomy == roomy)
+        return;
+    m_roomy = roomy;
+    updateForm();
+}
+
+void SearchBox::setExpanded(bool expanded)
+{
+    if (m_expanded == expanded)
+        return;
+    m_expanded = expanded;
+    updateForm();
+}
+
+void SearchBox::updateForm()
+{
+    const bool full = showsField();
+    m_field->setVisible(full);
+    m_clear->setVisible(full && !isBlank());
+    // Folded, the whole box is the magnifier button.
+    layout()->setContentsMargins(full ? 6 : 0, 0, full ? 6 : 0, 0);
+    setFixedWidth(full ? kFieldWidth : kGlassSize);
+}
+
+void SearchBox::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    m_hoverTimer->stop();
+    if (showsField())
+        return;
+    m_hoverOpens = true;
+    m_hoverTimer->start(150);
+}
+
+void SearchBox::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_hoverTimer->stop();
+    if (m_field->hasFocus() || !isBlank())
+        return;
+    m_hoverOpens = false;
+    m_hoverTimer->start(300);
 }
 
 void SearchBox::showQuery(const QString& text)
@@ -84,6 +166,7 @@ void SearchBox::showQuery(const QString& text)
 
 void SearchBox::focusField()
 {
+    setExpanded(true);
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
     refresh();
@@ -99,7 +182,7 @@ void SearchBox::edited(const QString& text)
 
 void SearchBox::refresh()
 {
-    m_clear->setVisible(!m_field->text().trimmed().isEmpty());
+    updateForm();
     const bool focused = m_field->hasFocus();
     m_results = m_actions.results ? m_actions.results(focused) : SearchResults{};
     m_choices = searchChoices(m_results);
@@ -246,6 +329,7 @@ void SearchBox::leave()
         return;
     }
     m_field->clearFocus();
+    m_expanded = false;
     refresh();
 }
 
@@ -275,8 +359,13 @@ bool SearchBox::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn:
     case QEvent::FocusOut:
+        // Left with blank text while the pointer is elsewhere: the box folds at once.
+        if (!underMouse() && isBlank())
+            m_expanded = false;
+        QMetaObject::invokeMethod(this, &SearchBox::refresh, Qt::QueuedConnection);
+        break;
+    case QEvent::FocusIn:
         QMetaObject::invokeMethod(this, &SearchBox::refresh, Qt::QueuedConnection);
         break;
     default:

@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 
+class QEnterEvent;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -30,6 +32,10 @@ struct SearchActions
 // the text reaches: filter commands, canvases by name, cards on this canvas and on others,
 // and the AI search. The arrow keys move a highlight through those rows, Return runs the
 // highlighted one and Escape first empties the field, then leaves it.
+//
+// In a strip without room for it, the field folds into a magnifier button. It opens when the
+// pointer rests on it, on a click, when asked for the focus or while it holds text, and folds
+// again once the pointer has gone, the field has lost the focus and the text is blank.
 class SearchBox final : public QWidget
 {
     Q_OBJECT
@@ -42,6 +48,10 @@ public:
     void showQuery(const QString& text);
     void focusField();
     void refresh();
+    // Whether the strip has room for the whole field, which then never folds.
+    void setRoomy(bool roomy);
+    bool showsField() const;
+    QToolButton* glassButton() const { return m_glass; }
 
     QList<SearchChoice> choices() const { return m_choices; }
     // The highlighted choice's id, empty with nothing to highlight.
@@ -50,6 +60,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void edited(const QString& text);
@@ -57,10 +69,19 @@ private:
     void placeDropdown();
     void leave();
     void clear();
+    void setExpanded(bool expanded);
+    void updateForm();
+    bool isBlank() const;
 
     SearchActions m_actions;
     QLineEdit* m_field = nullptr;
     QToolButton* m_clear = nullptr;
+    QToolButton* m_glass = nullptr;
+    bool m_roomy = true;
+    bool m_expanded = false;
+    // The pending open after the pointer rests, or fold after it left; one at a time.
+    QTimer* m_hoverTimer = nullptr;
+    bool m_hoverOpens = false;
     QPointer<QFrame> m_dropdown;
     QVBoxLayout* m_rows = nullptr;
     SearchResults m_results;

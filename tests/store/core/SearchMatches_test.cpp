@@ -58,6 +58,17 @@ TEST(SearchMatches, CanvasNamesWeighEveryWordOrNothing)
         {QStringLiteral("Paris trip"), {QStringLiteral("trip"), QStringLiteral("plan")}, 0},
         {QStringLiteral("计划书"), {QStringLiteral("计划")}, 100},
         {QStringLiteral("Paris trip"), {}, 0},
+        // By pinyin: initials at the start, the full syllables at the start, either inside.
+        {QStringLiteral("读书笔记"), {QStringLiteral("dsbj")}, 50},
+        {QStringLiteral("读书笔记"), {QStringLiteral("dushu")}, 45},
+        {QStringLiteral("读书笔记"), {QStringLiteral("biji")}, 20},
+        {QStringLiteral("读书笔记"), {QStringLiteral("BJ")}, 20},
+        {QStringLiteral("读书笔记 2024"), {QStringLiteral("dsbj"), QStringLiteral("2024")}, 110},
+        // One letter, digits or anything not Latin is never taken for pinyin.
+        {QStringLiteral("读书笔记"), {QStringLiteral("d")}, 0},
+        {QStringLiteral("读书笔记"), {QStringLiteral("ds1")}, 0},
+        {QStringLiteral("Project Atlas"), {QStringLiteral("proj"), QStringLiteral("x1")}, 0},
+        {QStringLiteral("Project Atlas"), {QStringLiteral("proj"), QStringLiteral("zz")}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelmStore_SearchMatches::weight(c.name, c.words), c.weight) << qPrintable(c.name + c.words.join(u'|'));
@@ -96,10 +107,18 @@ TEST(SearchMatches, CardsHereAndElsewhereAreRankedAndTheBinIsLeftOut)
     f.store->setCards({bodyOld, tagged, inside, titled, bodyNew, onParis, binned, unrelated});
 
     f.store->setQuery(QStringLiteral("harbour"));
-    // Title start, title, tag, then body, the newer first among equals.
+    // Title start, title, then how the tags and the start of a note sound (a Latin word is
+    // also looked for there), the newer first among equals.
     EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()),
-              (QStringList{QStringLiteral("Harbour walk"), QStringLiteral("Old harbour"), QStringLiteral("Boats"),
-                           QStringLiteral("More notes"), QStringLiteral("Notes")}));
+              (QStringList{QStringLiteral("Harbour walk"), QStringLiteral("Old harbour"), QStringLiteral("More notes"),
+                           QStringLiteral("Notes"), QStringLiteral("Boats")}));
+    // A word that is not pinyin counts tags before bodies.
+    f.store->setQuery(QStringLiteral("harbour1"));
+    bodyOld.body = QStringLiteral("we walked to harbour1");
+    tagged.tags = {QStringLiteral("harbour1")};
+    f.store->setCards({bodyOld, tagged, inside, titled, bodyNew, onParis, binned, unrelated});
+    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), (QStringList{QStringLiteral("Boats"), QStringLiteral("Notes")}));
+    f.store->setQuery(QStringLiteral("harbour"));
     const QList<CardMatch> other = f.matches.matchesOnOtherCanvases();
     ASSERT_EQ(other.size(), 1);
     EXPECT_EQ(other.first().id, onParis.id);
@@ -153,6 +172,94 @@ TEST(SearchMatches, TypingOnNarrowsDeletingBackAndCardChangesLookAgain)
     EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("plan")});
 }
 
+TEST(SearchMatches, LatinWordsFindChineseTextByItsPinyinHereAndElsewhere)
+{
+    SearchFixture f;
+    VelmCard beijing = f.card(QStringLiteral("北京周末"), std::nullopt);
+    VelmCard tagged = f.card(QStringLiteral("Trains"), std::nullopt);
+    tagged.tags = {QStringLiteral("北京")};
+    VelmCard early = f.card(QStringLiteral("Notes"), std::nullopt);
+    early.body = QStringLiteral("去北京的车票");
+    // Only the start of a note sounds: a word far down is not found by its pinyin.
+    VelmCard late = f.card(QStringLiteral("Long notes"), std::nullopt);
+    late.body = QString(130, QLatin1Char('x')) + QStringLiteral(" 北京");
+    VelmCard link = f.card(QStringLiteral("北京地图"), std::nullopt);
+    link.kind = CardKind::link;
+    const VelmCard latin = f.card(QStringLiteral("Bjorn's notes"), std::nullopt);
+    QList<VelmCard> here{beijing, tagged, early, late, link, latin};
+    QList<VelmCard> cards = here;
+    for (VelmCard card : here) {
+        card.id = QUuid::createUuid();
+        card.boardID = f.paris.id;
+        cards << card;
+    }
+    f.store->setCards(cards);
+
+    struct Case
+    {
+        QString text;
+        QStringList found;  // best first
+    };
+    // Equal weights keep the order of the card list, since every card here is as old as the others.
+    const QList<Case> cases{
+        // The title's start, then how the title, the tags or the start of the note sound.
+        {QStringLiteral("bj"), {QStringLiteral("Bjorn's notes"), QStringLiteral("北京周末"), QStringLiteral("Trains"),
+                                QStringLiteral("Notes"), QStringLiteral("北京地图")}},
+        {QStringLiteral("beijing"), {QStringLiteral("北京周末"), QStringLiteral("Trains"), QStringLiteral("Notes"),
+                                     QStringLiteral("北京地图")}},
+        {QStringLiteral("BeiJing zm"), {QStringLiteral("北京周末")}},
+        {QStringLiteral("bj /link"), {QStringLiteral("北京地图")}},
+        {QStringLiteral("b"), {QStringLiteral("Bjorn's notes")}},
+        {QStringLiteral("bj1"), {}},
+        {QStringLiteral("北京"), {QStringLiteral("北京周末"), QStringLiteral("北京地图"), QStringLiteral("Trains"),
+                                 QStringLiteral("Notes"), QStringLiteral("Long notes")}},
+    };
+    for (const Case& c : cases) {
+        f.store->setQuery(c.text);
+        EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), c.found) << qPrintable(c.text);
+        EXPECT_EQ(f.titles(f.matches.matchesOnOtherCanvases()), c.found) << qPrintable(c.text);
+    }
+}
+
+TEST(SearchMatches, TypingOnNeverNarrowsAwayCardsTheLongerTextFinds)
+{
+    SearchFixture f;
+    const VelmCard beijing = f.card(QStringLiteral("北京"), std::nullopt);
+    const VelmCard report = f.card(QStringLiteral("report"), std::nullopt);
+    const VelmCard reportAll = f.card(QStringLiteral("report /al"), std::nullopt);
+    QList<VelmCard> cards{beijing, report, reportAll};
+    for (VelmCard card : QList<VelmCard>{beijing, report, reportAll}) {
+        card.id = QUuid::createUuid();
+        card.boardID = f.paris.id;
+        cards << card;
+    }
+    f.store->setCards(cards);
+    struct Case
+    {
+        QString before;
+        QString after;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        // A single letter is not pinyin, two are: the longer text finds more.
+        {QStringLiteral("b"), QStringLiteral("bj"), {QStringLiteral("北京")}},
+        // A word that grows into a word the search drops.
+        {QStringLiteral("report /al"), QStringLiteral("report /all"), {QStringLiteral("report"), QStringLiteral("report /al")}},
+    };
+    for (const Case& c : cases) {
+        f.store->setQuery(c.before);
+        f.matches.matchesOnThisCanvas();
+        f.matches.matchesOnOtherCanvases();
+        f.store->setQuery(c.after);
+        QStringList here = f.titles(f.matches.matchesOnThisCanvas());
+        QStringList elsewhere = f.titles(f.matches.matchesOnOtherCanvases());
+        here.sort();
+        elsewhere.sort();
+        EXPECT_EQ(here, c.found) << qPrintable(c.after);
+        EXPECT_EQ(elsewhere, c.found) << qPrintable(c.after);
+    }
+}
+
 TEST(SearchMatches, AChangedOrRemovedCardIsFoundByItsTextAsItIsNow)
 {
     // Enough cards that the changed ones sit among many whose text is kept from before.
@@ -204,6 +311,22 @@ TEST(SearchMatches, AChangedOrRemovedCardIsFoundByItsTextAsItIsNow)
             EXPECT_TRUE(found(c.word).isEmpty()) << c.what;
         }
     }
+
+    // A file's card whose body is not searched still sounds like the start of its note; a
+    // changed note changes how the card sounds, though its searched text stays the same.
+    f.store->preferences().setIndexFileContents(false);
+    for (VelmCard* card : {&here, &there}) {
+        card->filePath = QStringLiteral("/notes/%1.md").arg(card->title);
+        card->body = QStringLiteral("北京");
+        f.store->setCard(*card);
+    }
+    EXPECT_EQ(found(QStringLiteral("beijing")), (QStringList{here.title, there.title}));
+    for (VelmCard* card : {&here, &there}) {
+        card->body = QStringLiteral("上海");
+        f.store->setCard(*card);
+    }
+    EXPECT_TRUE(found(QStringLiteral("beijing")).isEmpty());
+    EXPECT_EQ(found(QStringLiteral("shanghai")), (QStringList{here.title, there.title}));
 
     // A card taken out of the list is found neither here nor elsewhere.
     QList<VelmCard> without = f.store->cards();
