@@ -250,6 +250,12 @@ void NativeCanvasStoreModel::toggleMultiSelection(const QUuid& id)
         m_store->selection().toggleMultiSelection(id);
 }
 
+void NativeCanvasStoreModel::setMultiSelection(const QSet<QUuid>& ids)
+{
+    if (m_store && m_store->multiSelection() != ids)
+        m_store->setMultiSelection(ids);
+}
+
 void NativeCanvasStoreModel::selectCards(const QRectF& canvasRect, bool adding)
 {
     if (!m_store)
@@ -778,6 +784,12 @@ void NativeCanvasStoreModel::tidyGroup(const QUuid& groupID)
 {
     if (m_store)
         m_store->layoutTidy().tidyCluster(groupID);
+}
+
+void NativeCanvasStoreModel::renameAICluster(const QUuid& groupID, const QString& name)
+{
+    if (m_store)
+        m_store->grouping().renameAICluster(groupID, name);
 }
 
 void NativeCanvasStoreModel::deleteGroup(const QUuid& groupID)
