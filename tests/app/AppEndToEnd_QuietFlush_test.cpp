@@ -5,6 +5,7 @@
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_Snapshots.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 #include "window/MainWindow.h"
 
 #include <QDir>
