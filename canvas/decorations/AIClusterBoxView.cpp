@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -52,6 +53,14 @@ public:
 
     // Called once, with whether the typed text stands.
     std::function<void(bool keepTyped)> onEnd;
+
+    // The box draws the field's ground; the item's own dashed focus frame would only clutter it.
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
