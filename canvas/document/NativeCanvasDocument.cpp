@@ -559,7 +559,8 @@ void NativeCanvasDocument::selectAll()
         m_scroll->setFocus(Qt::OtherFocusReason);
     const std::optional<QUuid> board = m_model->activeBoardID();
     QSet<QUuid> ids;
-    for (const VelmCard& card : m_model->visibleCards()) {
+    const QList<VelmCard> cards = m_model->visibleCards();
+    for (const VelmCard& card : cards) {
         if (card.boardID == board)
             ids.insert(card.id);
     }

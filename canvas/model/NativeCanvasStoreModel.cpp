@@ -262,7 +262,10 @@ void NativeCanvasStoreModel::selectCards(const QRectF& canvasRect, bool adding)
         return;
     const QRectF area = canvasRect.normalized();
     QSet<QUuid> ids = adding ? m_store->multiSelection() : QSet<QUuid>{};
-    for (const VelmCard& card : visibleCards()) {
+    // Read through a const list: iterating the returned copy as it is would detach it and copy
+    // every card of the canvas at each step of a sweep.
+    const QList<VelmCard> cards = visibleCards();
+    for (const VelmCard& card : cards) {
         if (QRectF(card.x, card.y, card.width, card.height).intersects(area))
             ids.insert(card.id);
     }
