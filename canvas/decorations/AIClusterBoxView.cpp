@@ -102,6 +102,14 @@ AIClusterBoxView::AIClusterBoxView(std::optional<qint64> colorIndex, bool holdsA
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
 }
 
+AIClusterBoxView::~AIClusterBoxView()
+{
+    // A name field still open goes with the box, and losing the keyboard on its way out must
+    // not call back into a box that is half gone.
+    if (m_titleField)
+        static_cast<ClusterTitleField*>(m_titleField)->onEnd = nullptr;
+}
+
 void AIClusterBoxView::apply(const QString& name, int count, int shown)
 {
     // A sync pass during renaming must not pull the name from under the person typing it.

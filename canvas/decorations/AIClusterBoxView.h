@@ -23,6 +23,7 @@ public:
     static constexpr double cornerRadius = 14;
 
     AIClusterBoxView(std::optional<qint64> colorIndex, bool holdsAIOutput, QGraphicsItem* parent = nullptr);
+    ~AIClusterBoxView() override;
 
     // What the group's actions do; set once by the canvas document.
     std::function<void()> onTidy;

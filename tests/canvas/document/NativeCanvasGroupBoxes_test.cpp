@@ -222,6 +222,25 @@ TEST(NativeCanvasGroupBoxes, RenamingInTheHeaderHandsTheTypedNameOn)
     }
 }
 
+// A box that goes while its name is being typed (its group was undone, say) takes the field
+// with it and reports no renaming.
+TEST(NativeCanvasGroupBoxes, ABoxThatGoesWhileRenamingReportsNothing)
+{
+    BoxesFixture f;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&f.document, &activate);
+    auto* box = new AIClusterBoxView(std::nullopt, false);
+    f.document.addItem(box);
+    box->setFrame(QRectF(0, 0, 300, 200));
+    int renamed = 0;
+    box->onRename = [&](const QString&) { ++renamed; };
+    box->beginRename();
+    ASSERT_EQ(f.document.focusItem(), box->titleField());
+    delete box;
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(f.document.focusItem(), nullptr);
+}
+
 // Dragging the header carries the cards with it; the store hears the whole way once.
 TEST(NativeCanvasGroupBoxes, CarryingTheHeaderMovesTheGroup)
 {
