@@ -91,6 +91,7 @@ TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotFor
     QTest::qWait(250);
     EXPECT_FALSE(f.document.isFlashing(id));
     // A desktop that asks for less motion gets no flash at all.
+    ASSERT_TRUE(test::waitUntil([&] { return !f.document.isFlashing(f.id(0)); }, 3000));
     NativeCardView::reducesMotion = true;
     f.document.flashAttention(f.id(0), 0);
     NativeCardView::reducesMotion = false;
