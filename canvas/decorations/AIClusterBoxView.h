@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsTextItem;
+
 namespace tivorel {
 
 // The box drawn behind a group of cards: a rounded frame whose header band, above the cards,
@@ -21,6 +23,7 @@ public:
     static constexpr double cornerRadius = 14;
 
     AIClusterBoxView(std::optional<qint64> colorIndex, bool holdsAIOutput, QGraphicsItem* parent = nullptr);
+    ~AIClusterBoxView() override;
 
     // What the group's actions do; set once by the canvas document.
     std::function<void()> onTidy;
@@ -28,6 +31,8 @@ public:
     std::function<void()> onDelete;
     // The person looked at a group that was new.
     std::function<void()> onSeen;
+    // Renaming ended with this text, as typed; the canvas decides what to store.
+    std::function<void(const QString&)> onRename;
     // Carrying the group by its header: the start, each step and the whole way, in document
     // points. The box follows the pointer itself; the canvas moves the cards.
     std::function<void()> onDragBegan;
@@ -55,6 +60,15 @@ public:
     // The header's menu, built fresh each time.
     class QMenu* headerMenu(QWidget* parent = nullptr);
 
+    // Renaming in place: the name becomes a field in the header, all of it selected. Return or
+    // a click elsewhere ends it and hands the text on; Escape ends it with the name unchanged.
+    void beginRename();
+    void endRename(bool keepTyped = true);
+    bool isRenaming() const { return m_titleField != nullptr; }
+    QGraphicsTextItem* titleField() const { return m_titleField; }
+    // Where the name stands in the header, in the box's own points; a double click there renames.
+    QRectF titleFrame() const;
+
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -64,6 +78,7 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     QColor tint() const;
@@ -78,6 +93,7 @@ private:
     bool m_isDragging = false;
     QPointF m_lastPoint;
     QPointF m_dragged;
+    QGraphicsTextItem* m_titleField = nullptr;
 };
 
 }  // namespace tivorel

@@ -469,18 +469,24 @@ void NativeCanvasDocument::raiseCard(const QUuid& id)
     // A card of a group with a box comes up with its box and the whole group, on top of them.
     if (const std::optional<QUuid> group = groupOfCard(id); group && m_clusterViews.contains(*group)) {
         raiseClusterUnit(*group, id);
-        return;
+    } else {
+        // A grouped card comes up with its whole group, keeping the members' order among
+        // themselves, so the group never ends up half under other cards.
+        const QList<QUuid> members = m_model ? m_model->groupMembers(id) : QList<QUuid>{};
+        for (const QUuid& member : members) {
+            if (member == id)
+                continue;
+            if (NativeCardView* v = m_cardViews.value(member))
+                v->setZValue(++m_topZ);
+        }
+        view->setZValue(++m_topZ);
     }
-    // A grouped card comes up with its whole group, keeping the members' order among
-    // themselves, so the group never ends up half under other cards.
-    const QList<QUuid> members = m_model ? m_model->groupMembers(id) : QList<QUuid>{};
-    for (const QUuid& member : members) {
-        if (member == id)
-            continue;
-        if (NativeCardView* v = m_cardViews.value(member))
-            v->setZValue(++m_topZ);
+    // While another card fills the canvas, the raised card comes up only as far as just under
+    // the backdrop: the filling card and its backdrop stay on top.
+    if (NativeCardView* filling = cardFillingCanvas(); filling && filling != view && showsFocusBackdrop()) {
+        m_focusBackdrop->setZValue(++m_topZ);
+        filling->setZValue(++m_topZ);
     }
-    view->setZValue(++m_topZ);
 }
 
 // ---- Activation and hit testing -------------------------------------------------------------
@@ -549,6 +555,23 @@ void NativeCanvasDocument::sweepMarquee(const QRectF& rect, bool adding)
 {
     if (m_model)
         m_model->selectCards(geo::toCanvas(rect), adding);
+}
+
+void NativeCanvasDocument::selectAll()
+{
+    if (!m_model)
+        return;
+    activateCard(std::nullopt);
+    if (m_scroll && !m_scroll->hasFocus())
+        m_scroll->setFocus(Qt::OtherFocusReason);
+    const std::optional<QUuid> board = m_model->activeBoardID();
+    QSet<QUuid> ids;
+    const QList<VelmCard> cards = m_model->visibleCards();
+    for (const VelmCard& card : cards) {
+        if (card.boardID == board)
+            ids.insert(card.id);
+    }
+    m_model->setMultiSelection(ids);
 }
 
 void NativeCanvasDocument::clickReleasedOnEmptyCanvas()

@@ -271,6 +271,9 @@ public:
     void pressOnEmptyCanvas(bool shift);
     void doubleClickOnEmptyCanvas(QPointF documentPoint);
     void sweepMarquee(const QRectF& documentRect, bool adding);
+    // Picks every card of the canvas on screen that the search leaves shown; no card stays
+    // active, and the canvas keeps the keyboard.
+    void selectAll();
     void clickReleasedOnEmptyCanvas();
 
     NativeCanvasSurface& surface() { return m_surface; }
@@ -298,11 +301,11 @@ protected:
     // where it was going; Escape that nothing else takes ends it too.
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     // The keys that reach the canvas itself, when no card is being typed in, go through the
-    // scroll view's controller: Ctrl+C copies, Space opens, Ctrl+Down opens a link or file
-    // with the system, Return edits or renames, Delete and Backspace delete the picked cards or
-    // the active one, Left and Right step through pictures filling the canvas, and Escape steps
-    // out (the selection, a card filling the canvas, the active card, the search, then up a
-    // level).
+    // scroll view's controller: Ctrl+A picks every card, Ctrl+C copies, Space opens, Ctrl+Down
+    // opens a link or file with the system, Return edits or renames, Delete and Backspace delete
+    // the picked cards or the active one, Left and Right step through pictures filling the
+    // canvas, and Escape steps out (the selection, a card filling the canvas, the active card,
+    // the search, then up a level).
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasGeometry.h"
+#include "canvas/host/NativeCanvasMotion.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -85,7 +86,8 @@ void NativeCanvasDocument::highlightDropTarget(const std::optional<QUuid>& id)
 
 void NativeCanvasDocument::flashAttention(const QUuid& id, double delay)
 {
-    if (!m_cardViews.contains(id))
+    // A flash is movement, which a desktop asking for less motion goes without.
+    if (!m_cardViews.contains(id) || NativeCardView::reducesMotion)
         return;
     QPointer<NativeCanvasDocument> self(this);
     const auto flash = [self, id] {
@@ -96,28 +98,34 @@ void NativeCanvasDocument::flashAttention(const QUuid& id, double delay)
             return;
         QGraphicsPathItem*& ring = self->m_flashRings[id];
         if (!ring) {
-            ring = makeRing(QGuiApplication::palette().color(QPalette::Highlight), 4);
+            ring = makeRing(QGuiApplication::palette().color(QPalette::Highlight), 2.5);
             self->addItem(ring);
         }
-        ring->setPath(ringAround(view->frame(), 6));
+        ring->setPath(ringAround(view->frame(), 3));
+        ring->setTransformOriginPoint(view->frame().center());
         ring->setZValue(view->zValue() + 0.5);
-        ring->setOpacity(1);
-        auto* fade = new QVariantAnimation(self);
-        fade->setDuration(NativeCardView::reducesMotion ? 300 : 900);
-        fade->setStartValue(1.0);
-        fade->setEndValue(0.0);
-        fade->setEasingCurve(QEasingCurve::InQuad);
-        QObject::connect(fade, &QVariantAnimation::valueChanged, self, [self, id](const QVariant& v) {
-            if (QGraphicsPathItem* r = self->m_flashRings.value(id))
-                r->setOpacity(v.toDouble());
+        ring->setOpacity(0);
+        // The ring comes up quickly, holds, and fades; it pops a little larger at first.
+        auto* pulse = new QVariantAnimation(self);
+        pulse->setDuration(1100);
+        pulse->setStartValue(0.0);
+        pulse->setEndValue(1.0);
+        pulse->setEasingCurve(NativeCanvasMotion::quickCurve());
+        QObject::connect(pulse, &QVariantAnimation::valueChanged, self, [self, id](const QVariant& v) {
+            QGraphicsPathItem* r = self->m_flashRings.value(id);
+            if (!r)
+                return;
+            const double t = v.toDouble();
+            r->setOpacity(t < 0.15 ? t / 0.15 : t <= 0.6 ? 1.0 : std::max(0.0, (1 - t) / 0.4));
+            r->setScale(t < 0.2 ? 1.04 - 0.04 * (t / 0.2) : 1.0);
         });
-        QObject::connect(fade, &QVariantAnimation::finished, self, [self, id] {
+        QObject::connect(pulse, &QVariantAnimation::finished, self, [self, id] {
             if (QGraphicsPathItem* r = self->m_flashRings.take(id)) {
                 self->removeItem(r);
                 delete r;
             }
         });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        pulse->start(QAbstractAnimation::DeleteWhenStopped);
     };
     if (delay <= 0)
         flash();

@@ -85,6 +85,10 @@ AIClusterBoxView* NativeCanvasDocument::makeClusterBox(const CanvasGroupBox& gro
         if (self)
             self->confirmDeleteCluster(id);
     };
+    box->onRename = [model, id](const QString& name) {
+        if (model)
+            model->renameAICluster(id, name);
+    };
     box->onSeen = [model, id] {
         if (model)
             model->markGroupSeen(id);

@@ -32,6 +32,12 @@ void NativeCanvasDocument::wireKeys(NativeCanvasScrollView* scroll)
 {
     NativeCanvasController& keys = scroll->controller();
     QPointer<NativeCanvasDocument> self(this);
+    keys.onSelectAll = [self] {
+        if (!self || !self->m_model)
+            return false;
+        self->selectAll();
+        return true;
+    };
     keys.onCopy = [self] { return self && self->copyFromTheKeyboard(); };
     keys.onSpace = [self](bool autoRepeat) { return self && self->spaceOnTheCanvas(autoRepeat); };
     keys.onQuickLook = [self] { return self && self->quickLookFromTheKeyboard(); };

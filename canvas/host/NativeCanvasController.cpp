@@ -129,6 +129,8 @@ bool NativeCanvasController::keyPress(QKeyEvent* event)
     case Qt::Key_C:
         // Only Ctrl+C itself: with Shift or Alt it is some other command.
         return modifiers == Qt::ControlModifier && run(onCopy);
+    case Qt::Key_A:
+        return modifiers == Qt::ControlModifier && run(onSelectAll);
     case Qt::Key_Space:
         return run(onSpace, event->isAutoRepeat());
     case Qt::Key_Down:

@@ -65,6 +65,7 @@ public:
 
     // The keys that reach the canvas itself, once no card takes them. Each answers whether it
     // used the key; a key nobody uses goes on to the view's default handling.
+    std::function<bool()> onSelectAll;              // Ctrl+A: every shown card of the canvas
     std::function<bool()> onCopy;                   // Ctrl+C: the filling or active card's content
     std::function<bool(bool autoRepeat)> onSpace;   // open the picked or active cards
     std::function<bool()> onQuickLook;              // Ctrl+Down: the active card's file or page

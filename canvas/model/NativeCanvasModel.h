@@ -129,6 +129,8 @@ public:
     virtual void tidyGroup(const QUuid& groupID) {}
     virtual void deleteGroup(const QUuid& groupID) {}
     virtual void markGroupSeen(const QUuid& groupID) {}
+    // Names the group anew as one undo step; a blank or unchanged name changes nothing.
+    virtual void renameAICluster(const QUuid& groupID, const QString& name) {}
     // Moves every card of the group by a distance in canvas points, as one undo step.
     virtual void moveGroup(const QUuid& groupID, QPointF by) {}
 
@@ -145,6 +147,8 @@ public:
     virtual void clearMultiSelection() {}
     virtual void toggleMultiSelection(const QUuid& id) {}
     virtual void selectCards(const QRectF& canvasRect, bool adding) {}
+    // Picks exactly these cards; the store hears only a real change.
+    virtual void setMultiSelection(const QSet<QUuid>& ids) {}
     virtual void forgetLeftOpen(const QUuid& cardID) {}
     virtual void endEditingInPlace() {}
     virtual void beginCardDrag(const QUuid& id) {}

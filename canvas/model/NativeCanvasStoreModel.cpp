@@ -251,13 +251,22 @@ void NativeCanvasStoreModel::toggleMultiSelection(const QUuid& id)
         m_store->selection().toggleMultiSelection(id);
 }
 
+void NativeCanvasStoreModel::setMultiSelection(const QSet<QUuid>& ids)
+{
+    if (m_store && m_store->multiSelection() != ids)
+        m_store->setMultiSelection(ids);
+}
+
 void NativeCanvasStoreModel::selectCards(const QRectF& canvasRect, bool adding)
 {
     if (!m_store)
         return;
     const QRectF area = canvasRect.normalized();
     QSet<QUuid> ids = adding ? m_store->multiSelection() : QSet<QUuid>{};
-    for (const VelmCard& card : visibleCards()) {
+    // Read through a const list: iterating the returned copy as it is would detach it and copy
+    // every card of the canvas at each step of a sweep.
+    const QList<VelmCard> cards = visibleCards();
+    for (const VelmCard& card : cards) {
         if (QRectF(card.x, card.y, card.width, card.height).intersects(area))
             ids.insert(card.id);
     }
@@ -822,6 +831,12 @@ void NativeCanvasStoreModel::tidyGroup(const QUuid& groupID)
 {
     if (m_store)
         m_store->layoutTidy().tidyCluster(groupID);
+}
+
+void NativeCanvasStoreModel::renameAICluster(const QUuid& groupID, const QString& name)
+{
+    if (m_store)
+        m_store->grouping().renameAICluster(groupID, name);
 }
 
 void NativeCanvasStoreModel::deleteGroup(const QUuid& groupID)

@@ -59,6 +59,7 @@ public:
     void setSelectedID(const std::optional<QUuid>& id) override;
     void clearMultiSelection() override;
     void toggleMultiSelection(const QUuid& id) override;
+    void setMultiSelection(const QSet<QUuid>& ids) override;
     void selectCards(const QRectF& canvasRect, bool adding) override;
     void endEditingInPlace() override;
     void beginCardDrag(const QUuid& id) override;
@@ -145,6 +146,7 @@ public:
     void tidyGroup(const QUuid& groupID) override;
     void deleteGroup(const QUuid& groupID) override;
     void markGroupSeen(const QUuid& groupID) override;
+    void renameAICluster(const QUuid& groupID, const QString& name) override;
     void moveGroup(const QUuid& groupID, QPointF by) override;
     void tidyCanvas() override;
     bool isTidied() const override;

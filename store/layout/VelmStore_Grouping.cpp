@@ -172,6 +172,25 @@ void VelmStore_Grouping::ungroupClusters(const QSet<QUuid>& groupIDs)
     commitClusters(remaining, board);
 }
 
+void VelmStore_Grouping::renameAICluster(const QUuid& groupID, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const std::optional<QUuid> board = m_store.activeBoardID();
+    QList<AISuggestedCluster> groups = clusters(board);
+    const auto group = std::find_if(groups.begin(), groups.end(),
+                                    [&](const AISuggestedCluster& g) { return g.id == groupID; });
+    if (group == groups.end() || group->name == trimmed)
+        return;
+    const QString previous = group->name;
+    group->name = trimmed;
+    commitClusters(groups, board);
+    // Undoing is renaming back, which registers the redo the same way.
+    m_store.registerUndo(L(QStringLiteral("重命名分组")),
+                         [this, groupID, previous] { renameAICluster(groupID, previous); });
+}
+
 void VelmStore_Grouping::deleteCluster(const QUuid& groupID)
 {
     const std::optional<AISuggestedCluster> group = cluster(groupID);

@@ -56,6 +56,9 @@ public:
     void ungroupClusters(const QSet<QUuid>& groupIDs);
     // Deletes every card of the group, then the group.
     void deleteCluster(const QUuid& groupID);
+    // Names a group of the canvas on screen anew, trimmed, as one undo step; a blank or
+    // unchanged name, or a group not on this canvas, changes nothing.
+    void renameAICluster(const QUuid& groupID, const QString& name);
 
     bool canGroupSelection() const;
     void groupSelectedCards();

@@ -90,6 +90,12 @@ TEST(NativeCanvasDocumentActions, AttentionFlashesAtOnceOrAfterItsDelayAndNotFor
     f.sync();
     QTest::qWait(250);
     EXPECT_FALSE(f.document.isFlashing(id));
+    // A desktop that asks for less motion gets no flash at all.
+    ASSERT_TRUE(test::waitUntil([&] { return !f.document.isFlashing(f.id(0)); }, 3000));
+    NativeCardView::reducesMotion = true;
+    f.document.flashAttention(f.id(0), 0);
+    NativeCardView::reducesMotion = false;
+    EXPECT_FALSE(f.document.isFlashing(f.id(0)));
 }
 
 TEST(NativeCanvasDocumentActions, ReadingZoomStepsAreKeptInRangeAndResetDropsTheEntry)
@@ -148,6 +154,32 @@ TEST(NativeCanvasDocumentActions, AFillingCardGetsTheBackdropAndTheStoreKnowsWhi
     EXPECT_FALSE(f.document.showsFocusBackdrop());
     f.document.refreshConnections();
     EXPECT_TRUE(f.document.connectionLayer()->showsLines());
+}
+
+// Raising another card while one fills the canvas, as activating it from the store does,
+// brings it up only to just under the backdrop.
+TEST(NativeCanvasDocumentActions, ARaisedCardStaysUnderTheCardFillingTheCanvas)
+{
+    ActionsFixture f;
+    f.model.cards = {makeCard(0, 0), makeCard(300, 0), makeCard(600, 0)};
+    f.model.cards[1].kind = CardKind::image;
+    f.sync();
+    f.view(1)->setExpanded(true);
+    ASSERT_TRUE(f.document.showsFocusBackdrop());
+    const auto backdropZ = [&] { return f.document.focusBackdrop()->zValue(); };
+
+    f.document.raiseCard(f.id(2));
+    EXPECT_GT(f.view(2)->zValue(), f.view(0)->zValue());
+    EXPECT_LT(f.view(2)->zValue(), backdropZ());
+    EXPECT_GT(f.view(1)->zValue(), backdropZ());
+
+    f.document.raiseCard(f.id(1));
+    EXPECT_GT(f.view(1)->zValue(), backdropZ());
+
+    f.document.collapseWhateverIsFilling();
+    f.document.raiseCard(f.id(0));
+    EXPECT_GT(f.view(0)->zValue(), f.view(1)->zValue()) << "with nothing filling, a raised card is on top";
+    EXPECT_GT(f.view(0)->zValue(), f.view(2)->zValue());
 }
 
 TEST(NativeCanvasDocumentActions, HoveringACardShowsItsLinesUntilThePointerHasBeenAwayAMoment)

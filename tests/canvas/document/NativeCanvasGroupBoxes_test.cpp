@@ -11,7 +11,10 @@
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -123,10 +126,10 @@ TEST(NativeCanvasGroupBoxes, TheHeaderTidiesUngroupsAndDeletesOnlyWhenAgreed)
     };
     const std::vector<Case> cases{
         {"tidy", 0, std::nullopt, {QStringLiteral("tidy group")}, 0},
-        {"ungroup", 1, std::nullopt, {QStringLiteral("ungroup")}, 0},
-        {"delete, agreed", 3, true, {QStringLiteral("delete group")}, 1},
-        {"delete, declined", 3, false, {}, 1},
-        {"delete with nobody to ask", 3, std::nullopt, {}, 0},
+        {"ungroup", 2, std::nullopt, {QStringLiteral("ungroup")}, 0},
+        {"delete, agreed", 4, true, {QStringLiteral("delete group")}, 1},
+        {"delete, declined", 4, false, {}, 1},
+        {"delete with nobody to ask", 4, std::nullopt, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +151,94 @@ TEST(NativeCanvasGroupBoxes, TheHeaderTidiesUngroupsAndDeletesOnlyWhenAgreed)
             EXPECT_EQ(question, L("删除「%@」和里面的 %d 张卡片？", QStringLiteral("Garden"), 3));
         }
     }
+}
+
+// Renaming happens in the header itself; what the person typed goes to the store as it stands
+// when the renaming ends, and a sync pass meanwhile does not disturb the typing.
+TEST(NativeCanvasGroupBoxes, RenamingInTheHeaderHandsTheTypedNameOn)
+{
+    enum class Start { doubleClick, menu };
+    enum class End { returnKey, escape, clickElsewhere };
+    struct Case
+    {
+        const char* name;
+        Start start;
+        End end;
+        QString handedOn;
+    };
+    const std::vector<Case> cases{
+        {"double click, Return", Start::doubleClick, End::returnKey, QStringLiteral("Beds")},
+        {"menu, Escape", Start::menu, End::escape, QStringLiteral("Garden")},
+        {"double click, click elsewhere", Start::doubleClick, End::clickElsewhere, QStringLiteral("Beds")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxesFixture f;
+        // The scene is active, as in a shown window, so the field can hold the keyboard.
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&f.document, &activate);
+        AIClusterBoxView* box = f.box();
+        ASSERT_TRUE(test::waitUntil([&] { return box->opacity() == 1.0; })) << "the box has faded in";
+        if (c.start == Start::doubleClick) {
+            QGraphicsSceneMouseEvent click(QEvent::GraphicsSceneMouseDoubleClick);
+            click.setButton(Qt::LeftButton);
+            click.setButtons(Qt::LeftButton);
+            click.setScenePos(box->mapToScene(box->titleFrame().topLeft() + QPointF(4, 17)));
+            QCoreApplication::sendEvent(&f.document, &click);
+            EXPECT_FALSE(box->isDraggingGroup());
+        } else {
+            std::unique_ptr<QMenu> menu(box->headerMenu());
+            menu->actions().at(1)->trigger();
+        }
+        ASSERT_TRUE(box->isRenaming());
+        QGraphicsTextItem* field = box->titleField();
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Garden"));
+        EXPECT_EQ(field->textCursor().selectedText(), QStringLiteral("Garden")) << "the whole name is selected";
+        EXPECT_EQ(f.document.focusItem(), field);
+
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Beds"));
+        f.document.sendEvent(field, &typed);
+        f.model.boxes.first().name = QStringLiteral("Renamed elsewhere");
+        f.sync();
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("Beds"));
+        EXPECT_TRUE(f.model.groupRenames.isEmpty());
+
+        switch (c.end) {
+        case End::returnKey:
+        case End::escape: {
+            QKeyEvent key(QEvent::KeyPress, c.end == End::returnKey ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            f.document.sendEvent(field, &key);
+            break;
+        }
+        case End::clickElsewhere:
+            f.document.pressOnEmptyCanvas(false);
+            break;
+        }
+        EXPECT_FALSE(box->isRenaming());
+        ASSERT_EQ(f.model.groupRenames.size(), 1);
+        EXPECT_EQ(f.model.groupRenames.first().first, f.groupID());
+        EXPECT_EQ(f.model.groupRenames.first().second, c.handedOn);
+        EXPECT_EQ(box->title(), c.handedOn);
+    }
+}
+
+// A box that goes while its name is being typed (its group was undone, say) takes the field
+// with it and reports no renaming.
+TEST(NativeCanvasGroupBoxes, ABoxThatGoesWhileRenamingReportsNothing)
+{
+    BoxesFixture f;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&f.document, &activate);
+    auto* box = new AIClusterBoxView(std::nullopt, false);
+    f.document.addItem(box);
+    box->setFrame(QRectF(0, 0, 300, 200));
+    int renamed = 0;
+    box->onRename = [&](const QString&) { ++renamed; };
+    box->beginRename();
+    ASSERT_EQ(f.document.focusItem(), box->titleField());
+    delete box;
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(f.document.focusItem(), nullptr);
 }
 
 // Dragging the header carries the cards with it; the store hears the whole way once.

@@ -258,6 +258,41 @@ TEST(NativeCanvasKeys, TheDeleteKeySendsTheSelectedCardToRecentlyDeleted)
     EXPECT_TRUE(s.store->card(id));
 }
 
+// Ctrl+A picks the cards of the canvas on screen and no other, and lets go of the active card;
+// while a note is typed in, Ctrl+A stays with the note.
+TEST(NativeCanvasKeys, CtrlAPicksEveryCardOfTheCanvasOnScreen)
+{
+    StoreCanvas s;
+    const QUuid first = s.note(QStringLiteral("Apples"));
+    const QUuid second = s.note(QStringLiteral("Pears"));
+    const QUuid elsewhere = QUuid::createUuid();
+    s.store->setBoards({VelmBoard::make(elsewhere, QStringLiteral("Garden"))});
+    CardContentHost& host = *s.store;
+    const QUuid roses = host.appendTextCard(QStringLiteral("Roses"), QPointF(40, 40),
+                                            std::optional<std::optional<QUuid>>(elsewhere), std::nullopt);
+    QSet<QUuid> onScreen;
+    for (const VelmCard& card : s.store->cards()) {
+        if (!card.boardID)
+            onScreen.insert(card.id);
+    }
+    ASSERT_TRUE(onScreen.contains(first) && onScreen.contains(second) && !onScreen.contains(roses));
+    s.store->setSelectedID(first);
+    ASSERT_TRUE(test::waitUntil([&] { return s.canvas.document()->activeCardID() == first; }, 5000));
+
+    QTest::keyClick(s.canvas.scrollView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(s.store->multiSelection(), onScreen);
+    EXPECT_FALSE(s.canvas.document()->activeCardID());
+
+    s.store->setMultiSelection({});
+    s.store->setSelectedID(second);
+    ASSERT_TRUE(test::waitUntil([&] { return s.canvas.document()->activeCardID() == second; }, 5000));
+    NativeCardView* typed = s.canvas.document()->cardViews().value(second);
+    typed->beginEditingInPlace();
+    ASSERT_TRUE(typed->isEditingInPlace());
+    QTest::keyClick(s.canvas.scrollView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(s.store->multiSelection().isEmpty());
+}
+
 TEST(NativeCanvasKeys, EscapeWithNothingInHandLeavesTheCanvasUntilTheDefaultOne)
 {
     StoreCanvas s;

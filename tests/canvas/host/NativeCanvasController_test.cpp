@@ -205,6 +205,8 @@ TEST(NativeCanvasController, KeysReachTheirClosureOnlyWithTheirModifiers)
         {"Ctrl+Shift+C is another command", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false, {}},
         {"Ctrl+Alt+C is another command", Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, false, {}},
         {"a plain C is typing", Qt::Key_C, Qt::NoModifier, false, {}},
+        {"Ctrl+A selects all", Qt::Key_A, Qt::ControlModifier, false, QStringLiteral("select all")},
+        {"Ctrl+Shift+A is another command", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, false, {}},
         {"Space opens", Qt::Key_Space, Qt::NoModifier, false, QStringLiteral("space")},
         {"Space with Shift still opens", Qt::Key_Space, Qt::ShiftModifier, false, QStringLiteral("space")},
         {"a held Space says it repeats", Qt::Key_Space, Qt::NoModifier, true, QStringLiteral("space repeat")},
@@ -232,6 +234,7 @@ TEST(NativeCanvasController, KeysReachTheirClosureOnlyWithTheirModifiers)
                 reached = what;
                 return used;
             };
+            controller.onSelectAll = [&] { return note(QStringLiteral("select all")); };
             controller.onCopy = [&] { return note(QStringLiteral("copy")); };
             controller.onSpace = [&](bool repeat) {
                 return note(repeat ? QStringLiteral("space repeat") : QStringLiteral("space"));

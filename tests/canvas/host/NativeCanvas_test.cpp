@@ -263,7 +263,8 @@ TEST(NativeCanvas, ZoomsFitsAndFlightsGlideUnlessMotionIsReduced)
             case Move::flight:
                 EXPECT_NEAR(u.center().x(), geo::documentRect(far).center().x(), 1);
                 EXPECT_NEAR(u.center().y(), geo::documentRect(far).center().y(), 1);
-                EXPECT_TRUE(host.canvas.document()->isFlashing(far.id)) << "the card flashes on arrival";
+                // A flash is motion too: with less motion the card arrives without one.
+                EXPECT_EQ(host.canvas.document()->isFlashing(far.id), !reduced) << "the card flashes on arrival";
                 break;
             }
         }

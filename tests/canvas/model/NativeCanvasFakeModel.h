@@ -71,6 +71,7 @@ public:
     QList<CanvasGroupBox> boxes;
     std::optional<QUuid> groupToRaise;
     QList<std::pair<QUuid, QPointF>> groupMoves;
+    QList<std::pair<QUuid, QString>> groupRenames;
     bool tidied = false;
     bool hasAnyGroup = false;
     int binned = 0;
@@ -127,6 +128,7 @@ public:
         multi.clear();
     }
     void selectCards(const QRectF& r, bool adding) override { selections.append({r, adding}); }
+    void setMultiSelection(const QSet<QUuid>& ids) override { multi = ids; }
     void addText(QPointF p) override { addedTexts.append(p); }
     void chooseFiles(QPointF p) override { chosenAt.append({QStringLiteral("files"), p}); }
     void chooseFolder(QPointF p) override { chosenAt.append({QStringLiteral("folder"), p}); }
@@ -235,6 +237,7 @@ public:
     std::optional<QUuid> takeGroupAwaitingRaise() override { return std::exchange(groupToRaise, std::nullopt); }
     void tidyGroup(const QUuid&) override { calls.append(QStringLiteral("tidy group")); }
     void deleteGroup(const QUuid&) override { calls.append(QStringLiteral("delete group")); }
+    void renameAICluster(const QUuid& id, const QString& name) override { groupRenames.append({id, name}); }
     void moveGroup(const QUuid& id, QPointF by) override { groupMoves.append({id, by}); }
     void tidyCanvas() override { calls.append(QStringLiteral("tidy canvas")); }
     bool isTidied() const override { return tidied; }

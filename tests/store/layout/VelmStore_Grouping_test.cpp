@@ -255,6 +255,62 @@ TEST_F(GroupingTest, UngroupingCanBeUndoneButNotRedone)
     EXPECT_FALSE(store.undoManager().canRedo());
 }
 
+TEST_F(GroupingTest, RenamingTrimsPublishesAndUndoesAsRenamingBack)
+{
+    const QList<AISuggestedCluster> before = {testGroup(1, {testID(1), testID(2)}, QStringLiteral("Trip")),
+                                              testGroup(2, {testID(3), testID(4)}, QStringLiteral("Work"))};
+    store.clusterStates.insert(kDefault, before);
+
+    store.grouping().renameAICluster(testID(1001), QStringLiteral("  Holiday\n"));
+    EXPECT_EQ(groups().at(0).name, QStringLiteral("Holiday"));
+    EXPECT_EQ(groups().at(1), before.at(1));
+    EXPECT_EQ(store.publishedClusters, groups());
+    EXPECT_EQ(store.clusterSaves, 1);
+    EXPECT_EQ(store.undoManager().undoActionName(), QStringLiteral("重命名分组"));
+
+    store.undoManager().undo();
+    EXPECT_EQ(groups(), before);
+    ASSERT_TRUE(store.undoManager().canRedo());
+    store.undoManager().redo();
+    EXPECT_EQ(groups().at(0).name, QStringLiteral("Holiday"));
+}
+
+TEST_F(GroupingTest, RenamingThatChangesNothingLeavesNoStep)
+{
+    const QUuid otherCanvas = testID(900);
+    store.clusterStates.insert(kDefault, {testGroup(1, {testID(1), testID(2)}, QStringLiteral("Trip"))});
+    store.clusterStates.insert(otherCanvas.toString(QUuid::WithoutBraces).toUpper(),
+                               {testGroup(2, {testID(3), testID(4)}, QStringLiteral("Work"))});
+    struct Case
+    {
+        const char* name;
+        QUuid group;
+        QString newName;
+    };
+    const std::vector<Case> cases = {
+        {"blank", testID(1001), QStringLiteral(" \n\t")},
+        {"same name after trimming", testID(1001), QStringLiteral(" Trip ")},
+        {"unknown group", testID(1999), QStringLiteral("Other")},
+        {"group of a canvas not on screen", testID(1002), QStringLiteral("Other")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.grouping().renameAICluster(c.group, c.newName);
+        EXPECT_EQ(groups().at(0).name, QStringLiteral("Trip"));
+        EXPECT_EQ(store.clusterSaves, 0);
+        EXPECT_FALSE(store.undoManager().canUndo());
+    }
+}
+
+TEST_F(GroupingTest, RenamingByAnAgentLeavesNoUndoStep)
+{
+    store.clusterStates.insert(kDefault, {testGroup(1, {testID(1), testID(2)}, QStringLiteral("Trip"))});
+    store.agentWriteDepth = 1;
+    store.grouping().renameAICluster(testID(1001), QStringLiteral("Holiday"));
+    EXPECT_EQ(groups().at(0).name, QStringLiteral("Holiday"));
+    EXPECT_FALSE(store.undoManager().canUndo());
+}
+
 TEST_F(GroupingTest, DeletingAGroupSendsItsCardsAway)
 {
     store.cardList = {testCard(1, 0, 0), testCard(2, 0, 100)};
