@@ -177,6 +177,9 @@ void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, const QC
     TextCardFoot::Input input;
     input.width = foot.width();
     input.hidden = hiddenTodoRows();
+    // A to-do list too long for its face offers its add row in the foot's left part.
+    const QRectF addRow = addRowRect();
+    input.leavesLeft = !addRow.isEmpty() && addRow.center().y() >= foot.top();
     input.date = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
                                              Clock::nowDateTime().toLocalTime().date(), Localized::locale());
     input.tags = WritingHashtags::tags(m_card.body, 12);

@@ -66,6 +66,16 @@ TEST_F(NativeCardViewTextFoot, ToDoListThatDoesNotFitCountsTheRowsLeftOut)
     ASSERT_TRUE(view.lastFootForTesting());
     EXPECT_EQ(view.lastFootForTesting()->right, L(QStringLiteral("还有 %d 项"), int(12 - shown)));
 
+    // Under a resting pointer the add row takes the foot's left part; the count stays.
+    view.pointerEntered();
+    ASSERT_GE(view.addRowRect().center().y(), view.textFaceFootRect().top());
+    drawTextCard(view);
+    ASSERT_TRUE(view.lastFootForTesting());
+    EXPECT_EQ(view.lastFootForTesting()->right, L(QStringLiteral("还有 %d 项"), int(12 - shown)));
+    EXPECT_EQ(view.lastFootForTesting()->chips, 0);
+    EXPECT_FALSE(view.lastTimeLabelForTesting());
+    view.pointerLeft();
+
     // Tall enough for every row: the date again.
     VelmCard tall = view.card();
     tall.height = 900;
