@@ -378,15 +378,17 @@ private:
     // The text face: where its words go (card coordinates), the note laid out for it once
     // per text and width, and the boxes it draws.
     QRectF textFaceArea() const;
-    void paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const;
+    void paintTextFaceFoot(QPainter& p, const QRectF& foot, int hiddenRows, const QColor& tertiary) const;
     static constexpr double kSmallestFaceWithFoot = 120;
     bool textFaceShowsOwnText() const;
     std::shared_ptr<const TextCardFaceDocument> textFaceDocument() const;
     QList<TextCardFaceDocument::Box> drawnTodoBoxes() const;
-    // The to-do rows of a to-do card that do not fit its face.
-    int hiddenTodoRows() const;
-    // The note's recognised times, read again when its words or the day change.
+    // The to-do rows of a to-do card that do not fit its face, the words' area given.
+    int hiddenTodoRows(const QRectF& area) const;
+    // The note's recognised times, read again when its words change, and the label of the
+    // next one.
     const QList<TimeRecognizer::RecognizedTime>& faceTimes() const;
+    std::optional<TimeLabel> faceTimeLabel() const;
     std::optional<QString> coverPicturePath() const;
     // Where the words go on the face without a cover picture.
     QRectF textFaceAreaWithoutCover() const;
@@ -521,14 +523,20 @@ private:
     QImage m_webIcon;
     // A note's cover picture, looked up again only when its words or its file change.
     CardPicture m_coverPicture;
-    mutable std::optional<std::pair<QString, std::optional<QString>>> m_coverLookup;
+    struct CoverLookup
+    {
+        QString text;
+        std::optional<QString> filePath;
+        std::optional<QString> picture;
+    };
+    mutable std::optional<CoverLookup> m_coverLookup;
     mutable bool m_picturesBeside = false;
     mutable QSizeF m_picturesBesideSize;
-    // The recognised times of the face, for the words and the day they were read on.
+    // The recognised times of the face, for the words they were read from.
     struct FaceTimes
     {
         QString text;
-        QDate day;
+        Timestamp createdAt = 0;
         QList<TimeRecognizer::RecognizedTime> times;
     };
     mutable std::optional<FaceTimes> m_faceTimes;

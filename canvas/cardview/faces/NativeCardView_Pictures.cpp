@@ -28,6 +28,10 @@ void NativeCardView::preparePictures(const QPainter& painter)
     // scaled; the face is drawn again at its new size moments later, and asks then.
     if (cacheMode() == ItemCoordinateCache)
         return;
+    // Most notes have no picture: nothing to ask for.
+    const std::optional<QString> coverPath = shown == CardFace::textFace ? coverPicturePath() : std::nullopt;
+    if (shown == CardFace::textFace && !coverPath && !m_coverPicture.path())
+        return;
     // Device pixels per card point as this painting draws them: the canvas zoom (or the size
     // of the item's cache) times the screen's pixel ratio.
     const QPaintDevice* device = painter.device();
@@ -40,7 +44,7 @@ void NativeCardView::preparePictures(const QPainter& painter)
     };
     if (shown == CardFace::textFace) {
         // A new picture path lets go of the old picture at once, so a stale one never shows.
-        m_coverPicture.setPath(coverPicturePath());
+        m_coverPicture.setPath(coverPath);
         if (m_coverPicture.path()) {
             const QSizeF face = currentLayout().textFace.size();
             m_coverPicture.prepareFor(QSizeF(face.width(), std::min(face.height(), face.width() * 0.625)) * perPoint,
@@ -80,17 +84,21 @@ std::optional<QString> NativeCardView::coverPicturePath() const
     // A to-do card shows its list, never a picture.
     if (m_card.kind != CardKind::text || m_card.face == QStringLiteral("todo") || !textFaceShowsOwnText())
         return std::nullopt;
-    const QString key = m_compact.text() + u'\n' + m_card.filePath.value_or(QString());
-    if (!m_coverLookup || m_coverLookup->first != key) {
+    const QString& text = m_compact.text();
+    if (!m_coverLookup || m_coverLookup->text != text || m_coverLookup->filePath != m_card.filePath) {
+        m_coverLookup = CoverLookup{text, m_card.filePath, std::nullopt};
+        if (!text.contains(QLatin1String("![")))
+            return std::nullopt;
         QString base;
         if (m_card.filePath)
             base = QFileInfo(*m_card.filePath).absolutePath();
         else if (callbacks.fallbackImageFolder)
             base = callbacks.fallbackImageFolder().value_or(QString());
         const std::optional<QString> root = callbacks.libraryRootProvider ? callbacks.libraryRootProvider() : std::nullopt;
-        m_coverLookup = {key, TextCardCover::firstImagePath(m_compact.text(), m_compact.kinds(), base, root)};
+        m_coverLookup = CoverLookup{text, m_card.filePath,
+                                    TextCardCover::firstImagePath(text, m_compact.kinds(), base, root)};
     }
-    return m_coverLookup->second;
+    return m_coverLookup->picture;
 }
 
 }  // namespace tivorel

@@ -130,7 +130,7 @@ void NativeCardView::paintCoverPicture(QPainter& p, const QRectF& rect) const
     p.restore();
 }
 
-int NativeCardView::hiddenTodoRows() const
+int NativeCardView::hiddenTodoRows(const QRectF& area) const
 {
     if (m_card.face != QStringLiteral("todo") || !textFaceShowsOwnText())
         return 0;
@@ -139,51 +139,55 @@ int NativeCardView::hiddenTodoRows() const
         items += kind.is(WritingBlockKind::Type::todo) ? 1 : 0;
     if (items == 0)
         return 0;
-    const QRectF area = textFaceArea();
     const qsizetype shown = area.width() > 20 && area.height() > 12 ? textFaceDocument()->boxes(area.height()).size() : 0;
     return std::max(0, items - int(shown));
 }
 
 const QList<TimeRecognizer::RecognizedTime>& NativeCardView::faceTimes() const
 {
-    const QDateTime now = Clock::nowDateTime();
-    const QDate today = now.toLocalTime().date();
-    if (m_card.timesQuiet.value_or(false)) {
-        static const QList<TimeRecognizer::RecognizedTime> none;
+    static const QList<TimeRecognizer::RecognizedTime> none;
+    if (m_card.timesQuiet.value_or(false))
         return none;
-    }
-    if (!m_faceTimes || m_faceTimes->text != m_card.body || m_faceTimes->day != today) {
-        // Words such as "明天" mean the day after the note was written.
-        const QDateTime reading = toDateTime(m_card.createdAt);
-        m_faceTimes = FaceTimes{m_card.body, today,
-                                TimeRecognizer::times(m_card.body, CardProperties::times(m_card.body), reading,
-                                                      QTimeZone::systemTimeZone())};
+    // Words such as "明天" mean the day after the note was written, so what the words say
+    // changes only with the words: read once per text, not on every draw.
+    if (!m_faceTimes || m_faceTimes->text != m_card.body || m_faceTimes->createdAt != m_card.createdAt) {
+        m_faceTimes = FaceTimes{m_card.body, m_card.createdAt,
+                                TimeRecognizer::times(m_card.body, CardProperties::times(m_card.body),
+                                                      toDateTime(m_card.createdAt), QTimeZone::systemTimeZone())};
     }
     return m_faceTimes->times;
+}
+
+std::optional<TimeLabel> NativeCardView::faceTimeLabel() const
+{
+    const QList<TimeRecognizer::RecognizedTime>& times = faceTimes();
+    if (times.isEmpty())
+        return std::nullopt;
+    return TimeLabel::make(times, Clock::nowDateTime());
 }
 
 std::optional<QString> NativeCardView::timeLabelSource(QPointF pointInCard) const
 {
     if (!m_timeLabelRect || !m_timeLabelRect->adjusted(-3, -3, 3, 3).contains(pointInCard))
         return std::nullopt;
-    const std::optional<TimeLabel> label = TimeLabel::make(faceTimes(), Clock::nowDateTime());
+    const std::optional<TimeLabel> label = faceTimeLabel();
     if (!label)
         return std::nullopt;
     return label->source;
 }
 
-void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const
+void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, int hiddenRows, const QColor& tertiary) const
 {
     TextCardFoot::Input input;
     input.width = foot.width();
-    input.hidden = hiddenTodoRows();
+    input.hidden = hiddenRows;
     // A to-do list too long for its face offers its add row in the foot's left part.
     const QRectF addRow = addRowRect();
     input.leavesLeft = !addRow.isEmpty() && addRow.center().y() >= foot.top();
     input.date = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
                                              Clock::nowDateTime().toLocalTime().date(), Localized::locale());
     input.tags = WritingHashtags::tags(m_card.body, 12);
-    input.label = TimeLabel::make(faceTimes(), Clock::nowDateTime());
+    input.label = faceTimeLabel();
     const TextCardFoot::Plan plan = TextCardFoot::plan(input);
 
     const double middle = foot.center().y();
@@ -278,7 +282,7 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout&) const
             paintAddRow(p, addRow, ground);
     }
     if (showsWords && !foot.isEmpty()) {
-        paintTextFaceFoot(p, foot, textFaceColors(ground).tertiary);
+        paintTextFaceFoot(p, foot, hiddenTodoRows(area), textFaceColors(ground).tertiary);
     } else {
         // A face without its foot has no label that could answer a click.
         m_timeLabelRect.reset();
