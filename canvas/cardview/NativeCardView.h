@@ -12,6 +12,7 @@
 #include "canvas/cardview/logic/OutsideEditTag.h"
 #include "canvas/cardview/logic/WebCardContent.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
+#include "relations/TimeLabel.h"
 #include "store/records/VelmCard.h"
 #include "writing/views/WritingSelectionToolbarAction.h"
 
@@ -227,6 +228,23 @@ public:
     QList<QRectF> todoBoxRects() const;
     // The foot line of a note's face with its tags and date; empty on a small face.
     QRectF textFaceFootRect() const;
+    // The words of the recognised time behind the time label the face drew, for a point within
+    // 3 points around the label; none elsewhere, and none once a draw left the label out.
+    std::optional<QString> timeLabelSource(QPointF pointInCard) const;
+    // The note's cover picture on the drawn face (card coordinates); none without a picture,
+    // on a to-do card, or when the card is too small for it.
+    std::optional<QRectF> coverPictureRect() const;
+    const QImage& shownCoverPicture() const { return m_coverPicture.picture(); }
+    // What the last drawn foot showed.
+    struct FootRecord
+    {
+        int chips = 0;
+        QString right;  // the count of rows left out, or the date; empty when none was drawn
+        bool operator==(const FootRecord&) const = default;
+    };
+    std::optional<FootRecord> lastFootForTesting() const { return m_lastFoot; }
+    std::optional<TimeLabel> lastTimeLabelForTesting() const { return m_lastTimeLabel; }
+    std::optional<QRectF> timeLabelRectForTesting() const { return m_timeLabelRect; }
     // The add row of a to-do card's drawn face: shown on an empty list, under a resting
     // pointer and while adding; empty when the face has no room for it.
     QRectF addRowRect() const;
@@ -375,11 +393,21 @@ private:
     // The text face: where its words go (card coordinates), the note laid out for it once
     // per text and width, and the boxes it draws.
     QRectF textFaceArea() const;
-    void paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const;
+    void paintTextFaceFoot(QPainter& p, const QRectF& foot, int hiddenRows, const QColor& tertiary) const;
     static constexpr double kSmallestFaceWithFoot = 120;
     bool textFaceShowsOwnText() const;
     std::shared_ptr<const TextCardFaceDocument> textFaceDocument() const;
     QList<TextCardFaceDocument::Box> drawnTodoBoxes() const;
+    // The to-do rows of a to-do card that do not fit its face, the words' area given.
+    int hiddenTodoRows(const QRectF& area) const;
+    // The note's recognised times, read again when its words change, and the label of the
+    // next one.
+    const QList<TimeRecognizer::RecognizedTime>& faceTimes() const;
+    std::optional<TimeLabel> faceTimeLabel() const;
+    std::optional<QString> coverPicturePath() const;
+    // Where the words go on the face without a cover picture.
+    QRectF textFaceAreaWithoutCover() const;
+    void paintCoverPicture(QPainter& p, const QRectF& rect) const;
 
     // Asks for the pictures the face about to be painted shows, at the painter's size.
     void preparePictures(const QPainter& painter);
@@ -510,6 +538,29 @@ private:
     CardPicture m_webPicture;
     std::optional<QString> m_webIconPath;
     QImage m_webIcon;
+    // A note's cover picture, looked up again only when its words or its file change.
+    CardPicture m_coverPicture;
+    struct CoverLookup
+    {
+        QString text;
+        std::optional<QString> filePath;
+        std::optional<QString> picture;
+    };
+    mutable std::optional<CoverLookup> m_coverLookup;
+    mutable bool m_picturesBeside = false;
+    mutable QSizeF m_picturesBesideSize;
+    // The recognised times of the face, for the words they were read from.
+    struct FaceTimes
+    {
+        QString text;
+        Timestamp createdAt = 0;
+        QList<TimeRecognizer::RecognizedTime> times;
+    };
+    mutable std::optional<FaceTimes> m_faceTimes;
+    // What the last drawn foot showed: the time label and its place, and the rest.
+    mutable std::optional<QRectF> m_timeLabelRect;
+    mutable std::optional<TimeLabel> m_lastTimeLabel;
+    mutable std::optional<FootRecord> m_lastFoot;
 };
 
 }  // namespace tivorel

@@ -84,16 +84,17 @@ QRectF NativeCardView::addRowRect() const
     // An empty list always offers its add row; a list with items only under a resting pointer.
     if (!offers && !m_isAddingRow && hasItems)
         return {};
-    // The row goes right below the face's text, only when all of it shows and the row still
-    // fits above the foot.
+    // The row goes right below the face's text when all of it shows and the row still fits
+    // above the foot; otherwise it takes the left part of the foot line.
     const QRectF area = textFaceArea();
     const std::shared_ptr<const TextCardFaceDocument> text = textFaceDocument();
-    if (text->shownHeight(area.height()) + 0.5 < text->height())
-        return {};
     const double below = area.top() + text->height();
-    if (area.bottom() + 0.5 < below + kRowHeight)
+    if (text->shownHeight(area.height()) + 0.5 >= text->height() && area.bottom() + 0.5 >= below + kRowHeight)
+        return QRectF(area.left(), below, std::max(10.0, area.width()), kRowHeight);
+    const QRectF foot = textFaceFootRect();
+    if (foot.isEmpty())
         return {};
-    return QRectF(area.left(), below, std::max(10.0, area.width()), kRowHeight);
+    return QRectF(foot.left(), foot.center().y() - kRowHeight / 2, foot.width() * 0.62, kRowHeight);
 }
 
 void NativeCardView::paintAddRow(QPainter& p, const QRectF& row, const QColor& ground) const

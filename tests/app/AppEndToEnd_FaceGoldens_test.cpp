@@ -87,6 +87,9 @@ QList<FaceCase> faceCases()
                         "```\ntotal = apples + bread\n```\n")},
         {QStringLiteral("todo"), CardKind::text,
          QStringLiteral("Groceries\n- [ ] Milk\n- [x] Bread\n- [ ] Eggs, a dozen\n- [x] Coffee beans\n")},
+        // A cover picture, a time label and a tag in the foot.
+        {QStringLiteral("text-cover"), CardKind::text,
+         QStringLiteral("Trip to the sea\nLeave 周五 9:00 from the station. #travel\n![](faces-golden.png)\n"), true},
         {QStringLiteral("web-picture"), CardKind::link, QStringLiteral("https://faces.example.org/article"), true},
         {QStringLiteral("web-plain"), CardKind::link, QStringLiteral("https://plain.example.org/page"), false},
     };
@@ -176,6 +179,8 @@ TEST(AppEndToEndFaceGoldens, FacesLookAsTheirPicturesInBothAppearances)
         if (c.name == QStringLiteral("todo"))
             card.face = QStringLiteral("todo");
         if (c.kind == CardKind::text) {
+            if (c.withPicture)
+                ASSERT_TRUE(pagePicture().save(QDir(folder).filePath(QStringLiteral("faces-golden.png"))));
             card.filePath = QDir(folder).filePath(c.name + QStringLiteral(".md"));
             ASSERT_TRUE(test::writeFile(*card.filePath, c.body.toUtf8()));
         } else {
@@ -219,7 +224,12 @@ TEST(AppEndToEndFaceGoldens, FacesLookAsTheirPicturesInBothAppearances)
                     view = document.cardViews().value(ids[i]);
                     return view && view->frame().size() == size && view->effectiveOpacity() == 1.0;
                 })) << c.name.toStdString();
-                if (c.withPicture) {
+                if (c.withPicture && c.kind == CardKind::text) {
+                    drawnFace(*view);  // asks for the picture at the size it is drawn
+                    ASSERT_TRUE(test::waitUntil([&] { return !view->shownCoverPicture().isNull(); }));
+                    drawnFace(*view);
+                    EXPECT_TRUE(view->lastTimeLabelForTesting()) << "the time in the words is labelled";
+                } else if (c.withPicture) {
                     drawnFace(*view);  // asks for the picture at the size it is drawn
                     ASSERT_TRUE(test::waitUntil([&] { return !view->shownWebPicture().isNull(); }))
                         << view->webCardContent().imagePath.value_or(u"no picture"_qs).toStdString();

@@ -64,6 +64,9 @@ inline QColor portalGround()
 inline QColor tagGround() { return pick(QColor(0xFF, 0xF1, 0xB8), QColor(57, 53, 42)); }
 // Plates that float over the canvas, such as the minimap, and their edge.
 inline QColor floatingPlate() { return pick(QColor(0xEC, 0xEC, 0xEC), QColor(0x2B, 0x2B, 0x2D)); }
+// In the dark look pictures are dimmed a little and edged, so they do not glare off the card.
+inline QColor pictureDim() { return pick(QColor(0, 0, 0, 0), QColor(0, 0, 0, 36)); }
+inline QColor pictureEdge() { return pick(QColor(0, 0, 0, 0), QColor(255, 255, 255, 20)); }
 inline QColor separator() { return pick(QColor(0, 0, 0, 20), QColor(255, 255, 255, 31)); }
 
 // The card colours by index; index 0 and indices past the palette have no colour.

@@ -2,12 +2,17 @@
 // away from the main thread (CardPictureCache), and let go when the view leaves the canvas.
 #include "canvas/cardview/NativeCardView.h"
 
+#include "canvas/cardview/faces/TextCardCover.h"
 #include "platform/Clock.h"
+
+#include <QFileInfo>
 
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPointer>
 #include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
 
 namespace tivorel {
 
@@ -16,11 +21,16 @@ void NativeCardView::preparePictures(const QPainter& painter)
     if (m_isGlancing)
         return;
     const CardFace shown = face();
-    if (shown != CardFace::image && shown != CardFace::frozenPicture && shown != CardFace::staticWebFace)
+    if (shown != CardFace::image && shown != CardFace::frozenPicture && shown != CardFace::staticWebFace &&
+        shown != CardFace::textFace)
         return;
     // While the canvas rescales, faces are drawn once at the size they had and then only
     // scaled; the face is drawn again at its new size moments later, and asks then.
     if (cacheMode() == ItemCoordinateCache)
+        return;
+    // Most notes have no picture: nothing to ask for.
+    const std::optional<QString> coverPath = shown == CardFace::textFace ? coverPicturePath() : std::nullopt;
+    if (shown == CardFace::textFace && !coverPath && !m_coverPicture.path())
         return;
     // Device pixels per card point as this painting draws them: the canvas zoom (or the size
     // of the item's cache) times the screen's pixel ratio.
@@ -32,7 +42,15 @@ void NativeCardView::preparePictures(const QPainter& painter)
         if (self)
             self->update();
     };
-    if (shown == CardFace::staticWebFace) {
+    if (shown == CardFace::textFace) {
+        // A new picture path lets go of the old picture at once, so a stale one never shows.
+        m_coverPicture.setPath(coverPath);
+        if (m_coverPicture.path()) {
+            const QSizeF face = currentLayout().textFace.size();
+            m_coverPicture.prepareFor(QSizeF(face.width(), std::min(face.height(), face.width() * 0.625)) * perPoint,
+                                      this, repaint);
+        }
+    } else if (shown == CardFace::staticWebFace) {
         const WebCardContent content = webCardContent();
         if (content.iconPath != m_webIconPath) {
             // Site icons are tiny files: read at once, as the face is drawn.
@@ -56,8 +74,31 @@ QVariant NativeCardView::itemChange(GraphicsItemChange change, const QVariant& v
         m_picture.release();
         m_frozenPreview.release();
         m_webPicture.release();
+        m_coverPicture.release();
     }
     return QGraphicsObject::itemChange(change, value);
+}
+
+std::optional<QString> NativeCardView::coverPicturePath() const
+{
+    // A to-do card shows its list, never a picture.
+    if (m_card.kind != CardKind::text || m_card.face == QStringLiteral("todo") || !textFaceShowsOwnText())
+        return std::nullopt;
+    const QString& text = m_compact.text();
+    if (!m_coverLookup || m_coverLookup->text != text || m_coverLookup->filePath != m_card.filePath) {
+        m_coverLookup = CoverLookup{text, m_card.filePath, std::nullopt};
+        if (!text.contains(QLatin1String("![")))
+            return std::nullopt;
+        QString base;
+        if (m_card.filePath)
+            base = QFileInfo(*m_card.filePath).absolutePath();
+        else if (callbacks.fallbackImageFolder)
+            base = callbacks.fallbackImageFolder().value_or(QString());
+        const std::optional<QString> root = callbacks.libraryRootProvider ? callbacks.libraryRootProvider() : std::nullopt;
+        m_coverLookup = CoverLookup{text, m_card.filePath,
+                                    TextCardCover::firstImagePath(text, m_compact.kinds(), base, root)};
+    }
+    return m_coverLookup->picture;
 }
 
 }  // namespace tivorel

@@ -5,15 +5,23 @@
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
+#include "canvas/cardview/faces/TextCardCover.h"
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
+#include "canvas/cardview/faces/TextCardFoot.h"
+#include "canvas/cardview/faces/TimeLabelChip.h"
 #include "canvas/cardview/logic/WritingHashtags.h"
 #include "platform/Clock.h"
+#include "relations/CardProperties.h"
+#include "relations/TimeRecognizer.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 
 #include <QFontMetricsF>
-
-#include <cmath>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tivorel {
 
@@ -33,6 +41,34 @@ TextCardFaceDocument::Colors textFaceColors(const QColor& ground)
 
 }  // namespace
 
+namespace {
+
+// The room the words have on a face before a cover picture takes its share (face coordinates).
+QRectF plainTextRect(QSizeF face)
+{
+    return QRectF(16, 16, std::max(0.0, face.width() - 32), std::max(0.0, face.height() - 32));
+}
+
+}  // namespace
+
+std::optional<QRectF> NativeCardView::coverPictureRect() const
+{
+    if (m_card.kind != CardKind::text || m_card.face == QStringLiteral("todo") || m_isGlancing ||
+        m_coverPicture.picture().isNull() || !showsStaticTextFace(m_card, faceState()))
+        return std::nullopt;
+    const QRectF face = currentLayout().textFace;
+    // The column beside the words leans towards what it was, so it is decided once per size.
+    if (face.size() != m_picturesBesideSize) {
+        m_picturesBesideSize = face.size();
+        m_picturesBeside = TextCardCover::picturesBeside(face.size(), m_picturesBeside);
+    }
+    const TextCardCover::Placement placed =
+        TextCardCover::place(face.size(), plainTextRect(face.size()), m_picturesBeside);
+    if (!placed.media)
+        return std::nullopt;
+    return placed.media->translated(face.topLeft());
+}
+
 QRectF NativeCardView::textFaceFootRect() const
 {
     // The clash row takes the bottom line when it shows; a small face keeps its room for words.
@@ -41,10 +77,14 @@ QRectF NativeCardView::textFaceFootRect() const
     const QRectF face = currentLayout().textFace;
     if (face.height() < kSmallestFaceWithFoot || face.width() < 120)
         return {};
-    return QRectF(16, face.bottom() - 12 - TextCardFaceStyle::chipHeight, face.width() - 32, TextCardFaceStyle::chipHeight);
+    QRectF foot(16, face.bottom() - 12 - TextCardFaceStyle::chipHeight, face.width() - 32, TextCardFaceStyle::chipHeight);
+    // A picture in a column beside the words leaves the foot under the words only.
+    if (const std::optional<QRectF> cover = coverPictureRect(); cover && cover->bottom() > foot.top())
+        foot.setLeft(std::min(foot.right(), cover->right() + 12));
+    return foot;
 }
 
-QRectF NativeCardView::textFaceArea() const
+QRectF NativeCardView::textFaceAreaWithoutCover() const
 {
     const QRectF face = currentLayout().textFace;
     const QRectF clash = clashRowRect();
@@ -54,27 +94,117 @@ QRectF NativeCardView::textFaceArea() const
     return QRectF(16, top, std::max(0.0, face.width() - 32), std::max(0.0, bottom - top));
 }
 
-void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, const QColor& tertiary) const
+QRectF NativeCardView::textFaceArea() const
 {
-    // The date on the right, the note's tags as chips on the left; when no chip fits beside
-    // the date, the tags take the whole line and the date gives way.
-    QFont dateFont;
-    dateFont.setPixelSize(11);
-    QString right = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
-                                                Clock::nowDateTime().toLocalTime().date(), Localized::locale());
-    double rightWidth = std::ceil(QFontMetricsF(dateFont).horizontalAdvance(right));
-    const QStringList tags = WritingHashtags::tags(m_card.body, 12);
-    QList<TextCardFaceStyle::Chip> chips =
-        TextCardFaceStyle::chips(tags, std::max(0.0, foot.width() - (rightWidth > 0 ? 10 + rightWidth : 0)));
-    if (chips.isEmpty() && !tags.isEmpty()) {
-        chips = TextCardFaceStyle::chips(tags, foot.width());
-        right.clear();
+    QRectF area = textFaceAreaWithoutCover();
+    const std::optional<QRectF> cover = coverPictureRect();
+    if (!cover)
+        return area;
+    const QRectF face = currentLayout().textFace;
+    const QRectF placed = TextCardCover::place(face.size(), plainTextRect(face.size()), m_picturesBeside)
+                              .text.translated(face.topLeft());
+    area.setLeft(placed.left());
+    area.setWidth(placed.width());
+    area.setTop(std::min(area.bottom(), placed.top()));
+    return area;
+}
+
+void NativeCardView::paintCoverPicture(QPainter& p, const QRectF& rect) const
+{
+    const QImage& picture = m_coverPicture.picture();
+    const QRectF source = TextCardCover::sourceRect(picture.size(), rect.size());
+    if (source.isEmpty())
+        return;
+    QPainterPath rounded;
+    rounded.addRoundedRect(rect, TextCardCover::mediaRadius, TextCardCover::mediaRadius);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipPath(rounded, Qt::IntersectClip);
+    p.drawImage(rect, picture, source);
+    if (CardTheme::isDark()) {
+        p.fillPath(rounded, CardTheme::pictureDim());
+        p.setPen(QPen(CardTheme::pictureEdge(), 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(rounded);
     }
-    double x = foot.left();
+    p.restore();
+}
+
+int NativeCardView::hiddenTodoRows(const QRectF& area) const
+{
+    if (m_card.face != QStringLiteral("todo") || !textFaceShowsOwnText())
+        return 0;
+    int items = 0;
+    for (const WritingBlockKind& kind : m_compact.kinds())
+        items += kind.is(WritingBlockKind::Type::todo) ? 1 : 0;
+    if (items == 0)
+        return 0;
+    const qsizetype shown = area.width() > 20 && area.height() > 12 ? textFaceDocument()->boxes(area.height()).size() : 0;
+    return std::max(0, items - int(shown));
+}
+
+const QList<TimeRecognizer::RecognizedTime>& NativeCardView::faceTimes() const
+{
+    static const QList<TimeRecognizer::RecognizedTime> none;
+    if (m_card.timesQuiet.value_or(false))
+        return none;
+    // Words such as "明天" mean the day after the note was written, so what the words say
+    // changes only with the words: read once per text, not on every draw.
+    if (!m_faceTimes || m_faceTimes->text != m_card.body || m_faceTimes->createdAt != m_card.createdAt) {
+        m_faceTimes = FaceTimes{m_card.body, m_card.createdAt,
+                                TimeRecognizer::times(m_card.body, CardProperties::times(m_card.body),
+                                                      toDateTime(m_card.createdAt), QTimeZone::systemTimeZone())};
+    }
+    return m_faceTimes->times;
+}
+
+std::optional<TimeLabel> NativeCardView::faceTimeLabel() const
+{
+    const QList<TimeRecognizer::RecognizedTime>& times = faceTimes();
+    if (times.isEmpty())
+        return std::nullopt;
+    return TimeLabel::make(times, Clock::nowDateTime());
+}
+
+std::optional<QString> NativeCardView::timeLabelSource(QPointF pointInCard) const
+{
+    if (!m_timeLabelRect || !m_timeLabelRect->adjusted(-3, -3, 3, 3).contains(pointInCard))
+        return std::nullopt;
+    const std::optional<TimeLabel> label = faceTimeLabel();
+    if (!label)
+        return std::nullopt;
+    return label->source;
+}
+
+void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, int hiddenRows, const QColor& tertiary) const
+{
+    TextCardFoot::Input input;
+    input.width = foot.width();
+    input.hidden = hiddenRows;
+    // A to-do list too long for its face offers its add row in the foot's left part.
+    const QRectF addRow = addRowRect();
+    input.leavesLeft = !addRow.isEmpty() && addRow.center().y() >= foot.top();
+    input.date = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
+                                             Clock::nowDateTime().toLocalTime().date(), Localized::locale());
+    input.tags = WritingHashtags::tags(m_card.body, 12);
+    input.label = faceTimeLabel();
+    const TextCardFoot::Plan plan = TextCardFoot::plan(input);
+
     const double middle = foot.center().y();
+    if (plan.label) {
+        const QPointF at(foot.left(), middle - TimeLabel::height / 2);
+        TimeLabelChip::draw(p, *plan.label, at, CardTheme::isDark(), plan.iconOnly);
+        m_timeLabelRect = QRectF(at, QSizeF(plan.labelWidth, TimeLabel::height));
+    } else {
+        m_timeLabelRect.reset();
+    }
+    m_lastTimeLabel = plan.label;
+    m_lastFoot = FootRecord{int(plan.chips.size()), plan.right};
+
+    double x = foot.left() + plan.chipsStart;
     p.save();
     p.setFont(TextCardFaceStyle::chipFont());
-    for (const TextCardFaceStyle::Chip& chip : chips) {
+    for (const TextCardFaceStyle::Chip& chip : plan.chips) {
         const QRectF capsule(x, middle - TextCardFaceStyle::chipHeight / 2, chip.width, TextCardFaceStyle::chipHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(chip.fill);
@@ -83,11 +213,11 @@ void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, const QC
         p.drawText(capsule, Qt::AlignCenter, chip.text);
         x += chip.width + TextCardFaceStyle::chipGap;
     }
-    if (!right.isEmpty()) {
-        p.setFont(dateFont);
+    if (!plan.right.isEmpty()) {
+        p.setFont(TextCardFoot::rightFont());
         p.setPen(tertiary);
-        p.drawText(QRectF(foot.right() - rightWidth, foot.top(), rightWidth, foot.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   right);
+        p.drawText(QRectF(foot.right() - plan.rightWidth, foot.top(), plan.rightWidth, foot.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, plan.right);
     }
     p.restore();
 }
@@ -136,15 +266,29 @@ std::shared_ptr<const TextCardFaceDocument> NativeCardView::textFaceDocument() c
 
 void NativeCardView::paintTextFace(QPainter& p, const CardLayout&) const
 {
+    // In a fixed order: the picture, the words, the add row under them, then the foot, whose
+    // left side the add row may have taken.
     const QColor ground = coverColor();
+    if (const std::optional<QRectF> cover = coverPictureRect())
+        paintCoverPicture(p, *cover);
     const QRectF area = textFaceArea();
-    // Too small a face shows no words at all rather than a sliver of them.
-    if (area.width() > 20 && area.height() > 12)
+    const QRectF foot = textFaceFootRect();
+    // Too small a face shows no words at all rather than a sliver of them, and no foot under
+    // words it does not show.
+    const bool showsWords = area.width() > 20 && area.height() > 12;
+    if (showsWords) {
         textFaceDocument()->draw(p, area.topLeft(), area.height());
-    if (const QRectF foot = textFaceFootRect(); !foot.isEmpty())
-        paintTextFaceFoot(p, foot, textFaceColors(ground).tertiary);
-    if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
-        paintAddRow(p, addRow, ground);
+        if (const QRectF addRow = addRowRect(); !addRow.isEmpty())
+            paintAddRow(p, addRow, ground);
+    }
+    if (showsWords && !foot.isEmpty()) {
+        paintTextFaceFoot(p, foot, hiddenTodoRows(area), textFaceColors(ground).tertiary);
+    } else {
+        // A face without its foot has no label that could answer a click.
+        m_timeLabelRect.reset();
+        m_lastTimeLabel.reset();
+        m_lastFoot.reset();
+    }
     if (const QRectF clashRow = clashRowRect(); !clashRow.isEmpty()) {
         const QRectF row = clashRow.adjusted(0, 4, 0, -4);
         p.setPen(Qt::NoPen);

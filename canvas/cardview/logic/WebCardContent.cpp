@@ -33,7 +33,9 @@ QString WebCardContent::hostOf(const QString& address)
 
 QString WebCardContent::noteIn(const QString& body)
 {
-    const QStringList pieces = body.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // Made once: a link face is drawn often, and compiling the expression cost more than the split.
+    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|\n|\r"));
+    const QStringList pieces = body.split(lineBreaks);
     if (pieces.size() < 2)
         return {};
     QStringList kept;

@@ -771,7 +771,19 @@ TEST_F(NativeCardViewBehaviour, AddRowShowsOnEmptyListsWhereItFits)
     full.height = 150;
     NativeCardView crowded(full);
     crowded.pointerEntered();
-    EXPECT_TRUE(crowded.addRowRect().isEmpty()) << "no room below the drawn rows";
+    const QRectF inFoot = crowded.addRowRect();
+    ASSERT_FALSE(inFoot.isEmpty()) << "no room below the drawn rows: the row goes into the foot";
+    ASSERT_FALSE(crowded.todoBoxRects().isEmpty());
+    EXPECT_GE(inFoot.center().y(), crowded.textFaceFootRect().top());
+    EXPECT_NEAR(inFoot.width(), crowded.textFaceFootRect().width() * 0.62, 0.01) << "the foot keeps its right part";
+    ASSERT_TRUE(crowded.tickBox(inFoot.center()));
+    EXPECT_TRUE(crowded.isAddingRow());
+    crowded.endAddingRow(false);
+
+    full.height = 80;
+    NativeCardView tiny(full);
+    tiny.pointerEntered();
+    EXPECT_TRUE(tiny.addRowRect().isEmpty()) << "no room below the rows and no foot";
 
     VelmCard plain = empty;
     plain.face.reset();
