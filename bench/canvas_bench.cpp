@@ -75,9 +75,10 @@ QList<VelmCard> grid(int n)
 }
 
 // Building: the first pass over a canvas and then the build passes until nothing waits that
-// belongs near the viewport, in a view shown at 1440 × 900. The document's clock stands still,
-// so the time budgets never run out and every run builds the same views, chosen by place and
-// the live-view cap alone ("built" is the same in every run, whatever the machine's load).
+// belongs near the viewport, in a view shown at 1440 × 900. The document's clock is a counter:
+// each reading moves it half a millisecond on, as if every card took that long to build, so
+// the time budgets let the same cards be built in every run whatever the machine's load
+// ("built" is the same in every run) and the build order still follows the app's budgets.
 void BM_SyncBuild(benchmark::State& state)
 {
     app();
@@ -85,7 +86,7 @@ void BM_SyncBuild(benchmark::State& state)
     model.cards = grid(int(state.range(0)));
     for (auto _ : state) {
         NativeCanvasDocument document;
-        document.clock = [] { return 0.0; };
+        document.clock = [readings = 0]() mutable { return ++readings * 0.0005; };
         NativeCanvasScrollView scroll(&document);
         scroll.resize(1440, 900);
         scroll.show();

@@ -18,12 +18,17 @@
 #include "store/services/OutsideAIAccess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace tivorel {
+
+// How long each step of the look in steps held the window (tivorel.store.scan.debug=true).
+Q_LOGGING_CATEGORY(lcFolderScan, "tivorel.store.scan", QtWarningMsg)
 
 namespace {
 
@@ -173,6 +178,8 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         stopStepping();
         return;
     }
+    QElapsedTimer held;
+    held.start();
     const QSet<QString> none;
     if (!m_rootStepDone) {
         m_rootStepDone = true;
@@ -218,10 +225,12 @@ void VelmStore_FolderScan::takeNextStep(int generation)
                       .gone = &m_goneAtStart});
         } else {
             scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
+            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
             stopStepping();
             return;
         }
     }
+    qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
     // Queued, so that paints and input waiting since this step come first.
     if (m_stepping && generation == m_stepGeneration)
         QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
