@@ -18,6 +18,7 @@
 #include "store/services/OutsideAIAccess.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -59,11 +60,15 @@ bool mayBecomeCanvas(const QFileInfo& entry, const QString& root)
 }
 
 // Nothing but hidden entries and names that never become cards: the person's files are gone.
+// Read entry by entry, so a folder of thousands of notes answers at its first one.
 bool holdsNoFiles(const QString& folder)
 {
-    bool listed = false;
-    for (const QFileInfo& entry : listFolder(folder, &listed)) {
-        const QString name = entry.fileName();
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isReadable())
+        return true;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
         if (!name.startsWith(u'.') && !VelmStore_FolderScan::isNeverACard(name))
             return false;
     }
@@ -164,6 +169,8 @@ void VelmStore_FolderScan::scanBoardFoldersInSteps()
     m_steppedFolders.clear();
     m_stepCountsTaken = false;
     m_goneAtStart.clear();
+    m_goneCandidates.clear();
+    m_goneChecked = 0;
     const int generation = ++m_stepGeneration;
     QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
@@ -189,12 +196,22 @@ void VelmStore_FolderScan::takeNextStep(int generation)
             return;
         }
         scan(Pass{.only = &none, .listsRoot = true, .judgesLibrary = false, .tellsEveryone = false});
-        // The cards whose files are not where they were: one may turn up in a later step's folder.
-        for (const VelmCard& card : m_library.host().cards()) {
+        // The cards as they were now (a shared copy, not a deep one) are asked about next.
+        m_goneCandidates = m_library.host().cards();
+        m_goneChecked = 0;
+    } else if (m_goneChecked < m_goneCandidates.size()) {
+        // The cards whose files are not where they were, a slice per turn: one may turn up in a
+        // later step's folder.
+        constexpr qsizetype kCardsPerTurn = 1000;
+        const qsizetype end = std::min(m_goneCandidates.size(), m_goneChecked + kCardsPerTurn);
+        for (; m_goneChecked < end; ++m_goneChecked) {
+            const VelmCard& card = m_goneCandidates.at(m_goneChecked);
             if (card.filePath && card.fileResourceIdentifier && !card.isExternalFileReference.value_or(false)
                 && !QFileInfo::exists(*card.filePath))
                 m_goneAtStart.insert(card.id);
         }
+        if (m_goneChecked == m_goneCandidates.size())
+            m_goneCandidates.clear();
     } else {
         // Canvas folders are taken again each step: a folder adopted meanwhile is looked at too.
         std::optional<QString> next;
@@ -242,6 +259,8 @@ void VelmStore_FolderScan::stopStepping()
     m_steppedFolders.clear();
     m_stepCounts.clear();
     m_goneAtStart.clear();
+    m_goneCandidates.clear();
+    m_goneChecked = 0;
     emit lookFinished();
 }
 
@@ -598,9 +617,12 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         }
     }
 
-    if (cards != host.cards())
+    const bool cardsChanged = cards != host.cards();
+    if (cardsChanged)
         host.setCards(cards);
     const bool boardsChanged = boards != host.boards();
+    qCDebug(lcFolderScan) << "looked at" << scanList.size() << "folders; cards changed" << cardsChanged
+                          << "canvases changed" << boardsChanged;
     if (boardsChanged) {
         host.setBoards(boards);
         m_library.folderWatching().rebuildFolderMonitors();

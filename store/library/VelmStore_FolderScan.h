@@ -116,6 +116,8 @@ private:
     bool m_stepCountsTaken = false;
     QHash<QString, int> m_stepCounts;
     QSet<QUuid> m_goneAtStart;
+    QList<VelmCard> m_goneCandidates;
+    qsizetype m_goneChecked = 0;
 
     VelmStore_Library& m_library;
     QHash<QString, FolderListing> m_folderListings;
