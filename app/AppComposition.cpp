@@ -4,6 +4,7 @@
 #include "app/ArchiveConfirmation.h"
 #include "app/CanvasCommands.h"
 #include "app/CrashReportPrompt.h"
+#include "app/FirstLookAfterPaint.h"
 #include "app/FocusedTextUndo.h"
 #include "app/LibraryPanels.h"
 #include "app/Localization.h"
@@ -25,6 +26,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
+#include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "canvas/pdf/PDFSessionManager.h"
 #include "platform/GlobalHotKey.h"
@@ -41,6 +43,7 @@
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/files/VelmStore_DroppedFiles.h"
 #include "store/lifecycle/PreviewState.h"
+#include "store/library/VelmStore_Library.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
 #include "web/htmlcard/HTMLCardSession.h"
@@ -93,6 +96,8 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
         store.confirmEmptyingTrash = [confirmations](int count) {
             return confirmations->askBeforeEmptying(count, L("最近删除"));
         };
+        // Start-up: the canvas is drawn from the cards file; the folders are looked at after.
+        store.library().leavesFirstLookToTheWindow = true;
     };
     // ---- End of the start-up hooks.
 
@@ -123,6 +128,11 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     composeTray();
     composeCapture();
     composeLifecycle();
+
+    // ---- Start-up at library scale: the look at the library's folders that start-up left
+    // waiting begins after the canvas's first frame, in steps that keep the window answering.
+    lookAtTheLibraryAfterFirstPaint(store, *m_window, *m_canvas->scrollView()->viewport());
+    // ---- End of start-up at library scale.
 }
 
 AppComposition::~AppComposition()

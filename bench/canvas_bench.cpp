@@ -1,6 +1,6 @@
 // The canvas host: the sync pass over 1,000 and 10,000 cards; one step of a selection sweep
 // over 5,000 cards on a real store; one pan or zoom frame with
-// 5,000 cards drawn off screen, far out (glance plates) and near enough that faces are drawn;
+// 5,000 cards drawn in a view shown at 1440 × 900, far out (glance plates) and near enough that faces are drawn;
 // the same frames with full faces (notes, to-do lists and links);
 // a canvas of photographs, opened and panned; a note's text face: laying out its Markdown,
 // and drawing it.
@@ -54,6 +54,8 @@ public:
     CanvasViewState viewState(const std::optional<QUuid>&) const override { return {0, 0, zoom, true}; }
 };
 
+void layOut();
+
 // Cards on a square grid, 260 × 170 apart, around canvas point (0, 0).
 QList<VelmCard> grid(int n)
 {
@@ -73,7 +75,10 @@ QList<VelmCard> grid(int n)
 }
 
 // Building: the first pass over a canvas and then the build passes until nothing waits that
-// belongs near the viewport.
+// belongs near the viewport, in a view shown at 1440 × 900. The document's clock is a counter:
+// each reading moves it half a millisecond on, as if every card took that long to build, so
+// the time budgets let the same cards be built in every run whatever the machine's load
+// ("built" is the same in every run) and the build order still follows the app's budgets.
 void BM_SyncBuild(benchmark::State& state)
 {
     app();
@@ -81,8 +86,11 @@ void BM_SyncBuild(benchmark::State& state)
     model.cards = grid(int(state.range(0)));
     for (auto _ : state) {
         NativeCanvasDocument document;
+        document.clock = [readings = 0]() mutable { return ++readings * 0.0005; };
         NativeCanvasScrollView scroll(&document);
         scroll.resize(1440, 900);
+        scroll.show();
+        layOut();
         scroll.showCanvas(NativeCanvasGeometry::toDocument({0, 0}));
         const int builtBefore = NativeCanvasDocument::cardsBuilt;
         document.sync(model.cards, &model, &scroll);
@@ -150,8 +158,6 @@ void BM_SyncRelease(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SyncRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void layOut();
 
 // One step of a selection sweep across 5,000 cards and the frame that shows it: the pointer
 // moves, the marquee follows, the store selects what it touches, the canvas's update pass marks
@@ -240,7 +246,9 @@ struct FiveThousandOnScreen
 
     explicit FiveThousandOnScreen(double magnification)
     {
+        // Shown, so the viewport is the window's 1440 × 900 and not a hidden view's default.
         scroll.resize(1440, 900);
+        scroll.show();
         layOut();
         for (const VelmCard& c : grid(5000))
             document.buildCardView(c);
@@ -278,6 +286,7 @@ void frameBench(benchmark::State& state, bool zooms)
     }
     state.counters["cards"] = double(canvas.document.cardViews().size());
     state.counters["faces"] = facesShown(canvas.document, canvas.scroll.unobscuredDocumentRect());
+    state.counters["viewportWidth"] = canvas.scroll.viewport()->width();
 }
 void BM_PanFrame5000(benchmark::State& state) { frameBench(state, false); }
 void BM_ZoomFrame5000(benchmark::State& state) { frameBench(state, true); }
@@ -336,6 +345,7 @@ void fullFaceFrameBench(benchmark::State& state, bool afresh)
     NativeCanvasDocument document;
     NativeCanvasScrollView scroll(&document);
     scroll.resize(1440, 900);
+    scroll.show();
     layOut();
     for (const VelmCard& c : fullFaceGrid(5000))
         document.buildCardView(c);
@@ -364,6 +374,7 @@ void fullFaceFrameBench(benchmark::State& state, bool afresh)
     }
     state.counters["cards"] = double(document.cardViews().size());
     state.counters["faces"] = facesShown(document, scroll.unobscuredDocumentRect());
+    state.counters["viewportWidth"] = scroll.viewport()->width();
 }
 void BM_FullFacesFrameAfresh5000(benchmark::State& state) { fullFaceFrameBench(state, true); }
 void BM_FullFacesFramePanning5000(benchmark::State& state) { fullFaceFrameBench(state, false); }

@@ -18,11 +18,18 @@
 #include "store/services/OutsideAIAccess.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace tivorel {
+
+// How long each step of the look in steps held the window (tivorel.store.scan.debug=true).
+Q_LOGGING_CATEGORY(lcFolderScan, "tivorel.store.scan", QtWarningMsg)
 
 namespace {
 
@@ -53,11 +60,15 @@ bool mayBecomeCanvas(const QFileInfo& entry, const QString& root)
 }
 
 // Nothing but hidden entries and names that never become cards: the person's files are gone.
+// Read entry by entry, so a folder of thousands of notes answers at its first one.
 bool holdsNoFiles(const QString& folder)
 {
-    bool listed = false;
-    for (const QFileInfo& entry : listFolder(folder, &listed)) {
-        const QString name = entry.fileName();
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isReadable())
+        return true;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
         if (!name.startsWith(u'.') && !VelmStore_FolderScan::isNeverACard(name))
             return false;
     }
@@ -141,7 +152,116 @@ QPointF VelmStore_FolderScan::unplacedOrigin(const std::optional<QUuid>& boardID
 
 void VelmStore_FolderScan::scanBoardFolders()
 {
-    scan(nullptr);
+    // A whole look covers whatever the steps had left.
+    const bool wasStepping = m_stepping;
+    m_stepping = false;
+    scan(Pass{});
+    if (wasStepping)
+        stopStepping();
+}
+
+void VelmStore_FolderScan::scanBoardFoldersInSteps()
+{
+    if (m_stepping)
+        return;
+    m_stepping = true;
+    m_rootStepDone = false;
+    m_steppedFolders.clear();
+    m_stepCountsTaken = false;
+    m_goneAtStart.clear();
+    m_goneCandidates.clear();
+    m_goneChecked = 0;
+    const int generation = ++m_stepGeneration;
+    QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
+}
+
+void VelmStore_FolderScan::takeNextStep(int generation)
+{
+    // A step queued by steps that a whole look ended is not taken, even when new steps began.
+    if (!m_stepping || generation != m_stepGeneration)
+        return;
+    const auto& rootPath = m_library.libraryRoot();
+    if (!rootPath) {
+        stopStepping();
+        return;
+    }
+    QElapsedTimer held;
+    held.start();
+    const QSet<QString> none;
+    if (!m_rootStepDone) {
+        m_rootStepDone = true;
+        // A library gone, or judged emptied before, needs the whole look's judgement at once.
+        if (!QFileInfo(standardized(*rootPath)).isDir() || m_libraryLooksEmptied || !m_emptiedFolders.isEmpty()) {
+            scanBoardFolders();
+            return;
+        }
+        scan(Pass{.only = &none, .listsRoot = true, .judgesLibrary = false, .tellsEveryone = false});
+        // The cards as they were now (a shared copy, not a deep one) are asked about next.
+        m_goneCandidates = m_library.host().cards();
+        m_goneChecked = 0;
+    } else if (m_goneChecked < m_goneCandidates.size()) {
+        // The cards whose files are not where they were, a slice per turn: one may turn up in a
+        // later step's folder.
+        constexpr qsizetype kCardsPerTurn = 1000;
+        const qsizetype end = std::min(m_goneCandidates.size(), m_goneChecked + kCardsPerTurn);
+        for (; m_goneChecked < end; ++m_goneChecked) {
+            const VelmCard& card = m_goneCandidates.at(m_goneChecked);
+            if (card.filePath && card.fileResourceIdentifier && !card.isExternalFileReference.value_or(false)
+                && !QFileInfo::exists(*card.filePath))
+                m_goneAtStart.insert(card.id);
+        }
+        if (m_goneChecked == m_goneCandidates.size())
+            m_goneCandidates.clear();
+    } else {
+        // Canvas folders are taken again each step: a folder adopted meanwhile is looked at too.
+        std::optional<QString> next;
+        if (const auto folder = m_library.canvasFolders().boardFolderURL(std::nullopt)) {
+            if (const QString path = standardized(*folder); !m_steppedFolders.contains(path))
+                next = path;
+        }
+        for (const VelmBoard& board : m_library.host().boards()) {
+            if (next)
+                break;
+            if (board.folderPath && !m_steppedFolders.contains(standardized(*board.folderPath)))
+                next = standardized(*board.folderPath);
+        }
+        if (next) {
+            m_steppedFolders.insert(*next);
+            // A folder emptied from outside is judged with the whole library, as the whole look
+            // does, so its cards are not taken for files deleted one by one.
+            if (!m_stepCountsTaken) {
+                m_stepCounts = presentFileCardsByFolder(m_library.host().cards());
+                m_stepCountsTaken = true;
+            }
+            if (looksEmptiedFromOutside(*next, m_stepCounts.value(*next))) {
+                scanBoardFolders();
+                return;
+            }
+            const QSet<QString> only{*next};
+            scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
+                      .gone = &m_goneAtStart});
+        } else {
+            scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
+            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
+            stopStepping();
+            return;
+        }
+    }
+    qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
+    // Queued, so that paints and input waiting since this step come first.
+    if (m_stepping && generation == m_stepGeneration)
+        QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
+}
+
+void VelmStore_FolderScan::stopStepping()
+{
+    m_stepping = false;
+    m_steppedFolders.clear();
+    m_stepCounts.clear();
+    m_goneAtStart.clear();
+    m_goneCandidates.clear();
+    m_goneChecked = 0;
+    emit lookFinished();
 }
 
 void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
@@ -154,7 +274,7 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
     // judged over all of its folders: those need the whole look.
     if (reported.isEmpty() || reported.contains(root) || m_libraryLooksEmptied || !m_emptiedFolders.isEmpty()
         || !QFileInfo(root).isDir()) {
-        scan(nullptr);
+        scanBoardFolders();
         return;
     }
     QSet<QString> known;
@@ -167,15 +287,16 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
     const QHash<QString, int> counts = presentFileCardsByFolder(m_library.host().cards());
     for (const QString& folder : reported) {
         if (!known.contains(folder) || looksEmptiedFromOutside(folder, counts.value(folder))) {
-            scan(nullptr);
+            scanBoardFolders();
             return;
         }
     }
-    scan(&reported);
+    scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true});
 }
 
-void VelmStore_FolderScan::scan(const QSet<QString>* only)
+void VelmStore_FolderScan::scan(const Pass& pass)
 {
+    const QSet<QString>* only = pass.only;
     const auto& rootPath = m_library.libraryRoot();
     if (!rootPath)
         return;
@@ -183,7 +304,8 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
     LibraryHost& host = m_library.host();
     // A connected library keeps its guide files for outside agents at the level chosen now;
     // a guide the person edited is left alone.
-    if (const OutsideAIAccess* outsideAI = m_library.outsideAI(); outsideAI && outsideAI->isConnected())
+    if (const OutsideAIAccess* outsideAI = m_library.outsideAI();
+        pass.tellsEveryone && outsideAI && outsideAI->isConnected())
         ExternalAIGuide::ensure(root, outsideAI->outsideAIPermission());
     VelmStore_CanvasFolders& folders = m_library.canvasFolders();
     const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
@@ -230,7 +352,7 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
     // Folders at the top of the library are canvases.
     const QString defaultFolder = standardized(folders.boardFolderURL(std::nullopt).value_or(QString()));
     bool rootListed = false;
-    for (const QFileInfo& entry : only ? QFileInfoList() : listFolder(root, &rootListed)) {
+    for (const QFileInfo& entry : pass.listsRoot ? listFolder(root, &rootListed) : QFileInfoList()) {
         if (!mayBecomeCanvas(entry, root) || standardized(entry.filePath()) == defaultFolder)
             continue;
         adoptFolder(entry, std::nullopt);
@@ -263,7 +385,10 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
         const VelmCard& card = cards.at(i);
         if (!card.filePath || !card.fileResourceIdentifier || card.isExternalFileReference.value_or(false))
             continue;
-        if (scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())) && !QFileInfo::exists(*card.filePath))
+        // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
+        const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
+                                           : scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath()));
+        if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
 
@@ -411,9 +536,10 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
 
     // Folders emptied from outside. A scan of reported folders runs only when none of them
     // looks emptied and nothing else did before, so that judgement stays as it was.
-    QSet<QString> emptied;
-    bool looksEmptied = false;
-    if (!only) {
+    // A pass that does not judge the library keeps the last judgement.
+    QSet<QString> emptied = pass.judgesLibrary ? QSet<QString>() : m_emptiedFolders;
+    bool looksEmptied = m_libraryLooksEmptied;
+    if (pass.judgesLibrary) {
         const QHash<QString, int> counts = presentFileCardsByFolder(cards);
         bool everyCountedFolderEmptied = !counts.isEmpty();
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -440,13 +566,16 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
         emit emptiedFoldersChanged();
     }
 
-    // The files of the cards: gone, back, or moved elsewhere (references).
-    for (VelmCard& card : cards) {
+    // The files of the cards: gone, back, or moved elsewhere (references). A step of the look in
+    // steps leaves this to its last step, when every folder has had its chance to show a file
+    // that moved there.
+    QList<VelmCard> noCards;
+    for (VelmCard& card : pass.gone ? noCards : cards) {
         if (!card.filePath)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (only && !isReference && !scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())))
+        if (!pass.judgesLibrary && !isReference && !scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())))
             continue;
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
@@ -488,15 +617,21 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
         }
     }
 
-    if (cards != host.cards())
+    const bool cardsChanged = cards != host.cards();
+    if (cardsChanged)
         host.setCards(cards);
     const bool boardsChanged = boards != host.boards();
+    qCDebug(lcFolderScan) << "looked at" << scanList.size() << "folders; cards changed" << cardsChanged
+                          << "canvases changed" << boardsChanged;
     if (boardsChanged) {
         host.setBoards(boards);
         m_library.folderWatching().rebuildFolderMonitors();
     }
     if (only && !boardsChanged) {
-        for (const QString& folder : std::as_const(scanned)) {
+        QSet<QString> listed = scanned;
+        if (pass.listsRoot)
+            listed.insert(root);
+        for (const QString& folder : std::as_const(listed)) {
             if (const auto listing = folderListing(folder))
                 m_folderListings.insert(folder, *listing);
             else
@@ -509,6 +644,8 @@ void VelmStore_FolderScan::scan(const QSet<QString>* only)
     for (const Folder& folder : std::as_const(scanList))
         looked << folder.path;
     emit foldersScanned(looked);
+    if (!pass.tellsEveryone)
+        return;
     host.afterFolderScan();
     m_library.snapshots().addNotesToTodaysCopy();
 }

@@ -57,6 +57,15 @@ public:
     // itself changed, a folder belongs to no canvas, or the library or a folder looks emptied.
     void scanReportedFolders(const QSet<QString>& folders);
 
+    // The same look as scanBoardFolders, one canvas folder per turn of the event loop, so the
+    // window keeps drawing and answering while a large library is read: first the library's
+    // top level (new canvases), then each canvas folder, then the library-wide judgements
+    // (emptied folders, files gone from folders no canvas owns). Each step reconciles with the
+    // cards as they are then, so edits made between steps stay. A whole look asked for
+    // meanwhile makes the rest unnecessary. `lookFinished` says when it is over.
+    void scanBoardFoldersInSteps();
+    bool isLookingInSteps() const { return m_stepping; }
+
     // The point around which new cards of a canvas are put: near the top right of the view
     // for the canvas on screen, else near (80, 80).
     QPointF unplacedOrigin(const std::optional<QUuid>& boardID, int index) const;
@@ -79,10 +88,36 @@ signals:
     void emptiedFoldersChanged();
     // A scan listed these folders (standardized), the whole library or only reported ones.
     void foldersScanned(const QStringList& folders);
+    // The look in steps is over (also when a whole look took its place).
+    void lookFinished();
 
 private:
-    // Null for the whole look.
-    void scan(const QSet<QString>* only);
+    // What one pass looks at. The whole look lists the library's top level, every canvas
+    // folder, judges the library as a whole and then tells everyone; a look at reported
+    // folders only reconciles those.
+    struct Pass
+    {
+        const QSet<QString>* only = nullptr;  // canvas folders to reconcile; null for all
+        bool listsRoot = true;                // adopt new folders at the top as canvases
+        bool judgesLibrary = true;            // emptied folders, and every card's file
+        bool tellsEveryone = true;            // what follows a finished scan
+        // A step of the look in steps: the cards whose files were gone when it began. Such a
+        // step leaves marking files missing to the last step.
+        const QSet<QUuid>* gone = nullptr;
+    };
+    void scan(const Pass& pass);
+    void takeNextStep(int generation);
+    void stopStepping();
+
+    bool m_stepping = false;
+    int m_stepGeneration = 0;
+    bool m_rootStepDone = false;
+    QSet<QString> m_steppedFolders;
+    bool m_stepCountsTaken = false;
+    QHash<QString, int> m_stepCounts;
+    QSet<QUuid> m_goneAtStart;
+    QList<VelmCard> m_goneCandidates;
+    qsizetype m_goneChecked = 0;
 
     VelmStore_Library& m_library;
     QHash<QString, FolderListing> m_folderListings;

@@ -31,6 +31,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace tivorel {
 
 namespace {
@@ -220,11 +222,33 @@ VelmStore_Library::MigrationReport VelmStore_Library::migrateRootContents(const 
 
 void VelmStore_Library::startLibrary()
 {
+    // Only start-up's own start may leave the look to the window: a library chosen later is
+    // looked at at once.
+    const bool startUp = !std::exchange(m_startedOnce, true);
     if (!m_libraryRoot)
         return;
     m_canvasFolders->materializeAllBoardFoldersAndMigrate();
+    if (startUp && leavesFirstLookToTheWindow) {
+        // Watched from now on: what changes before or during the look is reported to it too.
+        m_firstLookWaits = true;
+        m_folderWatching->rebuildFolderMonitors();
+        return;
+    }
+    m_firstLookWaits = false;
     m_folderScan->scanBoardFolders();
     m_folderWatching->rebuildFolderMonitors();
+}
+
+void VelmStore_Library::lookAtTheLibrary()
+{
+    if (!std::exchange(m_firstLookWaits, false) || !m_libraryRoot)
+        return;
+    m_folderScan->scanBoardFoldersInSteps();
+}
+
+bool VelmStore_Library::isCatchingUpWithFolders() const
+{
+    return m_firstLookWaits || m_folderScan->isLookingInSteps();
 }
 
 void VelmStore_Library::afterLibraryChosen(std::function<void()> step)

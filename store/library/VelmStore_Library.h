@@ -97,8 +97,19 @@ public:
     // stored paths of those that are there now.
     MigrationReport migrateRootContents(const QString& from, const QString& to);
 
-    // The canvas folders, the first scan and the watchers, in this order.
+    // The canvas folders, the first scan and the watchers, in this order. With the first look
+    // left to the window, the folders are made and watched and the look waits for
+    // `lookAtTheLibrary`.
     void startLibrary();
+    // Set before start-up by an app that draws the canvas from the cards file first: the first
+    // look at the folders then runs in steps once `lookAtTheLibrary` is called (after the first
+    // paint), so a large library never holds back the window.
+    bool leavesFirstLookToTheWindow = false;
+    // Starts the look that start-up left waiting, once; nothing when none waits.
+    void lookAtTheLibrary();
+    bool firstLookWaits() const { return m_firstLookWaits; }
+    // The first look waits or is still under way: the cards may not show every file yet.
+    bool isCatchingUpWithFolders() const;
 
     // Opens the library, or a canvas's folder (made again when missing), in the file manager;
     // without a library the person is asked for one first.
@@ -116,6 +127,8 @@ signals:
 private:
     void setLibraryRoot(const QString& folder);
     void afterLibraryChosen(std::function<void()> step);
+    bool m_firstLookWaits = false;
+    bool m_startedOnce = false;
     void openChosenBoardFolder(const std::optional<QUuid>& boardID);
     void storeChoice(const QString& folder);
 

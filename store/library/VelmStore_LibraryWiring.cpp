@@ -32,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUuid>
 
 namespace tivorel {
@@ -193,11 +194,20 @@ void VelmStore::afterFolderScan()
 
 void VelmStore::mendBirthDates()
 {
+    // Each look asks the file system about a card's file: a library's first look after start
+    // does it for every card, so it goes in turns of the event loop and the window keeps
+    // answering. Cards looked at are not asked about again.
+    constexpr int kChecksPerTurn = 500;
+    int checks = 0;
     QList<VelmCard> cards = m_cards;
     bool changed = false;
     for (VelmCard& card : cards) {
         if (!card.filePath || m_birthsChecked.contains(card.id))
             continue;
+        if (++checks > kChecksPerTurn) {
+            QTimer::singleShot(0, this, [this] { mendBirthDates(); });
+            break;
+        }
         m_birthsChecked.insert(card.id);
         const auto born = CardBirth::of(*card.filePath,
                                         card.kind == CardKind::text ? std::optional<QString>(card.body) : std::nullopt);

@@ -40,8 +40,17 @@ QDateTime CardsFile::now() const
     return m_clock ? m_clock() : Clock::nowDateTime();
 }
 
+namespace {
+std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes);
+}  // namespace
+
 std::optional<QList<VelmCard>> CardsFile::decode(const QByteArray& bytes, JsonError* error)
 {
+    // Card by card first: parsing the whole list at once holds a parsed copy of the whole file,
+    // several times its size, beside the bytes and the cards at the peak of start-up. Whatever
+    // that way cannot read is read whole, which says what is wrong.
+    if (auto cards = decodeCardByCard(bytes))
+        return cards;
     JsonError local;
     JsonError& err = error ? *error : local;
     QJsonParseError parseError;
@@ -125,6 +134,51 @@ std::optional<QList<QByteArrayView>> topLevelListValues(QByteArrayView bytes)
         ++i;  // the comma
     }
     return values;
+}
+
+// Only white space and the closing bracket after the last value (or after the opening one for
+// an empty list), with no comma before it: exactly the lists the whole parse accepts.
+bool listClosesAfter(QByteArrayView bytes, qsizetype from)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    qsizetype i = from;
+    while (i < bytes.size() && isSpace(bytes[i]))
+        ++i;
+    if (i >= bytes.size() || bytes[i] != ']')
+        return false;
+    ++i;
+    while (i < bytes.size() && isSpace(bytes[i]))
+        ++i;
+    return i == bytes.size();
+}
+
+std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
+{
+    const auto values = topLevelListValues(bytes);
+    if (!values)
+        return std::nullopt;
+    const qsizetype end = values->isEmpty() ? bytes.indexOf('[') + 1
+                                            : values->constLast().data() + values->constLast().size() - bytes.constData();
+    if (!listClosesAfter(bytes, end))
+        return std::nullopt;
+    QList<VelmCard> cards;
+    cards.reserve(values->size());
+    QByteArray wrapped;
+    for (QByteArrayView value : *values) {
+        // Wrapped in a list of its own, so that a value with anything after it fails too.
+        wrapped.clear();
+        wrapped.append('[').append(value).append(']');
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
+        if (parseError.error != QJsonParseError::NoError || document.array().size() != 1)
+            return std::nullopt;
+        VelmCard card;
+        JsonError cardError;
+        if (!json::read(document.array().at(0), card, cardError))
+            return std::nullopt;
+        cards.append(std::move(card));
+    }
+    return cards;
 }
 
 }  // namespace

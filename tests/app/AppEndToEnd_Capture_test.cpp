@@ -50,6 +50,9 @@ protected:
         app->showAndRaise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         ASSERT_TRUE(test::waitUntil([&] { return !app->canvas().document()->cardViews().isEmpty(); }));
+        // The look at the library's folders after the first frame is over: a pour's new folder
+        // is then taken in by the pour alone.
+        ASSERT_TRUE(test::waitUntil([&] { return !app->store().library().isCatchingUpWithFolders(); }, 20000));
     }
 
     void TearDown() override

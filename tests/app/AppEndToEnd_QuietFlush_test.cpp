@@ -6,6 +6,7 @@
 #include "store/library/VelmStore_Snapshots.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "window/MainWindow.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ TEST(AppEndToEndQuietFlush, LeavingTheAppWithNothingChangedWritesNothing)
     AppComposition app(folder);
     app.showAndRaise();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app.window()));
+    // The look at the folders after the first frame may still change what is written.
+    ASSERT_TRUE(test::waitUntil([&] { return !app.store().library().isCatchingUpWithFolders(); }, 20000));
     app.store().library().snapshots().waitForCopies();
     // What showing the window changed (its view, say) is written by the first flush.
     app.delegate().applicationDidResignActive();

@@ -6,6 +6,7 @@
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "store/core/VelmStore.h"
+#include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 #include "window/MainWindow.h"
@@ -32,6 +33,9 @@ public:
         app->showAndRaise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
         ASSERT_TRUE(test::waitUntil([&] { return !document().cardViews().isEmpty(); }));
+        // The look at the library's folders that follows the first frame is over, so what a
+        // test does next is not raced by it.
+        ASSERT_TRUE(test::waitUntil([&] { return !app->store().library().isCatchingUpWithFolders(); }, 20000));
     }
 
     void TearDown() override

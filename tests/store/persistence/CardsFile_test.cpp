@@ -64,6 +64,47 @@ const QByteArray kWrongType =
     R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","kind":"text","title":"","body":"","source":"","tags":[],"createdAt":1,"x":0,"y":0,"width":1,"height":"tall"}])";
 const QString kCorruptName = QStringLiteral("velm-corrupt-2026-03-05T14-07-09Z.json");
 
+// The file is read card by card (so no parsed copy of the whole file is held at once), yet it
+// takes exactly the lists a whole parse takes: texts holding brackets, commas and escaped
+// quotes read back as written, and a list with anything wrong around its cards is refused, so
+// that it is kept aside rather than saved over.
+TEST(CardsFileLoad, ReadsTheSameListsAsAWholeParse)
+{
+    QList<VelmCard> tricky = numberedCards(3);
+    tricky[0].body = QStringLiteral("a ], b [ and \"quoted\" } { text, with commas ,");
+    tricky[1].title = QStringLiteral("\\\"]");
+    const QByteArray good = encoded(tricky);
+    ASSERT_EQ(CardsFile::decode(good), tricky);
+    EXPECT_EQ(CardsFile::decode(" \n[ " + good.mid(1, good.size() - 2) + " ]\n "), tricky);
+    EXPECT_EQ(CardsFile::decode("[]"), QList<VelmCard>());
+    EXPECT_EQ(CardsFile::decode(" [ ] "), QList<VelmCard>());
+
+    const QByteArray one = encoded(numberedCards(1));
+    const QByteArray card = one.mid(1, one.size() - 2);
+    struct Refused
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Refused> refused{
+        {"trailing comma", "[" + card + ",]"},
+        {"empty value", "[" + card + ",," + card + "]"},
+        {"not closed", "[" + card},
+        {"cut inside a card", one.left(one.size() / 2)},
+        {"text after the list", one + " x"},
+        {"second list", one + "[]"},
+        {"two values without a comma", "[" + card + " " + card + "]"},
+        {"not a list", card},
+        {"a card of the wrong type", kWrongType},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        JsonError error;
+        EXPECT_FALSE(CardsFile::decode(r.bytes, &error));
+        EXPECT_TRUE(error.isSet());
+    }
+}
+
 TEST(CardsFileLoad, FallbacksBetweenMainBackupAndCorruptCopy)
 {
     const QByteArray good = encoded(numberedCards(2));

@@ -1,0 +1,222 @@
+// The app draws the canvas from the cards file and looks at the library's folders after, in
+// steps: a real store over a library of a few canvases, reopened after other programs changed
+// its files while it was closed.
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/library/VelmStore_FolderScan.h"
+#include "store/library/VelmStore_Library.h"
+#include "store/outsideedits/ExternalFileChange.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace tivorel {
+namespace {
+
+constexpr int kLookWaitMs = 20000;
+constexpr int kCanvases = 5;
+
+struct ClosedLibrary
+{
+    test::TempStorage storage;
+
+    ClosedLibrary()
+    {
+        for (int i = 0; i < kCanvases; ++i)
+            test::put(note(i), QStringLiteral("Note of canvas %1\n").arg(i).toUtf8());
+        // The first start takes the files in and writes the cards file; then the app is closed.
+        auto first = open(false);
+        first->flushPersistence();
+    }
+
+    // The store as the app opens it (the first look left to the window), or with the look at
+    // once as a store without a window does.
+    std::unique_ptr<VelmStore> open(bool leavesLookToTheWindow) const
+    {
+        return std::make_unique<VelmStore>(
+            storage.path(), storage.libraryRoot(), true,
+            [leavesLookToTheWindow](VelmStore& store) {
+                store.library().leavesFirstLookToTheWindow = leavesLookToTheWindow;
+            },
+            std::make_unique<Preferences>(storage.filePath(QStringLiteral("settings.ini"))));
+    }
+    QString folder(int i) const
+    {
+        return QDir::cleanPath(QDir(storage.libraryRoot()).filePath(QStringLiteral("Canvas %1").arg(i)));
+    }
+    QString note(int i) const { return folder(i) + QStringLiteral("/Note.md"); }
+};
+
+std::optional<VelmCard> cardAt(const VelmStore& store, const QString& path)
+{
+    for (const VelmCard& card : store.cards()) {
+        if (card.filePath && QDir::cleanPath(*card.filePath) == QDir::cleanPath(path))
+            return card;
+    }
+    return std::nullopt;
+}
+
+std::optional<VelmCard> cardWithID(const VelmStore& store, const QUuid& id)
+{
+    for (const VelmCard& card : store.cards()) {
+        if (card.id == id)
+            return card;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> boardNamed(const VelmStore& store, const QString& name)
+{
+    for (const VelmBoard& board : store.boards()) {
+        if (board.name == name)
+            return board.id;
+    }
+    return std::nullopt;
+}
+
+// Paths that more than one card shows.
+QStringList pathsShownTwice(const VelmStore& store)
+{
+    QHash<QString, int> count;
+    for (const VelmCard& card : store.cards()) {
+        if (card.filePath)
+            ++count[QDir::cleanPath(*card.filePath)];
+    }
+    QStringList twice;
+    for (auto it = count.cbegin(); it != count.cend(); ++it) {
+        if (it.value() > 1)
+            twice << it.key();
+    }
+    return twice;
+}
+
+void appendOutside(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(text);
+    file.close();
+    // Clearly later than what the cards file recorded, whatever the file system's resolution.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime);
+}
+
+// Edited, removed, added and moved while the app was closed: the canvas first shows the cards
+// as the cards file has them, and the look after brings every change in, each card once.
+TEST(LibraryFirstLook, ChangesMadeWhileClosedArriveAfterTheCardsFileIsShown)
+{
+    ClosedLibrary lib;
+    std::unique_ptr<VelmStore> before = lib.open(false);
+    const VelmCard edited = *cardAt(*before, lib.note(0));
+    const VelmCard removed = *cardAt(*before, lib.note(1));
+    const VelmCard moved = *cardAt(*before, lib.note(3));
+    const qsizetype storedCount = before->cards().size();
+    before.reset();
+
+    appendOutside(lib.note(0), "Added in another editor\n");
+    ASSERT_TRUE(QFile::remove(lib.note(1)));
+    const QString added = lib.folder(2) + QStringLiteral("/Added.md");
+    test::put(added, "Written while the app was closed\n");
+    const QString movedTo = lib.folder(4) + QStringLiteral("/Moved.md");
+    ASSERT_TRUE(QFile::rename(lib.note(3), movedTo));
+
+    auto store = lib.open(true);
+    // Before the look: the cards file as it stood.
+    EXPECT_TRUE(store->library().isCatchingUpWithFolders());
+    EXPECT_EQ(store->cards().size(), storedCount);
+    EXPECT_EQ(cardWithID(*store, edited.id)->body, edited.body);
+    EXPECT_FALSE(cardWithID(*store, removed.id)->fileIsMissing.value_or(false));
+    EXPECT_FALSE(cardAt(*store, added));
+    EXPECT_EQ(cardWithID(*store, moved.id)->filePath, moved.filePath);
+
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+
+    EXPECT_TRUE(cardWithID(*store, edited.id)->body.contains(QStringLiteral("Added in another editor")));
+    EXPECT_TRUE(cardWithID(*store, removed.id)->fileIsMissing.value_or(false));
+    EXPECT_TRUE(std::any_of(store->externalChanges().cbegin(), store->externalChanges().cend(),
+                            [&](const ExternalFileChange& change) { return change.card == removed.id; }));
+    ASSERT_TRUE(cardAt(*store, added));
+    EXPECT_EQ(cardAt(*store, added)->boardID, boardNamed(*store, QStringLiteral("Canvas 2")));
+    // The moved note keeps its card, now on the canvas it was moved to, and is not missing.
+    const VelmCard arrived = *cardWithID(*store, moved.id);
+    EXPECT_EQ(QDir::cleanPath(arrived.filePath.value_or(QString())), movedTo);
+    EXPECT_EQ(arrived.boardID, boardNamed(*store, QStringLiteral("Canvas 4")));
+    EXPECT_FALSE(arrived.fileIsMissing.value_or(false));
+    EXPECT_EQ(store->cards().size(), storedCount + 1);
+    EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+
+    // What the look found reaches the cards file: the next start shows it without looking.
+    store->flushPersistence();
+    store.reset();
+    auto next = lib.open(true);
+    EXPECT_TRUE(cardAt(*next, added));
+    EXPECT_TRUE(cardWithID(*next, edited.id)->body.contains(QStringLiteral("Added in another editor")));
+}
+
+// Each step takes the cards as they are then: a change made between two steps stays, and the
+// look ends with the same cards a whole look at once would give.
+TEST(LibraryFirstLook, ChangesBetweenStepsAreKept)
+{
+    ClosedLibrary lib;
+    test::put(lib.folder(2) + QStringLiteral("/Added.md"), "New\n");
+    auto store = lib.open(true);
+    const QUuid id = cardAt(*store, lib.note(0))->id;
+    bool moved = false;
+    QObject::connect(&store->library().folderScan(), &VelmStore_FolderScan::foldersScanned, store.get(), [&] {
+        if (moved || !store->library().isCatchingUpWithFolders())
+            return;
+        moved = true;
+        QList<VelmCard> cards = store->cards();
+        for (VelmCard& card : cards) {
+            if (card.id == id)
+                card.x = 4321;
+        }
+        store->setCards(cards);
+    });
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(cardWithID(*store, id)->x, 4321);
+    EXPECT_TRUE(cardAt(*store, lib.folder(2) + QStringLiteral("/Added.md")));
+    EXPECT_TRUE(pathsShownTwice(*store).isEmpty());
+}
+
+// A whole look asked for while the steps run (the watcher losing events, say) covers what they
+// had left: the look ends, once, with every file in.
+TEST(LibraryFirstLook, AWholeLookMeanwhileEndsTheSteps)
+{
+    ClosedLibrary lib;
+    test::put(lib.folder(4) + QStringLiteral("/Added.md"), "New\n");
+    auto store = lib.open(true);
+    int finished = 0;
+    QObject::connect(&store->library().folderScan(), &VelmStore_FolderScan::lookFinished, store.get(),
+                     [&] { ++finished; });
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(store->library().isCatchingUpWithFolders());
+    store->library().folderScan().scanBoardFolders();
+    EXPECT_FALSE(store->library().isCatchingUpWithFolders());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(cardAt(*store, lib.folder(4) + QStringLiteral("/Added.md")));
+    // Nothing of the steps is left to run: the step they had queued passes.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(pathsShownTwice(*store).isEmpty());
+}
+
+}  // namespace
+}  // namespace tivorel
