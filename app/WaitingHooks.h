@@ -27,7 +27,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardViewCallbacks::onSendToPanel", "panels on canvases"},
 
     // A click on a note's time label opens its time menu once the face draws the label.
-    {"NativeCardView::showTimeMenu", "time labels on note faces"},
 
     // Working windows: page windows opened from cards, side by side and floating.
     {"NativeCardViewCallbacks::lookIsOut", "working windows"},

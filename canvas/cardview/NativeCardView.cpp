@@ -5,6 +5,7 @@
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "canvas/decorations/CardSelectionRing.h"
+#include "relations/TimeLabel.h"
 #include "store/files/DocumentTextExtractor.h"
 #include "writing/document/WritingDocument.h"
 
@@ -715,6 +716,8 @@ void NativeCardView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         if (m_pressToggles) {
             if (callbacks.onToggleSelection)
                 callbacks.onToggleSelection(m_card.id);
+        } else if (const std::optional<QString> phrase = timeLabelUnder(event->pos())) {
+            showTimeMenu(*phrase, event->pos());
         } else if (!tickBox(event->pos())) {
             if (callbacks.onActivate)
                 callbacks.onActivate(m_card.id);
@@ -722,6 +725,14 @@ void NativeCardView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     m_pressTarget = PressTarget::none;
     m_dragged = false;
+}
+
+std::optional<QString> NativeCardView::timeLabelUnder(QPointF pointInCard) const
+{
+    // Only a label drawn large enough on screen to aim at takes the click.
+    if (m_isGlancing || !showsStaticTextFace(m_card, faceState()) || TimeLabel::height * scale() < 8)
+        return std::nullopt;
+    return timeLabelSource(pointInCard);
 }
 
 void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)

@@ -231,6 +231,9 @@ public:
     // The words of the recognised time behind the time label the face drew, for a point within
     // 3 points around the label; none elsewhere, and none once a draw left the label out.
     std::optional<QString> timeLabelSource(QPointF pointInCard) const;
+    // The same, when a click there opens the time menu: on a resting note face whose label is
+    // big enough on screen to aim at.
+    std::optional<QString> timeLabelUnder(QPointF pointInCard) const;
     // The note's cover picture on the drawn face (card coordinates); none without a picture,
     // on a to-do card, or when the card is too small for it.
     std::optional<QRectF> coverPictureRect() const;

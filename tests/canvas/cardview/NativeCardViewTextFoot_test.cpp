@@ -127,6 +127,14 @@ TEST_F(NativeCardViewTextFoot, TimeLabelShowsTheNextTimeAndAnswersClicksAroundIt
         EXPECT_EQ(view.timeLabelSource(c.point), c.hits ? std::optional(source) : std::nullopt);
     }
 
+    // A click opens the time menu only where the label is big enough on screen to aim at.
+    EXPECT_EQ(view.timeLabelUnder(rect->center()), source);
+    view.scaleProvider = [] { return 0.4; };  // 18 points shown as 7.2
+    EXPECT_FALSE(view.timeLabelUnder(rect->center()));
+    view.scaleProvider = [] { return 0.5; };
+    EXPECT_EQ(view.timeLabelUnder(rect->center()), source);
+    view.scaleProvider = {};
+
     // Once the words no longer name a time, the old place answers nothing.
     VelmCard changed = view.card();
     changed.body = QStringLiteral("Plans\nno time at all");
