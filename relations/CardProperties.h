@@ -9,9 +9,10 @@
 
 namespace tivorel::CardProperties {
 
-// A card text split into its property header (the front matter between two "---" lines at
-// the very top, both lines included) and the words after it. A text without a closed header
-// gives an empty header and the whole text.
+// A card text split into its property block (an optional byte-order mark, then the lines
+// between two "---" lines at the very top, both included, with their own line ends) and the
+// words after it: block followed by words is the text, character for character. A text
+// without a closed block gives an empty block and the whole text.
 struct Split
 {
     QString header;
@@ -22,10 +23,10 @@ Split split(const QString& text);
 // The map of a card's times: time key -> stored date string.
 using Times = QMap<QString, QString>;
 
-// The status property normalised to "todo", "doing" or "done" (the Chinese values "待办",
-// "进行中" and "完成" are accepted), or none.
+// The status property as written, without quotation marks at its ends; the Chinese words
+// "待办", "正在做" and "已完成" read as "todo", "doing" and "done". None when absent or empty.
 std::optional<QString> status(const QString& text);
-// The times property: indented "key: date" lines under "times:".
+// The times property: its "- key = date" items (earlier "key: date" items are read too).
 Times times(const QString& text);
 // Whether the property header carries "pinned: true".
 bool pinned(const QString& text);
@@ -34,6 +35,8 @@ bool pinned(const QString& text);
 // no property is dropped.
 QString setting(const std::optional<QString>& status, const std::optional<Times>& times, const QString& text);
 QString settingPinned(bool pinned, const QString& text);
+// The text without its "pinned" lines; a block left empty goes.
+QString removingPinned(const QString& text);
 // The relative times the text mentions ("明天", "next Friday") that its times property does not
 // hold yet, each fixed to the date it means as of `now`.
 Times relativePins(const QString& text, const QDateTime& now, const QTimeZone& zone = QTimeZone::systemTimeZone());
