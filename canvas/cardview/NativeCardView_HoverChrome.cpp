@@ -151,18 +151,49 @@ void NativeCardView::pointerLeft()
     update();
 }
 
-void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
+    m_lastHoverPos = event->pos();
     pointerEntered();
 }
 
 void NativeCardView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 {
+    m_lastHoverPos.reset();
     pointerLeft();
+    offerHandleCursor();
+}
+
+std::optional<Qt::CursorShape> NativeCardView::handleCursorAt(QPointF pointInCard) const
+{
+    // The handles are part of the hover chrome: without it they are invisible, and a cursor
+    // would promise a grip the person cannot see.
+    if (m_isGlancing || m_hoverChromeShowing != true)
+        return std::nullopt;
+    const CardLayout layout = currentLayout();
+    if (!layout.handlesHidden) {
+        for (const QRectF& corner : layout.resizeHandles)
+            if (corner.contains(pointInCard))
+                return Qt::CrossCursor;
+    }
+    if (layout.grip.contains(pointInCard))
+        return Qt::OpenHandCursor;
+    return std::nullopt;
+}
+
+void NativeCardView::offerHandleCursor()
+{
+    const std::optional<Qt::CursorShape> shape = m_lastHoverPos ? handleCursorAt(*m_lastHoverPos) : std::nullopt;
+    if (shape)
+        setCursor(*shape);
+    else if (hasCursor())
+        unsetCursor();
 }
 
 void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
+    m_lastHoverPos = event->pos();
+    offerHandleCursor();
     const QRectF source = sourceButtonRect();
     const QString tip = (!source.isEmpty() && source.contains(event->pos())) ? sourceButtonToolTip() : QString();
     if (toolTip() != tip)
@@ -184,6 +215,7 @@ void NativeCardView::updateHoverChrome()
         return;
     const bool appliedBefore = m_hoverChromeShowing.has_value();
     m_hoverChromeShowing = shown;
+    offerHandleCursor();
     if (!shown && m_paletteShown)
         setPaletteShown(false);
     if (m_hoverFade) {
