@@ -1,5 +1,6 @@
 #include "canvas/cardview/NativeCardView.h"
 
+#include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 
 #include <QCursor>
@@ -195,7 +196,14 @@ void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
     m_lastHoverPos = event->pos();
     offerHandleCursor();
     const QRectF source = sourceButtonRect();
-    const QString tip = (!source.isEmpty() && source.contains(event->pos())) ? sourceButtonToolTip() : QString();
+    const QRectF history = linkHistoryButtonRect();
+    QString tip;
+    if (!source.isEmpty() && source.contains(event->pos())) {
+        tip = sourceButtonToolTip();
+    } else if (!history.isEmpty() && history.contains(event->pos())) {
+        const int visits = int(m_card.linkHistory.value_or(QList<LinkVisit>{}).size());
+        tip = visits < 1 ? L(QStringLiteral("浏览记录")) : L("浏览记录（%d）", visits);
+    }
     if (toolTip() != tip)
         setToolTip(tip);
 }

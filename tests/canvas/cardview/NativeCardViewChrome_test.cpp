@@ -1,4 +1,5 @@
 #include "canvas/cardview/NativeCardView.h"
+#include "app/Localization.h"
 #include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "store/records/SyncClash.h"
 #include "tests/canvas/CanvasTestCards.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -439,6 +441,37 @@ TEST_F(NativeCardViewHover, HandlesOfferTheirCursorOnlyWhileTheChromeShows)
     card->pointerLeft();
     EXPECT_EQ(card->handleCursorAt(QPointF(2, 2)), std::nullopt);
     EXPECT_FALSE(card->hasCursor());
+}
+
+TEST_F(NativeCardViewHover, HistoryButtonTellsHowManyPagesTheCardVisited)
+{
+    const ResolvedLanguage before = Localized::language();
+    Localized::setLanguage(ResolvedLanguage::english);
+    const auto putBack = qScopeGuard([&] { Localized::setLanguage(before); });
+    struct Case
+    {
+        const char* what;
+        int visits;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"no visits yet", 0, QStringLiteral("History")},
+        {"two visits", 2, QStringLiteral("History (2)")},
+    };
+    for (const Case& c : cases) {
+        QGraphicsScene scene;
+        VelmCard record = cardOf(CardKind::link, QStringLiteral("https://a.example"));
+        if (c.visits > 0)
+            record.linkHistory = QList<LinkVisit>(c.visits, LinkVisit{.url = QStringLiteral("https://a.example/p")});
+        auto* card = new NativeCardView(record);
+        scene.addItem(card);
+        const QRectF history = card->linkHistoryButtonRect();
+        ASSERT_FALSE(history.isEmpty()) << c.what;
+        hover(*card, history.center());
+        EXPECT_EQ(card->toolTip(), c.tip) << c.what;
+        hover(*card, QPointF(150, 150));
+        EXPECT_EQ(card->toolTip(), QString()) << c.what << ": away from the button";
+    }
 }
 
 TEST_F(NativeCardViewHover, APressBecomesADragOnlyPastThreePoints)
