@@ -682,7 +682,9 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 void NativeCardView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     const QPointF travel = event->screenPos() - m_pressScreenPos;
-    if (!m_dragged && std::hypot(travel.x(), travel.y()) < 3)
+    // A press becomes a drag only once it has travelled more than 3 points, so a shaky click
+    // stays a click.
+    if (!m_dragged && std::hypot(travel.x(), travel.y()) <= 3)
         return;
     const QSizeF delta(travel.x(), travel.y());
     switch (m_pressTarget) {

@@ -138,6 +138,9 @@ public:
     double hoverChromeAlpha() const { return m_hoverChromeAlpha; }
     void pointerEntered();
     void pointerLeft();
+    // The cursor the card offers at a point: the open hand over its grip and the crosshair over
+    // a resize corner, only while its hover chrome shows; none elsewhere.
+    std::optional<Qt::CursorShape> handleCursorAt(QPointF pointInCard) const;
     void updateHoverChrome();
     CircleMarks circleMarks() const;
     // Whether the card offers a colour of its own: cards that show their cover colour, never
@@ -444,6 +447,7 @@ private:
     std::optional<QPoint> screenPointOf(QPointF pointInCard) const;
     bool pointerStillInside() const;
     bool hoverChromeWanted() const;
+    void offerHandleCursor();
     void waitForThePointerToSettle();
     void watchThePointer();
 
@@ -460,6 +464,7 @@ private:
     bool m_isRenaming = false;
     bool m_isPointerInside = false;
     bool m_pointerHasSettled = false;
+    std::optional<QPointF> m_lastHoverPos;
     QTimer* m_hoverIntent = nullptr;
     QTimer* m_pointerWatch = nullptr;
     std::optional<bool> m_hoverChromeShowing;

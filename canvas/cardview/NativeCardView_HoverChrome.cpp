@@ -1,5 +1,6 @@
 #include "canvas/cardview/NativeCardView.h"
 
+#include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 
 #include <QCursor>
@@ -151,20 +152,58 @@ void NativeCardView::pointerLeft()
     update();
 }
 
-void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+void NativeCardView::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
+    m_lastHoverPos = event->pos();
     pointerEntered();
 }
 
 void NativeCardView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 {
+    m_lastHoverPos.reset();
     pointerLeft();
+    offerHandleCursor();
+}
+
+std::optional<Qt::CursorShape> NativeCardView::handleCursorAt(QPointF pointInCard) const
+{
+    // The handles are part of the hover chrome: without it they are invisible, and a cursor
+    // would promise a grip the person cannot see.
+    if (m_isGlancing || m_hoverChromeShowing != true)
+        return std::nullopt;
+    const CardLayout layout = currentLayout();
+    if (!layout.handlesHidden) {
+        for (const QRectF& corner : layout.resizeHandles)
+            if (corner.contains(pointInCard))
+                return Qt::CrossCursor;
+    }
+    if (layout.grip.contains(pointInCard))
+        return Qt::OpenHandCursor;
+    return std::nullopt;
+}
+
+void NativeCardView::offerHandleCursor()
+{
+    const std::optional<Qt::CursorShape> shape = m_lastHoverPos ? handleCursorAt(*m_lastHoverPos) : std::nullopt;
+    if (shape)
+        setCursor(*shape);
+    else if (hasCursor())
+        unsetCursor();
 }
 
 void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
+    m_lastHoverPos = event->pos();
+    offerHandleCursor();
     const QRectF source = sourceButtonRect();
-    const QString tip = (!source.isEmpty() && source.contains(event->pos())) ? sourceButtonToolTip() : QString();
+    const QRectF history = linkHistoryButtonRect();
+    QString tip;
+    if (!source.isEmpty() && source.contains(event->pos())) {
+        tip = sourceButtonToolTip();
+    } else if (!history.isEmpty() && history.contains(event->pos())) {
+        const int visits = int(m_card.linkHistory.value_or(QList<LinkVisit>{}).size());
+        tip = visits < 1 ? L(QStringLiteral("浏览记录")) : L("浏览记录（%d）", visits);
+    }
     if (toolTip() != tip)
         setToolTip(tip);
 }
@@ -184,6 +223,7 @@ void NativeCardView::updateHoverChrome()
         return;
     const bool appliedBefore = m_hoverChromeShowing.has_value();
     m_hoverChromeShowing = shown;
+    offerHandleCursor();
     if (!shown && m_paletteShown)
         setPaletteShown(false);
     if (m_hoverFade) {

@@ -343,12 +343,15 @@ void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) cons
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     p.setBrush(CardTheme::glancePlate());
     p.drawRoundedRect(layout.addressBar, 8, 8);
-    const QFont font = faceFont(11);
+    // The address reads as a link; a long one keeps its host and its last part, where two
+    // pages of one site differ, and gives up its middle.
+    const QFont font = faceFont(12);
     p.setFont(font);
-    p.setPen(CardTheme::secondaryInk());
+    p.setPen(CardTheme::accent());
     const QRectF text = layout.addressBar.adjusted(10, 0, -36, 0);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               elided(CardLinks::shortLinkLabel(currentAddress(m_card)), font, text.width()));
+               QFontMetricsF(font).elidedText(CardLinks::shortLinkLabel(currentAddress(m_card)), Qt::ElideMiddle,
+                                              std::max(0.0, text.width())));
     // The history button at the bar's right end.
     if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty()) {
         if (const std::optional<QImage> glyph = CardSymbolImages::tool(QStringLiteral("clock.arrow.circlepath"), 11.5)) {

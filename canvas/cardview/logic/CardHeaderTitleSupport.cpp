@@ -6,7 +6,11 @@
 #include "relations/CardProperties.h"
 
 #include <QFileInfo>
+#include <QStringView>
+#include <QTextBoundaryFinder>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace tivorel::CardHeaderTitleSupport {
 
@@ -19,11 +23,25 @@ QString fileStem(const VelmCard& card)
     return QFileInfo(*card.filePath).completeBaseName();
 }
 
+// An image card made from a dropped picture may keep its picture's path in its body until the
+// library gives it a file of its own.
 QString fileName(const VelmCard& card)
 {
-    if (!card.filePath || card.filePath->isEmpty())
+    const QString path = card.filePath ? *card.filePath : card.kind == CardKind::image ? card.body : QString();
+    if (path.isEmpty())
         return {};
-    return QFileInfo(*card.filePath).fileName();
+    return QFileInfo(path).fileName();
+}
+
+// The first `count` characters as a person counts them, so an emoji or an accented letter is
+// never split in half.
+QString leftGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int taken = 0;
+    while (taken < count && finder.toNextBoundary() != -1)
+        ++taken;
+    return taken < count ? text : text.left(finder.position());
 }
 
 // The note's first line as a person reads it: no property header, picture or table lines, and
@@ -31,7 +49,7 @@ QString fileName(const VelmCard& card)
 QString firstLineWords(const QString& markdown)
 {
     const TextCardPreview preview = TextCardPreview::make(markdown, 1, false);
-    return preview.lines.isEmpty() ? QString() : preview.lines.first().text.left(60);
+    return preview.lines.isEmpty() ? QString() : leftGraphemes(preview.lines.first().text, 60);
 }
 
 }  // namespace
@@ -47,17 +65,19 @@ QString baseTitle(const VelmCard& card)
             return *named;
         if (QString words = firstLineWords(card.body); !words.isEmpty())
             return words;
-        if (QString stem = fileStem(card); !stem.isEmpty())
+        // A note with nothing to name it after was filed under a stand-in name; showing that
+        // name would read as if the person had chosen it.
+        if (QString stem = fileStem(card); !stem.isEmpty() && !isPlaceholderStem(stem))
             return stem;
         return L(QStringLiteral("新笔记"));
     }
     case CardKind::link: {
         if (QString stem = fileStem(card); !stem.isEmpty())
             return stem;
-        if (!title.isEmpty())
-            return title;
         if (card.previewTitle && !card.previewTitle->trimmed().isEmpty())
             return card.previewTitle->trimmed();
+        if (!title.isEmpty())
+            return title;
         const QString address = card.lastPreviewURL.value_or(card.body).trimmed();
         const QString host = QUrl(address).host();
         if (!host.isEmpty())
@@ -73,6 +93,26 @@ QString baseTitle(const VelmCard& card)
         return L(QStringLiteral("未命名"));
     }
     return title;
+}
+
+bool isPlaceholderStem(const QString& stem)
+{
+    const QString prefixes[] = {QStringLiteral("未命名文字"), L(QStringLiteral("未命名文字")), QStringLiteral("未命名"),
+                                L(QStringLiteral("未命名"))};
+    for (const QString& prefix : prefixes) {
+        if (!stem.startsWith(prefix))
+            continue;
+        // Only spaces and tabs part the name from its number; a line break is no separator.
+        QStringView rest = QStringView(stem).mid(prefix.size());
+        while (!rest.isEmpty() && (rest.front() == u' ' || rest.front() == u'\t'))
+            rest = rest.mid(1);
+        while (!rest.isEmpty() && (rest.back() == u' ' || rest.back() == u'\t'))
+            rest.chop(1);
+        const bool allNumbers = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isNumber(); });
+        if (allNumbers)
+            return true;
+    }
+    return false;
 }
 
 QString titleWithState(const VelmCard& card, bool pausedPagePictureShown)

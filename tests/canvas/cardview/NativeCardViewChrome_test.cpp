@@ -1,15 +1,18 @@
 #include "canvas/cardview/NativeCardView.h"
+#include "app/Localization.h"
 #include "canvas/cardview/logic/LinkHistoryItems.h"
 #include "store/records/SyncClash.h"
 #include "tests/canvas/CanvasTestCards.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -394,6 +397,122 @@ TEST_F(NativeCardViewHover, HistoryMenuItemsAct)
 }
 
 // Saving a page as PDF ---------------------------------------------------------------------
+
+// Moves the pointer over a card that sits in a scene, as the scene does while nothing is pressed.
+void hover(NativeCardView& card, QPointF at)
+{
+    QGraphicsSceneHoverEvent event(QEvent::GraphicsSceneHoverMove);
+    event.setPos(at);
+    event.setScenePos(card.mapToScene(at));
+    card.scene()->sendEvent(&card, &event);
+}
+
+TEST_F(NativeCardViewHover, HandlesOfferTheirCursorOnlyWhileTheChromeShows)
+{
+    QGraphicsScene scene;
+    auto* card = new NativeCardView(cardOf(CardKind::link, QStringLiteral("https://a.example")));
+    scene.addItem(card);
+    const QSizeF size(300, 200);
+    struct Case
+    {
+        const char* where;
+        QPointF at;
+        std::optional<Qt::CursorShape> cursor;
+    };
+    const Case cases[] = {
+        {"top-left corner", QPointF(2, 2), Qt::CrossCursor},
+        {"bottom-right corner", QPointF(size.width() - 2, size.height() - 2), Qt::CrossCursor},
+        {"header grip", QPointF(size.width() / 2, 8), Qt::OpenHandCursor},
+        {"middle of the card", QPointF(size.width() / 2, size.height() / 2), std::nullopt},
+    };
+
+    card->pointerEntered();  // no window: the pointer settles at once
+    ASSERT_EQ(card->hoverChromeShowing(), std::optional(true));
+    for (const Case& c : cases) {
+        hover(*card, c.at);
+        EXPECT_EQ(card->handleCursorAt(c.at), c.cursor) << c.where;
+        EXPECT_EQ(card->hasCursor(), c.cursor.has_value()) << c.where;
+        if (c.cursor && card->hasCursor())
+            EXPECT_EQ(card->cursor().shape(), *c.cursor) << c.where;
+    }
+
+    // The chrome fading out takes the cursor with it, even with the pointer still on a corner.
+    hover(*card, QPointF(2, 2));
+    card->pointerLeft();
+    EXPECT_EQ(card->handleCursorAt(QPointF(2, 2)), std::nullopt);
+    EXPECT_FALSE(card->hasCursor());
+}
+
+TEST_F(NativeCardViewHover, HistoryButtonTellsHowManyPagesTheCardVisited)
+{
+    const ResolvedLanguage before = Localized::language();
+    Localized::setLanguage(ResolvedLanguage::english);
+    const auto putBack = qScopeGuard([&] { Localized::setLanguage(before); });
+    struct Case
+    {
+        const char* what;
+        int visits;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"no visits yet", 0, QStringLiteral("History")},
+        {"two visits", 2, QStringLiteral("History (2)")},
+    };
+    for (const Case& c : cases) {
+        QGraphicsScene scene;
+        VelmCard record = cardOf(CardKind::link, QStringLiteral("https://a.example"));
+        if (c.visits > 0)
+            record.linkHistory = QList<LinkVisit>(c.visits, LinkVisit{.url = QStringLiteral("https://a.example/p")});
+        auto* card = new NativeCardView(record);
+        scene.addItem(card);
+        const QRectF history = card->linkHistoryButtonRect();
+        ASSERT_FALSE(history.isEmpty()) << c.what;
+        hover(*card, history.center());
+        EXPECT_EQ(card->toolTip(), c.tip) << c.what;
+        hover(*card, QPointF(150, 150));
+        EXPECT_EQ(card->toolTip(), QString()) << c.what << ": away from the button";
+    }
+}
+
+TEST_F(NativeCardViewHover, APressBecomesADragOnlyPastThreePoints)
+{
+    struct Case
+    {
+        const char* what;
+        QPoint travel;
+        bool dragged;
+    };
+    const Case cases[] = {
+        {"still", QPoint(0, 0), false},
+        {"exactly 3 points", QPoint(3, 0), false},
+        {"just past 3 points", QPoint(3, 1), true},
+        {"upwards", QPoint(0, -10), true},
+    };
+    for (const Case& c : cases) {
+        QGraphicsScene scene;
+        auto* card = new NativeCardView(cardOf(CardKind::link, QStringLiteral("https://a.example")));
+        scene.addItem(card);
+        int activations = 0;
+        std::optional<QPointF> movedTo;
+        card->callbacks.onActivate = [&](QUuid) { ++activations; };
+        card->callbacks.onMove = [&](QUuid, double x, double y) { movedTo = QPointF(x, y); };
+        const QPointF at(150, 8);  // on the header grip
+        press(*card, at);
+        for (QEvent::Type type : {QEvent::GraphicsSceneMouseMove, QEvent::GraphicsSceneMouseRelease}) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(type == QEvent::GraphicsSceneMouseRelease ? Qt::LeftButton : Qt::NoButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            event.setPos(at + c.travel);
+            event.setScenePos(card->mapToScene(at + c.travel));
+            event.setScreenPos(at.toPoint() + c.travel);
+            scene.sendEvent(card, &event);
+        }
+        EXPECT_EQ(activations, c.dragged ? 0 : 1) << c.what;
+        EXPECT_EQ(movedTo.has_value(), c.dragged) << c.what;
+        if (c.dragged && movedTo)
+            EXPECT_EQ(*movedTo, QPointF(100, 50) + c.travel) << c.what << ": moved by the whole travel";
+    }
+}
 
 TEST(NativeCardViewPageTools, OnlyRealPDFBytesAreSaved)
 {
