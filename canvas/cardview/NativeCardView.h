@@ -205,6 +205,8 @@ public:
     // Brings the editor in line with what a typing rule changed, as one undoable step, and
     // publishes the body.
     void applyCompactEdit();
+    // Ticks or unticks the to-do on a line of the note edited in place, as one undo step.
+    void toggleCompactTodo(int line);
     void restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot);
     // Own-echo detection: a body coming back from the store equal to the last body this view
     // published is its own edit returning; any other body (an undo, an outside edit) is shown.

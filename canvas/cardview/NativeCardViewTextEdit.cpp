@@ -4,6 +4,9 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
 
+#include "writing/document/WritingBlockGeometry.h"
+
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
@@ -23,15 +26,53 @@
 
 namespace tivorel {
 
-// The strip left of the text where the lines' markers stand; the markers are not characters
-// of the text, so the caret never lands in them.
+// The strip left of the text where the lines' markers begin; the markers are not characters
+// of the text, so the caret never lands in them. It takes the clicks on the check boxes there.
 class CompactMarkerGutter final : public QWidget
 {
 public:
-    explicit CompactMarkerGutter(NativeCardViewTextEdit* editor) : QWidget(editor), m_editor(editor) {}
+    explicit CompactMarkerGutter(NativeCardViewTextEdit* editor) : QWidget(editor), m_editor(editor)
+    {
+        setMouseTracking(true);
+    }
 
 protected:
-    void paintEvent(QPaintEvent* event) override { m_editor->paintMarkers(event); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && m_editor->toggleTodoAt(mapToParent(event->position())))
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const bool onBox = m_editor->todoLineAt(mapToParent(event->position())).has_value();
+        setCursor(onBox ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QWidget::mouseMoveEvent(event);
+    }
+
+private:
+    NativeCardViewTextEdit* m_editor;
+};
+
+// The markers themselves, drawn over the gutter and the text: deeper lines have theirs
+// further right than the gutter reaches. Clicks pass through to what lies below.
+class CompactMarkerLayer final : public QWidget
+{
+public:
+    explicit CompactMarkerLayer(NativeCardViewTextEdit* editor) : QWidget(editor), m_editor(editor)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.translate(-pos());
+        m_editor->paintMarkers(p);
+    }
 
 private:
     NativeCardViewTextEdit* m_editor;
@@ -39,6 +80,11 @@ private:
 
 namespace {
 constexpr int kGutterWidth = 22;
+constexpr double kCheckBoxSide = 13;
+constexpr double kCheckBoxReach = 5;  // around the box, for the hit
+constexpr double kBulletSide = 5;
+constexpr double kQuoteBarWidth = 2.5;
+constexpr double kNumberWidth = 20;
 }  // namespace
 
 // Shapes the picture lines without touching the text: their characters turn clear, and the
@@ -90,13 +136,10 @@ private:
 NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(card)
 {
     m_gutter = new CompactMarkerGutter(this);
+    m_markerLayer = new CompactMarkerLayer(this);
     setViewportMargins(kGutterWidth, 0, 0, 0);
-    QObject::connect(this, &QPlainTextEdit::updateRequest, m_gutter, [this](const QRect& rect, int dy) {
-        if (dy != 0)
-            m_gutter->scroll(0, dy);
-        else
-            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
-    });
+    // Markers follow the lines as they scroll and wrap; the layer is cheap to draw whole.
+    QObject::connect(this, &QPlainTextEdit::updateRequest, m_markerLayer, [this] { m_markerLayer->update(); });
     refreshMarkers();
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -236,6 +279,11 @@ void NativeCardViewTextEdit::movePictureLine(int moving, int before)
 
 void NativeCardViewTextEdit::mousePressEvent(QMouseEvent* event)
 {
+    // A deeper line's check box stands over the text's indentation.
+    if (event->button() == Qt::LeftButton && toggleTodoAt(event->position() + viewport()->geometry().topLeft())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         for (const Picture& picture : std::as_const(m_pictures)) {
             if (!pictureRect(picture.line).contains(event->position()))
@@ -391,11 +439,55 @@ void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
 
 void NativeCardViewTextEdit::refreshMarkers()
 {
-    QStringList markers = compactLineMarkers(m_card->compactNote().kinds());
+    const CompactNoteEditing& note = m_card->compactNote();
+    QList<CompactBlockMarker> markers = compactBlockMarkers(note.text().split(u'\n'), note.kinds());
+    // Equal markers draw the same: no repaint.
     if (markers == m_markers)
         return;
     m_markers = std::move(markers);
-    m_gutter->update();
+    m_markerLayer->update();
+}
+
+QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) const
+{
+    const QTextBlock block = document()->findBlockByNumber(marker.lineIndex);
+    if (!block.isValid() || !block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+        return {};
+    const QPointF origin = viewport()->geometry().topLeft();
+    const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset() + origin);
+    const QTextLine first = block.layout()->lineAt(0);
+    return QRectF(contentsRect().left() + kCompactMarkerDepthStep * marker.depth, geometry.top() + first.y(),
+                  kGutterWidth, first.height());
+}
+
+QRectF NativeCardViewTextEdit::todoBoxRect(const CompactBlockMarker& marker) const
+{
+    const QRectF row = markerRect(marker);
+    if (row.isEmpty())
+        return {};
+    // Centred on the line's first row, whatever the font's height.
+    return QRectF(row.left() + 5, row.center().y() - kCheckBoxSide / 2, kCheckBoxSide, kCheckBoxSide);
+}
+
+std::optional<int> NativeCardViewTextEdit::todoLineAt(QPointF point) const
+{
+    for (const CompactBlockMarker& marker : m_markers) {
+        if (!marker.kind.is(WritingBlockKind::Type::todo))
+            continue;
+        const QRectF box = todoBoxRect(marker);
+        if (!box.isEmpty() && box.adjusted(-kCheckBoxReach, -kCheckBoxReach, kCheckBoxReach, kCheckBoxReach).contains(point))
+            return marker.lineIndex;
+    }
+    return std::nullopt;
+}
+
+bool NativeCardViewTextEdit::toggleTodoAt(QPointF point)
+{
+    const std::optional<int> line = todoLineAt(point);
+    if (!line)
+        return false;
+    m_card->toggleCompactTodo(*line);
+    return true;
 }
 
 void NativeCardViewTextEdit::resizeEvent(QResizeEvent* event)
@@ -403,6 +495,8 @@ void NativeCardViewTextEdit::resizeEvent(QResizeEvent* event)
     QPlainTextEdit::resizeEvent(event);
     const QRect area = contentsRect();
     m_gutter->setGeometry(area.left(), area.top(), kGutterWidth, area.height());
+    m_markerLayer->setGeometry(area);
+    m_markerLayer->raise();
     // Pictures are as wide as the text allows.
     if (event->size().width() != event->oldSize().width() && !m_measuring)
         m_card->measureCompactPictures();
@@ -437,20 +531,102 @@ void NativeCardViewTextEdit::paintEvent(QPaintEvent* event)
     }
 }
 
-void NativeCardViewTextEdit::paintMarkers(QPaintEvent* event)
+void NativeCardViewTextEdit::paintMarkers(QPainter& p)
 {
-    QPainter p(m_gutter);
-    p.setPen(CardTheme::secondaryInk());
-    const QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF line = blockBoundingGeometry(block).translated(offset);
-        if (line.top() > event->rect().bottom())
-            break;
-        const QString marker = m_markers.value(block.blockNumber());
-        if (marker.isEmpty() || !block.isVisible())
+    using Type = WritingBlockKind::Type;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect area = contentsRect();
+
+    // Quote bars first, one bar over each run of consecutive quote lines.
+    QList<QuoteRule::Item> quotes;
+    for (const CompactBlockMarker& marker : std::as_const(m_markers)) {
+        if (!marker.kind.is(Type::quote))
             continue;
-        const QRectF first(0, line.top(), kGutterWidth - 4, fontMetrics().height());
-        p.drawText(first, Qt::AlignRight | Qt::AlignVCenter, marker);
+        const QRectF row = markerRect(marker);
+        if (row.isEmpty())
+            continue;
+        // The bar runs down the whole line, over its wrapped rows too.
+        const QTextLayout* layout = document()->findBlockByNumber(marker.lineIndex).layout();
+        const QTextLine first = layout->lineAt(0);
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const double height = std::max(last.y() + last.height() - first.y(), 14.0);
+        quotes.append({marker.lineIndex, QRectF(row.left() + 2, row.top(), kQuoteBarWidth, height)});
+    }
+    QColor bar = CardTheme::tertiaryInk();
+    bar.setAlphaF(bar.alphaF() * 0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bar);
+    for (const QRectF& span : QuoteRule::spans(quotes))
+        p.drawRoundedRect(span, 1.25, 1.25);
+
+    QFont numberFont = font();
+    numberFont.setPixelSize(13);
+    numberFont.setWeight(QFont::Medium);
+    p.setFont(numberFont);
+    for (const CompactBlockMarker& marker : std::as_const(m_markers)) {
+        const QRectF row = markerRect(marker);
+        if (row.isEmpty() || row.top() > area.bottom() || row.bottom() < area.top())
+            continue;
+        const double middle = row.center().y();
+        switch (marker.kind.type) {
+        case Type::todo: {
+            const QRectF box = todoBoxRect(marker);
+            if (marker.kind.checked) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(CardTheme::secondaryInk());
+                p.drawRoundedRect(box, 3.5, 3.5);
+                QPen tick(CardTheme::cardSurface(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.setPen(tick);
+                p.setBrush(Qt::NoBrush);
+                const QPointF points[] = {{box.left() + 3, box.center().y()},
+                                          {box.center().x() - 0.5, box.bottom() - 3.5},
+                                          {box.right() - 2.5, box.top() + 3.5}};
+                p.drawPolyline(points, 3);
+            } else {
+                p.setPen(QPen(CardTheme::tertiaryInk(), 1.2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(box.adjusted(0.6, 0.6, -0.6, -0.6), 3.5, 3.5);
+            }
+            break;
+        }
+        case Type::bulletedList: {
+            QColor ink = CardTheme::secondaryInk();
+            ink.setAlphaF(ink.alphaF() * 0.75);
+            const QRectF dot(row.left() + 8, middle - kBulletSide / 2, kBulletSide, kBulletSide);
+            // Nested levels are told apart by their shape: dot, ring, square.
+            switch (marker.depth % 3) {
+            case 1:
+                p.setPen(QPen(ink, 1.6));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(dot.adjusted(0.8, 0.8, -0.8, -0.8));
+                break;
+            case 2:
+                p.setPen(Qt::NoPen);
+                p.setBrush(ink);
+                p.drawRect(dot);
+                break;
+            default:
+                p.setPen(Qt::NoPen);
+                p.setBrush(ink);
+                p.drawEllipse(dot);
+                break;
+            }
+            break;
+        }
+        case Type::numberedList:
+            p.setPen(CardTheme::secondaryInk());
+            p.drawText(QRectF(row.left(), middle - 10, kNumberWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
+                       numberLabel(marker.number, marker.depth));
+            break;
+        case Type::divider: {
+            // Ends short of the right edge, but never shrinks to nothing in a narrow card.
+            const double width = std::max(area.right() + 1 - row.left() - 8, 20.0);
+            p.fillRect(QRectF(row.left(), middle, width, 1), CardTheme::separator());
+            break;
+        }
+        default:
+            break;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/cardview/logic/CompactLineMarkers.h"
 #include "canvas/cardview/logic/CompactPictures.h"
 
 #include <QImage>
@@ -25,8 +26,15 @@ public:
 
     // Redraws the markers beside the lines after the lines' kinds changed.
     void refreshMarkers();
-    // The markers as last drawn, one per line, for tests.
-    const QStringList& markersForTesting() const { return m_markers; }
+    // The markers as last drawn, for tests.
+    const QList<CompactBlockMarker>& markersForTesting() const { return m_markers; }
+    // Where a line's marker column starts, in the editor's coordinates: its left edge for the
+    // line's depth, and the first row of the line; empty for a line not laid out.
+    QRectF markerRect(const CompactBlockMarker& marker) const;
+    // The check box of a to-do, in the editor's coordinates, and the line of the to-do whose
+    // box (grown a little, for an easy hit) holds a point.
+    QRectF todoBoxRect(const CompactBlockMarker& marker) const;
+    std::optional<int> todoLineAt(QPointF point) const;
 
     // The pictures of the note's picture lines: each line's Markdown stays in the text, unseen,
     // on a line as tall as its picture, and the picture is drawn over it.
@@ -66,16 +74,19 @@ protected:
 
 private:
     friend class CompactMarkerGutter;
+    friend class CompactMarkerLayer;
     bool offerToCard(QKeyEvent* event);
     // Carries out an edit that touches a picture line the way the pictures want; true when it
     // was carried out here instead of as asked.
     bool redirectPictureEdit(const CompactPictures::Edit& asked);
     std::optional<CompactPictures::Edit> editAskedBy(const QKeyEvent* event) const;
     void keepCaretOutOfPictures();
-    void paintMarkers(QPaintEvent* event);
+    void paintMarkers(QPainter& p);
+    bool toggleTodoAt(QPointF point);
     NativeCardView* m_card;
     QWidget* m_gutter = nullptr;
-    QStringList m_markers;
+    QWidget* m_markerLayer = nullptr;
+    QList<CompactBlockMarker> m_markers;
     QList<Picture> m_pictures;
     QSyntaxHighlighter* m_pictureLines = nullptr;
     bool m_measuring = false;

@@ -142,6 +142,17 @@ void NativeCardView::applyCompactEdit()
     m_inPlaceEditor->refreshMarkers();
 }
 
+void NativeCardView::toggleCompactTodo(int line)
+{
+    if (!m_inPlaceEditor)
+        return;
+    // The caret stays where it is: a click on a box is no click in the text.
+    const QTextCursor cursor = m_inPlaceEditor->textCursor();
+    m_compact.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    if (m_compact.toggleTodo(line))
+        applyCompactEdit();
+}
+
 void NativeCardView::restoreCompactSnapshot(const CompactNoteEditing::Snapshot& snapshot)
 {
     m_compact.restore(snapshot);

@@ -334,6 +334,7 @@ bool CompactNoteEditing::toggleTodo(int line)
 {
     if (line < 0 || line >= m_kinds.size() || !m_kinds[line].is(Type::todo))
         return false;
+    m_undoSnapshot = snapshot();
     m_kinds[line] = WritingBlockKind::todo(!m_kinds[line].checked);
     m_structureChanged = true;
     return true;

@@ -170,7 +170,9 @@ TEST_F(NativeCardViewBehaviour, InPlaceEditingPublishesTheNewBody)
     EXPECT_EQ(published.last(), QStringLiteral("Hello world\n- milk"));
     // The bullet stands beside the line, not in its text.
     const auto* editor = static_cast<const NativeCardViewTextEdit*>(view.inPlaceEditor());
-    EXPECT_EQ(editor->markersForTesting(), (QStringList{QString(), QStringLiteral("•")}));
+    ASSERT_EQ(editor->markersForTesting().size(), 1);
+    EXPECT_EQ(editor->markersForTesting().first().lineIndex, 1);
+    EXPECT_EQ(editor->markersForTesting().first().kind, WritingBlockKind::bulletedList());
 
     view.endEditingInPlace();
     ASSERT_TRUE(committed);
