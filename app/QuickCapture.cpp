@@ -3,12 +3,14 @@
 #include "app/Localization.h"
 #include "store/capture/VelmStore_Capture.h"
 #include "store/core/VelmStore.h"
+#include "window/shell/TivorelMark.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,7 +70,12 @@ QuickCapturePanel::QuickCapturePanel(VelmStore& store)
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("quickCaptureHint"));
     m_hint->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(m_hint);
+    // The inbox's sign beside the line that names where the capture goes.
+    auto* hintRow = new QHBoxLayout;
+    hintRow->setSpacing(6);
+    hintRow->addWidget(new TivorelInboxMark(this));
+    hintRow->addWidget(m_hint, 1);
+    layout->addLayout(hintRow);
     connect(m_text, &QPlainTextEdit::textChanged, this, &QuickCapturePanel::refreshHint);
 
     m_confirmation = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

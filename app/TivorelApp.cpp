@@ -15,6 +15,7 @@
 #include "platform/UnixSignalWatcher.h"
 #include "web/htmlcard/HTMLCardSandbox.h"
 #include "window/MainWindow.h"
+#include "window/shell/TivorelMark.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,7 +121,7 @@ int TivorelApp::run(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tivorel"));
     QApplication::setOrganizationName(QStringLiteral("Tivorel"));
     QApplication::setDesktopFileName(QStringLiteral("tivorel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tivorel.svg")));
+    QApplication::setWindowIcon(TivorelMark::applicationIcon());
     // Closing the last window never quits by itself; the quit path decides (see below).
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,7 @@
 #include "window/sidebar/SidebarCanvasRow.h"
 
 #include "app/Localization.h"
+#include "window/shell/TivorelMark.h"
 #include "window/sidebar/SidebarView.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ SidebarCanvasRow::SidebarCanvasRow(const SidebarRow& row, SidebarView* sidebar, 
     layout->addWidget(m_chevron);
 
     m_mark = new QLabel(this);
+    m_mark->setObjectName(QStringLiteral("rowMark"));
     m_mark->setFixedWidth(14);
     m_mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_mark);
@@ -133,7 +135,12 @@ void SidebarCanvasRow::refresh()
     m_chevron->setText(expanded ? QStringLiteral("▾") : QStringLiteral("▸"));
     m_chevron->setAccessibleName(expanded ? L(QStringLiteral("收起")) : L(QStringLiteral("展开")));
 
-    m_mark->setText(m_row.mark.isEmpty() ? (m_row.id ? QStringLiteral("•") : QStringLiteral("▣")) : m_row.mark);
+    // The default canvas without an icon of its own is where captures land: it wears the inbox's sign.
+    if (m_row.mark.isEmpty() && !m_row.id) {
+        m_mark->setPixmap(TivorelInboxMark::pixmap(devicePixelRatioF()));
+    } else {
+        m_mark->setText(m_row.mark.isEmpty() ? QStringLiteral("•") : m_row.mark);
+    }
 
     QFont font = m_name->font();
     font.setWeight(isOnScreen() ? QFont::DemiBold : (m_row.depth == 0 ? QFont::Medium : QFont::Normal));
