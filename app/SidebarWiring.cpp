@@ -1,6 +1,7 @@
 #include "app/SidebarWiring.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "store/boards/VelmStore_BoardCreation.h"
@@ -12,6 +13,7 @@
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_BoardTree.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/boards/VelmStore_CanvasCards.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
@@ -20,11 +22,15 @@
 #include "store/library/VelmStore_Library.h"
 #include "store/outsideedits/OutsideEditMarks.h"
 #include "platform/Clock.h"
+#include "platform/ReducedMotion.h"
 #include "platform/Timestamp.h"
 #include "window/MainWindow.h"
+#include "window/sidebar/GroupFlight.h"
 #include "window/sidebar/SidebarView.h"
 
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPointF>
 #include <QPointer>
 #include <QSet>
@@ -162,11 +168,44 @@ SidebarActions sidebarActions(QPointer<VelmStore> weak)
         return name + separator + L(QStringLiteral("%d 张"), summary.count) + separator
             + OutsideEditMarks::ago(toDateTime(*summary.latest), Clock::nowDateTime());
     };
+    a.canvasPreview = [weak](const QUuid& id) -> std::optional<SidebarCanvasPreview> {
+        if (!weak)
+            return std::nullopt;
+        const std::optional<CanvasPortalSnapshot> snapshot = weak->boardOps().miniature().canvasPortalSnapshot(id);
+        if (!snapshot)
+            return std::nullopt;
+        SidebarCanvasPreview preview{snapshot->name, snapshot->cardCount, {}, snapshot->groups, snapshot->recent};
+        for (const CanvasPortalSnapshot::Tile& tile : snapshot->tiles)
+            preview.cards << tile.rect;
+        return preview;
+    };
     a.chooseLibraryFolder = [weak] {
         if (weak && weak->presentLibraryRootPicker)
             weak->presentLibraryRootPicker([](bool) {});
     };
     return a;
+}
+
+// Pictures of the cards as they show now, in the window's coordinates; cards outside the
+// visible part of the canvas have nothing to show and are left out.
+QList<GroupFlightPicture> picturesOfCards(const NativeCanvasDocument& document, const QList<QUuid>& ids, QWidget* window)
+{
+    QList<GroupFlightPicture> pictures;
+    for (const QUuid& id : ids) {
+        const NativeCardView* card = document.cardViews().value(id);
+        if (!card || !card->isVisible() || !card->scene() || card->scene()->views().isEmpty())
+            continue;
+        QGraphicsView* view = card->scene()->views().front();
+        QWidget* viewport = view->viewport();
+        const QRect onScreen = view->mapFromScene(card->sceneBoundingRect()).boundingRect().intersected(viewport->rect());
+        if (onScreen.isEmpty() || !viewport->isVisible())
+            continue;
+        const QPixmap pixmap = viewport->grab(onScreen);
+        if (pixmap.isNull())
+            continue;
+        pictures.append({pixmap, QRectF(QRect(viewport->mapTo(window, onScreen.topLeft()), onScreen.size()))});
+    }
+    return pictures;
 }
 
 }  // namespace
@@ -225,6 +264,20 @@ SidebarView* installSidebar(VelmStore& store, MainWindow& window, NativeCanvas& 
     QObject::connect(&store, &VelmStore::sidebarDropHighlightChanged, sidebar, [weak, view] {
         if (weak && view)
             view->setCardDropHighlight(weak->sidebarDropHighlight());
+    });
+    // ---- Cards sent to another canvas fly into its row; a change of canvas ends the flight.
+    QPointer<NativeCanvasDocument> document(canvas.document());
+    QPointer<MainWindow> host(&window);
+    canvas.document()->sendingAway = [view, document, host](const QList<QUuid>& ids, const std::optional<QUuid>& board) {
+        if (!view || !document || !host)
+            return;
+        // A hidden sidebar still gets them: they leave through the window's left edge.
+        const QList<GroupFlightPicture> pictures = picturesOfCards(*document, ids, host);
+        view->groupFlight().send(pictures, sidebarRowKey(board), host, ReducedMotion::desktopAsksForLessMotion());
+    };
+    QObject::connect(&store, &VelmStore::activeBoardIDChanged, sidebar, [view] {
+        if (view)
+            view->groupFlight().cancelAll();
     });
     return sidebar;
 }

@@ -105,6 +105,11 @@ public:
     // The sidebar row under a screen point that takes cards dragged off the canvas; set by
     // whoever puts the sidebar beside the canvas. Unset, cards land only on the canvas.
     std::function<std::optional<CardDropRow>(QPointF globalPoint)> dropRowAt;
+    // Cards about to leave for another canvas, told while their views still show them; set by
+    // whoever shows where they go. Unset, the cards simply leave.
+    std::function<void(const QList<QUuid>& ids, const std::optional<QUuid>& board)> sendingAway;
+    // Moves cards to another canvas, telling sendingAway first.
+    void sendAway(const QList<QUuid>& ids, const std::optional<QUuid>& board);
     // Exports a note as a PDF where the person chooses; set by the host. Unset, cards offer no export.
     std::function<void(const QUuid&)> exportCardAsPDF;
     // An HTML card's live page, made by the host in the card's own sandbox; the canvas places

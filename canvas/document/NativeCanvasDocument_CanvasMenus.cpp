@@ -122,10 +122,10 @@ QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
         for (const CanvasDestination& destination : destinations) {
             QAction* a = moveTo->addAction(destination.name);
             const std::optional<QUuid> target = destination.boardID;
-            QObject::connect(a, &QAction::triggered, menu, [model, ids, target] {
-                if (!model)
+            QObject::connect(a, &QAction::triggered, menu, [self = QPointer<NativeCanvasDocument>(this), model, ids, target] {
+                if (!self || !model)
                     return;
-                model->moveCardsKeepingMoves(ids, target);
+                self->sendAway(ids, target);
                 model->clearMultiSelection();
             });
         }

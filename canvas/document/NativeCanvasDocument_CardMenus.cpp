@@ -279,9 +279,9 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
                 continue;
             QAction* a = moveTo->addAction(destination.name);
             const std::optional<QUuid> target = destination.boardID;
-            QObject::connect(a, &QAction::triggered, menu, [model, id, target] {
-                if (model)
-                    model->moveCardsKeepingMoves({id}, target);
+            QObject::connect(a, &QAction::triggered, menu, [self, id, target] {
+                if (self)
+                    self->sendAway({id}, target);
             });
         }
         if (moveTo->actions().isEmpty())

@@ -209,13 +209,13 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (NativeCardView* v = doc->cardViews().value(id))
             v->setOutsideEdit(std::nullopt);
     };
-    cb.onMoveToBoard = [model](QUuid id, std::optional<QUuid> board) {
-        if (!model)
+    cb.onMoveToBoard = [doc, model](QUuid id, std::optional<QUuid> board) {
+        if (!doc || !model)
             return;
         // A card of the multi-selection carries the whole selection with it.
         const QSet<QUuid> selection = model->multiSelection();
         const QList<QUuid> ids = selection.contains(id) ? selection.values() : QList<QUuid>{id};
-        model->moveCardsKeepingMoves(ids, board);
+        doc->sendAway(ids, board);
         model->clearMultiSelection();
     };
     cb.dropRowAt = [doc](QPointF globalPoint) -> std::optional<CardDropRow> {
@@ -445,6 +445,15 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     cb.citingCards = [model, capturedID] {
         return model ? model->citingCards(capturedID) : QList<QPair<QString, QUuid>>{};
     };
+}
+
+void NativeCanvasDocument::sendAway(const QList<QUuid>& ids, const std::optional<QUuid>& board)
+{
+    if (!m_model)
+        return;
+    if (sendingAway)
+        sendingAway(ids, board);
+    m_model->moveCardsKeepingMoves(ids, board);
 }
 
 }  // namespace tivorel

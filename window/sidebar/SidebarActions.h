@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/sidebar/SidebarHoverPreview.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -35,6 +37,8 @@ struct SidebarActions
     // What a row's name says when the pointer rests on it: the name, and how many cards the
     // canvas holds and when it last changed. Asked for only then, since it reads every card.
     std::function<QString(const std::optional<QUuid>& id, const QString& name)> rowTooltip;
+    // What the hover preview shows of a canvas; none for a canvas that cannot be shown.
+    std::function<std::optional<SidebarCanvasPreview>(const QUuid& id)> canvasPreview;
 };
 
 }  // namespace tivorel

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "window/shell/TivorelMark.h"
+#include "window/sidebar/GroupFlight.h"
 #include "window/sidebar/SidebarView.h"
 
 #include <QApplication>
@@ -190,6 +191,15 @@ void SidebarCanvasRow::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(path, fill);
+    // Cards sent to this canvas light its row in the tree; favourites never light up.
+    const GroupFlight& flight = m_sidebar->groupFlight();
+    if (m_row.place == SidebarRowPlace::list && flight.highlighted() == key && flight.highlightLevel() > 0) {
+        QColor arrival = accent;
+        arrival.setAlphaF(0.16 * flight.highlightLevel());
+        QPainterPath lit;
+        lit.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(lit, arrival);
+    }
     if (markedHere && marker->placement != BoardDropPlacement::nest) {
         const int y = marker->placement == BoardDropPlacement::before ? 0 : height() - 2;
         painter.fillRect(QRect(5, y, width() - 10, 2), accent);

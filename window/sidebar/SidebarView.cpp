@@ -1,7 +1,9 @@
 #include "window/sidebar/SidebarView.h"
 
 #include "app/Localization.h"
+#include "window/sidebar/GroupFlight.h"
 #include "window/sidebar/SidebarCanvasRow.h"
+#include "window/sidebar/SidebarHoverPreview.h"
 #include "window/sidebar/SidebarSectionHeader.h"
 
 #include <QCursor>
@@ -40,6 +42,14 @@ SidebarView::SidebarView(SidebarActions actions, QWidget* parent)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("sidebar"));
+    m_flight = new GroupFlight(this);
+    m_flight->rowFrame = [this](const QString& key) { return treeRowFrame(key); };
+    connect(m_flight, &GroupFlight::highlightChanged, this, [this] {
+        for (SidebarCanvasRow* row : findChildren<SidebarCanvasRow*>())
+            row->update();
+    });
+    m_previewDebounce = new SidebarPreviewDebounce(this);
+    connect(m_previewDebounce, &SidebarPreviewDebounce::previewBoardChanged, this, [this] { updateHoverPreview(); });
     setMinimumWidth(170);
     setMaximumWidth(170);
     auto* column = new QVBoxLayout(this);
@@ -248,6 +258,7 @@ void SidebarView::beginRename(const std::optional<QUuid>& id, bool replacing)
     }
     m_editingKey = key;
     refreshRows();
+    updateHoverPreview();
     SidebarCanvasRow* row = rowWidget(key);
     if (!row || !row->renameField()) {
         m_editingKey.reset();
@@ -297,6 +308,7 @@ void SidebarView::setCardDropHighlight(const std::optional<QString>& key)
         return;
     m_cardDropHighlight = key;
     refreshRows();
+    updateHoverPreview();
 }
 
 std::optional<SidebarDropRow> SidebarView::dropRowAt(QPoint globalPoint) const
@@ -327,6 +339,43 @@ void SidebarView::setHoveredKey(const std::optional<QString>& key)
         return;
     m_hoveredKey = key;
     refreshRows();
+    // Only named canvases have a preview; the default canvas's row never opens one.
+    m_previewDebounce->targetChanged(key ? canvasIDFromRowKey(*key) : std::nullopt);
+    updateHoverPreview();
+}
+
+void SidebarView::updateHoverPreview()
+{
+    // Shown only while its row is still hovered, no name is being typed and nothing is being
+    // dragged over the rows, so it never stands in the way of what the person is doing.
+    const std::optional<QUuid> hovered = m_hoveredKey ? canvasIDFromRowKey(*m_hoveredKey) : std::nullopt;
+    const std::optional<QUuid>& board = m_previewDebounce->previewBoard();
+    SidebarCanvasRow* row = m_hoveredKey ? rowWidget(*m_hoveredKey) : nullptr;
+    std::optional<SidebarCanvasPreview> preview;
+    if (hovered && board == hovered && !m_editingKey && !m_cardDropHighlight && row && window() != this
+        && m_actions.canvasPreview)
+        preview = m_actions.canvasPreview(*hovered);
+    if (!preview) {
+        if (m_hoverPreview)
+            m_hoverPreview->hide();
+        return;
+    }
+    if (!m_hoverPreview)
+        m_hoverPreview = new SidebarHoverPreview(window());
+    m_hoverPreview->show(*hovered, *preview, QRect(row->mapTo(window(), QPoint(0, 0)), row->size()));
+}
+
+std::optional<QRectF> SidebarView::treeRowFrame(const QString& key) const
+{
+    if (!isVisible())
+        return std::nullopt;
+    for (SidebarCanvasRow* row : findChildren<SidebarCanvasRow*>()) {
+        if (row->row().key() != key || row->row().place != SidebarRowPlace::list || m_list->indexOf(row) < 0
+            || !row->isVisible())
+            continue;
+        return QRectF(QRect(row->mapTo(window(), QPoint(0, 0)), row->size()));
+    }
+    return std::nullopt;
 }
 
 void SidebarView::openRow(const SidebarRow& row)

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -18,7 +19,10 @@ class QVBoxLayout;
 
 namespace tivorel {
 
+class GroupFlight;
 class SidebarCanvasRow;
+class SidebarHoverPreview;
+class SidebarPreviewDebounce;
 
 // A canvas row under a point, for cards dragged off the canvas.
 struct SidebarDropRow
@@ -86,6 +90,14 @@ public:
     void pickIcon(const SidebarRow& row, QPoint globalPoint);
 
     SidebarCanvasRow* rowWidget(const QString& key) const;
+    // Cards sent to another canvas fly into its row here, which lights up meanwhile.
+    GroupFlight& groupFlight() const { return *m_flight; }
+    // The row of the canvas tree (never a favourite) with this key, in the window's
+    // coordinates; none while it is not shown.
+    std::optional<QRectF> treeRowFrame(const QString& key) const;
+    // The miniature of the hovered row's canvas, once the pointer has rested on it.
+    SidebarPreviewDebounce& previewDebounce() const { return *m_previewDebounce; }
+    SidebarHoverPreview* hoverPreview() const { return m_hoverPreview; }
     const SidebarActions& actions() const { return m_actions; }
 
     static constexpr int kRowHeight = 30;
@@ -95,6 +107,7 @@ private:
     void refreshRows();
     void fillLibraryMenu(QMenu* menu);
     QWidget* makeHeader(SidebarRowPlace place);
+    void updateHoverPreview();
 
     SidebarActions m_actions;
     SidebarContent m_content;
@@ -113,6 +126,9 @@ private:
     QToolButton* m_libraryMenuButton = nullptr;
     QPushButton* m_libraryLine = nullptr;
     QPointer<QMessageBox> m_pendingDeletion;
+    GroupFlight* m_flight = nullptr;
+    SidebarPreviewDebounce* m_previewDebounce = nullptr;
+    QPointer<SidebarHoverPreview> m_hoverPreview;
 };
 
 }  // namespace tivorel
