@@ -295,6 +295,7 @@ void NativeCardView::setActive(bool active)
     if (!active && isEditingInPlace())
         endEditingInPlace();
     showLivePdf(active);
+    resetPictureZoomUnlessViewer();
     updateCardHeaderTitle();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);
     updateHoverChrome();
@@ -313,6 +314,7 @@ void NativeCardView::setExpanded(bool expanded)
         setFrame(*m_frameBeforeExpanded);
         m_frameBeforeExpanded.reset();
     }
+    resetPictureZoomUnlessViewer();
     if (callbacks.onFillingChanged)
         callbacks.onFillingChanged();
     updateHoverChrome();
@@ -672,6 +674,13 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
             }
         }
     }
+    // A zoomed picture being looked at is panned by a drag; its card still moves by its grip.
+    if (isPictureViewer() && pictureGeometry().pans() && !layout.grip.contains(p)) {
+        m_pressTarget = PressTarget::pan;
+        m_panPrevious = p;
+        event->accept();
+        return;
+    }
     if (!m_isGlancing && layout.grip.contains(p))
         m_pressTarget = PressTarget::grip;
     else
@@ -681,6 +690,13 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void NativeCardView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    if (m_pressTarget == PressTarget::pan) {
+        ZoomableImageGeometry geometry = pictureGeometry();
+        geometry.panBy(event->pos() - m_panPrevious);
+        m_panPrevious = event->pos();
+        applyPictureGeometry(geometry);
+        return;
+    }
     const QPointF travel = event->screenPos() - m_pressScreenPos;
     // A press becomes a drag only once it has travelled more than 3 points, so a shaky click
     // stays a click.
@@ -701,12 +717,17 @@ void NativeCardView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         move(delta, false, event->screenPos(), m_pressDuplicates);
         break;
     case PressTarget::none:
+    case PressTarget::pan:
         break;
     }
 }
 
 void NativeCardView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    if (m_pressTarget == PressTarget::pan) {
+        m_pressTarget = PressTarget::none;
+        return;
+    }
     const QPointF travel = event->screenPos() - m_pressScreenPos;
     const QSizeF delta(travel.x(), travel.y());
     if (m_dragged) {
@@ -741,6 +762,12 @@ void NativeCardView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_isLeaving)
         return;
+    // Dots are picked in quick succession (the swatch, then a dot): a press that ends a
+    // double click on the open palette is still a pick, never an opening of the card.
+    if (event->button() == Qt::LeftButton && pressPalette(event->pos())) {
+        event->accept();
+        return;
+    }
     openOnDoubleClick();
     event->accept();
 }

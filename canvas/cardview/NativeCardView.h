@@ -11,6 +11,7 @@
 #include "canvas/cardview/logic/CompactNoteEditing.h"
 #include "canvas/cardview/logic/OutsideEditTag.h"
 #include "canvas/cardview/logic/WebCardContent.h"
+#include "canvas/cardview/logic/ZoomableImageGeometry.h"
 #include "canvas/cardview/NativeCardViewCallbacks.h"
 #include "relations/TimeLabel.h"
 #include "store/records/VelmCard.h"
@@ -331,6 +332,15 @@ public:
     // The picture an image card holds: decoded at the size it was last drawn, none until it
     // arrives or while the card is off the canvas.
     const QImage& shownPicture() const { return m_picture.picture(); }
+    // A picture card that is active or expanded is a viewer: Ctrl with the wheel zooms its
+    // picture around the pointer, and once zoomed the wheel and a drag pan it.
+    bool isPictureViewer() const;
+    ZoomableImageGeometry pictureGeometry() const;
+    double imageScale() const { return m_imageScale; }
+    QPointF imageOffset() const { return m_imageOffset; }
+    // A wheel step over the card (point in card coordinates); true when the picture took it,
+    // which a viewer always does, so the canvas does not scroll under a picture being looked at.
+    bool wheelPicture(QPointF point, QPointF delta, bool zoom);
     const QImage& shownWebPicture() const { return m_webPicture.picture(); }
     QString failureTitle() const;
     QString failureMessage() const;
@@ -442,6 +452,7 @@ private:
     void paintResizeMark(QPainter& p, const CardLayout& layout) const;
     void paintMarks(QPainter& p) const;
     void paintPalette(QPainter& p) const;
+    void paintPaletteQuarters(QPainter& p, const QRectF& disc) const;
     bool pressChromeMark(QPointF point, QPoint screenPos = {});
     bool pressCircleMark(QPointF point, QPoint screenPos);
     bool pressPalette(QPointF point);
@@ -509,13 +520,19 @@ private:
     QList<QPair<QPointer<NativeCardView>, QRectF>> m_dragCompanions;
     std::optional<CardDropRow> m_dropRowUnderPointer;
     std::optional<QRectF> m_resizeBase;
-    enum class PressTarget { none, grip, overlay, resize };
+    enum class PressTarget { none, grip, overlay, resize, pan };
     PressTarget m_pressTarget = PressTarget::none;
     CardResizeCorner m_pressCorner = CardResizeCorner::bottomRight;
     QPointF m_pressScreenPos;
     bool m_pressDuplicates = false;
     bool m_pressToggles = false;
     bool m_dragged = false;
+    // The zoom and pan of a picture card's picture while it is a viewer.
+    double m_imageScale = 1;
+    QPointF m_imageOffset;
+    QPointF m_panPrevious;
+    void applyPictureGeometry(const ZoomableImageGeometry& geometry);
+    void resetPictureZoomUnlessViewer();
 
     // In-place editing.
     CompactNoteEditing m_compact;

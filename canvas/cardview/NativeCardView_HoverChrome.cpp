@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardColorDots.h"
 
 #include <QCursor>
 #include <QGraphicsScene>
@@ -24,9 +25,6 @@ constexpr int kSettleMs = 80;
 constexpr int kWatchMs = 300;
 constexpr int kShowFadeMs = 180;
 constexpr int kHideFadeMs = 140;
-constexpr double kPaletteDot = 16;
-constexpr double kPaletteStep = 20;
-constexpr int kPaletteColours = 7;
 
 }  // namespace
 
@@ -45,8 +43,7 @@ QEasingCurve NativeCardView::chromeCurve()
 
 QSizeF NativeCardView::paletteSize()
 {
-    // "No colour" first, then the card colours.
-    return QSizeF(kPaletteStep * (kPaletteColours + 1) + 4, 24);
+    return CardColorDots::paletteSize();
 }
 
 bool NativeCardView::hasPointerWindow() const
@@ -290,9 +287,7 @@ QRectF NativeCardView::paletteRect() const
 
 QRectF NativeCardView::paletteDotRect(int slot) const
 {
-    const QRectF palette = paletteRect();
-    return QRectF(palette.left() + 4 + kPaletteStep * slot + (kPaletteStep - kPaletteDot) / 2 - 2,
-                  palette.center().y() - kPaletteDot / 2, kPaletteDot, kPaletteDot);
+    return CardColorDots::dotRect(slot).translated(paletteRect().topLeft());
 }
 
 void NativeCardView::setPaletteShown(bool shown)
@@ -329,16 +324,14 @@ void NativeCardView::setPaletteShown(bool shown)
 
 bool NativeCardView::pressPalette(QPointF point)
 {
-    if (!m_paletteInTree || m_paletteAlpha < 0.05 || !paletteRect().contains(point))
+    // A palette faded out all but invisibly lets presses through to the card.
+    if (!m_paletteInTree || m_paletteAlpha <= 0.05 || !paletteRect().contains(point))
         return false;
-    for (int slot = 0; slot <= kPaletteColours; ++slot) {
-        if (!paletteDotRect(slot).adjusted(-2, -4, 2, 4).contains(point))
-            continue;
-        const std::optional<int> index = slot == 0 ? std::nullopt : std::optional<int>(slot);
+    if (const std::optional<int> slot = CardColorDots::indexAt(point - paletteRect().topLeft())) {
+        const std::optional<qint64> current = m_card.colorIndex;
         if (callbacks.onSetColor)
-            callbacks.onSetColor(m_card.id, index);
+            callbacks.onSetColor(m_card.id, CardColorDots::pick(*slot, current ? std::optional<int>(int(*current)) : std::nullopt));
         setPaletteShown(false);
-        break;
     }
     return true;  // a press between dots still belongs to the palette
 }
@@ -390,13 +383,36 @@ void NativeCardView::paintCircleMarks(QPainter& p) const
     for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
         if (!mark->shown)
             continue;
+        const QRectF disc(mark->frame.center() - QPointF(9, 9), QSizeF(18, 18));
         QColor fill = CardTheme::cardSurface();
-        if (mark->role == CircleMarkRole::colour)
-            fill = CardTheme::paletteColor(m_card.colorIndex).value_or(fill);
+        if (mark->role == CircleMarkRole::colour) {
+            const std::optional<QColor> colour = CardTheme::paletteColor(m_card.colorIndex);
+            if (!colour) {
+                // A card without a colour shows a disc of four palette quarters, so the mark
+                // reads as "pick a colour" rather than as a white card.
+                paintPaletteQuarters(p, disc);
+                continue;
+            }
+            fill = *colour;
+        }
         p.setBrush(fill);
-        p.drawEllipse(QRectF(mark->frame.center() - QPointF(9, 9), QSizeF(18, 18)));
+        p.drawEllipse(disc);
     }
     p.restore();
+}
+
+void NativeCardView::paintPaletteQuarters(QPainter& p, const QRectF& disc) const
+{
+    static constexpr int entries[] = {0, 2, 3, 4};
+    p.save();
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(CardTheme::paletteColor(entries[i]).value_or(CardTheme::cardSurface()));
+        p.drawPie(disc, i * 90 * 16, 90 * 16);
+    }
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(disc);
 }
 
 void NativeCardView::paintPalette(QPainter& p) const
@@ -409,18 +425,19 @@ void NativeCardView::paintPalette(QPainter& p) const
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     p.setBrush(CardTheme::cardSurface());
     p.drawRoundedRect(palette, palette.height() / 2, palette.height() / 2);
-    for (int slot = 0; slot <= kPaletteColours; ++slot) {
+    const int currentEntry = CardColorDots::currentEntry(m_card.colorIndex);
+    QColor ring = CardTheme::ink();
+    ring.setAlphaF(0.6f);
+    for (int slot = 0; slot < CardColorDots::count; ++slot) {
         const QRectF dot = paletteDotRect(slot);
         const std::optional<QColor> colour = slot == 0 ? std::nullopt : CardTheme::paletteColor(slot);
-        const bool current = slot == 0 ? !CardTheme::paletteColor(m_card.colorIndex).has_value()
-                                       : m_card.colorIndex == slot;
-        p.setPen(QPen(current ? CardTheme::accent() : CardTheme::cardBorder(), current ? 2 : 1));
+        p.setPen(slot == currentEntry ? QPen(ring, 1.5) : QPen(CardTheme::cardBorder(), 1));
         p.setBrush(colour.value_or(CardTheme::cardSurface()));
         p.drawEllipse(dot);
         if (!colour) {
             // "No colour" is a struck-through white dot.
             p.setPen(QPen(CardTheme::tertiaryInk(), 1.2));
-            p.drawLine(dot.bottomLeft() + QPointF(3, -3), dot.topRight() + QPointF(-3, 3));
+            p.drawLine(dot.bottomLeft() + QPointF(2.5, -2.5), dot.topRight() + QPointF(-2.5, 2.5));
         }
     }
     p.restore();

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QGraphicsScene>
 
 #include <cmath>
 
@@ -110,6 +112,23 @@ NativeCanvas::NativeCanvas(QWidget* parent)
             return false;
         filling->magnifyFilledContents(delta);
         return true;
+    };
+    m_scroll->cardWheel = [this](QPointF scenePoint, const QWheelEvent& event) {
+        NativeCardView* card = nullptr;
+        for (QGraphicsItem* item : m_scroll->scene()->items(scenePoint)) {
+            for (QGraphicsItem* at = item; at && !card; at = at->parentItem())
+                card = dynamic_cast<NativeCardView*>(at);
+            if (card)
+                break;
+        }
+        if (!card)
+            return false;
+        // Mouse wheels give angles (120 a notch); a notch zooms or pans as far as a touchpad's
+        // step of about 12 points.
+        QPointF delta = event.pixelDelta();
+        if (delta.isNull())
+            delta = QPointF(event.angleDelta()) / 10.0;
+        return card->wheelPicture(card->mapFromScene(scenePoint), delta, event.modifiers() & Qt::ControlModifier);
     };
 
     NativeCanvasController& controller = m_scroll->controller();

@@ -350,6 +350,10 @@ bool NativeCanvasScrollView::viewportEvent(QEvent* event)
 
 void NativeCanvasScrollView::wheelEvent(QWheelEvent* event)
 {
+    if (cardWheel && cardWheel(mapToScene(event->position().toPoint()), *event)) {
+        event->accept();
+        return;
+    }
     if (m_controller.wheel(event))
         event->accept();
     else

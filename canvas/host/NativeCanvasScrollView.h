@@ -6,6 +6,7 @@
 #include <QGraphicsView>
 #include <QMarginsF>
 #include <QPointer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     std::function<void(const QRectF& unobscuredDocumentRect)> onViewport;
     // A card filling the canvas takes pinches for its contents.
     std::function<bool(double)> filledCardPinch;
+    // A card under the pointer may take a wheel step for its own contents (a picture being
+    // looked at zooms and pans); true when it did.
+    std::function<bool(QPointF scenePoint, const QWheelEvent&)> cardWheel;
     std::function<bool(QPointF)> cardAt;
 
     QMarginsF chromeInsets() const { return m_chromeInsets; }

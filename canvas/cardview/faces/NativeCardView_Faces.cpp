@@ -372,15 +372,15 @@ void NativeCardView::paintImage(QPainter& p) const
         p.fillRect(bounds, CardTheme::glancePlate());
         return;
     }
-    // The picture fills the card, cropped to keep its proportions.
-    const QSizeF picture = image.size();
-    const double factor = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());
-    const QSizeF drawn = picture * factor;
-    const QRectF target(bounds.center().x() - drawn.width() / 2, bounds.center().y() - drawn.height() / 2,
-                        drawn.width(), drawn.height());
+    // The picture fills the card, cropped to keep its proportions, or is shown whole when the
+    // card is expanded; zoomed and panned while it is being looked at.
+    const QRectF target = pictureGeometry().pictureRect();
     // Decoded near the size drawn, so smoothing costs little and keeps fine detail clean.
+    p.save();
+    p.setClipRect(bounds, Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, image);
+    p.restore();
 }
 
 void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool html) const

@@ -60,8 +60,20 @@ void NativeCardView::preparePictures(const QPainter& painter)
         m_webPicture.setPath(content.imagePath);
         if (content.imagePath)
             m_webPicture.prepareFor(QSizeF(m_size.width(), m_size.width() * 0.52) * perPoint, this, repaint);
-    } else if (shown == CardFace::image)
-        m_picture.prepareFor(m_size * perPoint, this, repaint);
+    } else if (shown == CardFace::image) {
+        const ZoomableImageGeometry geometry = pictureGeometry();
+        if (geometry.isZoomed()) {
+            // A zoomed picture is decoded for the size it is shown at, in steps of 64 points
+            // on screen, so zooming decodes it again only now and then, and never past a
+            // texture a graphics card handles with ease.
+            const QSizeF shown = geometry.pictureRect().size();
+            const double longest = std::max(shown.width(), shown.height());
+            const double edge = ZoomableImageGeometry::textureEdge(longest * perPoint);
+            m_picture.prepareFor(shown * (edge / longest), this, repaint);
+        } else {
+            m_picture.prepareFor(m_size * perPoint, this, repaint);
+        }
+    }
     else
         m_frozenPreview.prepareFor(currentLayout().contentArea.size() * perPoint, this, repaint);
 }

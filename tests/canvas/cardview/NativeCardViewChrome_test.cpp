@@ -165,6 +165,14 @@ TEST_F(NativeCardViewHover, MarksAndPaletteAnswerPresses)
         EXPECT_FALSE(card.isPaletteShown());
     }
 
+    // A press between two dots belongs to the palette: nothing is picked and it stays open.
+    card.setPaletteShown(true);
+    EXPECT_TRUE(test::waitUntil([&] { return qFuzzyCompare(card.paletteAlpha(), 1.0); }, 1000));
+    colour.reset();
+    press(card, (card.paletteDotRect(1).center() + card.paletteDotRect(2).center()) / 2);
+    EXPECT_FALSE(colour);
+    EXPECT_TRUE(card.isPaletteShown());
+
     // Leaving takes the chrome, and with it the palette, away.
     card.setPaletteShown(true);
     card.pointerLeft();
