@@ -135,6 +135,18 @@ TEST_F(NativeCardViewTextFoot, TimeLabelShowsTheNextTimeAndAnswersClicksAroundIt
     EXPECT_EQ(view.timeLabelUnder(rect->center()), source);
     view.scaleProvider = {};
 
+    // Marked as no time in the note's recorded times, the label goes though the words stay.
+    {
+        VelmCard marked = view.card();
+        marked.body = QStringLiteral("---\ntimes:\n  %1: not a time\n---\n").arg(source) + marked.body;
+        view.sync(marked);
+        drawTextCard(view);
+        EXPECT_FALSE(view.lastTimeLabelForTesting());
+        view.sync(card);
+        drawTextCard(view);
+        ASSERT_TRUE(view.lastTimeLabelForTesting());
+    }
+
     // Once the words no longer name a time, the old place answers nothing.
     VelmCard changed = view.card();
     changed.body = QStringLiteral("Plans\nno time at all");
