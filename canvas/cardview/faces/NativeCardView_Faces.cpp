@@ -396,6 +396,12 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
     if (m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
                                   faceFont(11), CardTheme::ink(), CardTheme::tertiaryInk()))
         return;
+    if (m_fileFace.paintCover(p, area.adjusted(8, 8, -8, -8), m_size, failureTitle(),
+                              {.ink = CardTheme::ink(),
+                               .secondary = CardTheme::secondaryInk(),
+                               .tertiary = CardTheme::tertiaryInk(),
+                               .separator = CardTheme::separator()}))
+        return;
     const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
     const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
     p.setPen(Qt::NoPen);
