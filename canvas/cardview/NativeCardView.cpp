@@ -225,6 +225,8 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     m_frozenPreview.setPath(m_card.previewSnapshotPath);
     const bool showsPDFPage = isPDFCard(m_card) && m_card.filePath && !cardFileIsMissing(m_card);
     m_fileFace.show(showsPDFPage ? m_card.filePath : std::nullopt, this, [this] { invalidateFace(); });
+    const bool showsFileCover = m_card.kind == CardKind::file && !isPDFCard(m_card) && !cardFileIsMissing(m_card);
+    m_fileFace.showCover(showsFileCover ? m_card.filePath : std::nullopt);
     showHTMLFace();
     if (isBlankLink(m_card) && m_webView) {
         if (liveContent.closeWebPage)

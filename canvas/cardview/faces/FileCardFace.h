@@ -1,6 +1,9 @@
 #pragma once
 
 #include "canvas/cardview/faces/PDFFirstPage.h"
+#include "canvas/cardview/logic/FileCoverPreview.h"
+
+#include <QDateTime>
 
 #include <QFont>
 #include <QImage>
@@ -17,7 +20,8 @@ namespace tivorel {
 
 // The face of a file card that holds a PDF: the first page at the top, the page count below
 // it, then the file name. Until the page arrives, or when the card is too short for it, the
-// card keeps its plain file face.
+// card keeps its plain file face. A source file or a separated table shows a cover instead:
+// a caption, the file name and its first lines or rows.
 class FileCardFace final
 {
 public:
@@ -50,7 +54,27 @@ public:
     bool paint(QPainter& p, const QRectF& area, const QString& name, const QFont& nameFont, const QFont& detailsFont,
                const QColor& ink, const QColor& detailsInk) const;
 
+    // Shows the cover of the file at `path` (none for a card without one). The file's head is
+    // read again when the path or the file's modification time changed.
+    void showCover(const std::optional<QString>& path);
+    const std::optional<FileCoverPreview>& cover() const { return m_cover; }
+
+    struct CoverColors
+    {
+        QColor ink;
+        QColor secondary;
+        QColor tertiary;
+        QColor separator;
+    };
+    // Draws the cover into `area` of a card of `cardSize`; false when there is no cover or no
+    // room for a line of it, and the caller draws the plain face instead.
+    bool paintCover(QPainter& p, const QRectF& area, QSizeF cardSize, const QString& name,
+                    const CoverColors& colors) const;
+
 private:
+    std::optional<QString> m_coverPath;
+    QDateTime m_coverModified;
+    std::optional<FileCoverPreview> m_cover;
     std::optional<QString> m_shownPath;
     QImage m_page;
     int m_pageCount = 0;

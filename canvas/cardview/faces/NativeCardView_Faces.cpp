@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardLinks.h"
@@ -399,6 +400,12 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
     if (m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
                                   faceFont(11), CardTheme::ink(), CardTheme::tertiaryInk()))
         return;
+    if (m_fileFace.paintCover(p, area.adjusted(8, 8, -8, -8), m_size, failureTitle(),
+                              {.ink = CardTheme::ink(),
+                               .secondary = CardTheme::secondaryInk(),
+                               .tertiary = CardTheme::tertiaryInk(),
+                               .separator = CardTheme::separator()}))
+        return;
     const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
     const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
     p.setPen(Qt::NoPen);
@@ -418,16 +425,7 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
 
 void NativeCardView::paintFailure(QPainter& p) const
 {
-    const QRectF bounds(QPointF(0, 0), m_size);
-    const QRectF inner = bounds.adjusted(16, 16, -16, -16);
-    const QFont titleFont = faceFont(13, QFont::DemiBold);
-    p.setFont(titleFont);
-    p.setPen(CardTheme::ink());
-    p.drawText(QRectF(inner.left(), inner.top(), inner.width(), 22), Qt::AlignLeft | Qt::AlignVCenter,
-               elided(failureTitle(), titleFont, inner.width()));
-    p.setFont(faceFont(11));
-    p.setPen(CardTheme::failureInk());
-    p.drawText(inner.adjusted(0, 28, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, failureMessage());
+    CoverFailureView::paint(p, m_size, failureTitle(), failureMessage(), CardTheme::ink(), CardTheme::tertiaryInk());
 }
 
 void NativeCardView::paintPortal(QPainter& p) const

@@ -18,5 +18,12 @@ inline constexpr double mediaInset = 6;
 inline constexpr double mediaRadius = 6;
 inline constexpr double footerHeight = 16;
 inline constexpr double compactBelow = 176;
+inline constexpr double todoRow = 28;
+inline constexpr double checkbox = 16;
+inline constexpr double todoGap = 8;
+inline constexpr double thumbnail = 56;
+inline constexpr double columnsFromWidth = 400;
+inline constexpr double columnsMinText = 168;
+inline constexpr double hysteresis = 8;
 
 }  // namespace tivorel::CoverMetrics

@@ -117,5 +117,43 @@ TEST(FileCardFace, AnEditedPDFIsRenderedAgainAndABrokenOneKeepsThePlainFace)
     EXPECT_EQ(none.pageCount, 0);
 }
 
+TEST(FileCardFace, ASeparatedTableShowsItsRowsAndFollowsEdits)
+{
+    test::TempStorage storage;
+    const QString path = storage.filePath("sales.csv");
+    auto write = [&](const QByteArray& bytes, int secondsLater) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater),
+                                     QFileDevice::FileModificationTime));
+    };
+    write("month,total\nJan,120\nFeb,95\n", 0);
+
+    FileCardFace face;
+    face.showCover(path);
+    ASSERT_TRUE(face.cover());
+    EXPECT_EQ(face.cover()->table.rows.size(), 2);
+
+    write("month,total\nJan,120\nFeb,95\nMar,88\n", 60);
+    face.showCover(path);
+    ASSERT_TRUE(face.cover());
+    EXPECT_EQ(face.cover()->table.rows.size(), 3);
+
+    const FileCardFace::CoverColors colors{.ink = Qt::black, .secondary = Qt::darkGray, .tertiary = Qt::gray,
+                                           .separator = Qt::lightGray};
+    QImage image(300, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    EXPECT_TRUE(face.paintCover(painter, QRectF(16, 16, 268, 228), QSizeF(300, 260), QStringLiteral("sales.csv"), colors));
+    // A card too short for one row keeps the plain file face.
+    EXPECT_FALSE(face.paintCover(painter, QRectF(8, 8, 164, 60), QSizeF(180, 112), QStringLiteral("sales.csv"), colors));
+    painter.end();
+
+    face.showCover(storage.filePath("notes.txt"));
+    EXPECT_FALSE(face.cover());
+}
+
 }  // namespace
 }  // namespace tivorel
