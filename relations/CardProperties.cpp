@@ -1,6 +1,7 @@
 #include "relations/CardProperties.h"
 
 #include "relations/TimeRecognizer.h"
+#include "writing/document/WritingText.h"
 
 #include <QStringList>
 
@@ -89,13 +90,7 @@ QString lineEndOf(const QString& text)
 
 QString spacesAndTabsTrimmed(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
+    return WritingText::trimmedSpacesAndTabs(text).toString();
 }
 
 std::optional<QString> firstValue(const Block& block, const QString& key)

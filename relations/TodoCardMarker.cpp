@@ -1,5 +1,7 @@
 #include "relations/TodoCardMarker.h"
 
+#include "writing/document/WritingText.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -24,14 +26,7 @@ namespace {
 // left by an editor that writes CRLF goes too, so such a file keeps its mark.
 QStringView blanksTrimmed(QStringView line)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && blank(line.at(start)))
-        ++start;
-    while (end > start && blank(line.at(end - 1)))
-        --end;
-    return line.sliced(start, end - start);
+    return WritingText::trimmedBy(line, [](QChar c) { return WritingText::isSpaceOrTab(c) || c == u'\r'; });
 }
 
 }  // namespace

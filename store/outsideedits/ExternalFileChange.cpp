@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/core/GraphemeText.h"
+#include "writing/document/WritingText.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,14 +15,7 @@ namespace {
 // Tabs and Unicode spaces, not line breaks.
 QString trimmedLine(const QString& line)
 {
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && blank(line.at(start)))
-        ++start;
-    while (end > start && blank(line.at(end - 1)))
-        --end;
-    return line.mid(start, end - start);
+    return WritingText::trimmedBlanks(line).toString();
 }
 
 }  // namespace

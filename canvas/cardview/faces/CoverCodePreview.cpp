@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/CoverCodePreview.h"
 
 #include "app/Localization.h"
+#include "writing/document/WritingText.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -15,13 +16,7 @@ namespace {
 
 QString trimmedSpacesAndTabs(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
+    return WritingText::trimmedSpacesAndTabs(text).toString();
 }
 
 }  // namespace
