@@ -29,6 +29,9 @@ void writeTo(const QString& path, const QByteArray& bytes, const QDateTime& modi
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+    // Written out first: bytes still in the buffer would reach the disk at close and set the
+    // clock's time over the one set here.
+    ASSERT_TRUE(f.flush());
     // Set, not left to the clock: two writes within a second must still be two versions.
     ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
 }
