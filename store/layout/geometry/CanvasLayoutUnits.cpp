@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -458,8 +457,9 @@ public:
         : m_count(int(rects.size()))
         , m_moved(rects.size(), 0)
     {
-        // Padding that no area reaches, so the last block needs no count of its own.
-        const std::size_t padded = (rects.size() + kBlock - 1) / kBlock * kBlock;
+        // Padding that no area reaches, so a block starting at any unit stays inside the
+        // arrays and needs no count of its own.
+        const std::size_t padded = rects.size() + kBlock;
         constexpr float inf = std::numeric_limits<float>::infinity();
         m_left.assign(padded, inf);
         m_top.assign(padded, inf);
@@ -509,31 +509,25 @@ public:
         const float top = down(a.top - kQueryReach);
         const float right = up(a.right + kQueryReach);
         const float bottom = up(a.bottom + kQueryReach);
-        const auto near = [&](std::size_t j) {
-            return (m_left[j] < right) & (m_right[j] > left) & (m_top[j] < bottom) & (m_bottom[j] > top);
-        };
         std::size_t i = std::size_t(from);
-        for (; i % kBlock != 0 && int(i) < m_count; ++i) {
-            if (near(i))
-                return int(i);
-        }
 #if defined(__SSE2__)
+        // Blocks start wherever the row goes on: the padding keeps a whole block readable.
         const __m128 vLeft = _mm_set1_ps(left);
         const __m128 vTop = _mm_set1_ps(top);
         const __m128 vRight = _mm_set1_ps(right);
         const __m128 vBottom = _mm_set1_ps(bottom);
         for (; int(i) < m_count; i += kBlock) {
-            const __m128 across = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(&m_left[i]), vRight),
-                                             _mm_cmpgt_ps(_mm_load_ps(&m_right[i]), vLeft));
-            const __m128 down = _mm_and_ps(_mm_cmplt_ps(_mm_load_ps(&m_top[i]), vBottom),
-                                           _mm_cmpgt_ps(_mm_load_ps(&m_bottom[i]), vTop));
+            const __m128 across = _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(&m_left[i]), vRight),
+                                             _mm_cmpgt_ps(_mm_loadu_ps(&m_right[i]), vLeft));
+            const __m128 down = _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(&m_top[i]), vBottom),
+                                           _mm_cmpgt_ps(_mm_loadu_ps(&m_bottom[i]), vTop));
             const int hits = _mm_movemask_ps(_mm_and_ps(across, down));
             if (hits)
                 return std::min(m_count, int(i) + std::countr_zero(unsigned(hits)));
         }
 #else
         for (; int(i) < m_count; ++i) {
-            if (near(i))
+            if ((m_left[i] < right) & (m_right[i] > left) & (m_top[i] < bottom) & (m_bottom[i] > top))
                 return int(i);
         }
 #endif
@@ -548,24 +542,7 @@ private:
     static float down(double v) { return float(v - std::abs(v) * 1e-6 - 1); }
     static float up(double v) { return float(v + std::abs(v) * 1e-6 + 1); }
 
-    // Aligned for the block loads: the first block of each array starts at index 0.
-    template <typename T>
-    struct Aligned : std::allocator<T>
-    {
-        template <typename U>
-        struct rebind
-        {
-            using other = Aligned<U>;
-        };
-        Aligned() = default;
-        template <typename U>
-        Aligned(const Aligned<U>&)
-        {
-        }
-        T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(16))); }
-        void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(16)); }
-    };
-    using Edges = std::vector<float, Aligned<float>>;
+    using Edges = std::vector<float>;
 
     int m_count;
     Edges m_left, m_top, m_right, m_bottom;
