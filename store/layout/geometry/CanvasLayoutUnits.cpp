@@ -420,6 +420,10 @@ private:
 
 // Below this many units comparing every pair is as quick as keeping a grid.
 constexpr std::size_t kGridThreshold = 48;
+// A unit this many cells across is sifted row by row whatever the density around it suggests:
+// a box pushed out beside the others finds them packed along its edge, far more than the
+// canvas's average density foretells.
+constexpr double kSiftedExtent = 8;
 // Coordinates beyond this keep cell numbers well inside 32 bits.
 constexpr double kGridCoordinateLimit = 1e9;
 // The query area reaches this far beyond a unit: the clearance plus room for rounding.
@@ -622,7 +626,8 @@ UnitMoves resolveOverlaps(std::vector<QRectF>& rects, const std::vector<std::opt
             int visitFrom = count;
             // A box over more than a sliver of the canvas: sifting the row in order, four units
             // at a time, costs less than finding and sorting the units under it.
-            if (grid.expectedUnits(around(), a) > double(count - a - 1) / 256) {
+            if (extentOf(A) > kSiftedExtent * *cellSize
+                || grid.expectedUnits(around(), a) > double(count - a - 1) / 256) {
                 near.clear();
                 visitFrom = a + 1;
             } else {
