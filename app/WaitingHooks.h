@@ -26,7 +26,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardViewCallbacks::onSaveHarvestedImages", "picking pictures of a web page for the canvas"},
     {"NativeCardViewCallbacks::onSendToPanel", "panels on canvases"},
 
-    // A click on a note's time label opens its time menu once the face draws the label.
 
     // Working windows: page windows opened from cards, side by side and floating.
     {"NativeCardViewCallbacks::lookIsOut", "working windows"},
