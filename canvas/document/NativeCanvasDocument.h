@@ -336,6 +336,8 @@ private:
     void wire(NativeCardView* view);
     void beginPrimaryInteraction(NativeCardView* view);
     void dropView(NativeCardView* view);
+    // Pops a menu up and lets it go when closed; an empty menu is deleted unseen.
+    void popUpUnlessEmpty(QMenu* menu, const QPoint& screenPoint);
     void defaultExit(NativeCardView* view);
     int liveAndWaiting() const { return int(m_cardViews.size()) + m_waiting.size(); }
     bool isShownOnCanvas(const NativeCardView* view) const;

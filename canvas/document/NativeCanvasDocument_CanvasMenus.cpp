@@ -295,13 +295,7 @@ void NativeCanvasDocument::showCanvasMenu(QPointF documentPoint, const QPoint& s
     if (cardFillingCanvas())
         return;
     const QList<QGraphicsView*> shownIn = views();
-    QMenu* menu = canvasMenu(documentPoint, shownIn.isEmpty() ? nullptr : shownIn.first());
-    if (menu->actions().isEmpty()) {
-        delete menu;
-        return;
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(screenPoint);
+    popUpUnlessEmpty(canvasMenu(documentPoint, shownIn.isEmpty() ? nullptr : shownIn.first()), screenPoint);
 }
 
 }  // namespace tivorel

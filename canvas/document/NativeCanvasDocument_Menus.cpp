@@ -37,7 +37,11 @@ QMenu* NativeCanvasDocument::binMenu(const QUuid& id, QWidget* parent)
 void NativeCanvasDocument::showCardMenu(const QUuid& id, const QPoint& screenPoint)
 {
     const QList<QGraphicsView*> shownIn = views();
-    QMenu* menu = cardMenu(id, shownIn.isEmpty() ? nullptr : shownIn.first());
+    popUpUnlessEmpty(cardMenu(id, shownIn.isEmpty() ? nullptr : shownIn.first()), screenPoint);
+}
+
+void NativeCanvasDocument::popUpUnlessEmpty(QMenu* menu, const QPoint& screenPoint)
+{
     if (menu->actions().isEmpty()) {
         delete menu;
         return;

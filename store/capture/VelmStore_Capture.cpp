@@ -40,22 +40,6 @@
 
 namespace tivorel {
 
-namespace {
-
-QImage clipboardPicture(const QMimeData* mime)
-{
-    QImage picture = mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
-    for (const QString& format : mime->formats()) {
-        if (!picture.isNull())
-            break;
-        if (format.startsWith(QLatin1String("image/")))
-            picture = QImage::fromData(mime->data(format));
-    }
-    return picture;
-}
-
-}  // namespace
-
 VelmStore_Capture::VelmStore_Capture(VelmStore& store)
     : m_store(store)
 {
@@ -222,9 +206,21 @@ void VelmStore_Capture::addCardsToCluster(const QList<QUuid>& ids, const QUuid& 
     grouping.commitClusters(groups, board);
 }
 
+QImage VelmStore_Capture::pictureOf(const QMimeData* mime)
+{
+    QImage picture = mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+    for (const QString& format : mime->formats()) {
+        if (!picture.isNull())
+            break;
+        if (format.startsWith(QLatin1String("image/")))
+            picture = QImage::fromData(mime->data(format));
+    }
+    return picture;
+}
+
 bool VelmStore_Capture::capturePicture(const QMimeData* mime, const std::optional<QPointF>& at)
 {
-    const QImage picture = clipboardPicture(mime);
+    const QImage picture = pictureOf(mime);
     if (picture.isNull())
         return false;
     QByteArray png;

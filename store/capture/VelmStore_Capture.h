@@ -2,11 +2,12 @@
 
 #include "store/capture/CapturedPage.h"
 
+#include <QByteArray>
+#include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QByteArray>
-#include <QList>
 #include <QUuid>
 
 #include <functional>
@@ -46,6 +47,9 @@ public:
     // The http or https address the whole text is, or none. A bare domain name counts, as an
     // http address; the text is not trimmed here.
     static std::optional<QString> detectedLink(const QString& text);
+    // The picture a clipboard or a drop carries: its image, else the first "image/" format
+    // that decodes; a null image when there is none.
+    static QImage pictureOf(const QMimeData* mime);
 
     // Where a card captured from another card goes: beside its source, clear of the other cards
     // of the source's canvas; the fallback when there is no source or it is gone.

@@ -36,18 +36,6 @@ bool carriesPicture(const QMimeData* mime)
                        [](const QString& format) { return format.startsWith(QLatin1String("image/")); });
 }
 
-QImage pictureOf(const QMimeData* mime)
-{
-    QImage picture = mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
-    for (const QString& format : mime->formats()) {
-        if (!picture.isNull())
-            break;
-        if (format.startsWith(QLatin1String("image/")))
-            picture = QImage::fromData(mime->data(format));
-    }
-    return picture;
-}
-
 // The given title, else the page's host, else the address itself.
 QString capturedPageName(const QString& address, const std::optional<QString>& title)
 {
@@ -151,7 +139,7 @@ int VelmStore_CanvasIntake::addLinkFile(const QString& address, QPointF at, int 
 
 bool VelmStore_CanvasIntake::addPicture(const QMimeData* mime, QPointF at)
 {
-    const QImage picture = pictureOf(mime);
+    const QImage picture = VelmStore_Capture::pictureOf(mime);
     if (picture.isNull())
         return false;
     const std::optional<QString> path = writeToDropFolder(
