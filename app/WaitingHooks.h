@@ -141,6 +141,20 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore::aiTidied", "AI tidying of notes"},
     {"VelmStore::setBriefingTodoDone", "AI briefings of canvases"},
     {"VelmStore::arrivedQuietlyAndUnseen", "the Later list and the welcome back"},
+    // Due times: the tasks view lists and dismisses them, the Later list settles the ones it
+    // shows, and the first-steps list asks whether a day was set by hand.
+    {"VelmStore_DueTimes::dueCards", "the tasks view"},
+    {"VelmStore_DueTimes::dismissDue", "the tasks view"},
+    {"VelmStore_DueTimes::setTimeByHand", "the tasks view"},
+    {"VelmStore_DueTimes::noteDueOpened", "the Later list and the welcome back"},
+    {"VelmStore_DueTimes::handTime", "the first-steps list"},
+    // What the AI features send with cards and how they keep a canvas's findings together.
+    {"CardFreshness::label", "AI search and canvas briefings"},
+    {"FindingGroups::plan", "AI grouping of a canvas"},
+    {"FindingGroups::filling", "AI grouping of a canvas"},
+    // The chat of the AI panel shows, saves and removes these.
+    {"VelmStore::customPromptStore", "the AI panel's chat"},
+    {"VelmStore::removeCustomPrompt", "the AI panel's chat"},
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},

@@ -23,6 +23,10 @@
 #include "relations/CardProperties.h"
 #include "store/layout/geometry/PastePlacement.h"
 #include "store/records/CardColorKind.h"
+#include "ai/CustomPromptStore.h"
+#include "store/boards/VelmStore_Boards.h"
+#include "store/canvasviews/VelmStore_TaskBoard.h"
+#include "store/content/VelmStore_DueTimes.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +60,16 @@ void VelmStore::wireContent()
     setLinkPreviewFetch([this] { m_content->linkPreviews.fetchMissingLinkPreviews(); });
     onFetchMissingLinkPreviews = [this] { m_content->linkPreviews.fetchMissingLinkPreviews(); };
     setFlushStep(FlushStep::linkPreviews, [this] { m_content->linkPreviews.linkPreviews().flush(); });
+    m_dueTimes = std::make_unique<VelmStore_DueTimes>(*this, preferences().settings(), [this](const VelmCard& card) {
+        return boardOps().taskBoard().taskStatus(card) == TaskStatus::done;
+    });
+    m_customPrompts = std::make_unique<CustomPromptStore>(preferences().settings());
+}
+
+void VelmStore::removeCustomPrompt(const QUuid& id)
+{
+    m_customPrompts->remove(id);
+    raiseCustomPromptsRevision();
 }
 
 VelmStore_CardText& VelmStore::cardText() { return m_content->text; }

@@ -40,6 +40,8 @@ class CanvasMovingState;
 class Debouncer;
 class GuardedDataFile;
 class Preferences;
+class CustomPromptStore;
+class VelmStore_DueTimes;
 class SaveQueue;
 class UndoManager;
 class VelmStore_ViewStates;
@@ -202,6 +204,11 @@ public:
     VelmStore_LinkNavigation& linkNavigation() override;
     VelmStore_LinkStartPage& linkStartPage() override;
     VelmStore_LinkPreviews& linkPreviews() override;
+    // When cards' times have come, and which of those the person dealt with.
+    VelmStore_DueTimes& dueTimes() { return *m_dueTimes; }
+    // The questions the person saved for the AI chat; removing one raises customPromptsRevision.
+    CustomPromptStore& customPromptStore() { return *m_customPrompts; }
+    void removeCustomPrompt(const QUuid& id);
 
     // ---- Canvas content (the persisted collections)
 
@@ -677,6 +684,8 @@ private:
     std::unique_ptr<VelmStore_GroupingMoves> m_groupingMoves;
     std::unique_ptr<VelmStore_GroupingMembership> m_groupingMembership;
     std::unique_ptr<VelmStore_ContentFeatures> m_content;
+    std::unique_ptr<VelmStore_DueTimes> m_dueTimes;
+    std::unique_ptr<CustomPromptStore> m_customPrompts;
     std::unique_ptr<VelmStore_Boards> m_boardOps;
     QHash<int, std::function<void()>> m_flushSteps;
     std::function<void()> m_watchForTension;

@@ -431,6 +431,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/capture/VelmStore_WebCapture.h"), QStringLiteral("VelmStore_WebCapture"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
+        {QStringLiteral("CardFreshness"), headerText("relations/CardFreshness.h")},
+        {QStringLiteral("FindingGroups"), headerText("relations/FindingGroups.h")},
+        {QStringLiteral("VelmStore_DueTimes"),
+         bodyOf(headerText("store/content/VelmStore_DueTimes.h"), QStringLiteral("VelmStore_DueTimes"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
     const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");
