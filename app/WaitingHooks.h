@@ -155,6 +155,9 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // The chat of the AI panel shows, saves and removes these.
     {"VelmStore::customPromptStore", "the AI panel's chat"},
     {"VelmStore::removeCustomPrompt", "the AI panel's chat"},
+    // The meaning search that brings older cards back asks for and keeps card vectors.
+    {"VelmStore::cardEmbedder", "finding older cards that mean the same"},
+    {"VelmStore::cardEmbeddings", "finding older cards that mean the same"},
     {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},

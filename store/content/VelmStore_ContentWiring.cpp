@@ -23,6 +23,8 @@
 #include "relations/CardProperties.h"
 #include "store/layout/geometry/PastePlacement.h"
 #include "store/records/CardColorKind.h"
+#include "ai/CardEmbedder.h"
+#include "ai/CardEmbeddingStore.h"
 #include "ai/CustomPromptStore.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/canvasviews/VelmStore_TaskBoard.h"
@@ -64,6 +66,8 @@ void VelmStore::wireContent()
         return boardOps().taskBoard().taskStatus(card) == TaskStatus::done;
     });
     m_customPrompts = std::make_unique<CustomPromptStore>(preferences().settings());
+    m_cardEmbedder = std::make_unique<CardEmbedder>();
+    m_cardEmbeddings = std::make_unique<CardEmbeddingStore>(dataFolderPath());
 }
 
 void VelmStore::removeCustomPrompt(const QUuid& id)

@@ -37,6 +37,8 @@
 #include "store/persistence/SaveQueue.h"
 #include "store/services/UpdateCheck.h"
 #include "store/services/VelmStore_Services.h"
+#include "ai/CardEmbedder.h"
+#include "ai/CardEmbeddingStore.h"
 #include "ai/CustomPromptStore.h"
 #include "store/content/VelmStore_DueTimes.h"
 

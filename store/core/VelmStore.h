@@ -40,6 +40,8 @@ class CanvasMovingState;
 class Debouncer;
 class GuardedDataFile;
 class Preferences;
+class CardEmbedder;
+class CardEmbeddingStore;
 class CustomPromptStore;
 class VelmStore_DueTimes;
 class SaveQueue;
@@ -209,6 +211,9 @@ public:
     // The questions the person saved for the AI chat; removing one raises customPromptsRevision.
     CustomPromptStore& customPromptStore() { return *m_customPrompts; }
     void removeCustomPrompt(const QUuid& id);
+    // Vectors of card texts from the hosted AI service, and the cache that keeps them by card.
+    CardEmbedder& cardEmbedder() { return *m_cardEmbedder; }
+    CardEmbeddingStore& cardEmbeddings() { return *m_cardEmbeddings; }
 
     // ---- Canvas content (the persisted collections)
 
@@ -686,6 +691,8 @@ private:
     std::unique_ptr<VelmStore_ContentFeatures> m_content;
     std::unique_ptr<VelmStore_DueTimes> m_dueTimes;
     std::unique_ptr<CustomPromptStore> m_customPrompts;
+    std::unique_ptr<CardEmbedder> m_cardEmbedder;
+    std::unique_ptr<CardEmbeddingStore> m_cardEmbeddings;
     std::unique_ptr<VelmStore_Boards> m_boardOps;
     QHash<int, std::function<void()>> m_flushSteps;
     std::function<void()> m_watchForTension;
