@@ -1,6 +1,7 @@
 #include "canvas/decorations/CardConnectionLayer.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/decorations/ConnectionLineLook.h"
 
@@ -85,12 +86,9 @@ CardConnectionLayer::CardConnectionLayer(QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     // The pointer resting on a line keeps the lines shown, so a person can reach its menu.
     setAcceptHoverEvents(true);
-    m_noteTimer.setSingleShot(true);
-    m_noteTimer.setInterval(350);
-    connect(&m_noteTimer, &QTimer::timeout, this, [this] {
-        m_noteShown = true;
-        update();
-    });
+    m_clock.start();
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, &CardConnectionLayer::nextFrame);
 }
 
 void CardConnectionLayer::show(const QList<CardConnectionLine>& lines, double scale)
@@ -98,16 +96,138 @@ void CardConnectionLayer::show(const QList<CardConnectionLine>& lines, double sc
     if (lines == m_lines && scale == m_scale)
         return;
     prepareGeometryChange();
+    const double now = clock();
+    const bool reduced = NativeCardView::reducesMotion;
     // The line under the pointer keeps its hover across a refresh that keeps it in place.
     if (m_hovered && (*m_hovered >= lines.size() || *m_hovered >= m_lines.size()
-                      || !sameLine(lines.at(*m_hovered), m_lines.at(*m_hovered)))) {
-        m_hovered.reset();
-        m_noteShown = false;
-        m_noteTimer.stop();
+                      || !sameLine(lines.at(*m_hovered), m_lines.at(*m_hovered))))
+        setHovered(std::nullopt);
+
+    QHash<QString, qsizetype> before;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        before.insert(identity(m_lines.at(i)), i);
+    QSet<QString> kept;
+    const double nextScale = std::max(scale, 0.01);
+    for (const CardConnectionLine& line : lines) {
+        const QString key = identity(line);
+        kept.insert(key);
+        const auto old = before.constFind(key);
+        if (old == before.cend()) {
+            // A new line draws itself in; its caption comes with it.
+            ConnectionLineMotion::Timeline timeline;
+            timeline.drawnIn = now;
+            timeline.drawnInReduced = reduced;
+            m_motion.insert(key, timeline);
+            m_captions.insert(key, ConnectionLineLook::of(line, nextScale, false).caption);
+            continue;
+        }
+        const CardConnectionLine& was = m_lines.at(*old);
+        const bool wasProposed = was.relation && was.relation->status == RelationStatus::proposed;
+        const bool isProposed = line.relation && line.relation->status == RelationStatus::proposed;
+        if (wasProposed && !isProposed && !reduced) {
+            m_motion[key].decided = now;
+            m_decidedFrom.insert(key, was);
+        }
+    }
+    for (const CardConnectionLine& line : std::as_const(m_lines)) {
+        const QString key = identity(line);
+        if (kept.contains(key))
+            continue;
+        Leaving leaving{line, m_motion.take(key), m_captions.take(key)};
+        leaving.timeline.removed = now;
+        leaving.timeline.removedReduced = reduced;
+        leaving.timeline.removedWasProposed = line.relation && line.relation->status == RelationStatus::proposed;
+        m_leaving.append(leaving);
+        m_decidedFrom.remove(key);
+        m_leavingCaptions.remove(key);
+        if (m_noteLine == key)
+            m_noteLine.reset();
     }
     m_lines = lines;
-    m_scale = std::max(scale, 0.01);
+    m_scale = nextScale;
+    noteCaptions();
     updateBounds();
+    animate();
+}
+
+double CardConnectionLayer::clock() const
+{
+    return double(m_clock.nsecsElapsed()) / 1e9;
+}
+
+QString CardConnectionLayer::identity(const CardConnectionLine& line)
+{
+    if (line.relation)
+        return line.relation->id.toString();
+    if (line.provenance)
+        return QStringLiteral("%1>%2:%3")
+            .arg(line.provenance->from.toString(), line.provenance->to.toString())
+            .arg(int(line.provenance->kind));
+    return {};
+}
+
+void CardConnectionLayer::noteCaptions()
+{
+    const double now = clock();
+    const bool reduced = NativeCardView::reducesMotion;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QString key = identity(m_lines.at(i));
+        const std::optional<QString> caption = ConnectionLineLook::of(m_lines.at(i), m_scale, m_hovered == i).caption;
+        const std::optional<QString> was = m_captions.value(key);
+        m_captions.insert(key, caption);
+        if (caption.has_value() == was.has_value())
+            continue;
+        ConnectionLineMotion::Timeline& timeline = m_motion[key];
+        if (caption) {
+            timeline.captionArrived = now;
+            timeline.captionArrivedReduced = reduced;
+            m_leavingCaptions.remove(key);
+        } else {
+            timeline.captionLeaveFrom = ConnectionLineMotion::at(timeline, now).captionOpacity;
+            timeline.captionLeft = now;
+            timeline.captionLeftReduced = reduced;
+            m_leavingCaptions.insert(key, *was);
+        }
+    }
+}
+
+void CardConnectionLayer::animate()
+{
+    const double now = clock();
+    bool moving = !m_leaving.isEmpty();
+    for (auto it = m_motion.cbegin(); !moving && it != m_motion.cend(); ++it)
+        moving = !ConnectionLineMotion::settled(it.value(), now);
+    if (moving && !m_frames.isActive())
+        m_frames.start();
+    else if (!moving)
+        m_frames.stop();
+}
+
+void CardConnectionLayer::nextFrame()
+{
+    const double now = clock();
+    const qsizetype leaving = m_leaving.size();
+    m_leaving.removeIf([now](const Leaving& l) { return ConnectionLineMotion::settled(l.timeline, now); });
+    for (auto it = m_decidedFrom.begin(); it != m_decidedFrom.end();) {
+        if (ConnectionLineMotion::settled(m_motion.value(it.key()), now))
+            it = m_decidedFrom.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_leavingCaptions.begin(); it != m_leavingCaptions.end();) {
+        if (ConnectionLineMotion::settled(m_motion.value(it.key()), now))
+            it = m_leavingCaptions.erase(it);
+        else
+            ++it;
+    }
+    if (m_noteLine && !m_hovered && ConnectionLineMotion::settled(m_motion.value(*m_noteLine), now))
+        m_noteLine.reset();
+    if (m_leaving.size() != leaving) {
+        prepareGeometryChange();
+        updateBounds();
+    }
+    update();
+    animate();
 }
 
 void CardConnectionLayer::showDraft(const std::optional<std::pair<QPointF, QPointF>>& draft)
@@ -122,7 +242,10 @@ void CardConnectionLayer::showDraft(const std::optional<std::pair<QPointF, QPoin
 void CardConnectionLayer::updateBounds()
 {
     QRectF bounds;
-    for (const CardConnectionLine& line : m_lines) {
+    QList<CardConnectionLine> drawn = m_lines;
+    for (const Leaving& leaving : std::as_const(m_leaving))
+        drawn.append(leaving.line);
+    for (const CardConnectionLine& line : std::as_const(drawn)) {
         QRectF r = QRectF(line.from, line.to).normalized();
         if (line.control1)
             r = r.united(QRectF(*line.control1, *line.control1));
@@ -135,10 +258,9 @@ void CardConnectionLayer::updateBounds()
     // Room for the halo, the arrowhead and the caption; the note of the line under the pointer
     // hangs below the middle of the line.
     double margin = 24 / std::max(m_scale, kLeastLineScale);
-    if (m_hovered && *m_hovered < m_lines.size() && m_lines.at(*m_hovered).relation
-        && m_lines.at(*m_hovered).relation->shownNote())
+    if (m_noteLine)
         margin = 300 / std::max(m_scale, kLeastLineScale);
-    m_bounds = bounds.isNull() && m_lines.isEmpty() && !m_draft ? QRectF()
+    m_bounds = bounds.isNull() && drawn.isEmpty() && !m_draft ? QRectF()
                                                                : bounds.adjusted(-margin, -margin, margin, margin);
     update();
 }
@@ -292,54 +414,114 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
     }
     // Measures are screen points; the canvas magnifies what is drawn here by its scale.
     const double unit = 1 / std::max(m_scale, kLeastLineScale);
-    const QColor ground = CardTheme::canvasGround();
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const CardConnectionLine& line = m_lines.at(i);
-        const bool hovered = m_hovered == i;
-        const ConnectionLineLook look = ConnectionLineLook::of(line, m_scale, hovered);
-        const QColor base = line.provenance ? CardTheme::provenanceLine()
-                                            : CardTheme::relationLine(line.relation ? line.relation->label : std::nullopt);
-        QColor strokeColour = base;
-        strokeColour.setAlphaF(look.strength);
-        const CardConnectionGeometry::Curve flow = connectionFlow(line);
-        const QPainterPath path = pathOf(flow);
+        const QString key = identity(line);
+        const auto leavingCaption = m_leavingCaptions.constFind(key);
+        paintLine(painter, line, m_hovered == i, m_motion.value(key),
+                  leavingCaption == m_leavingCaptions.cend() ? std::nullopt : std::optional(*leavingCaption),
+                  m_noteLine == key, unit);
+    }
+    for (const Leaving& leaving : std::as_const(m_leaving))
+        paintLine(painter, leaving.line, false, leaving.timeline, std::nullopt, false, unit);
+    if (m_draft) {
+        painter->setClipping(false);
+        QPen pen(CardTheme::relationLine(std::nullopt), 2.0 * unit, Qt::DashLine, Qt::RoundCap);
+        painter->setPen(pen);
+        painter->drawLine(m_draft->first, m_draft->second);
+    }
+}
 
-        // A halo of the canvas's ground cuts the line free from what it crosses.
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(ground, (look.strokeWidth + 3) * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawPath(path);
-        QPen pen(strokeColour, look.strokeWidth * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (!look.dashes.isEmpty()) {
+void CardConnectionLayer::paintLine(QPainter* painter, const CardConnectionLine& line, bool hovered,
+                                    const ConnectionLineMotion::Timeline& timeline,
+                                    const std::optional<QString>& leavingCaption, bool showsNote, double unit)
+{
+    const ConnectionLineMotion::Frame frame = ConnectionLineMotion::at(timeline, clock());
+    const QColor ground = CardTheme::canvasGround();
+    ConnectionLineLook look = ConnectionLineLook::of(line, m_scale, hovered);
+    // A caption that left stays on screen while it fades; a note stays while its own fade runs.
+    if (!look.caption && leavingCaption)
+        look.caption = leavingCaption;
+    if (showsNote && !look.note && line.relation)
+        look.note = ConnectionLineLook::of(line, m_scale, true).note;
+    if (!showsNote)
+        look.note.reset();
+    const QColor base = line.provenance ? CardTheme::provenanceLine()
+                                        : CardTheme::relationLine(line.relation ? line.relation->label : std::nullopt);
+    QColor strokeColour = base;
+    strokeColour.setAlphaF(look.strength);
+    const CardConnectionGeometry::Curve flow = connectionFlow(line);
+    // While it draws itself in, the line runs only part of the way along its curve.
+    QPainterPath path = pathOf(flow);
+    if (frame.strokeEnd < 1) {
+        path = QPainterPath(flow.start);
+        const int steps = std::max(2, int(std::ceil(frame.strokeEnd * kSamples)));
+        for (int n = 1; n <= steps; ++n)
+            path.lineTo(flow.point(frame.strokeEnd * n / steps));
+    }
+    const double outer = painter->opacity();
+    const double lineOpacity = outer * frame.lineOpacity;
+
+    painter->setOpacity(lineOpacity * frame.strokeOpacity);
+    // A halo of the canvas's ground cuts the line free from what it crosses.
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(ground, (look.strokeWidth + 3) * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->drawPath(path);
+    const auto strokePen = [unit](const QColor& colour, const ConnectionLineLook& of) {
+        QPen pen(colour, of.strokeWidth * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (!of.dashes.isEmpty()) {
             // Qt counts a dash pattern in pen widths.
             QList<qreal> pattern;
-            for (double d : look.dashes)
-                pattern.append(d / look.strokeWidth);
+            for (double d : of.dashes)
+                pattern.append(d / of.strokeWidth);
             pen.setDashPattern(pattern);
         }
-        painter->setPen(pen);
-        painter->drawPath(path);
-        if (look.pointsTheWay) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(strokeColour);
-            painter->drawPath(connectionArrowhead(flow, 8 * unit));
-        }
-        if (!look.caption && !(look.note && m_noteShown))
-            continue;
+        return pen;
+    };
+    painter->setPen(strokePen(strokeColour, look));
+    painter->drawPath(path);
+    // A proposal just decided: its dotted stroke fades out over the solid one.
+    if (frame.oldStrokeOpacity > 0 && m_decidedFrom.contains(identity(line))) {
+        const CardConnectionLine& was = m_decidedFrom[identity(line)];
+        const ConnectionLineLook wasLook = ConnectionLineLook::of(was, m_scale, hovered);
+        QColor wasColour = CardTheme::relationLine(was.relation ? was.relation->label : std::nullopt);
+        wasColour.setAlphaF(wasLook.strength);
+        painter->setOpacity(lineOpacity * frame.oldStrokeOpacity);
+        painter->setPen(strokePen(wasColour, wasLook));
+        painter->drawPath(pathOf(connectionFlow(was)));
+    }
+    if (look.pointsTheWay && frame.headOpacity > 0) {
+        painter->setOpacity(lineOpacity * frame.headOpacity);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(strokeColour);
+        painter->drawPath(connectionArrowhead(flow, 8 * unit));
+    }
+    const bool captionShows = look.caption && frame.captionOpacity > 0;
+    const bool noteShows = look.note && frame.noteOpacity > 0;
+    if (!captionShows && !noteShows) {
+        painter->setOpacity(outer);
+        return;
+    }
 
-        // Captions and notes are drawn in screen points about the middle of the line, so
-        // they read the same at every magnification.
-        painter->save();
-        painter->translate(flow.point(0.5));
-        painter->scale(unit, unit);
-        QPointF anchor(0, 0);
-        if (look.caption) {
-            QFont font = painter->font();
-            font.setPointSizeF(11);
-            font.setWeight(QFont::Medium);
-            const QFontMetricsF metrics(font);
-            const double w = metrics.horizontalAdvance(*look.caption);
-            const double h = metrics.height();
-            const QRectF pill(-w / 2 - 7, -h / 2 - 3, w + 14, h + 6);
+    // Captions and notes are drawn in screen points about the middle of the line, so
+    // they read the same at every magnification.
+    painter->save();
+    painter->translate(flow.point(0.5));
+    painter->scale(unit, unit);
+    QPointF anchor(0, 0);
+    if (look.caption) {
+        QFont font = painter->font();
+        font.setPointSizeF(11);
+        font.setWeight(QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const double w = metrics.horizontalAdvance(*look.caption);
+        const double h = metrics.height();
+        const QRectF pill(-w / 2 - 7, -h / 2 - 3, w + 14, h + 6);
+        anchor = QPointF(0, pill.bottom());
+        if (captionShows) {
+            painter->save();
+            painter->setOpacity(lineOpacity * frame.captionOpacity);
+            painter->scale(frame.captionScale, frame.captionScale);
             QPen outline(base, 1);
             if (look.captionDashed)
                 outline.setDashPattern({3, 2});
@@ -349,50 +531,46 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
             painter->setFont(font);
             painter->setPen(base);
             painter->drawText(pill, Qt::AlignCenter, *look.caption);
-            anchor = QPointF(0, pill.bottom());
+            painter->restore();
         }
-        if (look.note && m_noteShown) {
-            QFont font = painter->font();
-            font.setPointSizeF(12);
-            font.setWeight(QFont::Normal);
-            const QFontMetricsF metrics(font);
-            const double most = 8 * metrics.height();
-            QRectF text = metrics.boundingRect(QRectF(0, 0, 240, most), Qt::TextWordWrap, *look.note);
-            const double tw = std::ceil(std::min(text.width(), 240.0)) + 2;
-            const double th = std::ceil(std::min(text.height(), most));
-            const QRectF box(anchor.x() - tw / 2 - 10, anchor.y() + 6, tw + 20, th + 14);
-            painter->setPen(QPen(CardTheme::cardBorder(), 1));
-            painter->setBrush(CardTheme::floatingPlate());
-            painter->drawRoundedRect(box, 8, 8);
-            painter->setFont(font);
-            painter->setPen(CardTheme::secondaryInk());
-            const QRectF inside(box.left() + 10, box.top() + 7, tw, th);
-            // A note longer than eight lines ends in an ellipsis on the last one shown.
-            QString shown = *look.note;
-            if (text.height() > most) {
-                QTextLayout layout(shown, font);
-                layout.beginLayout();
-                qsizetype lastStart = 0;
-                for (int n = 0; n < int(most / metrics.height()); ++n) {
-                    QTextLine textLine = layout.createLine();
-                    if (!textLine.isValid())
-                        break;
-                    textLine.setLineWidth(240);
-                    lastStart = textLine.textStart();
-                }
-                layout.endLayout();
-                shown = shown.left(lastStart) + metrics.elidedText(shown.mid(lastStart), Qt::ElideRight, 240);
+    }
+    if (noteShows) {
+        painter->setOpacity(lineOpacity * frame.noteOpacity);
+        QFont font = painter->font();
+        font.setPointSizeF(12);
+        font.setWeight(QFont::Normal);
+        const QFontMetricsF metrics(font);
+        const double most = 8 * metrics.height();
+        QRectF text = metrics.boundingRect(QRectF(0, 0, 240, most), Qt::TextWordWrap, *look.note);
+        const double tw = std::ceil(std::min(text.width(), 240.0)) + 2;
+        const double th = std::ceil(std::min(text.height(), most));
+        const QRectF box(anchor.x() - tw / 2 - 10, anchor.y() + 6, tw + 20, th + 14);
+        painter->setPen(QPen(CardTheme::cardBorder(), 1));
+        painter->setBrush(CardTheme::floatingPlate());
+        painter->drawRoundedRect(box, 8, 8);
+        painter->setFont(font);
+        painter->setPen(CardTheme::secondaryInk());
+        const QRectF inside(box.left() + 10, box.top() + 7, tw, th);
+        // A note longer than eight lines ends in an ellipsis on the last one shown.
+        QString shown = *look.note;
+        if (text.height() > most) {
+            QTextLayout layout(shown, font);
+            layout.beginLayout();
+            qsizetype lastStart = 0;
+            for (int n = 0; n < int(most / metrics.height()); ++n) {
+                QTextLine textLine = layout.createLine();
+                if (!textLine.isValid())
+                    break;
+                textLine.setLineWidth(240);
+                lastStart = textLine.textStart();
             }
-            painter->drawText(inside, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
+            layout.endLayout();
+            shown = shown.left(lastStart) + metrics.elidedText(shown.mid(lastStart), Qt::ElideRight, 240);
         }
-        painter->restore();
+        painter->drawText(inside, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
     }
-    if (m_draft) {
-        painter->setClipping(false);
-        QPen pen(CardTheme::relationLine(std::nullopt), 2.0 * unit, Qt::DashLine, Qt::RoundCap);
-        painter->setPen(pen);
-        painter->drawLine(m_draft->first, m_draft->second);
-    }
+    painter->restore();
+    painter->setOpacity(outer);
 }
 
 void CardConnectionLayer::setHovered(std::optional<qsizetype> index)
@@ -400,12 +578,28 @@ void CardConnectionLayer::setHovered(std::optional<qsizetype> index)
     if (index == m_hovered)
         return;
     prepareGeometryChange();
+    const double now = clock();
+    const bool reduced = NativeCardView::reducesMotion;
+    // The note of the line left fades out from where its fade-in had come.
+    if (m_noteLine) {
+        ConnectionLineMotion::Timeline& timeline = m_motion[*m_noteLine];
+        timeline.noteLeaveFrom = ConnectionLineMotion::at(timeline, now).noteOpacity;
+        timeline.noteGone = now;
+        timeline.noteGoneReduced = reduced;
+    }
     m_hovered = index;
-    m_noteShown = false;
-    m_noteTimer.stop();
-    if (index)
-        m_noteTimer.start();  // the note waits a moment, so a pointer passing by raises nothing
+    if (index && *index < m_lines.size() && m_lines.at(*index).relation && m_lines.at(*index).relation->shownNote()) {
+        // The note waits a moment before it fades in, so a pointer passing by raises nothing.
+        const QString key = identity(m_lines.at(*index));
+        ConnectionLineMotion::Timeline& timeline = m_motion[key];
+        timeline.noteShown = now;
+        timeline.noteShownReduced = reduced;
+        timeline.noteGone = ConnectionLineMotion::never;
+        m_noteLine = key;
+    }
+    noteCaptions();
     updateBounds();
+    animate();
 }
 
 void CardConnectionLayer::notePointer(bool onLine)

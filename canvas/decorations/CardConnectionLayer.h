@@ -1,8 +1,11 @@
 #pragma once
 
+#include "canvas/decorations/ConnectionLineMotion.h"
 #include "relations/CardRelation.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsObject>
+#include <QHash>
 #include <QTimer>
 #include <QPainterPath>
 #include <QList>
@@ -96,19 +99,46 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    // A line taken off the canvas, fading out.
+    struct Leaving
+    {
+        CardConnectionLine line;
+        ConnectionLineMotion::Timeline timeline;
+        std::optional<QString> caption;
+    };
+
     void setHovered(std::optional<qsizetype> index);
     void notePointer(bool onLine);
     bool m_pointerOnLine = false;
     void updateBounds();
     void popUpMenu(QPointF scenePoint, QPoint screenPoint);
 
+    // Seconds on the layer's own clock, which the line motions are timed on.
+    double clock() const;
+    static QString identity(const CardConnectionLine& line);
+    // Starts a caption's arrival or leaving where what a line says has changed.
+    void noteCaptions();
+    // Keeps frames coming while anything moves, and lets go of what has finished.
+    void animate();
+    void nextFrame();
+    void paintLine(QPainter* painter, const CardConnectionLine& line, bool hovered,
+                   const ConnectionLineMotion::Timeline& timeline, const std::optional<QString>& leavingCaption,
+                   bool showsNote, double unit);
+
     QList<CardConnectionLine> m_lines;
     std::optional<std::pair<QPointF, QPointF>> m_draft;
     QRectF m_bounds;
     double m_scale = 1;
     std::optional<qsizetype> m_hovered;  // the line under the pointer
-    bool m_noteShown = false;
-    QTimer m_noteTimer;
+
+    QElapsedTimer m_clock;
+    QTimer m_frames;
+    QHash<QString, ConnectionLineMotion::Timeline> m_motion;  // by line identity
+    QHash<QString, std::optional<QString>> m_captions;        // what each line said when last drawn
+    QHash<QString, QString> m_leavingCaptions;                // captions fading out
+    QHash<QString, CardConnectionLine> m_decidedFrom;         // a proposal fading into its decided line
+    QList<Leaving> m_leaving;
+    std::optional<QString> m_noteLine;  // the line whose note shows, or fades
 };
 
 }  // namespace tivorel
