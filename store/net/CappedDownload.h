@@ -27,9 +27,8 @@ class CappedDownload final : public QObject
     Q_OBJECT
 
 public:
-    // Pictures kept from a page or shown in a note, and whole documents such as a page's PDF.
+    // The cap for a picture kept from a page or shown in a note; documents name their own.
     static constexpr qint64 pictureByteLimit = 32 * 1024 * 1024;
-    static constexpr qint64 documentByteLimit = 64 * 1024 * 1024;
     static constexpr int defaultTimeoutMs = 60'000;
 
     struct Request

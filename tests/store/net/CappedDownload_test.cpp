@@ -32,16 +32,13 @@ QByteArray pngBytes()
     return bytes;
 }
 
-// Sends chunk after chunk for as long as the other side listens: only a download that stops
-// itself ever ends.
-void endlessStream(QTcpSocket& socket, const QByteArray& head, const QByteArray& piece = QByteArray(16384, 'x'))
+// Sends twice the cap and then holds the connection open without a word more: only a download
+// that stops itself at the cap ends before the time-out.
+void overTheCapThenSilence(QTcpSocket& socket, const QByteArray& head, const QByteArray& piece)
 {
     socket.write(head);
-    QPointer<QTcpSocket> held(&socket);
-    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, [held, piece] {
-        if (held && held->state() == QAbstractSocket::ConnectedState && held->bytesToWrite() < 65536)
-            held->write(piece);
-    });
+    for (qint64 sent = 0; sent < 2 * kCap; sent += piece.size())
+        socket.write(piece);
 }
 
 std::optional<CappedDownload::Result> download(QNetworkAccessManager& network, const CappedDownload::Request& request)
@@ -66,11 +63,12 @@ TEST(CappedDownload, EveryFailureIsReportedAndKeepsNothing)
         socket.disconnectFromHost();
     });
     server.serve(QStringLiteral("/unannounced.png"), [](QTcpSocket& socket) {
-        endlessStream(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
+        overTheCapThenSilence(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n",
+                              QByteArray(1024, 'x'));
     });
     server.serve(QStringLiteral("/chunked.png"), [](QTcpSocket& socket) {
-        endlessStream(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n",
-                      "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n");
+        overTheCapThenSilence(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n",
+                              "400\r\n" + QByteArray(1024, 'x') + "\r\n");
     });
     server.serve(QStringLiteral("/to-file.png"), [](QTcpSocket& socket) {
         socket.write("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -117,7 +115,8 @@ TEST(CappedDownload, EveryFailureIsReportedAndKeepsNothing)
         const qsizetype requestsBefore = server.heads.size();
         const std::optional<CappedDownload::Result> result =
             download(network, {.url = c.url, .byteLimit = kCap, .timeoutMs = c.timeoutMs});
-        ASSERT_TRUE(result);
+        if (!result)
+            continue;  // reported by download(); the other cases still run
         EXPECT_EQ(result->failure, c.failure);
         if (c.status != 0) {
             EXPECT_EQ(result->status, c.status);
