@@ -305,8 +305,6 @@ public:
     bool savePagePDF();
     // The largest page PDF fetched; a larger one fails like any other failed download.
     static constexpr qint64 pagePDFByteLimit = 64 * 1024 * 1024;
-    // Fetches an address and answers its bytes, or none on failure. Replaced by tests.
-    static std::function<void(const QUrl&, std::function<void(std::optional<QByteArray>)>)>& pdfDownloader();
     QWidget* liveWidget() const { return m_webView; }
     // What an HTML card's still face shows.
     const HTMLCardFace& htmlFace() const { return m_htmlFace; }

@@ -3,6 +3,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
+#include "canvas/cardview/logic/CompactWebPictures.h"
 
 #include "writing/document/WritingBlockGeometry.h"
 
@@ -153,6 +154,11 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
             viewport()->update();
     });
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_measuring)
+            m_card->measureCompactPictures();
+    });
+    // A web picture of the note that arrives takes its place over its line.
+    QObject::connect(&CompactWebPictures::shared(), &CompactWebPictures::arrived, this, [this] {
         if (!m_measuring)
             m_card->measureCompactPictures();
     });

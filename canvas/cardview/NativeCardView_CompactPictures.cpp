@@ -4,12 +4,14 @@
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 #include "canvas/cardview/faces/CardPictureCache.h"
 #include "canvas/cardview/logic/CompactPictures.h"
+#include "canvas/cardview/logic/CompactWebPictures.h"
 #include "writing/markdown/WritingImageScan.h"
 
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUrl>
 
 namespace tivorel {
 
@@ -79,10 +81,15 @@ bool NativeCardView::measureCompactPictures()
             kinds.size() == lines.size() ? std::optional(kinds) : std::nullopt;
         const double available = editor->availablePictureWidth();
         for (const WritingImageScan::Block& block : WritingImageScan::blocks(lines, lineKinds)) {
-            const std::optional<QString> file = CompactPictures::pictureFile(block.path, base, allowed);
-            if (!file)
-                continue;
-            const std::optional<InPlacePicture> picture = inPlacePicture(*file);
+            std::optional<InPlacePicture> picture;
+            if (const std::optional<QUrl> address = CompactWebPictures::webAddress(block.path)) {
+                // Shown once it has arrived; its line stays text meanwhile, and for good when
+                // the picture cannot be fetched.
+                if (std::optional<CompactWebPictures::Picture> web = CompactWebPictures::shared().picture(*address))
+                    picture = InPlacePicture{web->image, web->natural};
+            } else if (const std::optional<QString> file = CompactPictures::pictureFile(block.path, base, allowed)) {
+                picture = inPlacePicture(*file);
+            }
             if (!picture)
                 continue;
             const QSizeF size = CompactPictures::shownSize(QSizeF(picture->natural), available);

@@ -2,6 +2,7 @@
 
 #include "store/library/FileWorkspaceSupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -155,6 +156,23 @@ std::optional<QImage> CardPictureCache::decode(const QString& path, int box)
     if (box <= 0 || !FileWorkspaceSupport::isRegularFile(path))
         return std::nullopt;
     QImageReader reader(path);
+    return decodeWith(reader, box);
+}
+
+std::optional<QImage> CardPictureCache::decode(const QByteArray& bytes, int box)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    return decodeWith(reader, box);
+}
+
+std::optional<QImage> CardPictureCache::decodeWith(QImageReader& reader, int box)
+{
+    if (box <= 0)
+        return std::nullopt;
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kDecodingMegabytes);
     // The size is read from the header, before anything is decoded.

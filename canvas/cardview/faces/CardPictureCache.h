@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QImageReader;
+
 namespace tivorel {
 
 // Pictures of files for card faces, decoded away from the main thread at the size they are
@@ -68,6 +70,8 @@ public:
     // says. None for anything but a regular file, a file that is no picture, or one larger
     // than `largestSourcePixels`.
     static std::optional<QImage> decode(const QString& path, int box);
+    // The same for a picture's bytes, such as a download.
+    static std::optional<QImage> decode(const QByteArray& bytes, int box);
 
     // Counts, for tests and benchmarks.
     qsizetype bytesHeld() const { return m_pictures.totalCost(); }
@@ -97,6 +101,7 @@ private:
     };
 
     void finish(const Key& key, const std::optional<QImage>& picture);
+    static std::optional<QImage> decodeWith(QImageReader& reader, int box);
 
     QThreadPool m_decoders;
     QCache<Key, QImage> m_pictures;

@@ -16,7 +16,8 @@ inline constexpr double lineMargin = 12;
 inline constexpr double topInset = 6;
 
 // The file a picture line shows, or none when it shows nothing. Relative paths are taken from
-// the note's own folder (`baseFolder`). A web address shows nothing (its line stays as text).
+// the note's own folder (`baseFolder`). A web address names no file: web pictures are fetched
+// (`CompactWebPictures`).
 // Only a picture whose resolved path lies inside one of `allowedFolders` (the library, and the
 // app's own picture folder) is read: a note's text may come from anywhere, and it must not
 // turn the canvas into a viewer of any file on the disk.

@@ -522,44 +522,9 @@ TEST_F(NativeCardViewHover, APressBecomesADragOnlyPastThreePoints)
     }
 }
 
-TEST(NativeCardViewPageTools, OnlyRealPDFBytesAreSaved)
-{
-    auto& downloader = NativeCardView::pdfDownloader();
-    const auto original = downloader;
-    struct Case { const char* name; std::optional<QByteArray> bytes; bool saved; };
-    const Case cases[] = {
-        {"pdf", QByteArray("%PDF-1.7 body"), true},
-        {"web page", QByteArray("<html>not a pdf</html>"), false},
-        {"download failed", std::nullopt, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        downloader = [&](const QUrl&, std::function<void(std::optional<QByteArray>)> done) { done(c.bytes); };
-        QWidget page;
-        page.setProperty("url", QUrl(QStringLiteral("https://example.com/paper.pdf")));
-        page.setProperty("title", QStringLiteral("Paper"));
-        NativeCardView view(cardOf(CardKind::link, "https://example.com/paper.pdf"));
-        view.liveContent.activateWebPage = [&](QUuid, const QUrl&, double) { return &page; };
-        std::optional<QByteArray> saved;
-        std::optional<QString> title;
-        int failures = 0;
-        view.callbacks.onSavePDF = [&](QByteArray bytes, QString, std::optional<QString> t) { saved = bytes; title = t; };
-        view.callbacks.onPDFSaveFailed = [&] { ++failures; };
-        EXPECT_FALSE(view.savePagePDF()) << "nothing to save without a live page";
-        view.startLivePreview();
-        ASSERT_TRUE(view.savePagePDF());
-        EXPECT_EQ(saved.has_value(), c.saved);
-        EXPECT_EQ(failures, c.saved ? 0 : 1);
-        if (c.saved) {
-            EXPECT_EQ(title, QStringLiteral("Paper"));
-        }
-        view.liveContent = {};
-    }
-    downloader = original;
-}
-
-// Serves page PDFs on 127.0.0.1: a small one, one that announces more than the cap, and one
-// that sends more than the cap without announcing its length.
+// Serves page PDFs on 127.0.0.1: a small one, one that announces more than the cap, one that
+// sends more than the cap without announcing its length, a sign-in page where a PDF was
+// expected, and one the site refuses.
 class PDFPages final : public QObject
 {
 public:
@@ -575,7 +540,13 @@ public:
                         return;
                     const qint64 over = NativeCardView::pagePDFByteLimit + 1;
                     const QByteArray pdf = "%PDF-1.7 a small paper";
-                    if (request.startsWith("GET /small.pdf")) {
+                    if (request.startsWith("GET /signin.pdf")) {
+                        const QByteArray html = "<html>sign in first</html>";
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                      "Content-Length: " + QByteArray::number(html.size()) + "\r\n\r\n" + html);
+                    } else if (request.startsWith("GET /refused.pdf")) {
+                        socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    } else if (request.startsWith("GET /small.pdf")) {
                         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nConnection: close\r\n"
                                       "Content-Length: " + QByteArray::number(pdf.size()) + "\r\n\r\n" + pdf);
                     } else if (request.startsWith("GET /announced.pdf")) {
@@ -600,7 +571,7 @@ private:
     QTcpServer m_server;
 };
 
-TEST(NativeCardViewPageTools, APDFOverTheCapFailsLikeAnyFailedDownload)
+TEST(NativeCardViewPageTools, OnlyAWholeRealPDFWithinTheCapIsSaved)
 {
     PDFPages pages;
     struct Case { const char* name; QString file; bool saved; };
@@ -608,18 +579,23 @@ TEST(NativeCardViewPageTools, APDFOverTheCapFailsLikeAnyFailedDownload)
         {"within the cap", QStringLiteral("small.pdf"), true},
         {"announced over the cap", QStringLiteral("announced.pdf"), false},
         {"over the cap without saying so", QStringLiteral("unannounced.pdf"), false},
+        {"a sign-in page instead", QStringLiteral("signin.pdf"), false},
+        {"refused by the site", QStringLiteral("refused.pdf"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QUrl url = pages.url(c.file);
         QWidget page;
         page.setProperty("url", url);
+        page.setProperty("title", QStringLiteral("Paper"));
         NativeCardView view(cardOf(CardKind::link, url.toString()));
         view.liveContent.activateWebPage = [&](QUuid, const QUrl&, double) { return &page; };
         std::optional<QByteArray> saved;
+        std::optional<QString> title;
         int failures = 0;
-        view.callbacks.onSavePDF = [&](QByteArray bytes, QString, std::optional<QString>) { saved = bytes; };
+        view.callbacks.onSavePDF = [&](QByteArray bytes, QString, std::optional<QString> t) { saved = bytes; title = t; };
         view.callbacks.onPDFSaveFailed = [&] { ++failures; };
+        EXPECT_FALSE(view.savePagePDF()) << "nothing to save without a live page";
         view.startLivePreview();
         ASSERT_TRUE(view.savePagePDF());
         ASSERT_TRUE(test::waitUntil([&] { return saved || failures > 0; }, 30000));
@@ -627,6 +603,7 @@ TEST(NativeCardViewPageTools, APDFOverTheCapFailsLikeAnyFailedDownload)
         EXPECT_EQ(failures, c.saved ? 0 : 1);
         if (saved) {
             EXPECT_TRUE(saved->startsWith("%PDF"));
+            EXPECT_EQ(title, QStringLiteral("Paper"));
         }
         view.liveContent = {};
     }

@@ -1,12 +1,16 @@
 // A note's picture lines while the note is edited in place: the picture shows over its line,
 // the Markdown stays in the note, typing goes around the picture, and only pictures inside the
-// library are read.
+// library, or from the web through the capped download, are shown.
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/NativeCardViewTextEdit.h"
+#include "canvas/cardview/logic/CompactWebPictures.h"
 #include "tests/canvas/CanvasTestCards.h"
+#include "tests/support/ScriptedWebServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -49,6 +53,7 @@ protected:
     }
 
     test::TempStorage storage;
+    test::ScriptedWebServer web;
     QString canvas;
     QString outside;
 };
@@ -77,11 +82,48 @@ TEST_F(InPlacePictures, PictureLineIsAsTallAsItsPictureAndKeepsItsMarkdown)
 
 TEST_F(InPlacePictures, OnlyPicturesInsideTheLibraryShow)
 {
-    auto view = editing(QStringLiteral("Name\n![web](https://example.com/a.png)\n![out](") + outside +
+    auto view = editing(QStringLiteral("Name\n![web](") + web.url(QStringLiteral("/missing.png")).toString() + QStringLiteral(")\n![out](") + outside +
                         QStringLiteral(")\n![up](../../Outside/secret.png)\n![in](pics/wide.png)"));
     const QList<NativeCardViewTextEdit::Picture>& pictures = editorOf(*view)->pictures();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures.first().line, 4);
+}
+
+TEST_F(InPlacePictures, AWebPictureShowsOnceItArrivesAndOnceASession)
+{
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    web.serveWhole(QStringLiteral("/harbour.png"), png, "image/png");
+    web.serveWhole(QStringLiteral("/page.png"), "<html>not a picture</html>", "text/html");
+    const QUrl shown = web.url(QStringLiteral("/harbour.png"));
+    const QUrl missing = web.url(QStringLiteral("/missing.png"));
+    const QUrl unreadable = web.url(QStringLiteral("/page.png"));
+    const QString body = QStringLiteral("Name\n![harbour](%1)\n![gone](%2)\n![page](%3)\nend")
+                             .arg(shown.toString(), missing.toString(), unreadable.toString());
+
+    auto view = editing(body);
+    NativeCardViewTextEdit* editor = editorOf(*view);
+    EXPECT_TRUE(editor->pictures().isEmpty()) << "the lines stay text while the pictures load";
+    ASSERT_TRUE(test::waitUntil([&] { return editor->pictures().size() == 1; }, 20000));
+    EXPECT_EQ(editor->pictures().first().line, 1);
+    EXPECT_EQ(editor->pictures().first().size, QSizeF(120, 60));
+    EXPECT_EQ(editor->toPlainText(), body) << "the Markdown stays in the note";
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !CompactWebPictures::shared().isLoading(missing) && !CompactWebPictures::shared().isLoading(unreadable);
+    }, 20000));
+    editor->setPlainText(body);
+    ASSERT_EQ(editor->pictures().size(), 1) << "a picture that failed leaves its line as text";
+
+    // Another note with the same picture shows it at once, without asking the web again.
+    const qsizetype asked = web.heads.size();
+    auto other = editing(QStringLiteral("Other\n![harbour](%1)").arg(shown.toString()));
+    ASSERT_EQ(editorOf(*other)->pictures().size(), 1);
+    EXPECT_EQ(editorOf(*other)->pictures().first().line, 1);
+    EXPECT_EQ(web.heads.size(), asked);
 }
 
 TEST_F(InPlacePictures, CardWithoutFileOrFallbackFolderShowsNoPictures)
