@@ -1,5 +1,7 @@
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 
+#include "canvas/cardview/faces/CompactCardTextStyler.h"
+
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
@@ -22,6 +24,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace tivorel {
@@ -96,10 +100,17 @@ public:
     explicit CompactPictureLineShaper(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
     QHash<int, double> heights;
+    // The look of a line by its number; picture lines are shaped over it.
+    std::function<QList<QTextLayout::FormatRange>(int, const QString&)> lineLook;
+    // What the look of every line last depended on beyond its own words.
+    std::optional<std::pair<QList<WritingBlockKind>, bool>> lookMadeFor;
 
 protected:
     void highlightBlock(const QString& text) override
     {
+        if (lineLook)
+            for (const QTextLayout::FormatRange& range : lineLook(currentBlock().blockNumber(), text))
+                setFormat(range.start, range.length, range.format);
         const auto height = heights.constFind(currentBlock().blockNumber());
         if (height == heights.constEnd() || text.isEmpty())
             return;
@@ -146,7 +157,19 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
-    m_pictureLines = new CompactPictureLineShaper(document());
+    // The note's look while it is typed: the card's text sizes, its title and the inline
+    // Markdown, by each line's kind.
+    setFont(CompactCardTextStyler::bodyFont());
+    auto* shaper = new CompactPictureLineShaper(document());
+    shaper->lineLook = [this](int line, const QString& text) {
+        const CompactNoteEditing& note = m_card->compactNote();
+        const QList<WritingBlockKind>& kinds = note.kinds();
+        const WritingBlockKind kind = line < kinds.size() ? kinds[line] : WritingBlockKind::paragraph();
+        const bool titled = (!kinds.isEmpty() && kinds.front().is(WritingBlockKind::Type::title)) ||
+                            CompactCardTextStyler::firstLineHeadsSomething(toPlainText(), kinds);
+        return CompactCardTextStyler::lineFormats(text, kind, titled && line == 0, titled && line > 0);
+    };
+    m_pictureLines = shaper;
     QObject::connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         keepCaretOutOfPictures();
         if (!m_pictures.isEmpty())
@@ -440,6 +463,17 @@ void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
 void NativeCardViewTextEdit::refreshMarkers()
 {
     const CompactNoteEditing& note = m_card->compactNote();
+    // A line's look follows the kinds and whether the first line heads the note: when either
+    // changed, every line is looked at again (typing within a line restyles that line alone).
+    auto* shaper = static_cast<CompactPictureLineShaper*>(m_pictureLines);
+    std::pair<QList<WritingBlockKind>, bool> lookInputs{note.kinds(),
+                                                        CompactCardTextStyler::firstLineHeadsSomething(toPlainText(), note.kinds())};
+    if (shaper && shaper->lookMadeFor != lookInputs) {
+        shaper->lookMadeFor = std::move(lookInputs);
+        const bool measuring = std::exchange(m_measuring, true);
+        shaper->rehighlight();
+        m_measuring = measuring;
+    }
     QList<CompactBlockMarker> markers = compactBlockMarkers(note.text().split(u'\n'), note.kinds());
     // Equal markers draw the same: no repaint.
     if (markers == m_markers)
@@ -451,10 +485,13 @@ void NativeCardViewTextEdit::refreshMarkers()
 QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) const
 {
     const QTextBlock block = document()->findBlockByNumber(marker.lineIndex);
-    if (!block.isValid() || !block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+    if (!block.isValid() || !block.isVisible() || !block.layout())
         return {};
     const QPointF origin = viewport()->geometry().topLeft();
+    // Asked first: it lays out a line whose look just changed and that waits for its layout.
     const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset() + origin);
+    if (block.layout()->lineCount() == 0)
+        return {};
     const QTextLine first = block.layout()->lineAt(0);
     return QRectF(contentsRect().left() + kCompactMarkerDepthStep * marker.depth, geometry.top() + first.y(),
                   kGutterWidth, first.height());
