@@ -7,6 +7,8 @@
 #include "canvas/cardview/logic/CompactLineMarkers.h"
 
 #include "writing/document/WritingBlockGeometry.h"
+#include "writing/markdown/MarkdownPaste.h"
+#include "writing/views/WritingSelectionToolbarAction.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -436,6 +438,13 @@ void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
         m_card->endEditingInPlace();
         return;
     }
+    // Ctrl+B and Ctrl+I write the Markdown emphasis around the selection; with any other
+    // modifier held the keys are left to the editor.
+    if (event->modifiers() == Qt::ControlModifier && (event->key() == Qt::Key_B || event->key() == Qt::Key_I)) {
+        using Kind = WritingSelectionToolbarAction::Kind;
+        m_card->applySelectionAction({event->key() == Qt::Key_B ? Kind::bold : Kind::italic});
+        return;
+    }
     if (const std::optional<CompactPictures::Edit> asked = editAskedBy(event); asked && redirectPictureEdit(*asked))
         return;
     if (offerToCard(event)) {
@@ -450,14 +459,27 @@ void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
     CompactNoteEditing& note = m_card->compactNote();
     const QTextCursor cursor = textCursor();
     note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-    if (source->hasText() &&
-        redirectPictureEdit({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), source->text()}))
+    // A piece of a web page comes in as its Markdown: the note keeps its headings, lists,
+    // emphasis and links as source text, never as styled text.
+    std::optional<QString> pasted;
+    if (source->hasHtml())
+        pasted = MarkdownPaste::markdownFromHTML(source->html());
+    if (!pasted && source->hasText())
+        pasted = source->text();
+    if (!pasted) {
+        QPlainTextEdit::insertFromMimeData(source);
         return;
-    if (source->hasText() && note.handlePaste(source->text())) {
+    }
+    if (redirectPictureEdit({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), *pasted}))
+        return;
+    if (note.handlePaste(*pasted)) {
         m_card->applyCompactEdit();
         return;
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    QTextCursor insertion = textCursor();
+    insertion.insertText(*pasted);
+    setTextCursor(insertion);
+    ensureCursorVisible();
 }
 
 void NativeCardViewTextEdit::refreshMarkers()
