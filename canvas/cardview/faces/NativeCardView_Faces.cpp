@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardShades.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/CardTitleField.h"
@@ -207,10 +208,7 @@ void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
     p.save();
     if (photo) {
         p.setOpacity(p.opacity() * m_hoverChromeAlpha);
-        QLinearGradient shade(0, 0, 0, layout.headerHeight + 24);
-        shade.setColorAt(0, QColor(0, 0, 0, 115));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(QRectF(0, 0, m_size.width(), layout.headerHeight + 24), shade);
+        CardShades::paintImageShade(p, m_size.width());
     }
     const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14);
     if (m_isRenaming) {
