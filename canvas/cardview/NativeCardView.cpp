@@ -1,5 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
+#include "canvas/cardview/faces/CardTitleField.h"
+
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
@@ -36,6 +38,11 @@ NativeCardView::NativeCardView(const VelmCard& card, QGraphicsItem* parent)
 
 NativeCardView::~NativeCardView()
 {
+    // A name being typed is not reported by a card that is going away.
+    if (m_titleField) {
+        m_titleField->onCommit = nullptr;
+        m_titleField->onCancel = nullptr;
+    }
     // A live PDF view leaves with its reading position saved; the card is not told, it is going.
     if (isPDFCard(m_card) && m_webView) {
         m_webView = nullptr;
@@ -68,6 +75,7 @@ void NativeCardView::setFrame(const QRectF& frame)
     }
     setPos(frame.topLeft());
     placeInPlaceEditor();
+    placeTitleField();
     if (m_textPageProxy)
         m_textPageProxy->setGeometry(currentLayout().pageEditor);
 }
@@ -538,27 +546,6 @@ void NativeCardView::updateHeaderSlot()
             shown = false;
     }
     m_headerTitleShown = shown;
-}
-
-void NativeCardView::beginRenaming()
-{
-    m_isRenaming = true;
-    updateHeaderSlot();
-    updateHoverChrome();
-    invalidateFace();
-}
-
-void NativeCardView::commitRename(const QString& typed)
-{
-    if (m_isRenaming) {
-        m_isRenaming = false;
-        updateCardHeaderTitle();
-        updateHoverChrome();
-        invalidateFace();
-    }
-    const QString name = typed.trimmed();
-    if (!name.isEmpty() && name != CardHeaderTitleSupport::baseTitle(m_card) && callbacks.onRenameCard)
-        callbacks.onRenameCard(m_card.id, name);
 }
 
 void NativeCardView::refreshStatusLine()

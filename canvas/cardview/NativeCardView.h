@@ -40,6 +40,7 @@ class QStyleOptionGraphicsItem;
 namespace tivorel {
 
 class CardSelectionRing;
+class CardTitleField;
 class NativeCardViewTextEdit;
 
 // The view of one card on the canvas. It draws its resting face itself (cached per device
@@ -170,9 +171,14 @@ public:
     QString headerTitle() const { return m_headerTitle; }
     bool headerTitleShown() const { return m_headerTitleShown; }
     bool bodySaysTheName() const { return m_bodySaysTheName; }
+    // Renaming in place: a field over the header's name, filled with the card's name and all
+    // selected. Return or leaving the field renames the card (only to a real new name),
+    // Escape keeps the old one.
     bool isRenaming() const { return m_isRenaming; }
     void beginRenaming();
     void commitRename(const QString& typed);
+    void cancelRenaming();
+    CardTitleField* titleField() const;
     QString statusLine() const { return m_statusLine; }
     QString statusToolTip() const { return m_statusToolTip; }
 
@@ -401,6 +407,8 @@ private:
     // Shows the accent ring while the card is selected or active and drawn with its face.
     void refreshSelectionRing();
     void colourAddRowField();
+    void endRenaming();
+    void placeTitleField();
     void endDrag();
     void placeInPlaceEditor();
     void onInPlaceTextChanged();
@@ -473,6 +481,8 @@ private:
     bool m_isLeaving = false;
     bool m_isGlancing = false;
     bool m_isRenaming = false;
+    QGraphicsProxyWidget* m_titleProxy = nullptr;
+    QPointer<CardTitleField> m_titleField;
     bool m_isPointerInside = false;
     bool m_pointerHasSettled = false;
     std::optional<QPointF> m_lastHoverPos;

@@ -1,11 +1,15 @@
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 
+#include "canvas/cardview/faces/CompactCardTextStyler.h"
+
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
 #include "canvas/cardview/logic/CompactWebPictures.h"
 
 #include "writing/document/WritingBlockGeometry.h"
+#include "writing/markdown/MarkdownPaste.h"
+#include "writing/views/WritingSelectionToolbarAction.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -23,6 +27,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace tivorel {
@@ -97,10 +103,17 @@ public:
     explicit CompactPictureLineShaper(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
     QHash<int, double> heights;
+    // The look of a line by its number; picture lines are shaped over it.
+    std::function<QList<QTextLayout::FormatRange>(int, const QString&)> lineLook;
+    // What the look of every line last depended on beyond its own words.
+    std::optional<std::pair<QList<WritingBlockKind>, bool>> lookMadeFor;
 
 protected:
     void highlightBlock(const QString& text) override
     {
+        if (lineLook)
+            for (const QTextLayout::FormatRange& range : lineLook(currentBlock().blockNumber(), text))
+                setFormat(range.start, range.length, range.format);
         const auto height = heights.constFind(currentBlock().blockNumber());
         if (height == heights.constEnd() || text.isEmpty())
             return;
@@ -147,7 +160,19 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
-    m_pictureLines = new CompactPictureLineShaper(document());
+    // The note's look while it is typed: the card's text sizes, its title and the inline
+    // Markdown, by each line's kind.
+    setFont(CompactCardTextStyler::bodyFont());
+    auto* shaper = new CompactPictureLineShaper(document());
+    shaper->lineLook = [this](int line, const QString& text) {
+        const CompactNoteEditing& note = m_card->compactNote();
+        const QList<WritingBlockKind>& kinds = note.kinds();
+        const WritingBlockKind kind = line < kinds.size() ? kinds[line] : WritingBlockKind::paragraph();
+        const bool titled = (!kinds.isEmpty() && kinds.front().is(WritingBlockKind::Type::title)) ||
+                            CompactCardTextStyler::firstLineHeadsSomething(toPlainText(), kinds);
+        return CompactCardTextStyler::lineFormats(text, kind, titled && line == 0, titled && line > 0);
+    };
+    m_pictureLines = shaper;
     QObject::connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         keepCaretOutOfPictures();
         if (!m_pictures.isEmpty())
@@ -419,6 +444,13 @@ void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
         m_card->endEditingInPlace();
         return;
     }
+    // Ctrl+B and Ctrl+I write the Markdown emphasis around the selection; with any other
+    // modifier held the keys are left to the editor.
+    if (event->modifiers() == Qt::ControlModifier && (event->key() == Qt::Key_B || event->key() == Qt::Key_I)) {
+        using Kind = WritingSelectionToolbarAction::Kind;
+        m_card->applySelectionAction({event->key() == Qt::Key_B ? Kind::bold : Kind::italic});
+        return;
+    }
     if (const std::optional<CompactPictures::Edit> asked = editAskedBy(event); asked && redirectPictureEdit(*asked))
         return;
     if (offerToCard(event)) {
@@ -433,19 +465,43 @@ void NativeCardViewTextEdit::insertFromMimeData(const QMimeData* source)
     CompactNoteEditing& note = m_card->compactNote();
     const QTextCursor cursor = textCursor();
     note.setSelection(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
-    if (source->hasText() &&
-        redirectPictureEdit({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), source->text()}))
+    // A piece of a web page comes in as its Markdown: the note keeps its headings, lists,
+    // emphasis and links as source text, never as styled text.
+    std::optional<QString> pasted;
+    if (source->hasHtml())
+        pasted = MarkdownPaste::markdownFromHTML(source->html());
+    if (!pasted && source->hasText())
+        pasted = source->text();
+    if (!pasted) {
+        QPlainTextEdit::insertFromMimeData(source);
         return;
-    if (source->hasText() && note.handlePaste(source->text())) {
+    }
+    if (redirectPictureEdit({cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), *pasted}))
+        return;
+    if (note.handlePaste(*pasted)) {
         m_card->applyCompactEdit();
         return;
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    QTextCursor insertion = textCursor();
+    insertion.insertText(*pasted);
+    setTextCursor(insertion);
+    ensureCursorVisible();
 }
 
 void NativeCardViewTextEdit::refreshMarkers()
 {
     const CompactNoteEditing& note = m_card->compactNote();
+    // A line's look follows the kinds and whether the first line heads the note: when either
+    // changed, every line is looked at again (typing within a line restyles that line alone).
+    auto* shaper = static_cast<CompactPictureLineShaper*>(m_pictureLines);
+    std::pair<QList<WritingBlockKind>, bool> lookInputs{note.kinds(),
+                                                        CompactCardTextStyler::firstLineHeadsSomething(toPlainText(), note.kinds())};
+    if (shaper && shaper->lookMadeFor != lookInputs) {
+        shaper->lookMadeFor = std::move(lookInputs);
+        const bool measuring = std::exchange(m_measuring, true);
+        shaper->rehighlight();
+        m_measuring = measuring;
+    }
     QList<CompactBlockMarker> markers = compactBlockMarkers(note.text().split(u'\n'), note.kinds());
     // Equal markers draw the same: no repaint.
     if (markers == m_markers)
@@ -457,10 +513,13 @@ void NativeCardViewTextEdit::refreshMarkers()
 QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) const
 {
     const QTextBlock block = document()->findBlockByNumber(marker.lineIndex);
-    if (!block.isValid() || !block.isVisible() || !block.layout() || block.layout()->lineCount() == 0)
+    if (!block.isValid() || !block.isVisible() || !block.layout())
         return {};
     const QPointF origin = viewport()->geometry().topLeft();
+    // Asked first: it lays out a line whose look just changed and that waits for its layout.
     const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset() + origin);
+    if (block.layout()->lineCount() == 0)
+        return {};
     const QTextLine first = block.layout()->lineAt(0);
     return QRectF(contentsRect().left() + kCompactMarkerDepthStep * marker.depth, geometry.top() + first.y(),
                   kGutterWidth, first.height());

@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardShades.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardColorDots.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace tivorel {
 
@@ -379,6 +381,18 @@ void NativeCardView::paintCircleMarks(QPainter& p) const
     const CircleMarks marks = circleMarks();
     p.save();
     p.setOpacity(p.opacity() * m_hoverChromeAlpha);
+    // On an ordinary card the marks sit on a pad of the card's colour, clear of the words.
+    if (!usesPhotoChrome()) {
+        std::optional<QRectF> reach;
+        for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third})
+            if (mark->shown)
+                reach = reach ? reach->united(mark->frame) : mark->frame;
+        if (reach) {
+            const double left = std::max(0.0, reach->left() - CardShades::padFade);
+            CardShades::paintChromePad(p, QRectF(left, 0, m_size.width() - left, reach->bottom() + 10), coverColor(),
+                                       cornerRadius);
+        }
+    }
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     for (const CircleMarkState* mark : {&marks.more, &marks.fill, &marks.third}) {
         if (!mark->shown)

@@ -274,15 +274,17 @@ QMenu* AIClusterBoxView::headerMenu(QWidget* parent)
                 (self->*action)();
         });
     };
-    add(L("整理"), "view-grid", &AIClusterBoxView::onTidy);
+    menu->setTitle(L("分组"));
+    // Each item says what it does to the group and to its cards.
+    add(L("整理这一组"), "view-grid", &AIClusterBoxView::onTidy);
     QAction* rename = menu->addAction(QIcon::fromTheme(QStringLiteral("edit-rename")), L("重命名…"));
     QObject::connect(rename, &QAction::triggered, menu, [self] {
         if (self)
             self->beginRename();
     });
-    add(L("取消编组"), "object-ungroup", &AIClusterBoxView::onDismiss);
     menu->addSeparator();
-    add(L("删除"), "edit-delete", &AIClusterBoxView::onDelete);
+    add(L("解散分组（卡片留在原地）"), "object-ungroup", &AIClusterBoxView::onDismiss);
+    add(L("删除分组和里面的卡片"), "edit-delete", &AIClusterBoxView::onDelete);
     return menu;
 }
 

@@ -170,11 +170,16 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
     }
     // The card's name and colour. A canvas card takes its canvas's name, and a file not yet
     // placed has no name of its own to change.
-    if (askForCardName && !card.canvasPortalID && !card.isUnplacedFile.value_or(false)) {
+    if ((view || askForCardName) && !card.canvasPortalID && !card.isUnplacedFile.value_or(false)) {
         if (menu->actions().size() > 0 && !menu->actions().constLast()->isSeparator())
             menu->addSeparator();
         QPointer<NativeCanvasDocument> doc(this);
-        add(L("重命名…"), "edit-rename", [doc, model, id] {
+        add(L("重命名…"), "edit-rename", [doc, model, id, view] {
+            // The name is typed where it stands on the card; a card without a view is asked about.
+            if (view) {
+                view->beginRenaming();
+                return;
+            }
             if (!doc || !model || !doc->askForCardName)
                 return;
             const std::optional<VelmCard> current = model->card(id);

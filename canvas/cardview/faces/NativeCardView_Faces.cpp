@@ -1,8 +1,10 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardShades.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/CardTitleField.h"
 #include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
@@ -206,21 +208,40 @@ void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
     p.save();
     if (photo) {
         p.setOpacity(p.opacity() * m_hoverChromeAlpha);
-        QLinearGradient shade(0, 0, 0, layout.headerHeight + 24);
-        shade.setColorAt(0, QColor(0, 0, 0, 115));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(QRectF(0, 0, m_size.width(), layout.headerHeight + 24), shade);
+        CardShades::paintImageShade(p, m_size.width());
     }
     const CardHeaderRow row = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14);
+    if (m_isRenaming) {
+        // The field typed into covers the name.
+        p.restore();
+        return;
+    }
     const QFont font = faceFont(11, QFont::DemiBold);
     p.setFont(font);
-    const QString title = elided(m_headerTitle, font, row.typeLabel.width());
+    // One clipped line without an ellipsis: a name too long for the row fades out over its
+    // last points instead.
+    const QRectF label = row.typeLabel;
+    const bool fades = CardTitleField::showsOverflowFade(label.width(), QFontMetricsF(font).horizontalAdvance(m_headerTitle),
+                                                         false);
+    auto inkOf = [&](const QColor& colour) -> QBrush {
+        if (!fades)
+            return colour;
+        QLinearGradient fade(label.left(), 0, label.right(), 0);
+        QColor clear = colour;
+        clear.setAlpha(0);
+        fade.setColorAt(0, colour);
+        fade.setColorAt(CardTitleField::fadeStart(label.width()), colour);
+        fade.setColorAt(1, clear);
+        return fade;
+    };
+    p.setClipRect(label.adjusted(0, -4, 0, 4), Qt::IntersectClip);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
     if (photo) {
-        p.setPen(QColor(0, 0, 0, 140));
-        p.drawText(row.typeLabel.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.setPen(QPen(inkOf(QColor(0, 0, 0, 140)), 1));
+        p.drawText(label.translated(0, 1), flags, m_headerTitle);
     }
-    p.setPen(photo ? QColor(Qt::white) : CardTheme::secondaryInk());
-    p.drawText(row.typeLabel, Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setPen(QPen(inkOf(photo ? QColor(Qt::white) : CardTheme::secondaryInk()), 1));
+    p.drawText(label, flags, m_headerTitle);
     p.restore();
 }
 

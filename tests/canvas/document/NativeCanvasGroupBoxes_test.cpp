@@ -120,16 +120,17 @@ TEST(NativeCanvasGroupBoxes, TheHeaderTidiesUngroupsAndDeletesOnlyWhenAgreed)
     {
         const char* name;
         int item;                    // place in the header's menu, separators counted
+        QString title;
         std::optional<bool> agrees;  // none: nobody to ask
         QStringList calls;
         int asked;
     };
     const std::vector<Case> cases{
-        {"tidy", 0, std::nullopt, {QStringLiteral("tidy group")}, 0},
-        {"ungroup", 2, std::nullopt, {QStringLiteral("ungroup")}, 0},
-        {"delete, agreed", 4, true, {QStringLiteral("delete group")}, 1},
-        {"delete, declined", 4, false, {}, 1},
-        {"delete with nobody to ask", 4, std::nullopt, {}, 0},
+        {"tidy", 0, L("整理这一组"), std::nullopt, {QStringLiteral("tidy group")}, 0},
+        {"ungroup", 3, L("解散分组（卡片留在原地）"), std::nullopt, {QStringLiteral("ungroup")}, 0},
+        {"delete, agreed", 4, L("删除分组和里面的卡片"), true, {QStringLiteral("delete group")}, 1},
+        {"delete, declined", 4, L("删除分组和里面的卡片"), false, {}, 1},
+        {"delete with nobody to ask", 4, L("删除分组和里面的卡片"), std::nullopt, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +145,7 @@ TEST(NativeCanvasGroupBoxes, TheHeaderTidiesUngroupsAndDeletesOnlyWhenAgreed)
             };
         }
         std::unique_ptr<QMenu> menu(f.box()->headerMenu());
+        EXPECT_EQ(menu->actions().at(c.item)->text(), c.title);
         menu->actions().at(c.item)->trigger();
         EXPECT_EQ(f.model.calls, c.calls);
         EXPECT_EQ(asked, c.asked);

@@ -1,6 +1,7 @@
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/CardTitleField.h"
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
@@ -363,8 +364,8 @@ TEST(NativeCanvasWiring, CardMenuBringsACoveredCardToTheFront)
         << last->text().toStdString();
 }
 
-// Renaming asks for the name over the canvas and renames through the store; the colour menu
-// lists no colour and every card colour, the card's own checked.
+// Renaming opens the name where it stands on the card and renames through the store; the
+// colour menu lists no colour and every card colour, the card's own checked.
 TEST(NativeCanvasWiring, CardMenuRenamesAndColoursTheCardUndoably)
 {
     VelmCard a = cardAt(0, 0);
@@ -374,23 +375,33 @@ TEST(NativeCanvasWiring, CardMenuRenamesAndColoursTheCardUndoably)
     WiredCanvas w({a});
     w.callbacksOf(a.id);
     NativeCanvasDocument* doc = w.canvas.document();
-    ASSERT_TRUE(doc->askForCardName) << "the canvas asks with a dialog of its own";
-
-    QStringList offered;
-    std::optional<QString> answer = QStringLiteral("  New name ");
-    doc->askForCardName = [&](const QString& present) {
-        offered << present;
-        return answer;
+    NativeCardView* view = doc->cardViews().value(a.id);
+    ASSERT_TRUE(view);
+    bool askedInADialog = false;
+    doc->askForCardName = [&](const QString&) {
+        askedInADialog = true;
+        return std::optional<QString>();
     };
+
     std::unique_ptr<QMenu> menu(doc->cardMenu(a.id));
     ASSERT_TRUE(itemTitled(menu.get(), L("重命名…")));
     itemTitled(menu.get(), L("重命名…"))->trigger();
-    EXPECT_EQ(offered, QStringList{QStringLiteral("Old name")});
+    ASSERT_TRUE(view->isRenaming());
+    ASSERT_TRUE(view->titleField());
+    EXPECT_EQ(view->titleField()->text(), QStringLiteral("Old name"));
+    view->titleField()->setText(QStringLiteral("  New name "));
+    QTest::keyClick(view->titleField(), Qt::Key_Return);
+    EXPECT_FALSE(view->isRenaming());
     EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name"));
-    answer.reset();
+
     menu.reset(doc->cardMenu(a.id));
     itemTitled(menu.get(), L("重命名…"))->trigger();
+    ASSERT_TRUE(view->titleField());
+    view->titleField()->setText(QStringLiteral("Other"));
+    QTest::keyClick(view->titleField(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isRenaming());
     EXPECT_EQ(w.stored(a.id).title, QStringLiteral("New name")) << "cancelled";
+    EXPECT_FALSE(askedInADialog) << "a card with a view is renamed in place";
 
     ASSERT_TRUE(itemTitled(menu.get(), L("卡片颜色")));
     QMenu* colours = itemTitled(menu.get(), L("卡片颜色"))->menu();
