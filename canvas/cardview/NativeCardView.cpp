@@ -349,9 +349,13 @@ void NativeCardView::glideFrom(const QRectF& from)
     glide->setEasingCurve(CardExpansion::glideCurve());
     glide->setStartValue(from);
     glide->setEndValue(to);
-    connect(glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        setFrame(value.toRectF());
-    });
+    // A live page or PDF over the card keeps to it all the way.
+    const auto step = [this](const QRectF& frame) {
+        setFrame(frame);
+        if (liveWidget())
+            emit liveWidgetChanged();
+    };
+    connect(glide, &QVariantAnimation::valueChanged, this, [step](const QVariant& value) { step(value.toRectF()); });
     // What lies over or beside the card (lines, live widgets) is placed again where it landed.
     connect(glide, &QVariantAnimation::finished, this, [this] {
         m_frameGlide = nullptr;
@@ -359,7 +363,7 @@ void NativeCardView::glideFrom(const QRectF& from)
             callbacks.onFillingChanged();
     });
     m_frameGlide = glide;
-    setFrame(from);
+    step(from);
     glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
