@@ -4,6 +4,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/CardExpansion.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
 #include "canvas/decorations/CardSelectionRing.h"
@@ -15,8 +16,9 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QLocale>
-#include <QTimer>
 #include <QPropertyAnimation>
+#include <QTimer>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +283,8 @@ void NativeCardView::applyFrameFromCard(bool animated)
 {
     if (m_isExpanded || m_moveBase || m_resizeBase)
         return;
+    // A card moved in the store while it glided back goes where the store says.
+    stopGliding();
     const QRectF target(m_card.x + documentOrigin, m_card.y + documentOrigin, m_card.width, m_card.height);
     if (target == frame())
         return;
@@ -317,11 +321,12 @@ void NativeCardView::setExpanded(bool expanded)
 {
     if (m_isExpanded == expanded)
         return;
+    stopGliding();
     m_isExpanded = expanded;
     if (expanded) {
         m_frameBeforeExpanded = frame();
-    } else if (m_frameBeforeExpanded) {
-        setFrame(*m_frameBeforeExpanded);
+    } else {
+        setFrame(CardExpansion::collapsedFrame(m_frameBeforeExpanded, m_card));
         m_frameBeforeExpanded.reset();
     }
     resetPictureZoomUnlessViewer();
@@ -330,6 +335,51 @@ void NativeCardView::setExpanded(bool expanded)
     updateHoverChrome();
     invalidateFace();
     showLiveHTMLPage(expanded);
+}
+
+void NativeCardView::toggleExpanded()
+{
+    const QRectF from = frame();
+    // Expanding, the document fits the card to the visible canvas as it learns the card
+    // fills it; collapsing, the card takes its earlier frame.
+    setExpanded(!m_isExpanded);
+    glideFrom(from);
+}
+
+void NativeCardView::glideFrom(const QRectF& from)
+{
+    const QRectF to = frame();
+    const int ms = CardExpansion::glideDurationMs(reducesMotion);
+    if (ms <= 0 || from == to || !scene())
+        return;
+    auto* glide = new QVariantAnimation(this);
+    glide->setDuration(ms);
+    glide->setEasingCurve(CardExpansion::glideCurve());
+    glide->setStartValue(from);
+    glide->setEndValue(to);
+    // A live page or PDF over the card keeps to it all the way.
+    const auto step = [this](const QRectF& frame) {
+        setFrame(frame);
+        if (liveWidget())
+            emit liveWidgetChanged();
+    };
+    connect(glide, &QVariantAnimation::valueChanged, this, [step](const QVariant& value) { step(value.toRectF()); });
+    // What lies over or beside the card (lines, live widgets) is placed again where it landed.
+    connect(glide, &QVariantAnimation::finished, this, [this] {
+        m_frameGlide = nullptr;
+        if (callbacks.onFillingChanged)
+            callbacks.onFillingChanged();
+    });
+    m_frameGlide = glide;
+    step(from);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void NativeCardView::stopGliding()
+{
+    // Stopping deletes the glide, which leaves the frame where it got to; the caller sets it.
+    if (m_frameGlide)
+        m_frameGlide->stop();
 }
 
 void NativeCardView::showHTMLFace()
@@ -477,17 +527,17 @@ void NativeCardView::fillOrRestore()
         return;
     }
     if (m_isExpanded) {
-        setExpanded(false);
+        toggleExpanded();
         return;
     }
     switch (m_card.kind) {
     case CardKind::image:
     case CardKind::file:
-        setExpanded(true);
+        toggleExpanded();
         break;
     case CardKind::link:
         if (isBlankLink(m_card))
-            setExpanded(true);
+            toggleExpanded();
         else if (callbacks.onToggleTextPageEditor)
             callbacks.onToggleTextPageEditor(m_card.id);
         break;
@@ -795,7 +845,7 @@ void NativeCardView::openOnDoubleClick()
     case CardKind::image:
         if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
             break;
-        setExpanded(!m_isExpanded);
+        toggleExpanded();
         break;
     case CardKind::file:
         if (callbacks.onOpenInWindow && callbacks.onOpenInWindow(m_card.id))
@@ -805,7 +855,7 @@ void NativeCardView::openOnDoubleClick()
         if (!m_card.filePath || m_card.filePath->isEmpty() || cardFileIsMissing(m_card))
             openResource();
         else if (isPDFCard(m_card) || DocumentTextExtractor::canExtract(*m_card.filePath))
-            setExpanded(!m_isExpanded);
+            toggleExpanded();
         else
             openResource();
         break;
@@ -816,9 +866,12 @@ void NativeCardView::updateExpandedFrame(const QRectF& viewport, double magnific
 {
     if (!m_isExpanded)
         return;
-    const double margin = expandedMargin / std::max(magnification, 0.1);
-    const QRectF fitted = viewport.adjusted(margin, margin, -margin, -margin);
-    setFrame(QRectF(fitted.topLeft(), fitted.size().expandedTo(QSizeF(0, 0))));
+    const QRectF fitted = CardExpansion::expandedFrame(viewport, magnification);
+    // A card still growing heads for wherever the visible canvas now is.
+    if (m_frameGlide)
+        m_frameGlide->setEndValue(fitted);
+    else
+        setFrame(fitted);
 }
 
 void NativeCardView::magnifyFilledContents(double delta)

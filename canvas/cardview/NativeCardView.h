@@ -6,6 +6,7 @@
 #include "canvas/cardview/faces/FileCardFace.h"
 #include "canvas/cardview/faces/HTMLCardFace.h"
 #include "canvas/cardview/logic/CardChrome.h"
+#include "canvas/cardview/logic/CardExpansion.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardLayout.h"
 #include "canvas/cardview/logic/CompactNoteEditing.h"
@@ -104,7 +105,12 @@ public:
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
     bool isExpanded() const { return m_isExpanded; }
+    // At once: for a card moved or resized by hand, and for the steps between neighbours.
     void setExpanded(bool expanded);
+    // What a person asks for: the card grows to fill the visible canvas, or shrinks back to
+    // its place, gliding between the two unless the desktop asks for less motion.
+    void toggleExpanded();
+    bool isGliding() const { return m_frameGlide != nullptr; }
     bool isMultiSelected() const { return m_isMultiSelected; }
     void setMultiSelected(bool selected);
     bool isLeaving() const { return m_isLeaving; }
@@ -123,7 +129,7 @@ public:
     // The card fills the canvas: expanded, or showing its writing page inside the card.
     bool fillsCanvas() const { return m_isExpanded || textPageIsInCard(); }
     // An expanded card covers the visible canvas but for a margin of this many screen points.
-    static constexpr double expandedMargin = 24;
+    static constexpr double expandedMargin = CardExpansion::marginOnScreen;
     // Every viewport report: an expanded card follows the visible canvas (document points).
     void updateExpandedFrame(const QRectF& viewport, double magnification);
     // A pinch while the card fills the canvas: the open page reads larger or smaller (the
@@ -397,6 +403,8 @@ protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    void glideFrom(const QRectF& from);
+    void stopGliding();
     friend class NativeCardViewTextEdit;
 
     void setFrame(const QRectF& frame);
@@ -476,6 +484,7 @@ private:
     bool m_isActive = false;
     bool m_isExpanded = false;
     std::optional<QRectF> m_frameBeforeExpanded;
+    QPointer<QVariantAnimation> m_frameGlide;
     bool m_isMultiSelected = false;
     CardSelectionRing* m_selectionRing = nullptr;  // made the first time the card is picked
     bool m_isLeaving = false;

@@ -6,6 +6,7 @@
 #include "canvas/decorations/CardConnectionLayer.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "store/core/CardListRules.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -564,14 +565,10 @@ void NativeCanvasDocument::selectAll()
     activateCard(std::nullopt);
     if (m_scroll && !m_scroll->hasFocus())
         m_scroll->setFocus(Qt::OtherFocusReason);
-    const std::optional<QUuid> board = m_model->activeBoardID();
-    QSet<QUuid> ids;
-    const QList<VelmCard> cards = m_model->visibleCards();
-    for (const VelmCard& card : cards) {
-        if (card.boardID == board)
-            ids.insert(card.id);
-    }
-    m_model->setMultiSelection(ids);
+    const QList<QUuid> shown = CardListRules::onCanvas(m_model->visibleCards(), m_model->activeBoardID());
+    const QSet<QUuid> ids(shown.cbegin(), shown.cend());
+    if (ids != m_model->multiSelection())
+        m_model->setMultiSelection(ids);
 }
 
 void NativeCanvasDocument::clickReleasedOnEmptyCanvas()

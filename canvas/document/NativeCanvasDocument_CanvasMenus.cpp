@@ -67,15 +67,11 @@ QMenu* NativeCanvasDocument::selectionMenu(QWidget* parent)
     }
 
     const std::optional<QUuid> board = m_model->activeBoardID();
-    QList<QUuid> waiting;
+    const QList<QUuid> waiting = m_model->waitingAgentCardsOfSelection();
     int onThisCanvas = 0;
     for (const QUuid& id : selection) {
         const std::optional<VelmCard> card = m_model->card(id);
-        if (!card)
-            continue;
-        if (card->agentPending.value_or(false))
-            waiting.append(id);
-        if (card->boardID == board)
+        if (card && card->boardID == board)
             ++onThisCanvas;
     }
     if (!waiting.isEmpty()) {

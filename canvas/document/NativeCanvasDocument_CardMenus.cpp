@@ -328,15 +328,15 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         })->setEnabled(!cardFileIsMissing(card));
     } else if (view && view->isExpanded()) {
         add(L("恢复卡片大小"), "view-restore", [view] {
-            if (view)
-                view->setExpanded(false);
+            if (view && view->isExpanded())
+                view->toggleExpanded();
         });
     } else {
         add(L("在窗口中打开"), "window-new", [self, view, id] {
             if (self && self->openInWindow(id))
                 return;
-            if (view)
-                view->setExpanded(true);
+            if (view && !view->isExpanded())
+                view->toggleExpanded();
         })->setEnabled(view && cardHasAWindow(card));
     }
     // The text size of the note's open page.

@@ -6,6 +6,7 @@
 #include "canvas/decorations/CardConnectionPoint.h"
 #include "canvas/decorations/ConnectionNoteEditor.h"
 #include "canvas/document/NativeCanvasConnections.h"
+#include "canvas/document/NativeCanvasOrderings.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 
 #include <QTimer>
@@ -66,14 +67,13 @@ void NativeCanvasDocument::refreshConnections()
         lines = NativeCanvasConnections::lines(in);
     }
 
-    QList<QRectF> occluders;
+    QList<NativeCanvasOrderings::Occluder> views;
     if (!lines.isEmpty()) {
-        for (NativeCardView* v : std::as_const(m_cardViews)) {
-            if (isShownOnCanvas(v))
-                occluders.append(v->frame());
-        }
+        views.reserve(m_cardViews.size());
+        for (const NativeCardView* v : std::as_const(m_cardViews))
+            views.append({v->frame(), !v->isVisible(), v->opacity(), v->scene() == this});
     }
-    m_connectionLayer->occluders = occluders;
+    m_connectionLayer->occluders = NativeCanvasOrderings::occluderFrames(views, in.nothingIsDrawn);
     m_connectionLayer->show(lines, m);
     placeConnectionPoints(in.nothingIsDrawn);
 }

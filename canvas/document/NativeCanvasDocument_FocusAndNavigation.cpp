@@ -209,7 +209,7 @@ void NativeCanvasDocument::collapseWhateverIsFilling()
     if (filling->textPageIsInCard())
         filling->closeTextPageEditor(true);
     else
-        filling->setExpanded(false);
+        filling->toggleExpanded();
 }
 
 void NativeCanvasDocument::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -301,7 +301,7 @@ void NativeCanvasDocument::fillTheCanvasWithoutWindows(NativeCardView* view)
     // A note's page opens inside the card, which fills the canvas while it is open; closing
     // the page gives the card its place back. Other cards fill the canvas themselves.
     if (view->card().kind != CardKind::text) {
-        view->setExpanded(!view->isExpanded());
+        view->toggleExpanded();
         return;
     }
     if (view->textPageIsInCard()) {

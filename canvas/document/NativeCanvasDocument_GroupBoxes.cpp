@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/decorations/AIClusterBoxView.h"
+#include "canvas/document/NativeCanvasOrderings.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 
 #include <QPointer>
@@ -148,23 +149,31 @@ void NativeCanvasDocument::restackClusterUnits()
         return;
     // Units keep their order among themselves, and cards theirs within a unit: each unit in
     // turn comes up as its box with its cards above it.
-    QList<QUuid> groups = m_clusterViews.keys();
-    std::stable_sort(groups.begin(), groups.end(), [&](const QUuid& a, const QUuid& b) {
-        return m_clusterViews.value(a)->zValue() < m_clusterViews.value(b)->zValue();
-    });
+    // A box or card view that is not on the canvas has no place in its stacking and goes last.
+    const auto stackingPosition = [this](const QGraphicsItem* item) -> std::optional<double> {
+        if (item->scene() != this)
+            return std::nullopt;
+        return item->zValue();
+    };
+    const QList<QUuid> groups = m_clusterViews.keys();
+    QList<std::optional<double>> boxPositions;
+    for (const QUuid& group : groups)
+        boxPositions.append(stackingPosition(m_clusterViews.value(group)));
     QSet<QUuid> grouped;
-    for (const QUuid& group : std::as_const(groups)) {
+    for (const qsizetype g : NativeCanvasOrderings::backToFront(boxPositions)) {
+        const QUuid& group = groups[g];
         m_clusterViews.value(group)->setZValue(++m_topZ);
         QList<NativeCardView*> cards;
+        QList<std::optional<double>> cardPositions;
         for (const QUuid& card : m_clusterCards.value(group)) {
             grouped.insert(card);
-            if (NativeCardView* view = m_cardViews.value(card))
+            if (NativeCardView* view = m_cardViews.value(card)) {
                 cards.append(view);
+                cardPositions.append(stackingPosition(view));
+            }
         }
-        std::stable_sort(cards.begin(), cards.end(),
-                         [](const NativeCardView* a, const NativeCardView* b) { return a->zValue() < b->zValue(); });
-        for (NativeCardView* view : std::as_const(cards))
-            view->setZValue(++m_topZ);
+        for (const qsizetype c : NativeCanvasOrderings::backToFront(cardPositions))
+            cards[c]->setZValue(++m_topZ);
     }
     // The card in hand stays on top unless it belongs to a unit.
     if (m_activeCardID && !grouped.contains(*m_activeCardID)) {

@@ -280,6 +280,8 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         doc->updateFocusBackdrop();
         // Live widgets of the cards beneath hide or show again with the card that fills the canvas.
         doc->placeLiveWidgets();
+        // Lines are hidden while a card fills the canvas and come back once it is a card again.
+        doc->refreshConnections();
     };
     cb.onRaise = [doc, model](QUuid id) {
         if (model)

@@ -1,10 +1,9 @@
 #include "canvas/document/NativeCanvasLazyBuilding.h"
 
+#include "canvas/document/NativeCanvasOrderings.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 namespace tivorel {
 
@@ -22,19 +21,14 @@ QPointF canvasCentre(const QRectF& documentViewport) { return geo::toCanvas(docu
 
 namespace {
 // Card records are large, so the order is worked out on their places and the cards are
-// touched once, in that order.
-std::vector<qsizetype> nearestOrder(const QList<VelmCard>& cards, QPointF p)
+// touched once, in that order. A card is measured from its stored top-left corner.
+QList<qsizetype> nearestOrder(const QList<VelmCard>& cards, QPointF p)
 {
-    std::vector<std::pair<double, qsizetype>> keyed;
-    keyed.reserve(size_t(cards.size()));
-    for (qsizetype i = 0; i < cards.size(); ++i)
-        keyed.emplace_back(std::hypot(cards[i].x - p.x(), cards[i].y - p.y()), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<qsizetype> order;
-    order.reserve(keyed.size());
-    for (const auto& [distance, i] : keyed)
-        order.push_back(i);
-    return order;
+    QList<QPointF> corners;
+    corners.reserve(cards.size());
+    for (const VelmCard& card : cards)
+        corners.append(QPointF(card.x, card.y));
+    return NativeCanvasOrderings::nearestFirst(corners, p);
 }
 }  // namespace
 
@@ -134,15 +128,14 @@ QList<QUuid> viewsToRelease(const QList<LiveView>& live, int count, const QRectF
         if (!v.isProtected && !geo::meets(v.frame, keep))
             candidates.append(v);
     }
-    auto distance = [c](const LiveView& v) {
-        const QPointF d = v.frame.center() - c;
-        return std::hypot(d.x(), d.y());
-    };
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](const LiveView& a, const LiveView& b) { return distance(a) > distance(b); });
+    QList<QPointF> centres;
+    centres.reserve(candidates.size());
+    for (const LiveView& v : std::as_const(candidates))
+        centres.append(v.frame.center());
+    const QList<qsizetype> order = NativeCanvasOrderings::farthestFirst(centres, c);
     QList<QUuid> ids;
-    for (qsizetype i = 0; i < std::min<qsizetype>(excess, candidates.size()); ++i)
-        ids.append(candidates[i].id);
+    for (qsizetype i = 0; i < std::min<qsizetype>(excess, order.size()); ++i)
+        ids.append(candidates[order[i]].id);
     return ids;
 }
 

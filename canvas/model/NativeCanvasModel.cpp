@@ -1,6 +1,13 @@
 #include "canvas/model/NativeCanvasModel.h"
 
+#include "store/core/CardListRules.h"
+
 namespace tivorel {
+
+QList<QUuid> NativeCanvasModel::waitingAgentCardsOfSelection() const
+{
+    return CardListRules::waitingAgentCards(visibleCards(), multiSelection());
+}
 
 std::optional<VelmCard> NativeCanvasModel::card(const QUuid& id) const
 {

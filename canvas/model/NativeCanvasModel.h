@@ -95,6 +95,8 @@ public:
     virtual std::optional<QUuid> activeBoardID() const { return std::nullopt; }
     virtual std::optional<QUuid> selectedID() const { return std::nullopt; }
     virtual QSet<QUuid> multiSelection() const { return {}; }
+    // The picked cards an agent made that wait to be kept, in the order of the card list.
+    virtual QList<QUuid> waitingAgentCardsOfSelection() const;
     virtual std::optional<QSet<QUuid>> litCardIDs() const { return std::nullopt; }
     virtual QSet<QUuid> freshCardIDs() const { return {}; }
     virtual int layoutAnimationToken() const { return 0; }

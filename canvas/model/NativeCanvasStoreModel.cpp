@@ -19,6 +19,7 @@
 #include "store/content/VelmStore_ImageFraming.h"
 #include "store/content/VelmStore_PaperTidy.h"
 #include "store/content/VelmStore_Projections.h"
+#include "store/core/CardListRules.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
@@ -120,19 +121,15 @@ std::optional<VelmCard> NativeCanvasStoreModel::card(const QUuid& id) const
 
 QList<VelmCard> NativeCanvasStoreModel::recentFirstCards() const
 {
-    QList<VelmCard> cards = visibleCards();
     if (!m_store)
-        return cards;
+        return {};
     // In Recently Deleted the newest is the card deleted last; a card without its record there
     // falls back to when it was made.
-    QHash<QUuid, Timestamp> times;
-    const bool byDeletion = m_store->activeCanvas().isViewingRecentlyDeleted();
+    if (!m_store->activeCanvas().isViewingRecentlyDeleted())
+        return CardListRules::recentFirst(visibleCards(), [](const VelmCard& card) { return card.createdAt; });
     const VelmStore_RecentlyDeleted& bin = m_store->library().recentlyDeleted();
-    for (const VelmCard& card : std::as_const(cards))
-        times.insert(card.id, byDeletion ? bin.deletionTime(card) : card.createdAt);
-    std::stable_sort(cards.begin(), cards.end(),
-                     [&times](const VelmCard& a, const VelmCard& b) { return times.value(a.id) > times.value(b.id); });
-    return cards;
+    return CardListRules::recentFirst(visibleCards(),
+                                      [&bin](const VelmCard& card) { return bin.deletionTime(card); });
 }
 
 std::optional<QUuid> NativeCanvasStoreModel::activeBoardID() const
@@ -148,6 +145,11 @@ std::optional<QUuid> NativeCanvasStoreModel::selectedID() const
 QSet<QUuid> NativeCanvasStoreModel::multiSelection() const
 {
     return m_store ? m_store->multiSelection() : QSet<QUuid>{};
+}
+
+QList<QUuid> NativeCanvasStoreModel::waitingAgentCardsOfSelection() const
+{
+    return m_store ? CardListRules::waitingAgentCards(m_store->cards(), m_store->multiSelection()) : QList<QUuid>{};
 }
 
 QSet<QUuid> NativeCanvasStoreModel::freshCardIDs() const

@@ -36,6 +36,7 @@ public:
     std::optional<QUuid> activeBoardID() const override;
     std::optional<QUuid> selectedID() const override;
     QSet<QUuid> multiSelection() const override;
+    QList<QUuid> waitingAgentCardsOfSelection() const override;
     QSet<QUuid> freshCardIDs() const override;
     int layoutAnimationToken() const override;
     int tidyRevision() const override;

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/SystemTrash.h"
+#include "store/core/CardListRules.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
@@ -109,11 +110,9 @@ void VelmStore_PuttingBack::restoreEach(bool onlySelected)
         return;
     LibraryHost& host = m_library.host();
     const QSet<QUuid> selection = host.multiSelection();
-    QList<QUuid> ids;
-    for (const VelmCard& card : host.cards()) {
-        if (card.boardID == bin->id && (!onlySelected || selection.contains(card.id)))
-            ids << card.id;
-    }
+    QList<QUuid> ids = CardListRules::onCanvas(host.cards(), bin->id);
+    if (onlySelected)
+        ids.removeIf([&selection](const QUuid& id) { return !selection.contains(id); });
     for (const QUuid& id : std::as_const(ids))
         restoreFromTrash(id);
     m_library.deleting().clearMultiSelection();

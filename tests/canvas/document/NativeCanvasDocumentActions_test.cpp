@@ -152,7 +152,8 @@ TEST(NativeCanvasDocumentActions, AFillingCardGetsTheBackdropAndTheStoreKnowsWhi
     EXPECT_FALSE(f.view(1)->isExpanded());
     EXPECT_FALSE(f.model.filled);
     EXPECT_FALSE(f.document.showsFocusBackdrop());
-    f.document.refreshConnections();
+    // The lines come back once the card has glided back to its place.
+    EXPECT_TRUE(test::waitUntil([&] { return !f.view(1)->isGliding(); }));
     EXPECT_TRUE(f.document.connectionLayer()->showsLines());
 }
 

@@ -394,6 +394,39 @@ TEST(NativeCanvas, APinchOverACardFillingTheCanvasZoomsItsPageNotTheCanvas)
     EXPECT_DOUBLE_EQ(host.model.readingZoom(note.id), 1.1);
 }
 
+// An expanded card keeps to the visible canvas even while it is still growing: a zoom during
+// the glide lands it on the canvas as it is now. With less motion asked for it jumps there.
+TEST(NativeCanvas, AGrowingCardLandsOnTheCanvasAsItIsNowAndJumpsWithLessMotion)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        NativeCardView::reducesMotion = reduced;
+        VelmCard picture = makeCard(100, 100, 200, 150);
+        picture.kind = CardKind::image;
+        picture.body = QStringLiteral("/nowhere/sunset.jpg");
+        Host host({picture}, CanvasViewState{0, 0, 1, true});
+        NativeCanvasScrollView* scroll = host.canvas.scrollView();
+        NativeCardView* view = host.canvas.document()->cardViews().value(picture.id);
+        ASSERT_TRUE(view);
+        const auto filled = [&] {
+            const double margin = NativeCardView::expandedMargin / scroll->magnification();
+            return scroll->unobscuredDocumentRect().adjusted(margin, margin, -margin, -margin);
+        };
+
+        doubleClick(scroll->viewport(), scroll->mapFromScene(view->frame().center()));
+        ASSERT_TRUE(view->isExpanded());
+        EXPECT_EQ(view->isGliding(), !reduced);
+        if (reduced)
+            EXPECT_EQ(view->frame(), filled()) << "at once";
+        // As a Ctrl+wheel zoom does: the view zooms, then reports the new visible canvas.
+        scroll->setMagnificationCentred(0.5, scroll->unobscuredDocumentRect().center());
+        scroll->publishViewport();
+        EXPECT_TRUE(waitUntil([&] { return !view->isGliding() && view->frame() == filled(); }))
+            << "lands on the canvas as it is after the zoom";
+        NativeCardView::reducesMotion = false;
+    }
+}
+
 // A double click on a picture lets it fill the canvas over a dimmed backdrop. Escape, a click
 // beside it, or a press on another card ends that, and the press still does its work.
 TEST(NativeCanvas, APictureFillingTheCanvasEndsOnEscapeOrAPressBesideIt)
@@ -416,6 +449,9 @@ TEST(NativeCanvas, APictureFillingTheCanvasEndsOnEscapeOrAPressBesideIt)
         ASSERT_TRUE(view->isExpanded());
         EXPECT_TRUE(doc->showsFocusBackdrop());
         EXPECT_EQ(host.model.filled, picture.id);
+        // The picture grows out of its place rather than jumping.
+        EXPECT_TRUE(view->isGliding());
+        EXPECT_TRUE(waitUntil([&] { return !view->isGliding(); }));
         const double margin = NativeCardView::expandedMargin;
         EXPECT_EQ(view->frame(), scroll->unobscuredDocumentRect().adjusted(margin, margin, -margin, -margin))
             << "the picture fills the visible canvas";
@@ -440,7 +476,8 @@ TEST(NativeCanvas, APictureFillingTheCanvasEndsOnEscapeOrAPressBesideIt)
         EXPECT_FALSE(view->isExpanded());
         EXPECT_FALSE(doc->showsFocusBackdrop());
         EXPECT_FALSE(host.model.filled);
-        EXPECT_EQ(view->frame(), before);
+        EXPECT_TRUE(waitUntil([&] { return !view->isGliding(); }));
+        EXPECT_EQ(view->frame(), before) << "and glides back to its place";
         if (end == End::dragAnotherCard) {
             ASSERT_EQ(host.model.moves.size(), 1) << "the press that ended it moved the other card";
             EXPECT_EQ(host.model.moves[0].first, other.id);
