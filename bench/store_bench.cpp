@@ -1,11 +1,16 @@
-// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json, and a
-// save with nothing changed.
+// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json, a save
+// with nothing changed, and a save of one changed card (an outside edit) through the journal
+// and written whole.
 #include "store/persistence/CardsFile.h"
+#include "store/persistence/CardsJournal.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -119,5 +124,48 @@ void BM_CardsFileSaveUnchanged(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CardsFileSaveUnchanged)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// One card changed, as an outside edit leaves the list: the save that puts it on disk. Arg 1
+// picks the way: 1 through the journal beside the files (what the app does), 0 both files
+// written whole (what every save did before the journal, measured with a writer that knows no
+// base). Each run changes the same card again, so the journal holds one card throughout.
+void BM_OneChangedCardSaved(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    tivorel::SaveQueue queue;
+    const tivorel::SavePlaces places{.primary = folder.filePath(QStringLiteral("velm.json")),
+                                     .backup = folder.filePath(QStringLiteral("velm.backup.json"))};
+    QList<VelmCard> cards = makeCards(int(state.range(0)));
+    const bool journal = state.range(1) != 0;
+    auto file = std::make_unique<CardsFile>(places, queue);
+    // The writer itself, on this thread: the save queue's thread needs an application object.
+    if (file->writeCards(cards, int(cards.size()))) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    const qsizetype edited = cards.size() / 2;
+    int round = 0;
+    for (auto _ : state) {
+        cards[edited].body = QStringLiteral("Edited in another editor, round %1").arg(++round);
+        if (!journal) {
+            state.PauseTiming();
+            file = std::make_unique<CardsFile>(places, queue);
+            state.ResumeTiming();
+        }
+        auto failure = file->writeCards(cards, int(cards.size()));
+        if (failure) {
+            state.SkipWithError("a save failed");
+            break;
+        }
+    }
+    state.counters["journal_bytes"] = double(QFileInfo(CardsJournal::pathFor(places.primary)).size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneChangedCardSaved)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

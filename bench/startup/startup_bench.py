@@ -202,7 +202,43 @@ def wait_until_quiet(pid, limit=120.0):
         last = now
 
 
-def launch(binary, run_dir, data, timeout, settle_until=None):
+def outside_edit(data, path):
+    """Appends a line to one note, as another editor would, and returns the seconds until the
+    saved cards (velm.json or the journal beside it) hold it; None after 60 s."""
+    token = ("outside edit %d" % time.time_ns()).encode()
+    places = [os.path.join(data, name) for name in ("velm.journal", "velm.json")]
+    with open(path, "ab") as f:
+        f.write(b"\n" + token + b"\n")
+    started = time.monotonic()
+    while time.monotonic() - started < 60:
+        for place in places:
+            try:
+                with open(place, "rb") as f:
+                    if token in f.read():
+                        return time.monotonic() - started
+            except OSError:
+                pass
+        time.sleep(0.02)
+    return None
+
+
+def notes_to_edit(data, rng):
+    """One note in the canvas folder holding the most notes and one in the folder holding the
+    fewest: a scan of the edited note's folder costs what that folder holds."""
+    library = os.path.join(data, "Library")
+    folders = []
+    for name in sorted(os.listdir(library)):
+        folder = os.path.join(library, name)
+        if os.path.isdir(folder):
+            notes = sorted(n for n in os.listdir(folder) if n.endswith(".md"))
+            if notes:
+                folders.append((len(notes), folder, notes))
+    folders.sort()
+    picked = [folders[-1], folders[0]] if len(folders) > 1 else folders
+    return [(count, os.path.join(folder, rng.choice(notes))) for count, folder, notes in picked]
+
+
+def launch(binary, run_dir, data, timeout, settle_until=None, when_quiet=None):
     """One launch. Returns first-canvas seconds, cards drawn, VmHWM KiB there, quit seconds and
     the whole run's peak RSS KiB; first-canvas fields are None when no card was drawn in time."""
     lines = queue.Queue()
@@ -231,6 +267,9 @@ def launch(binary, run_dir, data, timeout, settle_until=None):
     if settle_until is not None:
         settle_until(app.pid)
     wait_until_quiet(app.pid)
+    if when_quiet is not None:
+        when_quiet(app.pid)
+        wait_until_quiet(app.pid)
     asked = time.monotonic()
     app.send_signal(signal.SIGTERM)
     try:
@@ -321,6 +360,10 @@ def main():
                         help="put the big canvas on the default canvas, the one drawn at launch")
     parser.add_argument("--link-previews", action="store_true", help="let the app fetch link previews")
     parser.add_argument("--timeout", type=float, default=300, help="seconds to wait for the first canvas")
+    parser.add_argument("--outside-edits", action="store_true",
+                        help="in each measured launch, once the app is quiet, edit one note of the largest "
+                             "and one of the smallest canvas folder from outside and time until the saved "
+                             "cards hold each edit")
     options = parser.parse_args()
 
     binary = os.path.abspath(options.app)
@@ -329,6 +372,7 @@ def main():
     sizes = [int(s) for s in options.sizes.split(",") if s]
 
     rows = []
+    edit_rows = []
     for cards in sizes:
         tag = "%d-seed%d%s%s" % (cards, options.seed, "-bigshown" if options.big_shown else "",
                                  "-previews" if options.link_previews else "")
@@ -338,8 +382,21 @@ def main():
         # One warm-up launch: the first start after a change of the folder saves once more.
         launch(binary, size_dir, data, options.timeout)
         firsts, drawn, rss, quits, whole, raws = [], [], [], [], [], []
+        edits = {}
+        rng = random.Random(options.seed)
+
+        def edit_notes(pid):
+            for folder_notes, path in notes_to_edit(data, rng):
+                seconds = outside_edit(data, path)
+                edits.setdefault(folder_notes, []).append(seconds)
+                print("  outside edit in a folder of %d notes: %s" % (
+                    folder_notes, "%.2f s until saved" % seconds if seconds is not None else "not saved in 60 s"),
+                    flush=True)
+                wait_until_quiet(pid)
+
         for run in range(options.runs):
-            first, count, peak, quit_seconds, run_peak = launch(binary, size_dir, data, options.timeout)
+            first, count, peak, quit_seconds, run_peak = launch(
+                binary, size_dir, data, options.timeout, when_quiet=edit_notes if options.outside_edits else None)
             raws.append(raw_read(data))
             if first is None:
                 print("  run %d: no canvas with cards drawn within %.0f s" % (run + 1, options.timeout), flush=True)
@@ -354,6 +411,9 @@ def main():
                 whole.append(run_peak / 1024)
         velm_bytes, md_files, md_bytes = library_figures(data)
         rows.append((cards, velm_bytes, md_files, md_bytes, firsts, drawn, rss, whole, quits, raws))
+        for folder_notes, seconds in sorted(edits.items()):
+            saved = [s for s in seconds if s is not None]
+            edit_rows.append((cards, folder_notes, saved, len(seconds) - len(saved)))
 
     print()
     print("| cards | velm.json MB | .md files | .md MB | first drawn canvas s median (min–max) | cards drawn "
@@ -372,6 +432,13 @@ def main():
             spread(quits), raw,
             ("%.1f" % (first / raw)) if first else "-",
             ("%.1f" % (peak * 1024 * 1024 / velm_bytes)) if peak else "-"))
+
+    if edit_rows:
+        print()
+        print("| cards | notes in the edited folder | one outside edit until saved, s median (min–max) | not saved |")
+        print("|---|---|---|---|")
+        for cards, folder_notes, saved, lost in edit_rows:
+            print("| %d | %d | %s | %d |" % (cards, folder_notes, spread(saved), lost))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "store/library/FileWorkspaceSupport.h"
+#include "store/persistence/CardsJournal.h"
 #include "store/persistence/DataFile.h"
 
 #include <QDir>
@@ -148,6 +149,9 @@ std::optional<Entry> take(Reason reason, qint64 cardCount, const QString& cards,
     const QDir target(folder);
     const bool copied = QDir().mkpath(folder)
                         && QFile::copy(cards, target.filePath(QStringLiteral("velm.json")))
+                        // The cards changed since the cards file was written whole, which a
+                        // restore applies to this copy.
+                        && copyIfPresent(CardsJournal::pathFor(cards), target.filePath(QStringLiteral("velm.journal")))
                         && copyIfPresent(boards, target.filePath(QStringLiteral("boards.json")))
                         && (!insights || copyIfPresent(*insights, target.filePath(QStringLiteral("board-insights.json"))))
                         && (!relations || copyIfPresent(*relations, target.filePath(QStringLiteral("relations.json"))));

@@ -9,6 +9,7 @@
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "store/persistence/BoardsFile.h"
 #include "store/persistence/CardsFile.h"
+#include "store/persistence/CardsJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,8 +141,13 @@ VelmStore_Snapshots::RestoreResult VelmStore_Snapshots::restoreLibrarySnapshot(c
 {
     LibraryHost& host = m_library.host();
     const QString title = L(QStringLiteral("恢复备份"));
-    const auto bytes = readAll(entry.folder + QStringLiteral("/velm.json"));
-    const auto cards = bytes ? CardsFile::decode(*bytes) : std::nullopt;
+    const QString cardsFile = entry.folder + QStringLiteral("/velm.json");
+    const auto bytes = readAll(cardsFile);
+    auto cards = bytes ? CardsFile::decode(*bytes) : std::nullopt;
+    if (cards) {
+        if (const auto changes = CardsJournal::readFor(cardsFile, *bytes))
+            cards = CardsJournal::applied(*cards, *changes);
+    }
     if (!cards) {
         host.setNotice(AppNotice::make(title, L(QStringLiteral("这份备份读不出来，画布没有任何改动。"))));
         return RestoreResult::unreadable;

@@ -2,8 +2,11 @@
 
 #include "platform/Clock.h"
 #include "store/json/JsonCodec.h"
+#include "store/persistence/CardsJournal.h"
 
 #include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -228,19 +231,56 @@ CardsFile::LoadResult CardsFile::load()
         return std::nullopt;
     };
 
+    // The journal holds the cards changed since the file it names was written: it is applied
+    // to that file's list, whichever of the two files it turns out to be.
+    const bool hasJournal = QFileInfo::exists(journalPath());
+    const auto withJournal = [&](QList<VelmCard> cards, const QByteArray& bytes, QByteArray* fingerprint) {
+        if (!hasJournal)
+            return cards;
+        *fingerprint = CardsJournal::fingerprint(bytes);
+        const DataFile::ReadResult journal = DataFile::read(journalPath());
+        const auto read = journal.status == DataFile::ReadStatus::ok ? CardsJournal::decode(journal.bytes)
+                                                                     : std::nullopt;
+        if (!read || read->baseFingerprint != *fingerprint) {
+            qCInfo(lcCardsFile) << "the journal does not belong to" << QFileInfo(m_places.primary).fileName()
+                                << "any more; left out";
+            return cards;
+        }
+        return CardsJournal::applied(cards, read->changes);
+    };
+
     QByteArray primaryBytes;
     QByteArray backupBytes;
+    // The members below are the save queue's once saves begin.
+    m_queue.waitForQueuedWork();
+    m_onDisk.reset();
+    m_base.reset();
+    m_baseIndex.reset();
+    m_baseFingerprint.clear();
     if (auto cards = tryRead(m_primary, primaryBytes)) {
-        // When the backup holds the same bytes, both files hold this list and a save of it
-        // has nothing to write.
+        QByteArray fingerprint;
+        QList<VelmCard> list = withJournal(*cards, primaryBytes, &fingerprint);
+        // When the backup holds the same bytes, both files hold this list: a save of it has
+        // nothing to write, and a save of a few changes may go to the journal.
         const DataFile::ReadResult backup = m_backup.read();
-        m_onDisk.reset();
-        if (backup.status == DataFile::ReadStatus::ok && backup.bytes == primaryBytes)
-            m_onDisk = *cards;
-        return {LoadOutcome::loaded, std::move(*cards), 0, std::nullopt};
+        if (backup.status == DataFile::ReadStatus::ok && backup.bytes == primaryBytes) {
+            m_onDisk = list;
+            m_base = std::move(*cards);
+            if (!fingerprint.isEmpty()) {
+                m_baseFingerprint = fingerprint;
+            } else {
+                // Off the start-up path: the digest is only needed by the first journal write,
+                // which runs after this on the same queue.
+                m_queue.post([this, primaryBytes] { m_baseFingerprint = CardsJournal::fingerprint(primaryBytes); });
+            }
+        }
+        return {LoadOutcome::loaded, std::move(list), 0, std::nullopt};
     }
-    if (auto cards = tryRead(m_backup, backupBytes))
-        return {LoadOutcome::restoredFromBackup, std::move(*cards), 0, std::nullopt};
+    if (auto cards = tryRead(m_backup, backupBytes)) {
+        QByteArray fingerprint;
+        return {LoadOutcome::restoredFromBackup, withJournal(std::move(*cards), backupBytes, &fingerprint), 0,
+                std::nullopt};
+    }
 
     // Neither file reads whole. One bad card must not cost every other card its place, tags
     // and links: keep what can be read, from the file that keeps more (the main file when
@@ -274,12 +314,69 @@ bool CardsFile::isLargeLoss(int previousCount, int newCount)
     return previousCount >= 8 && double(previousCount) * 0.75 > double(newCount);
 }
 
+QString CardsFile::journalPath() const
+{
+    return CardsJournal::pathFor(m_places.primary);
+}
+
+void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
+{
+    m_base = cards;
+    m_baseIndex.reset();
+    m_baseFingerprint = CardsJournal::fingerprint(bytes);
+}
+
+std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QList<VelmCard>& cards,
+                                                                         int previousCount)
+{
+    // Only against files both known to hold the base, and never for a large loss, whose
+    // snapshot and whole write must happen while the files hold the longer list.
+    if (!m_base || m_baseFingerprint.isEmpty() || isLargeLoss(previousCount, int(cards.size()))
+        || !m_primary.isUnchangedOnDisk() || !m_backup.isUnchangedOnDisk())
+        return std::nullopt;
+    if (!m_baseIndex) {
+        m_baseIndex = CardsJournal::indexOf(*m_base);
+        if (!m_baseIndex) {
+            m_base.reset();
+            return std::nullopt;
+        }
+    }
+    const auto changes = CardsJournal::between(*m_base, *m_baseIndex, cards, journalLimit);
+    if (!changes)
+        return std::nullopt;
+    const QString path = journalPath();
+    if (changes->isEmpty()) {
+        // Back to what both files hold.
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return std::nullopt;
+        m_onDisk = cards;
+        return std::optional<CardsSaveFailure>{};
+    }
+    const auto bytes = CardsJournal::encode(m_baseFingerprint, *changes);
+    if (!bytes)
+        return std::nullopt;  // the whole write says what JSON cannot hold
+    // Atomic like every data file: a crash leaves the journal before or after this save.
+    const DataFile::WriteResult result = DataFile::write(path, *bytes);
+    if (!result.ok()) {
+        qCWarning(lcCardsFile) << "cannot write" << path << result.error;
+        m_onDisk.reset();
+        return std::optional<CardsSaveFailure>{CardsSaveFailure{CardsSaveFailure::Kind::couldNotWrite, result.error, path}};
+    }
+    m_onDisk = cards;
+    return std::optional<CardsSaveFailure>{};
+}
+
 std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& cards, int previousCount)
 {
-    // The list both files already hold: nothing to encode or write.
+    // The list the files already hold: nothing to encode or write.
     if (m_onDisk && *m_onDisk == cards && m_primary.isUnchangedOnDisk() && m_backup.isUnchangedOnDisk())
         return std::nullopt;
+    if (auto journaled = writeJournal(cards, previousCount))
+        return *journaled;
     m_onDisk.reset();
+    m_base.reset();
+    m_baseIndex.reset();
+    m_baseFingerprint.clear();
 
     const QDateTime at = now();
     if (isLargeLoss(previousCount, int(cards.size())) && m_largeLossSnapshot)
@@ -306,6 +403,11 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     if (!backup.ok())
         return failure(backup, m_places.backup);
     m_onDisk = cards;
+    setBase(cards, *bytes);
+    // Both files hold every change now. A journal that stays (a crash before this line, a
+    // failed removal) names the bytes before and is never applied to these.
+    if (QFileInfo::exists(journalPath()) && !QFile::remove(journalPath()))
+        qCWarning(lcCardsFile) << "cannot remove the journal" << journalPath();
     return std::nullopt;
 }
 

@@ -5,9 +5,11 @@
 #include "store/records/VelmCard.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -44,7 +46,10 @@ struct CardsSaveFailure
 
 // The cards file velm.json and its backup: reading at start-up with the two fallbacks, and
 // writing on the save queue, main file first and then the same bytes to the backup. A list
-// both files already hold is not written again.
+// both files already hold is not written again. A save that changes only a few cards writes
+// just those to the journal beside the files (see CardsJournal.h), so its cost does not grow
+// with the library; a larger change writes both files whole and drops the journal. Reading
+// applies the journal that belongs to the bytes read.
 //
 // A file that could not be read is never written over before its bytes are kept aside
 // ("velm-corrupt-<stamp>.json"); when that copy cannot be made the save is refused and
@@ -113,8 +118,12 @@ public:
     // Waits until every queued write is on disk.
     void waitForPendingWrites();
 
-    // The one writer of both files; runs on the save queue.
+    // The one writer of both files and the journal; runs on the save queue.
     std::optional<CardsSaveFailure> writeCards(const QList<VelmCard>& cards, int previousCount);
+
+    // Most entries a journal holds before the next save writes the files whole instead.
+    static constexpr qsizetype journalLimit = 256;
+    QString journalPath() const;
 
     // Tests steer the clock that names kept-aside copies and snapshots.
     void setClock(std::function<QDateTime()> clock);
@@ -124,6 +133,10 @@ signals:
 
 private:
     QDateTime now() const;
+    // Writes the changes since the base to the journal; none when this save is not one for the
+    // journal and must write the files whole.
+    std::optional<std::optional<CardsSaveFailure>> writeJournal(const QList<VelmCard>& cards, int previousCount);
+    void setBase(const QList<VelmCard>& cards, const QByteArray& bytes);
 
     const SavePlaces m_places;
     SaveQueue& m_queue;
@@ -132,6 +145,11 @@ private:
     // The list both files hold, as last read or written; touched only by load() and on the
     // save queue.
     std::optional<QList<VelmCard>> m_onDisk;
+    // The list velm.json and its backup both hold, the digest of their bytes and each card's
+    // place in it; set only while a journal may be written against them.
+    std::optional<QList<VelmCard>> m_base;
+    QByteArray m_baseFingerprint;
+    std::optional<QHash<QUuid, qsizetype>> m_baseIndex;
     LargeLossSnapshot m_largeLossSnapshot;
     std::function<QDateTime()> m_clock;
 };

@@ -1,5 +1,6 @@
 // End-to-end: the real binary on a temporary storage folder.
 #include "tests/support/AppProcess.h"
+#include "tests/support/SavedCards.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -147,8 +148,8 @@ TEST(AppLifecycle, AFileHandedToASecondStartBecomesACardOfTheRunningApp)
     ASSERT_TRUE(first.waitForExit(20000));
     EXPECT_EQ(first.process().exitCode(), 0);
     bool found = false;
-    for (const QJsonValue& card : wholeArray(storage.filePath(QStringLiteral("velm.json")))) {
-        const QString path = card.toObject().value(QStringLiteral("filePath")).toString();
+    for (const VelmCard& card : test::savedCards(storage.path())) {
+        const QString path = card.filePath.value_or(QString());
         if (path.endsWith(QStringLiteral("/handed.txt")) && path.startsWith(storage.libraryRoot()))
             found = true;
     }

@@ -6,6 +6,7 @@
 #include "store/library/VelmStore_Library.h"
 #include "store/outsideedits/ExternalFileChange.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SavedCards.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -78,11 +79,24 @@ std::optional<QStringList> foldersOfTheScanThatShows(ManyCanvases& lib, const st
     return looked;
 }
 
+// Until the debounced save of the cards has been written.
+bool cardsSaved(ManyCanvases& lib)
+{
+    const bool idle = test::waitUntil([&] { return !lib.store->isCardsSavePending(); }, kRescanWaitMs);
+    lib.store->waitForPendingWrites();
+    return idle;
+}
+
+// The edit reaches the card after a look at its own folder, and the cards file through a write
+// of that card alone: velm.json keeps its bytes and a start reads the edit.
 TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
 {
     ManyCanvases lib;
     ASSERT_GE(lib.store->boards().size(), qsizetype(kCanvasCount));
     ASSERT_TRUE(lib.cardFor(lib.note(3)));
+    ASSERT_TRUE(cardsSaved(lib));
+    const QByteArray cardsFileBefore = test::contents(lib.store->savePlaces().primary);
+    ASSERT_FALSE(cardsFileBefore.isEmpty());
 
     QFile file(lib.note(3));
     ASSERT_TRUE(file.open(QIODevice::Append));
@@ -97,6 +111,15 @@ TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
     EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
     for (int i = 0; i < kCanvasCount; ++i)
         EXPECT_TRUE(lib.cardFor(lib.note(i))) << "canvas " << i << " lost its note";
+
+    ASSERT_TRUE(cardsSaved(lib));
+    EXPECT_EQ(test::contents(lib.store->savePlaces().primary), cardsFileBefore);
+    const QList<VelmCard> saved = test::savedCards(lib.storage.path());
+    EXPECT_EQ(saved, lib.store->cards());
+    const bool editSaved = std::any_of(saved.cbegin(), saved.cend(), [](const VelmCard& card) {
+        return card.body.contains(QStringLiteral("Added in another editor"));
+    });
+    EXPECT_TRUE(editSaved);
 }
 
 // A new file, a removed file and a new folder each change their own canvas, as a whole look

@@ -7,6 +7,7 @@
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SavedCards.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tivorel {
 namespace {
@@ -174,7 +177,12 @@ TEST(LibraryWatching, ChangesMadeWhileTheFolderWasGoneAreWrittenWhenItComesBack)
     EXPECT_TRUE(test::waitUntil([&] { return contents(notePath) == QByteArray("Typed while it was gone"); },
                                 kWatchWaitMs));
     EXPECT_TRUE(test::waitUntil(
-        [&] { return contents(lib.storage.filePath(QStringLiteral("velm.json"))).contains("Typed while it was gone"); },
+        [&] {
+            const QList<VelmCard> saved = test::savedCards(lib.storage.path());
+            return std::any_of(saved.cbegin(), saved.cend(), [](const VelmCard& card) {
+                return card.body.contains(QStringLiteral("Typed while it was gone"));
+            });
+        },
         kWatchWaitMs));
 }
 

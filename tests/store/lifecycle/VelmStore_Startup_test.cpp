@@ -10,10 +10,12 @@
 #include "store/lifecycle/FirstRunSamples.h"
 #include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
 #include "store/lifecycle/VelmStore_Samples.h"
+#include "store/persistence/CardsFile.h"
 #include "store/services/VelmStore_Services.h"
 #include "store/content/VelmStore_CardTitles.h"
 #include "store/content/VelmStore_ImageFraming.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/SavedCards.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
@@ -61,6 +63,13 @@ struct StartupFixture
                                            std::make_unique<Preferences>(settingsPath));
     }
     QString file(const QString& name) const { return QDir(storage.path()).filePath(name); }
+    // The cards a start would read, as the JSON they are written in (velm.json with the
+    // journal of cards changed since applied).
+    QJsonArray savedCards() const
+    {
+        const auto bytes = CardsFile::encode(test::savedCards(storage.path()));
+        return QJsonDocument::fromJson(bytes.value_or(QByteArray())).array();
+    }
 };
 
 TEST(VelmStoreStartup, FirstRunOnAnEmptyFolderSeedsTheWelcomeCardAndWritesTheFiles)
@@ -272,7 +281,7 @@ TEST(VelmStoreStartup, ValuesFromANewerVersionSurviveASaveUntilTheyAreReplaced)
     ASSERT_TRUE(store->setCard(given));
     ASSERT_TRUE(store->saveCardsNow());
 
-    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    const QJsonArray saved = fixture.savedCards();
     ASSERT_EQ(saved.size(), 2);
     const QJsonObject first = saved[0].toObject();
     EXPECT_EQ(first.value(QStringLiteral("x")).toDouble(), 99);
@@ -316,7 +325,7 @@ TEST(VelmStoreStartup, MigrationsRunAfterLoadingAndTheirResultIsSavedOnce)
     ASSERT_EQ(store->cards().size(), 1);
     EXPECT_EQ(store->cards().first().body, QStringLiteral("Title\nbody"));
     EXPECT_FALSE(store->isCardsSavePending());
-    const QJsonArray saved = QJsonDocument::fromJson(contents(fixture.file(QStringLiteral("velm.json")))).array();
+    const QJsonArray saved = fixture.savedCards();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
 }

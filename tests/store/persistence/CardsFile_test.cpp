@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -56,6 +58,13 @@ struct Fixture
     }
 
     QStringList files() const { return QDir(storage.path()).entryList(QDir::Files, QDir::Name); }
+    QString journal() const { return storage.filePath(QStringLiteral("velm.journal")); }
+    // What a start would read from the files now.
+    QList<VelmCard> heldOnDisk() const
+    {
+        SaveQueue otherQueue;
+        return CardsFile(places, otherQueue).load().cards;
+    }
 };
 
 const QByteArray kMissingHeight =
@@ -279,8 +288,7 @@ TEST(CardsFileSave, BackgroundSavesLandInTheOrderTheyWereQueued)
     for (int count = 1; count <= 30; ++count)
         f.file->saveInBackground(numberedCards(count), 0);
     f.file->waitForPendingWrites();
-    EXPECT_EQ(contents(f.places.primary), encoded(numberedCards(30)));
-    EXPECT_EQ(contents(f.places.backup), encoded(numberedCards(30)));
+    EXPECT_EQ(f.heldOnDisk(), numberedCards(30));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 30; }, 5000));
     for (int i = 0; i < 30; ++i) {
@@ -297,7 +305,133 @@ TEST(CardsFileSave, SaveNowWaitsForEarlierBackgroundSaves)
     ASSERT_FALSE(f.file->saveNow(numberedCards(3), 0));
     // Nothing queued before could land after it.
     f.file->waitForPendingWrites();
-    EXPECT_EQ(contents(f.places.primary), encoded(numberedCards(3)));
+    EXPECT_EQ(f.heldOnDisk(), numberedCards(3));
+}
+
+// A few changed cards are written to the journal alone: both files keep their bytes, and what a
+// start reads is the new list. Changes the journal cannot say, or too many, write both files
+// whole and drop the journal.
+TEST(CardsFileJournal, AFewChangesGoToTheJournalAndOthersRewriteTheFiles)
+{
+    const auto edited = [](QList<VelmCard> cards, int i) {
+        cards[i].body = QStringLiteral("edited from outside");
+        return cards;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<QList<VelmCard>(QList<VelmCard>)> change;
+        bool journal;
+    };
+    const std::vector<Case> cases = {
+        {"one card edited", [&](QList<VelmCard> c) { return edited(c, 17); }, true},
+        {"one card added", [](QList<VelmCard> c) { c.append(numberedCards(41).last()); return c; }, true},
+        {"one card removed", [](QList<VelmCard> c) { c.removeAt(3); return c; }, true},
+        {"edited, added and removed",
+         [&](QList<VelmCard> c) {
+             c = edited(c, 0);
+             c.removeAt(39);
+             c.append(numberedCards(41).last());
+             return c;
+         },
+         true},
+        {"two cards swapped", [](QList<VelmCard> c) { c.swapItemsAt(1, 2); return c; }, false},
+        {"a new card before old ones", [](QList<VelmCard> c) { c.prepend(numberedCards(41).last()); return c; }, false},
+        {"more changes than the journal holds",
+         [](QList<VelmCard>) { return numberedCards(40 + int(CardsFile::journalLimit) + 1); }, false},
+        {"a large loss", [](QList<VelmCard> c) { return c.mid(0, 10); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const QList<VelmCard> base = numberedCards(40);
+        ASSERT_FALSE(f.file->saveNow(base, 0));
+        const QList<VelmCard> changed = c.change(base);
+        ASSERT_FALSE(f.file->saveNow(changed, int(base.size())));
+        EXPECT_EQ(QFile::exists(f.journal()), c.journal);
+        const QByteArray expectedBytes = c.journal ? encoded(base) : encoded(changed);
+        EXPECT_EQ(contents(f.places.primary), expectedBytes);
+        EXPECT_EQ(contents(f.places.backup), expectedBytes);
+        EXPECT_EQ(f.heldOnDisk(), changed);
+        // Saving the same list again writes nothing.
+        const QByteArray journalBefore = c.journal ? contents(f.journal()) : QByteArray();
+        ASSERT_FALSE(f.file->saveNow(changed, int(changed.size())));
+        if (c.journal) {
+            EXPECT_EQ(contents(f.journal()), journalBefore);
+        }
+    }
+}
+
+// Saves go on against the same files: the journal holds every change since both files were
+// written whole, a change back to that list drops it, and a start that read the journal goes on
+// writing to it.
+TEST(CardsFileJournal, LaterSavesAndStartsKeepAddingToTheJournal)
+{
+    Fixture f;
+    QList<VelmCard> cards = numberedCards(30);
+    ASSERT_FALSE(f.file->saveNow(cards, 0));
+    const QByteArray whole = contents(f.places.primary);
+    for (int i = 0; i < 5; ++i) {
+        cards[i * 5].title = QStringLiteral("renamed %1").arg(i);
+        ASSERT_FALSE(f.file->saveNow(cards, 30));
+        EXPECT_EQ(f.heldOnDisk(), cards);
+    }
+    EXPECT_EQ(contents(f.places.primary), whole);
+
+    // A new start reads the journal and writes its next change there.
+    f.file = std::make_unique<CardsFile>(f.places, f.queue);
+    ASSERT_EQ(f.file->load().cards, cards);
+    cards[29].body = QStringLiteral("after the restart");
+    ASSERT_FALSE(f.file->saveNow(cards, 30));
+    EXPECT_EQ(contents(f.places.primary), whole);
+    EXPECT_EQ(f.heldOnDisk(), cards);
+
+    ASSERT_FALSE(f.file->saveNow(numberedCards(30), 30));
+    EXPECT_FALSE(QFile::exists(f.journal()));
+    EXPECT_EQ(f.heldOnDisk(), numberedCards(30));
+}
+
+// A crash between the steps of a save loses nothing and never applies a journal to files it
+// does not belong to: each case leaves the files as a crash at that point would.
+TEST(CardsFileJournal, ACrashBetweenStepsLosesNothing)
+{
+    const QList<VelmCard> base = numberedCards(20);
+    QList<VelmCard> journaled = base;
+    journaled[4].body = QStringLiteral("kept in the journal");
+    const QList<VelmCard> whole = numberedCards(300);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(Fixture&, const QByteArray& journal)> crash;
+        QList<VelmCard> expected;
+    };
+    const std::vector<Case> cases = {
+        {"after the journal was written", [](Fixture&, const QByteArray&) {}, journaled},
+        {"after the main file was written whole, before the backup",
+         [&](Fixture& f, const QByteArray&) { put(f.places.primary, encoded(whole)); }, whole},
+        {"after both files were written whole, before the journal was removed",
+         [&](Fixture& f, const QByteArray&) {
+             put(f.places.primary, encoded(whole));
+             put(f.places.backup, encoded(whole));
+         },
+         whole},
+        {"main file damaged later: the backup takes its journal",
+         [&](Fixture& f, const QByteArray&) { put(f.places.primary, encoded(whole).left(100)); }, journaled},
+        {"a journal cut off (damaged outside the app)",
+         [&](Fixture& f, const QByteArray& journal) { put(f.journal(), journal.left(journal.size() / 2)); }, base},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_FALSE(f.file->saveNow(base, 0));
+        ASSERT_FALSE(f.file->saveNow(journaled, 20));
+        const QByteArray journal = contents(f.journal());
+        ASSERT_FALSE(journal.isEmpty());
+        f.file.reset();
+        c.crash(f, journal);
+        EXPECT_EQ(f.heldOnDisk(), c.expected);
+    }
 }
 
 }  // namespace

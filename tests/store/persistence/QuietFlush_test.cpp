@@ -109,7 +109,8 @@ TEST_F(QuietFlush, WhatChangedIsWrittenAndOnlyThat)
              cards.first().x += 40;
              s.setCards(cards);
          },
-         inData({QStringLiteral("velm.json"), QStringLiteral("velm.backup.json")})},
+         // One card changed: its record goes to the journal, and both cards files stay.
+         inData({QStringLiteral("velm.journal")})},
         {"a canvas renamed",
          [](VelmStore& s) {
              QList<VelmBoard> boards = s.boards();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store/records/VelmCard.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tivorel {
+
+// The cards changed since the cards file was last written whole, kept in a small file beside
+// it ("velm.journal") so that one changed card costs a write of that card, not of the whole
+// library. The journal names the exact bytes it applies to (their size and digest): a cards
+// file written whole later, or put back from elsewhere, makes it stale, and a stale journal is
+// never applied. Replaying it is idempotent: it holds each changed card's last record whole,
+// the removed ids, and new cards in their order at the end of the list.
+namespace CardsJournal {
+
+// "velm.json" -> "velm.journal" in the same folder.
+QString pathFor(const QString& cardsFile);
+
+// The digest a journal names its cards file by.
+QByteArray fingerprint(const QByteArray& cardsFileBytes);
+
+struct Changes
+{
+    QList<VelmCard> cards;  // changed cards (their place in the list kept), then new ones in order
+    QList<QUuid> removed;
+
+    bool isEmpty() const { return cards.isEmpty() && removed.isEmpty(); }
+    qsizetype size() const { return cards.size() + removed.size(); }
+};
+
+// Card id -> place in the list; none when two cards share an id (a journal could not say
+// which one changed).
+std::optional<QHash<QUuid, qsizetype>> indexOf(const QList<VelmCard>& base);
+
+// What turns `base` into `cards`, or none when the journal cannot say it (cards reordered, a
+// new card before an old one) or it would hold more than `limit` entries.
+std::optional<Changes> between(const QList<VelmCard>& base, const QHash<QUuid, qsizetype>& index,
+                               const QList<VelmCard>& cards, qsizetype limit);
+
+QList<VelmCard> applied(const QList<VelmCard>& base, const Changes& changes);
+
+// Compact JSON naming the base by its fingerprint; none when a card holds something JSON cannot.
+std::optional<QByteArray> encode(const QByteArray& baseFingerprint, const Changes& changes);
+
+struct Read
+{
+    QByteArray baseFingerprint;
+    Changes changes;
+};
+// None for anything that is not a whole journal (a cut-off or foreign file).
+std::optional<Read> decode(const QByteArray& bytes);
+
+// The journal beside `cardsFile`, when there is one and it belongs to these bytes.
+std::optional<Changes> readFor(const QString& cardsFile, const QByteArray& cardsFileBytes);
+
+}  // namespace CardsJournal
+
+}  // namespace tivorel
