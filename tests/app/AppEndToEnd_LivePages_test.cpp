@@ -10,6 +10,7 @@
 #include "web/views/CanvasWebView.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace tivorel {
 namespace {
@@ -91,6 +92,44 @@ TEST_F(LivePagesApp, AClickedLinkCardShowsItsPageAndRestsOnItsFaceWhenLeft)
     store.library().deleting().deleteCard(id);
     EXPECT_FALSE(sessions->hasSession(id));
     EXPECT_TRUE(test::waitUntil([&] { return kept.isNull(); }));
+}
+
+TEST_F(LivePagesApp, APageThatFillsTheCanvasTakesItsOwnFindAndZoomKeys)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/chart"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Chart</title></head>"
+                                       "<body><p>soundings</p></body></html>"));
+    VelmStore& store = app->store();
+    const VelmCard link{.kind = CardKind::link, .title = QStringLiteral("Chart"),
+                        .body = server.address(QStringLiteral("/chart")), .x = 900, .y = 500, .width = 420,
+                        .height = 320};
+    QList<VelmCard> cards = store.cards();
+    cards << link;
+    store.setCards(cards);
+    NativeCardView* view = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (view = document().cardViews().value(link.id)) != nullptr; }));
+    document().activateCard(link.id);
+    CanvasWebView* page = qobject_cast<CanvasWebView*>(view->liveWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return store.card(link.id)->previewTitle == QStringLiteral("Chart"); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return page->view()->focusProxy() != nullptr; }, 10000));
+    QWidget* keys = page->view()->focusProxy();
+
+    // On the canvas the keys are the canvas's.
+    QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(page->pageZoom(), 1.0);
+    EXPECT_FALSE(store.card(link.id)->previewZoom);
+
+    // Filling the canvas, the page takes them; its zoom is kept with the card.
+    document().openOnDoubleClick(link.id);
+    ASSERT_TRUE(view->isExpanded());
+    ASSERT_EQ(view->liveWidget(), page);
+    QTest::keyClick(keys, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(page->pageZoom(), 1.1);
+    EXPECT_TRUE(test::waitUntil([&] { return store.card(link.id)->previewZoom == 1.1; }));
+    QTest::keyClick(keys, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(page->findBarIsOpen());
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ TEST(CanvasWebView, KeysMatchOnlyWithControlAloneOrControlAndShift)
         {Qt::Key_F, Qt::NoModifier, std::nullopt},
         {Qt::Key_F, ctrl | Qt::AltModifier, std::nullopt},
         {Qt::Key_R, ctrl, PageKeyAction::reloadOrStop},
-        {Qt::Key_L, ctrl, PageKeyAction::editAddress},
         {Qt::Key_BracketLeft, ctrl, PageKeyAction::back},
         {Qt::Key_Escape, ctrlShift, PageKeyAction::back},
         {Qt::Key_Escape, ctrl, std::nullopt},

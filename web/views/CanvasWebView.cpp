@@ -111,7 +111,6 @@ std::optional<PageKeyAction> CanvasWebView::keyAction(int key, Qt::KeyboardModif
     switch (key) {
     case Qt::Key_F: return shift ? std::nullopt : std::optional(PageKeyAction::find);
     case Qt::Key_R: return shift ? std::nullopt : std::optional(PageKeyAction::reloadOrStop);
-    case Qt::Key_L: return shift ? std::nullopt : std::optional(PageKeyAction::editAddress);
     case Qt::Key_BracketLeft: return shift ? std::nullopt : std::optional(PageKeyAction::back);
     case Qt::Key_Escape: return shift ? std::optional(PageKeyAction::back) : std::nullopt;
     case Qt::Key_BracketRight: return shift ? std::nullopt : std::optional(PageKeyAction::forward);
@@ -135,10 +134,6 @@ bool CanvasWebView::handlePageKey(int key, Qt::KeyboardModifiers modifiers)
     case PageKeyAction::find: openPageFind(); break;
     case PageKeyAction::reloadOrStop:
         m_page->triggerAction(m_page->isLoading() ? QWebEnginePage::Stop : QWebEnginePage::Reload);
-        break;
-    case PageKeyAction::editAddress:
-        if (onEditAddress)
-            onEditAddress();
         break;
     case PageKeyAction::back: m_page->triggerAction(QWebEnginePage::Back); break;
     case PageKeyAction::forward: m_page->triggerAction(QWebEnginePage::Forward); break;

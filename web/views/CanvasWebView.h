@@ -34,7 +34,7 @@ protected:
 };
 
 // What a key pressed on a live page does, when the card fills the canvas.
-enum class PageKeyAction { find, reloadOrStop, editAddress, back, forward, zoomIn, zoomOut, zoomReset };
+enum class PageKeyAction { find, reloadOrStop, back, forward, zoomIn, zoomOut, zoomReset };
 
 // The live page a link card shows over its content: the page, a thin loading line along its top
 // and, once asked for, a find bar at its top right.
@@ -73,7 +73,6 @@ public:
     // Whether the page's keys apply (the card fills the canvas).
     std::function<bool()> acceptsPageKeys;
     std::function<void(double)> onZoomChanged;
-    std::function<void()> onEditAddress;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
