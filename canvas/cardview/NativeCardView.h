@@ -322,6 +322,11 @@ public:
     void webPageDidReadText(const QString& url, const QString& text);
     void webPageDidRequestNewCard(const QString& url);
     void webPageDidChangeZoom(double zoom);
+    // What the live page's menu keeps, placed beside this card.
+    void keepWebPage(const QString& address, const QString& title, const QString& text);
+    void keepWebSelection(const QString& text, const QString& address, const QString& title);
+    bool keepWebImage(const QByteArray& bytes);
+    void webImageNotKept(const QString& message);
     std::optional<QString> pageSite() const;
     // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
     // path relative to the note's folder (or the bare name in the fallback folder).

@@ -66,6 +66,43 @@ void NativeCardView::webPageDidRequestNewCard(const QString& url)
         callbacks.onCreateLinkCard(url, std::nullopt, m_card.x + m_card.width + kBesideGap, m_card.y);
 }
 
+namespace {
+
+// The card's own name of the page when the store has one, else the page's title.
+std::optional<QString> keptTitle(const VelmCard& card, const QString& pageTitle)
+{
+    if (card.previewTitle && !card.previewTitle->isEmpty())
+        return card.previewTitle;
+    return pageTitle.isEmpty() ? std::nullopt : std::optional(pageTitle);
+}
+
+}  // namespace
+
+void NativeCardView::keepWebPage(const QString& address, const QString& title, const QString& text)
+{
+    if (m_card.kind == CardKind::link && callbacks.onSaveWebPage)
+        callbacks.onSaveWebPage(address, keptTitle(m_card, title), text, m_card.x + m_card.width + kBesideGap, m_card.y);
+}
+
+void NativeCardView::keepWebSelection(const QString& text, const QString& address, const QString& title)
+{
+    if (m_card.kind == CardKind::link && callbacks.onSaveWebSelection)
+        callbacks.onSaveWebSelection(text, address, keptTitle(m_card, title), m_card.x + m_card.width + kBesideGap,
+                                     m_card.y);
+}
+
+bool NativeCardView::keepWebImage(const QByteArray& bytes)
+{
+    return callbacks.onSaveWebImage &&
+           callbacks.onSaveWebImage(bytes, m_card.x + m_card.width + kBesideGap, m_card.y);
+}
+
+void NativeCardView::webImageNotKept(const QString& message)
+{
+    if (callbacks.onSaveWebImageFailed)
+        callbacks.onSaveWebImageFailed(message);
+}
+
 void NativeCardView::webPageDidChangeZoom(double zoom)
 {
     m_card.previewZoom = zoom;

@@ -92,6 +92,19 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->webPageDidChangeZoom(zoom);
         };
+        host.didSavePage = [weakView](const QString& address, const QString& title, const QString& text) {
+            if (weakView)
+                weakView->keepWebPage(address, title, text);
+        };
+        host.didSaveSelection = [weakView](const QString& text, const QString& address, const QString& title) {
+            if (weakView)
+                weakView->keepWebSelection(text, address, title);
+        };
+        host.didSaveImage = [weakView](const QByteArray& bytes) { return weakView && weakView->keepWebImage(bytes); };
+        host.didFailToSaveImage = [weakView](const QString& message) {
+            if (weakView)
+                weakView->webImageNotKept(message);
+        };
         CanvasWebView* page = doc->webSessions->activate(id, url, initialScrollY, std::move(host));
         page->setPageZoom(weakView->card().previewZoom.value_or(1), true);
         return page;

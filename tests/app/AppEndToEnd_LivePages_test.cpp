@@ -9,6 +9,7 @@
 #include "web/views/BrowserSessionManager.h"
 #include "web/views/CanvasWebView.h"
 
+#include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -130,6 +131,17 @@ TEST_F(LivePagesApp, APageThatFillsTheCanvasTakesItsOwnFindAndZoomKeys)
     EXPECT_TRUE(test::waitUntil([&] { return store.card(link.id)->previewZoom == 1.1; }));
     QTest::keyClick(keys, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(page->findBarIsOpen());
+
+    // The page's menu keeps the page as a card of its own, filed with this one.
+    const qsizetype before = store.cards().size();
+    std::unique_ptr<QMenu> menu(page->makePageMenu());
+    QAction* savePage = menu->findChild<QAction*>(QStringLiteral("savePageToCanvas"));
+    ASSERT_NE(savePage, nullptr);
+    savePage->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return store.cards().size() == before + 1; }, 10000));
+    const VelmCard& saved = store.cards().constLast();
+    EXPECT_EQ(saved.kind, CardKind::link);
+    EXPECT_EQ(saved.body, link.body);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 namespace tivorel::test {
 
-// A local web server on 127.0.0.1 that answers each path with the HTML page set for it (404
-// for any other), and counts the requests for each path.
+// A local web server on 127.0.0.1 that answers each path with the HTML page or bytes set for
+// it (404 for any other), and keeps the count and the last head of the requests for each path.
 class LocalPageServer final
 {
 public:
@@ -28,10 +28,15 @@ public:
                         return;
                     const QList<QByteArray> head = received->left(received->indexOf("\r\n")).split(' ');
                     const QString path = head.size() > 1 ? QString::fromLatin1(head.at(1)) : QString();
+                    heads[path] = QString::fromLatin1(received->left(received->indexOf("\r\n\r\n")));
                     received->clear();
                     ++requests[path];
                     const auto page = pages.constFind(path);
-                    if (page == pages.cend()) {
+                    const auto file = files.constFind(path);
+                    if (file != files.cend()) {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                      QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n" + *file);
+                    } else if (page == pages.cend()) {
                         socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     } else {
                         const QByteArray body = page->toUtf8();
@@ -52,7 +57,11 @@ public:
     }
 
     QHash<QString, QString> pages;
+    // Other bytes to serve, by path.
+    QHash<QString, QByteArray> files;
     QHash<QString, int> requests;
+    // The head of the last request for each path.
+    QHash<QString, QString> heads;
 
 private:
     QTcpServer m_server;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWebEngineProfile>
 
@@ -108,6 +109,66 @@ TEST(CanvasWebView, FindSaysWhenThereIsNoMatchAndClosesWithItsBar)
 
     page.closePageFind();
     EXPECT_FALSE(page.findBarIsOpen());
+}
+
+TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/log"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Log</title></head><body><nav>menu</nav>"
+                                       "<article><pre>Wind   west.\n\n\n\nSea calm.</pre></article></body></html>"));
+    const QByteArray pictureBytes("\x89PNG not really, but bytes");
+    server.files.insert(QStringLiteral("/picture.png"), pictureBytes);
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    QStringList kept;
+    QList<QByteArray> pictures;
+    QStringList failures;
+    page.onSavePage = [&](const QString& address, const QString& title, const QString& text) {
+        kept << address << title << text;
+    };
+    page.onSaveImage = [&](const QByteArray& bytes) {
+        pictures << bytes;
+        return true;
+    };
+    page.onSaveImageFailed = [&](const QString& message) { failures << message; };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    const QString address = server.address(QStringLiteral("/log"));
+    page.page()->load(QUrl(address));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+
+    std::unique_ptr<QMenu> menu(page.makePageMenu());
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("savePageToCanvas")), nullptr);
+    page.saveCurrentPage();
+    ASSERT_TRUE(test::waitUntil([&] { return !kept.isEmpty(); }, 10000));
+    EXPECT_EQ(kept, (QStringList{address, QStringLiteral("Log"), QStringLiteral("Log\nWind west.\n\nSea calm.")}));
+
+    // A picture comes with the page as its referrer.
+    page.saveImage(QUrl(server.address(QStringLiteral("/picture.png"))));
+    ASSERT_TRUE(test::waitUntil([&] { return !pictures.isEmpty() || !failures.isEmpty(); }, 10000));
+    EXPECT_EQ(pictures, QList<QByteArray>{pictureBytes});
+    EXPECT_TRUE(server.heads.value(QStringLiteral("/picture.png")).contains(QStringLiteral("Referer: ") + address));
+
+    // One that is not there, and one that is not on the web (never fetched).
+    struct Case
+    {
+        QString picture;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {server.address(QStringLiteral("/missing.png")), L(QStringLiteral("这张图没下载下来，稍后再试。"))},
+        {QStringLiteral("file:///etc/hostname"), L(QStringLiteral("这种图存不了，可以截图放进来。"))},
+        {QStringLiteral("data:image/png;base64,iVBORw0KGgo="), L(QStringLiteral("这种图存不了，可以截图放进来。"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.toStdString());
+        failures.clear();
+        page.saveImage(QUrl(c.picture));
+        ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); }, 10000));
+        EXPECT_EQ(failures, QStringList{c.message});
+    }
+    EXPECT_EQ(pictures.size(), 1);
 }
 
 }  // namespace

@@ -82,6 +82,29 @@ CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
         if (it != self->m_sessions.cend() && it->host.context && it->host.didChangeZoom)
             it->host.didChangeZoom(zoom);
     };
+    // The page's menu keeps what it shows through the card that holds it now.
+    const auto hostOf = [self, cardID]() -> const BrowserSessionHost* {
+        if (!self)
+            return nullptr;
+        const auto it = self->m_sessions.constFind(cardID);
+        return it != self->m_sessions.cend() && it->host.context ? &it->host : nullptr;
+    };
+    webView->onSavePage = [hostOf](const QString& address, const QString& title, const QString& text) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didSavePage)
+            host->didSavePage(address, title, text);
+    };
+    webView->onSaveSelection = [hostOf](const QString& text, const QString& address, const QString& title) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didSaveSelection)
+            host->didSaveSelection(text, address, title);
+    };
+    webView->onSaveImage = [hostOf](const QByteArray& bytes) {
+        const BrowserSessionHost* host = hostOf();
+        return host && host->didSaveImage && host->didSaveImage(bytes);
+    };
+    webView->onSaveImageFailed = [hostOf](const QString& message) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didFailToSaveImage)
+            host->didFailToSaveImage(message);
+    };
     connect(webView->page(), &QWebEnginePage::loadFinished, this, [this, cardID](bool ok) { pageFinished(cardID, ok); });
     // The renderer ended (a crash, or the system took its memory back): the page is reloaded
     // the next time its card is activated.

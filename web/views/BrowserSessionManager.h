@@ -2,6 +2,7 @@
 
 #include "platform/Timestamp.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -36,6 +37,12 @@ struct BrowserSessionHost
     // Whether the page's own keys (find, zoom, back, …) apply: the card fills the canvas.
     std::function<bool()> acceptsPageKeys;
     std::function<void(double zoom)> didChangeZoom;
+    // What the page's menu keeps: the page's text, the selected text, a picture's bytes
+    // (answers whether a card was made) and why a picture could not be kept.
+    std::function<void(const QString& address, const QString& title, const QString& text)> didSavePage;
+    std::function<void(const QString& text, const QString& address, const QString& title)> didSaveSelection;
+    std::function<bool(const QByteArray& bytes)> didSaveImage;
+    std::function<void(const QString& message)> didFailToSaveImage;
 };
 
 // Every live page of the canvas's link cards, one session per card, in a web profile of their

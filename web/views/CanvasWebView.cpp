@@ -67,6 +67,8 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
     m_page = new CanvasWebPage(profile, m_view);
     m_view->setPage(m_page);
     watchChild(m_view);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &CanvasWebView::showPageMenu);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("pageLoadingLine"));

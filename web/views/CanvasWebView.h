@@ -11,6 +11,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QNetworkAccessManager;
 class QProgressBar;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -74,6 +76,25 @@ public:
     std::function<bool()> acceptsPageKeys;
     std::function<void(double)> onZoomChanged;
 
+    // What the page's menu keeps on the canvas, gathered here; unset, the item is not offered.
+    // The page's readable text with its address and title:
+    std::function<void(const QString& address, const QString& title, const QString& text)> onSavePage;
+    // The selected text, the address and the title:
+    std::function<void(const QString& text, const QString& address, const QString& title)> onSaveSelection;
+    // A picture's bytes; answers whether a card was made.
+    std::function<bool(const QByteArray& bytes)> onSaveImage;
+    std::function<void(const QString& message)> onSaveImageFailed;
+
+    // The largest picture fetched; a larger one fails like any failed download.
+    static constexpr qint64 pictureByteLimit = 32 * 1024 * 1024;
+    void saveCurrentPage();
+    void saveSelection();
+    // Fetches a picture of the page over http or https only, with the page as its referrer and
+    // no cookies, and hands its bytes on.
+    void saveImage(const QUrl& picture);
+    // The page's menu for a secondary click: the engine's own items and the keeping items.
+    QMenu* makePageMenu();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -81,6 +102,7 @@ protected:
 
 private:
     void watchChild(QObject* child);
+    void showPageMenu(const QPoint& at);
     void placeFindBar();
     void refreshLoading();
 
@@ -90,6 +112,7 @@ private:
     QWidget* m_findBar = nullptr;
     QLineEdit* m_findField = nullptr;
     QLabel* m_findCounter = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
     int m_loadProgress = 0;
     bool m_loading = false;
 };
