@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -115,6 +116,13 @@ QMenu* CanvasWebView::makePageMenu()
     // The engine's own items need the request of a secondary click on the page.
     const QWebEngineContextMenuRequest* request = m_view->lastContextMenuRequest();
     QMenu* menu = request ? m_view->createStandardContextMenu() : new QMenu(m_view);
+    // Downloads and the page's source have nowhere to go from a card: the profile takes no
+    // downloads and the page stays on the web. Those items would do nothing.
+    for (const QWebEnginePage::WebAction dead :
+         {QWebEnginePage::SavePage, QWebEnginePage::ViewSource, QWebEnginePage::DownloadLinkToDisk,
+          QWebEnginePage::DownloadImageToDisk, QWebEnginePage::DownloadMediaToDisk}) {
+        menu->removeAction(m_view->pageAction(dead));
+    }
     QList<QAction*> keeping;
     if (onSaveSelection && request && !request->selectedText().trimmed().isEmpty()) {
         auto* action = new QAction(L(QStringLiteral("把选中文字存成卡片")), menu);
