@@ -42,12 +42,15 @@
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
 #include "store/files/VelmStore_DroppedFiles.h"
+#include "store/library/VelmStore_Deleting.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/lifecycle/PreviewState.h"
+#include "store/links/VelmStore_LinkNavigation.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
 #include "web/htmlcard/HTMLCardSession.h"
 #include "web/htmlcard/HTMLCardPermission.h"
+#include "web/views/BrowserSessionManager.h"
 #include "web/views/HTMLCardPage.h"
 #include "web/views/HTMLCardSnapshot.h"
 #include "window/MainMenu.h"
@@ -327,6 +330,34 @@ void AppComposition::composeLifecycle()
         }
     }
     // ---- End of documents.
+    // ---- Live pages in link cards: an active link card shows its page, from sessions kept in a
+    // web profile of their own under the data folder (nothing shared with HTML cards). Leaving
+    // the card freezes its page; the person's web-activity setting limits how many stay live.
+    // A card that leaves, or whose page the store releases, closes its page; quitting ends all.
+    {
+        auto* webSessions =
+            new BrowserSessionManager(m_store->dataFolderPath() + QStringLiteral("/WebCards"), m_window.get());
+        m_canvas->document()->webSessions = webSessions;
+        webSessions->setMaximumActiveSessions(rawValue(m_store->preferences().webActivityMode()));
+        QObject::connect(&m_store->preferences(), &Preferences::webActivityModeChanged, webSessions,
+                         [webSessions](WebActivityMode mode) { webSessions->setMaximumActiveSessions(rawValue(mode)); });
+        QPointer<BrowserSessionManager> weakSessions(webSessions);
+        const auto closePage = [weakSessions](const QUuid& cardID) {
+            if (weakSessions)
+                weakSessions->close(cardID, true);
+        };
+        m_store->linkNavigation().onEndLiveBrowser = closePage;
+        m_store->library().deleting().onCardLeaving = closePage;
+        m_delegate->windDownWebSessions = [weakSessions](std::function<void()> done) {
+            if (weakSessions)
+                weakSessions->windDown(done);
+            else if (done)
+                done();
+        };
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, webSessions,
+                         [webSessions] { webSessions->windDown({}); });
+    }
+    // ---- End of live pages in link cards.
     MainMenu::install(*m_window, menus);
     // The menu bar's titles change with the interface language at once, not at the next opening.
     QObject::connect(&m_store->preferences(), &Preferences::languageChanged, m_window.get(),

@@ -15,13 +15,6 @@ struct WaitingHook
 };
 
 inline constexpr WaitingHook kWaitingHooks[] = {
-    // Live web pages and PDF views inside cards.
-    {"CardLiveContentProvider::activateWebPage", "live web pages in cards"},
-    {"CardLiveContentProvider::hasWebSession", "live web pages in cards"},
-    {"CardLiveContentProvider::navigateWebPage", "live web pages in cards"},
-    {"CardLiveContentProvider::closeWebPage", "live web pages in cards"},
-    {"CardLiveContentProvider::pauseWebPage", "live web pages in cards"},
-
     // The card menu's items for picking a page's pictures and sending a card to a panel.
     {"NativeCardViewCallbacks::onSaveHarvestedImages", "picking pictures of a web page for the canvas"},
     {"NativeCardViewCallbacks::onSendToPanel", "panels on canvases"},
@@ -119,9 +112,8 @@ inline constexpr WaitingHook kWaitingHooks[] = {
 
     // Store hooks, by "VelmStore::" (or the store feature's class) and the member's name.
     // Start-up connects the store to the web and PDF session managers, the web panel and the
-    // app's activation; a card that leaves closes its live page or PDF first.
+    // app's activation.
     {"VelmStore::onConnectToSystem", "live web pages and PDF views in cards"},
-    {"VelmStore_Deleting::onCardLeaving", "live web pages and PDF views in cards"},
     // A file found in a canvas folder counts as an arrival that stays unseen.
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
     // A scan's follow-up: links proposed in the headers of agent-made cards.
@@ -158,7 +150,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // The meaning search that brings older cards back asks for and keeps card vectors.
     {"VelmStore::cardEmbedder", "finding older cards that mean the same"},
     {"VelmStore::cardEmbeddings", "finding older cards that mean the same"},
-    {"VelmStore_LinkNavigation::onEndLiveBrowser", "live web pages in cards"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},
     // The store keeps pictures picked from a web page; the picking panel that hands them over is not built.

@@ -309,6 +309,7 @@ void NativeCardView::setActive(bool active)
     if (!active && isEditingInPlace())
         endEditingInPlace();
     showLivePdf(active);
+    showLiveWebPage(active);
     resetPictureZoomUnlessViewer();
     updateCardHeaderTitle();
     updateGlance(scaleProvider ? scaleProvider() : 1.0);

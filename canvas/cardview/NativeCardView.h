@@ -326,6 +326,17 @@ public:
     QRectF liveContentSceneRect() const;
     // Opens or closes an HTML card's live page (only while the card fills the canvas).
     void showLiveHTMLPage(bool shown);
+    // What a link card's live page reports, through the session that holds it.
+    void webPageDidPause(QWidget* page);
+    void webPageDidNavigate(const QString& url, const std::optional<QString>& title);
+    void webPageDidReadText(const QString& url, const QString& text);
+    void webPageDidRequestNewCard(const QString& url);
+    void webPageDidChangeZoom(double zoom);
+    // What the live page's menu keeps, placed beside this card.
+    void keepWebPage(const QString& address, const QString& title, const QString& text);
+    void keepWebSelection(const QString& text, const QString& address, const QString& title);
+    bool keepWebImage(const QByteArray& bytes);
+    void webImageNotKept(const QString& message);
     std::optional<QString> pageSite() const;
     // Keeps a picture of the note beside its Markdown file, in ".attachments"; answers the
     // path relative to the note's folder (or the bare name in the fallback folder).
@@ -457,6 +468,8 @@ private:
     void paintImage(QPainter& p) const;
     void paintFileFace(QPainter& p, const CardLayout& layout, bool html) const;
     void showLivePdf(bool active);
+    // An active link card shows its live page; once it is no longer active the page is paused.
+    void showLiveWebPage(bool active);
     void paintFailure(QPainter& p) const;
     void paintPortal(QPainter& p) const;
     void paintPortalMap(QPainter& p, const QRectF& area) const;

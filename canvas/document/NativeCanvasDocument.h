@@ -7,6 +7,7 @@
 #include "canvas/host/NativeCanvasSurface.h"
 #include "canvas/model/NativeCanvasModel.h"
 #include "canvas/pdf/PDFSessionManager.h"
+#include "web/views/BrowserSessionManager.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>
@@ -121,6 +122,8 @@ public:
         pictureHTMLPage;
     // The live PDF views of active PDF cards, kept by the host. Unset, PDF cards keep their face.
     QPointer<PDFSessionManager> pdfSessions;
+    // The live pages of active link cards, kept by the host. Unset, link cards keep their face.
+    QPointer<BrowserSessionManager> webSessions;
     // Keeps every borrowed live widget over its card's content area.
     void placeLiveWidgets();
 

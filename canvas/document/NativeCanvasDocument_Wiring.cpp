@@ -7,6 +7,7 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/pdf/PDFSessionManager.h"
+#include "web/views/CanvasWebView.h"
 
 #include <QMenu>
 #include <QPdfView>
@@ -63,6 +64,65 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             doc->pdfSessions->pause(id);
     };
     QPointer<NativeCardView> weakView(view);
+    // A link card's live page is borrowed from the web sessions while the card is active and
+    // reports back to the card, which forwards what the store keeps (history, page text, zoom).
+    view->liveContent.activateWebPage = [doc, weakView](QUuid id, const QUrl& url, double initialScrollY) -> QWidget* {
+        if (!doc || !doc->webSessions || !weakView)
+            return nullptr;
+        BrowserSessionHost host;
+        host.context = weakView.data();
+        host.didPause = [weakView](QWidget* page) {
+            if (weakView)
+                weakView->webPageDidPause(page);
+        };
+        host.didNavigate = [weakView](const QString& address, const std::optional<QString>& title) {
+            if (weakView)
+                weakView->webPageDidNavigate(address, title);
+        };
+        host.didReadPageText = [weakView](const QString& address, const QString& text) {
+            if (weakView)
+                weakView->webPageDidReadText(address, text);
+        };
+        host.didRequestNewCard = [weakView](const QString& address) {
+            if (weakView)
+                weakView->webPageDidRequestNewCard(address);
+        };
+        host.acceptsPageKeys = [weakView] { return weakView && weakView->isExpanded(); };
+        host.didChangeZoom = [weakView](double zoom) {
+            if (weakView)
+                weakView->webPageDidChangeZoom(zoom);
+        };
+        host.didSavePage = [weakView](const QString& address, const QString& title, const QString& text) {
+            if (weakView)
+                weakView->keepWebPage(address, title, text);
+        };
+        host.didSaveSelection = [weakView](const QString& text, const QString& address, const QString& title) {
+            if (weakView)
+                weakView->keepWebSelection(text, address, title);
+        };
+        host.didSaveImage = [weakView](const QByteArray& bytes) { return weakView && weakView->keepWebImage(bytes); };
+        host.didFailToSaveImage = [weakView](const QString& message) {
+            if (weakView)
+                weakView->webImageNotKept(message);
+        };
+        CanvasWebView* page = doc->webSessions->activate(id, url, initialScrollY, std::move(host));
+        page->setPageZoom(weakView->card().previewZoom.value_or(1), true);
+        return page;
+    };
+    view->liveContent.hasWebSession = [doc](QUuid id) { return doc && doc->webSessions && doc->webSessions->hasSession(id); };
+    view->liveContent.navigateWebPage = [doc](QUuid id, const QUrl& url) {
+        if (doc && doc->webSessions)
+            doc->webSessions->navigate(id, url);
+    };
+    view->liveContent.closeWebPage = [doc](QUuid id) {
+        // The card itself asks: it has let the page go already or is going.
+        if (doc && doc->webSessions)
+            doc->webSessions->close(id, false);
+    };
+    view->liveContent.pauseWebPage = [doc](QUuid id) {
+        if (doc && doc->webSessions)
+            doc->webSessions->pause(id);
+    };
     view->liveContent.closeHTMLPage = [weakView](QUuid) {
         if (weakView && weakView->liveWidget())
             weakView->liveWidget()->deleteLater();

@@ -1,0 +1,175 @@
+// The keys, zoom and find of a link card's live page.
+#include "app/Localization.h"
+#include "tests/support/LocalPageServer.h"
+#include "tests/support/WaitUntil.h"
+#include "web/views/CanvasWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QWebEngineProfile>
+
+namespace tivorel {
+namespace {
+
+TEST(CanvasWebView, KeysMatchOnlyWithControlAloneOrControlAndShift)
+{
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<PageKeyAction> action;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const QList<Case> cases = {
+        {Qt::Key_F, ctrl, PageKeyAction::find},
+        {Qt::Key_F, ctrlShift, std::nullopt},
+        {Qt::Key_F, Qt::NoModifier, std::nullopt},
+        {Qt::Key_F, ctrl | Qt::AltModifier, std::nullopt},
+        {Qt::Key_R, ctrl, PageKeyAction::reloadOrStop},
+        {Qt::Key_BracketLeft, ctrl, PageKeyAction::back},
+        {Qt::Key_Escape, ctrlShift, PageKeyAction::back},
+        {Qt::Key_Escape, ctrl, std::nullopt},
+        {Qt::Key_BracketRight, ctrl, PageKeyAction::forward},
+        {Qt::Key_Equal, ctrl, PageKeyAction::zoomIn},
+        {Qt::Key_Plus, ctrlShift, PageKeyAction::zoomIn},
+        {Qt::Key_Minus, ctrl, PageKeyAction::zoomOut},
+        {Qt::Key_0, ctrl, PageKeyAction::zoomReset},
+        // The numeric keypad's keys are the keypad's, not the page's.
+        {Qt::Key_Plus, ctrlShift | Qt::KeypadModifier, std::nullopt},
+        {Qt::Key_Minus, ctrl | Qt::KeypadModifier, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        EXPECT_EQ(CanvasWebView::keyAction(c.key, c.modifiers), c.action);
+    }
+}
+
+TEST(CanvasWebView, ZoomKeysStayWithinHalfAndThreeAndApplyOnlyWhenTheCardFillsTheCanvas)
+{
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    bool fills = true;
+    QList<double> told;
+    page.acceptsPageKeys = [&] { return fills; };
+    page.onZoomChanged = [&](double zoom) { told << zoom; };
+
+    page.setPageZoom(2.9, true);
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_Equal, Qt::ControlModifier));
+    EXPECT_DOUBLE_EQ(page.pageZoom(), 3.0);
+    page.setPageZoom(0.52, true);
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_Minus, Qt::ControlModifier));
+    EXPECT_DOUBLE_EQ(page.pageZoom(), 0.5);
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_0, Qt::ControlModifier));
+    EXPECT_DOUBLE_EQ(page.pageZoom(), 1.0);
+    EXPECT_EQ(told, (QList<double>{3.0, 0.5, 1.0}));
+    // Going back without history is still the page's key.
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_BracketLeft, Qt::ControlModifier));
+
+    fills = false;
+    EXPECT_FALSE(page.handlePageKey(Qt::Key_Equal, Qt::ControlModifier));
+    EXPECT_FALSE(page.handlePageKey(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_FALSE(page.findBarIsOpen());
+    EXPECT_DOUBLE_EQ(page.pageZoom(), 1.0);
+}
+
+TEST(CanvasWebView, FindSaysWhenThereIsNoMatchAndClosesWithItsBar)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/words"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Words</title></head>"
+                                       "<body><p>the lighthouse keeper</p></body></html>"));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.acceptsPageKeys = [] { return true; };
+    page.resize(500, 400);
+    page.show();
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/words"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+
+    ASSERT_TRUE(page.handlePageKey(Qt::Key_F, Qt::ControlModifier));
+    ASSERT_TRUE(page.findBarIsOpen());
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("pageFindField"));
+    ASSERT_NE(field, nullptr);
+
+    field->setText(QStringLiteral("albatross"));
+    EXPECT_TRUE(test::waitUntil([&] { return page.findCounterText() == L(QStringLiteral("无结果")); }, 10000));
+    field->setText(QStringLiteral("lighthouse"));
+    EXPECT_TRUE(test::waitUntil([&] { return page.findCounterText().isEmpty(); }, 10000));
+    field->setText(QStringLiteral("albatross"));
+    ASSERT_TRUE(test::waitUntil([&] { return !page.findCounterText().isEmpty(); }, 10000));
+    // An empty query clears the counter at once.
+    field->clear();
+    EXPECT_TRUE(page.findCounterText().isEmpty());
+
+    page.closePageFind();
+    EXPECT_FALSE(page.findBarIsOpen());
+}
+
+TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/log"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Log</title></head><body><nav>menu</nav>"
+                                       "<article><pre>Wind   west.\n\n\n\nSea calm.</pre></article></body></html>"));
+    const QByteArray pictureBytes("\x89PNG not really, but bytes");
+    server.files.insert(QStringLiteral("/picture.png"), pictureBytes);
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    QStringList kept;
+    QList<QByteArray> pictures;
+    QStringList failures;
+    page.onSavePage = [&](const QString& address, const QString& title, const QString& text) {
+        kept << address << title << text;
+    };
+    page.onSaveImage = [&](const QByteArray& bytes) {
+        pictures << bytes;
+        return true;
+    };
+    page.onSaveImageFailed = [&](const QString& message) { failures << message; };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    const QString address = server.address(QStringLiteral("/log"));
+    page.page()->load(QUrl(address));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+
+    std::unique_ptr<QMenu> menu(page.makePageMenu());
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("savePageToCanvas")), nullptr);
+    page.saveCurrentPage();
+    ASSERT_TRUE(test::waitUntil([&] { return !kept.isEmpty(); }, 10000));
+    EXPECT_EQ(kept, (QStringList{address, QStringLiteral("Log"), QStringLiteral("Log\nWind west.\n\nSea calm.")}));
+
+    // A picture comes with the page as its referrer.
+    page.saveImage(QUrl(server.address(QStringLiteral("/picture.png"))));
+    ASSERT_TRUE(test::waitUntil([&] { return !pictures.isEmpty() || !failures.isEmpty(); }, 10000));
+    EXPECT_EQ(pictures, QList<QByteArray>{pictureBytes});
+    EXPECT_TRUE(server.heads.value(QStringLiteral("/picture.png")).contains(QStringLiteral("Referer: ") + address));
+
+    // One that is not there, and one that is not on the web (never fetched).
+    struct Case
+    {
+        QString picture;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {server.address(QStringLiteral("/missing.png")), L(QStringLiteral("这张图没下载下来，稍后再试。"))},
+        {QStringLiteral("file:///etc/hostname"), L(QStringLiteral("这种图存不了，可以截图放进来。"))},
+        {QStringLiteral("data:image/png;base64,iVBORw0KGgo="), L(QStringLiteral("这种图存不了，可以截图放进来。"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.toStdString());
+        failures.clear();
+        page.saveImage(QUrl(c.picture));
+        ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); }, 10000));
+        EXPECT_EQ(failures, QStringList{c.message});
+    }
+    EXPECT_EQ(pictures.size(), 1);
+}
+
+}  // namespace
+}  // namespace tivorel

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/Timestamp.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QTimer;
+class QWebEngineProfile;
+class QWidget;
+
+namespace tivorel {
+
+class CanvasWebView;
+
+// How the manager tells a card about its page. The card is held weakly through `context`:
+// once it is gone nothing is told.
+struct BrowserSessionHost
+{
+    QPointer<QObject> context;
+    // The page has left the card (paused or closed); the card shows its face again.
+    std::function<void(QWidget* page)> didPause;
+    // A page finished loading: its address and title.
+    std::function<void(const QString& url, const std::optional<QString>& title)> didNavigate;
+    std::function<void(const QString& url, const QString& text)> didReadPageText;
+    // The person asked the page for a new window (a click or key of theirs): a new card.
+    std::function<void(const QString& url)> didRequestNewCard;
+    // Whether the page's own keys (find, zoom, back, …) apply: the card fills the canvas.
+    std::function<bool()> acceptsPageKeys;
+    std::function<void(double zoom)> didChangeZoom;
+    // What the page's menu keeps: the page's text, the selected text, a picture's bytes
+    // (answers whether a card was made) and why a picture could not be kept.
+    std::function<void(const QString& address, const QString& title, const QString& text)> didSavePage;
+    std::function<void(const QString& text, const QString& address, const QString& title)> didSaveSelection;
+    std::function<bool(const QByteArray& bytes)> didSaveImage;
+    std::function<void(const QString& message)> didFailToSaveImage;
+};
+
+// Every live page of the canvas's link cards, one session per card, in a web profile of their
+// own (nothing shared with HTML cards). A page costs a whole renderer, so at most
+// `maximumActiveSessions` stay live (0: no limit), the least recently used paused first and the
+// card just activated never; a paused page is frozen and kept for a quick return, two at most,
+// each dropped ten minutes after its last use. Main thread only.
+class BrowserSessionManager final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int maximumSuspendedSessions = 2;
+    static constexpr double expirationInterval = 600;  // seconds
+
+    // With a storage folder the profile keeps cookies and logins there; without, nothing is
+    // written to disk.
+    explicit BrowserSessionManager(const QString& storagePath = {}, QObject* parent = nullptr);
+    ~BrowserSessionManager() override;
+
+    // The card's page, in no parent, for the card to show: its session revived as the person
+    // left it (address, scroll and history kept; the given address and scroll are not used),
+    // or a new page loading `url` and scrolled to `initialScrollY` once loaded. A page whose
+    // renderer ended while it was away loads its address again.
+    CanvasWebView* activate(const QUuid& cardID, const QUrl& url, double initialScrollY, BrowserSessionHost host);
+    // Freezes a live page and tells its card; a suspended or missing one: nothing.
+    void pause(const QUuid& cardID);
+    // Ends the card's session at once; its card is told only when `tellHost`.
+    void close(const QUuid& cardID, bool tellHost);
+    // Loads an address in the card's page.
+    void navigate(const QUuid& cardID, const QUrl& url);
+    // Pauses the least recently used live pages beyond the limit, sparing `preferredCardID`.
+    void enforceActiveLimit(const std::optional<QUuid>& preferredCardID, std::optional<int> overrideLimit);
+    // Drops suspended sessions unused for longer than the expiration interval; also runs on its own.
+    void discardExpiredSessions();
+    // At quit: every session ends; `done` is called once, when they have.
+    void windDown(const std::function<void()>& done);
+
+    void setMaximumActiveSessions(int limit);
+    int maximumActiveSessions() const { return m_maximumActiveSessions; }
+    // Told the cards whose pages the active limit paused.
+    std::function<void(const QList<QUuid>&)> onPutBack;
+
+    bool hasSession(const QUuid& cardID) const { return m_sessions.contains(cardID); }
+    bool isSuspended(const QUuid& cardID) const;
+    // The card's page while it is live and its renderer runs; else none.
+    CanvasWebView* liveWebView(const QUuid& cardID) const;
+    int liveCount() const;
+    int suspendedCount() const;
+    QWebEngineProfile* profile() const { return m_profile; }
+
+private:
+    struct Session
+    {
+        QPointer<CanvasWebView> webView;
+        QUrl fallbackURL;
+        double initialScrollY = 0;
+        Timestamp lastUsedAt = 0;
+        bool isSuspended = false;
+        BrowserSessionHost host;
+        bool contentProcessTerminated = false;
+    };
+
+    CanvasWebView* makeWebView(const QUuid& cardID);
+    void pageFinished(const QUuid& cardID, bool ok);
+    QList<QUuid> oldestFirst(bool suspended, const std::optional<QUuid>& sparing) const;
+    void enforceSuspendedLimit(const QUuid& sparing);
+    static void load(CanvasWebView* webView, const QUrl& url);
+
+    QWebEngineProfile* m_profile = nullptr;
+    QHash<QUuid, Session> m_sessions;
+    // Pages closed but not yet deleted; they too go before the profile.
+    QList<QPointer<CanvasWebView>> m_closing;
+    int m_maximumActiveSessions = 3;
+    QTimer* m_expirationTimer = nullptr;
+};
+
+}  // namespace tivorel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <QString>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QNetworkAccessManager;
+class QProgressBar;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace tivorel {
+
+// A link card's page. The main frame goes only to web addresses; a page that asks for a new
+// window gets a new card only when the person clicked or typed in it, never for a script on its
+// own. Other kinds of window (a pop-up the page opens by itself) are dropped.
+class CanvasWebPage final : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit CanvasWebPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+
+    std::function<void(const QUrl&)> onNewCardRequested;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+};
+
+// What a key pressed on a live page does, when the card fills the canvas.
+enum class PageKeyAction { find, reloadOrStop, back, forward, zoomIn, zoomOut, zoomReset };
+
+// The live page a link card shows over its content: the page, a thin loading line along its top
+// and, once asked for, a find bar at its top right.
+class CanvasWebView final : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QUrl url READ url)
+    Q_PROPERTY(QString title READ title)
+public:
+    static constexpr double minimumZoom = 0.5;
+    static constexpr double maximumZoom = 3.0;
+
+    explicit CanvasWebView(QWebEngineProfile* profile, QWidget* parent = nullptr);
+    ~CanvasWebView() override;
+
+    QWebEngineView* view() const { return m_view; }
+    CanvasWebPage* page() const { return m_page; }
+    QUrl url() const;
+    QString title() const;
+
+    // The key table: Ctrl alone or Ctrl with Shift, nothing else; keypad keys never match.
+    static std::optional<PageKeyAction> keyAction(int key, Qt::KeyboardModifiers modifiers);
+    // Runs a key's action when the card fills the canvas; true when the key was taken.
+    bool handlePageKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Clamped to 0.5 … 3; told to `onZoomChanged` unless `quietly`.
+    void setPageZoom(double zoom, bool quietly = false);
+    double pageZoom() const;
+
+    void openPageFind();
+    void runPageFind(const QString& query, bool forward);
+    bool findBarIsOpen() const;
+    QString findCounterText() const;
+    void closePageFind();
+
+    // Whether the page's keys apply (the card fills the canvas).
+    std::function<bool()> acceptsPageKeys;
+    std::function<void(double)> onZoomChanged;
+
+    // What the page's menu keeps on the canvas, gathered here; unset, the item is not offered.
+    // The page's readable text with its address and title:
+    std::function<void(const QString& address, const QString& title, const QString& text)> onSavePage;
+    // The selected text, the address and the title:
+    std::function<void(const QString& text, const QString& address, const QString& title)> onSaveSelection;
+    // A picture's bytes; answers whether a card was made.
+    std::function<bool(const QByteArray& bytes)> onSaveImage;
+    std::function<void(const QString& message)> onSaveImageFailed;
+
+    // The largest picture fetched; a larger one fails like any failed download.
+    static constexpr qint64 pictureByteLimit = 32 * 1024 * 1024;
+    void saveCurrentPage();
+    void saveSelection();
+    // Fetches a picture of the page over http or https only, with the page as its referrer and
+    // no cookies, and hands its bytes on.
+    void saveImage(const QUrl& picture);
+    // The page's menu for a secondary click: the engine's own items and the keeping items.
+    QMenu* makePageMenu();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watchChild(QObject* child);
+    void showPageMenu(const QPoint& at);
+    void placeFindBar();
+    void refreshLoading();
+
+    CanvasWebPage* m_page = nullptr;
+    QWebEngineView* m_view = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QWidget* m_findBar = nullptr;
+    QLineEdit* m_findField = nullptr;
+    QLabel* m_findCounter = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    int m_loadProgress = 0;
+    bool m_loading = false;
+};
+
+}  // namespace tivorel
