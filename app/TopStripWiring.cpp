@@ -60,8 +60,8 @@ QList<SearchCardRow> cardRows(const VelmStore& store, const QList<CardMatch>& ma
     rows.reserve(matches.size());
     for (const CardMatch& m : matches) {
         QString title = m.title;
-        // A card without a title shows its first line, in the rows the dropdown lists.
-        if (title.isEmpty() && rows.size() < kSearchRowsPerSection) {
+        // A card without a title shows its first line.
+        if (title.isEmpty()) {
             if (const std::optional<VelmCard> card = store.card(m.id)) {
                 for (const QString& line : card->body.split(QLatin1Char('\n'))) {
                     if (!line.trimmed().isEmpty()) {
@@ -91,8 +91,13 @@ SearchActions searchActions(QPointer<VelmStore> weak, std::shared_ptr<VelmStore_
         r.suggestions = searchSuggestions(query, Localized::language() == ResolvedLanguage::english);
         for (const BoardMatch& b : matches->canvasMatches())
             r.canvases << SearchBoardRow{b.id, b.name};
-        r.here = cardRows(*weak, matches->matchesOnThisCanvas());
-        r.other = cardRows(*weak, matches->matchesOnOtherCanvases());
+        // Only the rows the dropdown lists are made; the rest are counted.
+        const CardMatches here = matches->matchesOnThisCanvas(kSearchRowsPerSection);
+        const CardMatches other = matches->matchesOnOtherCanvases(kSearchRowsPerSection);
+        r.here = cardRows(*weak, here.first);
+        r.hereCount = here.count;
+        r.other = cardRows(*weak, other.first);
+        r.otherCount = other.count;
         r.showsAIPrompt = focused && !query.trimmed().isEmpty() && r.suggestions.isEmpty();
         return r;
     };
