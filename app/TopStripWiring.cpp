@@ -194,9 +194,19 @@ void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu, const TopActionsFit& 
         menu->addSeparator();
     markWaiting(addItem(menu, L(QStringLiteral("分享这块画布…")), "shareCanvas", weak, [](VelmStore&) {}),
                 "NativeCanvasModel::openSharePanel");
+    // A canvas of the person's own (not the default one) may also be kept on the phone and
+    // have a look of its own.
+    if (store.activeBoardID()) {
+        markWaiting(addItem(menu, L(QStringLiteral("在手机上也看")), "onPhone", weak, [](VelmStore&) {}),
+                    "CanvasMenu::onPhone");
+        markWaiting(addItem(menu, L(QStringLiteral("外观…")), "appearance", weak, [](VelmStore&) {}),
+                    "CanvasMenu::appearance");
+    }
     menu->addSeparator();
     markWaiting(addItem(menu, L(QStringLiteral("全部收进标签页")), "parkAllWorking", weak, [](VelmStore&) {}),
                 "NativeCanvasDocument::parkAllWorking");
+    markWaiting(addItem(menu, L(QStringLiteral("回到最近用过的卡片")), "goToLastUsedCard", weak, [](VelmStore&) {}),
+                "CanvasMenu::goToLastUsedCard");
     if (!store.aiClusters().isEmpty()) {
         // Every group of the canvas on screen goes, as one step to undo.
         addItem(menu, L(QStringLiteral("清除全部分组")), "clearGroups", weak, [](VelmStore& s) {
