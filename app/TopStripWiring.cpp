@@ -60,8 +60,8 @@ QList<SearchCardRow> cardRows(const VelmStore& store, const QList<CardMatch>& ma
     rows.reserve(matches.size());
     for (const CardMatch& m : matches) {
         QString title = m.title;
-        // A card without a title shows its first line, in the rows the dropdown lists.
-        if (title.isEmpty() && rows.size() < kSearchRowsPerSection) {
+        // A card without a title shows its first line.
+        if (title.isEmpty()) {
             if (const std::optional<VelmCard> card = store.card(m.id)) {
                 for (const QString& line : card->body.split(QLatin1Char('\n'))) {
                     if (!line.trimmed().isEmpty()) {
@@ -91,8 +91,13 @@ SearchActions searchActions(QPointer<VelmStore> weak, std::shared_ptr<VelmStore_
         r.suggestions = searchSuggestions(query, Localized::language() == ResolvedLanguage::english);
         for (const BoardMatch& b : matches->canvasMatches())
             r.canvases << SearchBoardRow{b.id, b.name};
-        r.here = cardRows(*weak, matches->matchesOnThisCanvas());
-        r.other = cardRows(*weak, matches->matchesOnOtherCanvases());
+        // Only the rows the dropdown lists are made; the rest are counted.
+        const CardMatches here = matches->matchesOnThisCanvas(kSearchRowsPerSection);
+        const CardMatches other = matches->matchesOnOtherCanvases(kSearchRowsPerSection);
+        r.here = cardRows(*weak, here.first);
+        r.hereCount = here.count;
+        r.other = cardRows(*weak, other.first);
+        r.otherCount = other.count;
         r.showsAIPrompt = focused && !query.trimmed().isEmpty() && r.suggestions.isEmpty();
         return r;
     };
@@ -189,9 +194,19 @@ void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu, const TopActionsFit& 
         menu->addSeparator();
     markWaiting(addItem(menu, L(QStringLiteral("分享这块画布…")), "shareCanvas", weak, [](VelmStore&) {}),
                 "NativeCanvasModel::openSharePanel");
+    // A canvas of the person's own (not the default one) may also be kept on the phone and
+    // have a look of its own.
+    if (store.activeBoardID()) {
+        markWaiting(addItem(menu, L(QStringLiteral("在手机上也看")), "onPhone", weak, [](VelmStore&) {}),
+                    "CanvasMenu::onPhone");
+        markWaiting(addItem(menu, L(QStringLiteral("外观…")), "appearance", weak, [](VelmStore&) {}),
+                    "CanvasMenu::appearance");
+    }
     menu->addSeparator();
     markWaiting(addItem(menu, L(QStringLiteral("全部收进标签页")), "parkAllWorking", weak, [](VelmStore&) {}),
                 "NativeCanvasDocument::parkAllWorking");
+    markWaiting(addItem(menu, L(QStringLiteral("回到最近用过的卡片")), "goToLastUsedCard", weak, [](VelmStore&) {}),
+                "CanvasMenu::goToLastUsedCard");
     if (!store.aiClusters().isEmpty()) {
         // Every group of the canvas on screen goes, as one step to undo.
         addItem(menu, L(QStringLiteral("清除全部分组")), "clearGroups", weak, [](VelmStore& s) {

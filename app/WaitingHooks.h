@@ -92,6 +92,12 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"MenuCommands::toggleInsightPanel", "the AI panel"},
     {"MenuCommands::togglePanelsAway", "the sidebar and the AI panel"},
 
+    // Items of the top strip's canvas menu, by "CanvasMenu::" and the item's object name; the
+    // menu shows each one disabled for as long as it is listed here.
+    {"CanvasMenu::onPhone", "phone sync"},
+    {"CanvasMenu::appearance", "the sidebar's canvas looks"},
+    {"CanvasMenu::goToLastUsedCard", "going back to the card last used"},
+
     // Practice cards that teach a feature, by "FirstRunSamples::" and the feature's name; the
     // practice canvas leaves each out for as long as it is listed here.
     {"FirstRunSamples::askAI", "asking AI about cards"},

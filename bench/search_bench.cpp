@@ -1,6 +1,7 @@
 // Search over a library of 100,000 cards on 50 canvases: what the search dropdown reads for a
 // text it has not seen yet (canvases by name, matches here, matches elsewhere), and for a text
-// that grew by one letter, which narrows the previous result. One frame is about 16 ms.
+// that grew by one letter, which narrows the previous result. One frame is about 16 ms. The
+// search looks through the library on several threads, so the time on the clock is what counts.
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_SearchMatches.h"
@@ -20,6 +21,9 @@ using tivorel::VelmBoard;
 using tivorel::VelmCard;
 using tivorel::VelmStore;
 using tivorel::VelmStore_SearchMatches;
+
+// The rows of each list the dropdown shows.
+constexpr qsizetype kShown = 6;
 
 struct SearchLibrary
 {
@@ -60,21 +64,21 @@ struct SearchLibrary
         // Each card's searchable text is made once and kept while the card stays the same; the
         // first search pays for all of it, later ones only for the cards that changed.
         store->setQuery(QStringLiteral("warm"));
-        matches->matchesOnOtherCanvases();
-        matches->matchesOnThisCanvas();
+        matches->matchesOnOtherCanvases(kShown);
+        matches->matchesOnThisCanvas(kShown);
     }
 
     void search(const QString& text)
     {
         store->setQuery(text);
         benchmark::DoNotOptimize(matches->canvasMatches());
-        benchmark::DoNotOptimize(matches->matchesOnThisCanvas());
-        benchmark::DoNotOptimize(matches->matchesOnOtherCanvases());
+        benchmark::DoNotOptimize(matches->matchesOnThisCanvas(kShown));
+        benchmark::DoNotOptimize(matches->matchesOnOtherCanvases(kShown));
     }
 };
 
 // A new text each time: the whole library is looked through. A rare word finds one card in a
-// hundred; a common one one card in six, all of which are ranked.
+// hundred; a common one one card in six, all of which are weighed for the few shown.
 void searchNewText(benchmark::State& state, const QStringList& texts)
 {
     SearchLibrary library(int(state.range(0)));
@@ -85,7 +89,7 @@ void searchNewText(benchmark::State& state, const QStringList& texts)
 }
 void BM_SearchNewRareText(benchmark::State& state)
 {
-    searchNewText(state, {QStringLiteral("lighth"), QStringLiteral("lighthouse")});
+    searchNewText(state, {QStringLiteral("lighthouse"), QStringLiteral("ighthouse")});
 }
 void BM_SearchNewCommonText(benchmark::State& state)
 {
@@ -97,9 +101,9 @@ void BM_SearchNewPinyinText(benchmark::State& state)
 {
     searchNewText(state, {QStringLiteral("guihua"), QStringLiteral("sh"), QStringLiteral("zmyd")});
 }
-BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchNewPinyinText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchNewPinyinText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first search after one card changed: only that card's text is made again.
 void searchAfterACardChanged(benchmark::State& state, const QString& text)
@@ -123,8 +127,8 @@ void BM_SearchCommonTextAfterACardChanged(benchmark::State& state)
 {
     searchAfterACardChanged(state, QStringLiteral("harbour"));
 }
-BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchCommonTextAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchCommonTextAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Typing on: "har" then "harb", narrowed from the cards "har" found.
 void BM_SearchTypingOn(benchmark::State& state)
@@ -138,6 +142,6 @@ void BM_SearchTypingOn(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SearchTypingOn)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTypingOn)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

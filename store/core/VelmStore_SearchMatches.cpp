@@ -8,10 +8,12 @@
 #include "store/library/VelmStore_RecentlyDeleted.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QSet>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace tivorel {
@@ -21,6 +23,59 @@ namespace {
 CardMatch matchOf(const VelmCard& card, const QString& boardName)
 {
     return CardMatch{card.id, card.boardID, boardName, card.kind, card.title};
+}
+
+// Case folded one character at a time, as comparing without case does: a folded text holds
+// a folded word exactly where the text holds the word whatever its case.
+QString folded(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : QStringView(text).toUcs4())
+        result += QChar::fromUcs4(QChar::toCaseFolded(c));
+    return result;
+}
+
+// A card's weight. `titleStarts` and `titleHolds` say whether the title starts with or holds
+// the word at a place of the words, and `soundHolds` whether the card's pinyin holds it, so
+// the search can answer them from its index.
+template<typename TitleStarts, typename TitleHolds, typename SoundHolds>
+int weighed(const VelmCard& card, const QStringList& words, const TitleStarts& titleStarts,
+            const TitleHolds& titleHolds, const SoundHolds& soundHolds)
+{
+    // Case is folded the Unicode way here, which needs no lower-case copies of every card it
+    // ranks; matching itself already followed the person's language.
+    const auto holds = [](const QString& text, const QString& word) { return text.contains(word, Qt::CaseInsensitive); };
+    int total = 0;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString& word = words[w];
+        if (titleStarts(w))
+            total += 100;
+        else if (titleHolds(w))
+            total += 60;
+        else if (soundHolds(w))
+            total += 55;
+        else if (std::any_of(card.tags.cbegin(), card.tags.cend(), [&](const QString& tag) { return holds(tag, word); }))
+            total += 25;
+        else if (holds(card.body, word))
+            total += 10;
+        else if (holds(card.source, word))
+            total += 8;
+    }
+    return total;
+}
+
+// Where the text of the card at `i` of a block begins.
+qsizetype startOf(const QList<qsizetype>& ends, qsizetype i)
+{
+    return i == 0 ? 0 : ends[i - 1];
+}
+
+bool holdsIn(const QByteArray& haystack, qsizetype from, qsizetype to, const QByteArray& word)
+{
+    if (word.isEmpty())
+        return true;
+    return memmem(haystack.constData() + from, size_t(to - from), word.constData(), size_t(word.size())) != nullptr;
 }
 
 }  // namespace
@@ -35,14 +90,30 @@ bool VelmStore_SearchMatches::soundsLike(const QString& word)
     return word.size() >= 2 && CardPinyin::isWorthSounding(word);
 }
 
+VelmStore_SearchMatches::Stamp VelmStore_SearchMatches::stamp() const
+{
+    return Stamp{m_store.cardsRevision(), m_store.documentTextRevision(), m_store.preferences().indexFileContents()};
+}
+
+VelmStore_SearchMatches::IndexWords::IndexWords(const CardSearchQuery& query)
+{
+    for (qsizetype w = 0; w < query.words.size(); ++w) {
+        lowered << query.loweredWords.value(w).toUtf8();
+        squeezed << query.squeezedLoweredWords.value(w).toUtf8();
+        sounds << soundsLike(query.words[w]);
+    }
+    anySounds = sounds.contains(true);
+}
+
 VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 {
-    if (m_index.revision == m_store.cardsRevision())
+    const Stamp now = stamp();
+    if (m_index.stamp == now)
         return m_index;
     VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     const QList<VelmCard>& cards = m_store.cards();
     Index fresh;
-    fresh.revision = m_store.cardsRevision();
+    fresh.stamp = now;
     // Copies (which share their text): a kept text may move when the next one is made.
     QList<CardSearchQuery::Searchable> texts(kBlockCards);
     for (qsizetype first = 0; first < cards.size(); first += kBlockCards) {
@@ -81,19 +152,17 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
         block.ids.reserve(count);
         block.madeFrom.reserve(count);
         block.squeezedMadeFrom.reserve(count);
-        block.loweredEnds.reserve(count);
         block.squeezedEnds.reserve(count);
+        block.foldedTitles.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
             const CardSearchQuery::Searchable& text = texts[i];
             block.ids << cards[first + i].id;
             block.madeFrom << text.lowered;
             block.squeezedMadeFrom << text.squeezedLowered;
-            block.lowered += text.lowered.toUtf8();
-            block.lowered += '\0';
-            block.loweredEnds << block.lowered.size();
             block.squeezedLowered += text.squeezedLowered.toUtf8();
             block.squeezedLowered += '\0';
             block.squeezedEnds << block.squeezedLowered.size();
+            block.foldedTitles << folded(cards[first + i].title);
         }
         fresh.blocks << std::move(block);
     }
@@ -124,7 +193,7 @@ void VelmStore_SearchMatches::makeSound(Block& block, qsizetype first)
     block.sounded = true;
 }
 
-QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearchQuery& query)
+QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const IndexWords& words)
 {
     Index& in = index();
     // Marks each card of a block that holds a word, in the plain text or with the spaces taken out.
@@ -147,38 +216,63 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const CardSearch
             at = begin + ends[card];  // the rest of this card's text adds nothing
         }
     };
-    QList<QByteArray> lowered;
-    QList<QByteArray> squeezed;
-    QList<bool> sounds;
-    for (qsizetype w = 0; w < query.words.size(); ++w) {
-        lowered << query.loweredWords.value(w).toUtf8();
-        squeezed << query.squeezedLoweredWords.value(w).toUtf8();
-        sounds << soundsLike(query.words[w]);
+    // The pinyin is made here, on this thread, since the cards' sounds are kept in one table;
+    // then the blocks are looked through side by side, each only read.
+    if (words.anySounds) {
+        for (qsizetype b = 0; b < in.blocks.size(); ++b) {
+            if (!in.blocks[b].sounded)
+                makeSound(in.blocks[b], b * kBlockCards);
+        }
     }
-    QList<qsizetype> result;
-    std::vector<char> every(static_cast<size_t>(kBlockCards));
-    std::vector<char> holds(static_cast<size_t>(kBlockCards));
-    for (qsizetype b = 0; b < in.blocks.size(); ++b) {
-        Block& block = in.blocks[b];
+    const QList<Block>& blocks = in.blocks;
+    std::vector<QList<qsizetype>> perBlock(size_t(blocks.size()));
+    std::vector<qsizetype> order(size_t(blocks.size()));
+    std::iota(order.begin(), order.end(), 0);
+    QtConcurrent::blockingMap(order, [&](qsizetype b) {
+        const Block& block = blocks[b];
         const size_t count = size_t(block.ids.size());
-        if (!block.sounded && sounds.contains(true))
-            makeSound(block, b * kBlockCards);
-        std::fill(every.begin(), every.begin() + count, 1);
-        for (qsizetype w = 0; w < lowered.size(); ++w) {
-            std::fill(holds.begin(), holds.begin() + count, 0);
-            mark(block.lowered, block.loweredEnds, lowered[w], holds.data());
-            mark(block.squeezedLowered, block.squeezedEnds, squeezed[w], holds.data());
-            if (sounds[w])
-                mark(block.sound, block.soundEnds, lowered[w], holds.data());
+        std::vector<char> every(count, 1);
+        std::vector<char> holds(count);
+        for (qsizetype w = 0; w < words.lowered.size(); ++w) {
+            std::fill(holds.begin(), holds.end(), 0);
+            mark(block.squeezedLowered, block.squeezedEnds, words.squeezed[w], holds.data());
+            if (words.sounds[w])
+                mark(block.sound, block.soundEnds, words.lowered[w], holds.data());
             for (size_t i = 0; i < count; ++i)
                 every[i] = char(every[i] & holds[i]);
         }
+        QList<qsizetype>& found = perBlock[size_t(b)];
         for (size_t i = 0; i < count; ++i) {
             if (every[i])
-                result << b * kBlockCards + qsizetype(i);
+                found << b * kBlockCards + qsizetype(i);
         }
-    }
+    });
+    QList<qsizetype> result;
+    for (const QList<qsizetype>& found : perBlock)
+        result += found;
     return result;
+}
+
+const QList<qsizetype>& VelmStore_SearchMatches::holdingEveryWord(const QString& text, const IndexWords& words)
+{
+    const Stamp now = stamp();
+    if (!m_holding || m_holding->query != text || m_holding->stamp != now)
+        m_holding = Holding{text, now, cardsHoldingEveryWord(words)};
+    return m_holding->cards;
+}
+
+bool VelmStore_SearchMatches::holdsEveryWord(qsizetype place, const IndexWords& words)
+{
+    Block& block = m_index.blocks[place / kBlockCards];
+    const qsizetype i = place % kBlockCards;
+    if (!block.sounded && words.anySounds)
+        makeSound(block, place - i);
+    for (qsizetype w = 0; w < words.lowered.size(); ++w) {
+        if (!holdsIn(block.squeezedLowered, startOf(block.squeezedEnds, i), block.squeezedEnds[i], words.squeezed[w])
+            && !(words.sounds[w] && holdsIn(block.sound, startOf(block.soundEnds, i), block.soundEnds[i], words.lowered[w])))
+            return false;
+    }
+    return true;
 }
 
 int VelmStore_SearchMatches::weight(const QString& name, const QStringList& words)
@@ -216,26 +310,15 @@ int VelmStore_SearchMatches::weight(const QString& name, const QStringList& word
 
 int VelmStore_SearchMatches::cardWeight(const VelmCard& card, const QStringList& words, const CardPinyin::Sound* sound)
 {
-    // Case is folded the Unicode way here, which needs no lower-case copies of every card it
-    // ranks; matching itself already followed the person's language.
-    const auto holds = [](const QString& text, const QString& word) { return text.contains(word, Qt::CaseInsensitive); };
-    int total = 0;
-    for (const QString& word : words) {
-        if (card.title.startsWith(word, Qt::CaseInsensitive))
-            total += 100;
-        else if (holds(card.title, word))
-            total += 60;
-        else if (sound && soundsLike(word)
-                 && (sound->initials.contains(word.toLower()) || sound->full.contains(word.toLower())))
-            total += 55;
-        else if (std::any_of(card.tags.cbegin(), card.tags.cend(), [&](const QString& tag) { return holds(tag, word); }))
-            total += 25;
-        else if (holds(card.body, word))
-            total += 10;
-        else if (holds(card.source, word))
-            total += 8;
-    }
-    return total;
+    return weighed(
+        card, words, [&](qsizetype w) { return card.title.startsWith(words[w], Qt::CaseInsensitive); },
+        [&](qsizetype w) { return card.title.contains(words[w], Qt::CaseInsensitive); },
+        [&](qsizetype w) {
+        if (!sound || !soundsLike(words[w]))
+            return false;
+        const QString lower = words[w].toLower();
+        return sound->initials.contains(lower) || sound->full.contains(lower);
+    });
 }
 
 QList<BoardMatch> VelmStore_SearchMatches::canvasMatches() const
@@ -268,10 +351,10 @@ QList<BoardMatch> VelmStore_SearchMatches::canvasMatches() const
     return result;
 }
 
-std::optional<QList<const VelmCard*>> VelmStore_SearchMatches::narrowedPool(const CardSearchQuery& query,
-                                                                            const std::optional<Cached>& previous) const
+std::optional<QList<qsizetype>> VelmStore_SearchMatches::narrowedPool(const CardSearchQuery& query,
+                                                                      const std::optional<Found>& previous) const
 {
-    if (!previous || previous->revision != m_store.cardsRevision() || previous->board != m_store.activeBoardID()
+    if (!previous || previous->stamp != stamp() || previous->board != m_store.activeBoardID()
         || previous->query.isEmpty() || !m_store.query().startsWith(previous->query))
         return std::nullopt;
     // A word that grew at its end can only match fewer cards; a filter that appeared or went
@@ -287,142 +370,141 @@ std::optional<QList<const VelmCard*>> VelmStore_SearchMatches::narrowedPool(cons
         if (!query.words[w].startsWith(before.words[w]) || (soundsLike(query.words[w]) && !soundsLike(before.words[w])))
             return std::nullopt;
     }
-    QSet<QUuid> ids;
-    ids.reserve(previous->matches.size());
-    for (const CardMatch& match : previous->matches)
-        ids.insert(match.id);
-    QList<const VelmCard*> pool;
-    pool.reserve(previous->matches.size());
-    for (const VelmCard& card : m_store.cards()) {
-        if (ids.contains(card.id))
-            pool << &card;
-    }
-    return pool;
+    return previous->cards;
 }
 
-QList<const VelmCard*> VelmStore_SearchMatches::ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query,
-                                                       bool sounding)
-{
-    VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
-    QList<std::pair<int, const VelmCard*>> order;
-    order.reserve(cards.size());
-    for (const VelmCard* card : cards)
-        order.append({cardWeight(*card, query.words, sounding ? &visible.soundOf(*card) : nullptr), card});
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first > b.first;
-        return a.second->createdAt > b.second->createdAt;
-    });
-    QList<const VelmCard*> result;
-    result.reserve(cards.size());
-    for (const auto& [w, card] : order)
-        result << card;
-    return result;
-}
-
-QList<CardMatch> VelmStore_SearchMatches::matchesOnThisCanvas()
+VelmStore_SearchMatches::Found& VelmStore_SearchMatches::found(std::optional<Found>& kept, Where where)
 {
     const QString text = m_store.query();
-    const int revision = m_store.cardsRevision();
+    const Stamp now = stamp();
     const std::optional<QUuid> board = m_store.activeBoardID();
-    if (m_here && m_here->query == text && m_here->revision == revision && m_here->board == board)
-        return m_here->matches;
+    if (kept && kept->query == text && kept->stamp == now && kept->board == board)
+        return *kept;
     const CardSearchQuery query(text);
-    QList<CardMatch> matches;
+    QList<qsizetype> places;
     if (!query.words.isEmpty()) {
-        QString boardName = m_store.boardOps().creation().defaultBoardName();
-        if (board) {
-            for (const VelmBoard& b : m_store.boards()) {
-                if (b.id == *board) {
-                    boardName = b.name;
-                    break;
-                }
-            }
-        }
-        VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
-        std::optional<QList<const VelmCard*>> pool = narrowedPool(query, m_here);
-        if (!pool) {
-            pool.emplace();
-            for (const VelmCard& card : visible.visibleCards())
-                *pool << &card;
-        }
-        // Both pools already honour the kind and duplicates filters; only the words are tested.
-        CardSearchQuery wordsOnly = query;
-        wordsOnly.kinds.clear();
-        wordsOnly.duplicatesOnly = false;
-        const bool sounding = std::any_of(query.words.cbegin(), query.words.cend(), soundsLike);
-        QList<const VelmCard*> kept;
-        for (const VelmCard* card : std::as_const(*pool)) {
-            if (card->boardID != board)
-                continue;
-            const CardSearchQuery::Searchable& text = visible.searchableText(*card);
-            // The pinyin is worked out only for a card its plain text does not already match.
-            if (wordsOnly.matches(*card, text, false, std::nullopt)
-                || (sounding && wordsOnly.matches(*card, text, false, visible.soundOf(*card))))
-                kept << card;
-        }
-        for (const VelmCard* card : ranked(kept, query, sounding))
-            matches << matchOf(*card, boardName);
-    }
-    m_here = Cached{text, revision, board, matches};
-    return matches;
-}
-
-QList<CardMatch> VelmStore_SearchMatches::matchesOnOtherCanvases()
-{
-    const QString text = m_store.query();
-    if (text.trimmed().isEmpty())
-        return {};
-    const int revision = m_store.cardsRevision();
-    const std::optional<QUuid> board = m_store.activeBoardID();
-    if (m_other && m_other->query == text && m_other->revision == revision && m_other->board == board)
-        return m_other->matches;
-    const CardSearchQuery query(text);
-    QList<CardMatch> matches;
-    if (!query.words.isEmpty()) {
+        index();
+        const IndexWords words(query);
         std::optional<QUuid> recentlyDeleted;
-        if (const auto bin = m_store.library().recentlyDeleted().recentlyDeletedBoard())
-            recentlyDeleted = bin->id;
-        QHash<QUuid, QString> names;
-        for (const VelmBoard& b : m_store.boards()) {
-            if (!names.contains(b.id))
-                names.insert(b.id, b.name);
+        if (where == Where::elsewhere) {
+            if (const auto bin = m_store.library().recentlyDeleted().recentlyDeletedBoard())
+                recentlyDeleted = bin->id;
         }
         VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
         const QSet<QUuid> duplicates = query.duplicatesOnly ? visible.duplicateCardIDs() : QSet<QUuid>();
-        const bool sounding = std::any_of(query.words.cbegin(), query.words.cend(), soundsLike);
-        const auto keeps = [&](const VelmCard& card) {
-            if (card.boardID == board || (recentlyDeleted && card.boardID == recentlyDeleted))
-                return false;
-            const CardSearchQuery::Searchable& text = visible.searchableText(card);
-            const bool duplicate = duplicates.contains(card.id);
-            return query.matches(card, text, duplicate, std::nullopt)
-                || (sounding && query.matches(card, text, duplicate, visible.soundOf(card)));
-        };
-        QList<const VelmCard*> kept;
-        if (const std::optional<QList<const VelmCard*>> pool = narrowedPool(query, m_other)) {
-            for (const VelmCard* card : *pool)
-                if (keeps(*card))
-                    kept << card;
-        } else {
-            // The whole library: the words are looked for in one text first, and only the
-            // cards holding all of them are tested one by one.
-            const QList<VelmCard>& cards = m_store.cards();
-            for (const qsizetype i : cardsHoldingEveryWord(query)) {
-                const VelmCard& card = cards[i];
-                if (card.boardID != board && !(recentlyDeleted && card.boardID == recentlyDeleted)
-                    && query.passesFilters(card, duplicates.contains(card.id)))
-                    kept << &card;
+        QList<qsizetype> holding;
+        if (const std::optional<QList<qsizetype>> pool = narrowedPool(query, kept)) {
+            for (const qsizetype place : *pool) {
+                if (holdsEveryWord(place, words))
+                    holding << place;
             }
+        } else {
+            holding = holdingEveryWord(text, words);
         }
-        const QString defaultName = m_store.boardOps().creation().defaultBoardName();
-        for (const VelmCard* card : ranked(kept, query, sounding)) {
-            const QString name = card->boardID ? names.value(*card->boardID, defaultName) : defaultName;
-            matches << matchOf(*card, name);
+        const QList<VelmCard>& cards = m_store.cards();
+        for (const qsizetype place : std::as_const(holding)) {
+            const VelmCard& card = cards[place];
+            const bool onScreen = card.boardID == board;
+            if (where == Where::here ? !onScreen : (onScreen || (recentlyDeleted && card.boardID == recentlyDeleted)))
+                continue;
+            if (query.passesFilters(card, duplicates.contains(card.id)))
+                places << place;
         }
     }
-    m_other = Cached{text, revision, board, matches};
-    return matches;
+    kept = Found{text, now, board, std::move(places), {}, false};
+    return *kept;
+}
+
+CardMatches VelmStore_SearchMatches::shownOf(Found& found, qsizetype shown)
+{
+    const qsizetype wanted = std::clamp<qsizetype>(shown, 0, found.cards.size());
+    const QList<VelmCard>& cards = m_store.cards();
+    if (found.ranked.size() < wanted && !found.rankedAll) {
+        // Every found card is weighed, but only the ones shown are put in order: best first,
+        // then the newest, then in the order of the card list.
+        const CardSearchQuery query(found.query);
+        const IndexWords words(query);
+        const QStringList foldedWords = [&] {
+            QStringList result;
+            for (const QString& word : query.words)
+                result << folded(word);
+            return result;
+        }();
+        struct Weighed
+        {
+            int weight;
+            double createdAt;
+            qsizetype place;
+        };
+        // Weighed side by side in runs of cards, each card's weight written to its own slot;
+        // the pinyin of every block is made first, since making it is not done side by side.
+        if (words.anySounds) {
+            for (qsizetype b = 0; b < m_index.blocks.size(); ++b) {
+                if (!m_index.blocks[b].sounded)
+                    makeSound(m_index.blocks[b], b * kBlockCards);
+            }
+        }
+        const QList<Block>& blocks = m_index.blocks;
+        const QList<qsizetype>& places = found.cards;
+        std::vector<Weighed> order(size_t(places.size()));
+        constexpr qsizetype kRun = 4096;
+        std::vector<qsizetype> runs(size_t((places.size() + kRun - 1) / kRun));
+        std::iota(runs.begin(), runs.end(), 0);
+        QtConcurrent::blockingMap(runs, [&](qsizetype run) {
+            for (qsizetype n = run * kRun; n < std::min(places.size(), (run + 1) * kRun); ++n) {
+                const qsizetype place = places[n];
+                const VelmCard& card = cards[place];
+                const Block& block = blocks[place / kBlockCards];
+                const qsizetype i = place % kBlockCards;
+                const QString& title = block.foldedTitles[i];
+                const int w = weighed(
+                    card, query.words, [&](qsizetype word) { return title.startsWith(foldedWords[word]); },
+                    [&](qsizetype word) { return title.contains(foldedWords[word]); },
+                    [&](qsizetype word) {
+                        return words.sounds[word]
+                            && holdsIn(block.sound, startOf(block.soundEnds, i), block.soundEnds[i], words.lowered[word]);
+                    });
+                order[size_t(n)] = Weighed{w, card.createdAt, place};
+            }
+        });
+        const auto better = [](const Weighed& a, const Weighed& b) {
+            if (a.weight != b.weight)
+                return a.weight > b.weight;
+            if (a.createdAt != b.createdAt)
+                return a.createdAt > b.createdAt;
+            return a.place < b.place;
+        };
+        std::partial_sort(order.begin(), order.begin() + wanted, order.end(), better);
+        found.ranked.clear();
+        found.ranked.reserve(wanted);
+        for (qsizetype i = 0; i < wanted; ++i)
+            found.ranked << order[size_t(i)].place;
+        found.rankedAll = wanted == found.cards.size();
+    }
+    QHash<QUuid, QString> names;
+    for (const VelmBoard& b : m_store.boards()) {
+        if (!names.contains(b.id))
+            names.insert(b.id, b.name);
+    }
+    const QString defaultName = m_store.boardOps().creation().defaultBoardName();
+    CardMatches result;
+    result.count = found.cards.size();
+    result.first.reserve(wanted);
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const VelmCard& card = cards[found.ranked[i]];
+        result.first << matchOf(card, card.boardID ? names.value(*card.boardID, defaultName) : defaultName);
+    }
+    return result;
+}
+
+CardMatches VelmStore_SearchMatches::matchesOnThisCanvas(qsizetype shown)
+{
+    return shownOf(found(m_here, Where::here), shown);
+}
+
+CardMatches VelmStore_SearchMatches::matchesOnOtherCanvases(qsizetype shown)
+{
+    return shownOf(found(m_other, Where::elsewhere), shown);
 }
 
 }  // namespace tivorel

@@ -29,11 +29,22 @@ struct CardMatch
     bool operator==(const CardMatch&) const = default;
 };
 
+// The first cards of a search, best first, and how many the search finds in all.
+struct CardMatches
+{
+    QList<CardMatch> first;
+    qsizetype count = 0;
+    bool operator==(const CardMatches&) const = default;
+};
+
 // What the search text reaches beyond the cards the canvas shows: canvases by name, the
-// matching cards of the canvas on screen and those of every other canvas, best first. The
-// card lists are kept for one search text, one state of the card list and one canvas, since
-// the search field's dropdown reads them on every keystroke and every highlight move; a text
-// that only grows narrows the previous result instead of looking at every card again.
+// matching cards of the canvas on screen and those of every other canvas, best first.
+// The search field's dropdown reads them on every keystroke and every highlight move, over
+// libraries of a hundred thousand cards, so: every card's text is kept in one index made once
+// and remade only where cards changed; which cards a text finds is kept for one search text,
+// one state of the library and one canvas; a text that only grows narrows the previous result
+// instead of looking at every card again; and only the cards shown are put in order and
+// turned into matches, the rest are only counted.
 class VelmStore_SearchMatches final
 {
 public:
@@ -42,9 +53,10 @@ public:
     // Canvases (the default one included, never Recently Deleted or an AI workspace, never
     // the one on screen) whose names hold every search word. Empty for filter words.
     QList<BoardMatch> canvasMatches() const;
-    QList<CardMatch> matchesOnThisCanvas();
-    // Cards of every canvas but the one on screen and Recently Deleted.
-    QList<CardMatch> matchesOnOtherCanvases();
+    // The best `shown` matching cards of the canvas on screen, and their number.
+    CardMatches matchesOnThisCanvas(qsizetype shown);
+    // The same for the cards of every other canvas but Recently Deleted.
+    CardMatches matchesOnOtherCanvases(qsizetype shown);
 
     // A canvas name's weight for the search words: 0 unless every word is in the name or in
     // its pinyin.
@@ -57,23 +69,40 @@ public:
     static bool soundsLike(const QString& word);
 
 private:
-    struct Cached
+    // What a card's searchable text is made of besides the card list: the document texts and
+    // whether file contents are searched.
+    struct Stamp
+    {
+        int cards = -1;
+        int documentTexts = -1;
+        bool fileContents = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+    // The cards one search text finds, by their place in the card list, in list order, with
+    // the first of them put in order as far as they were asked for.
+    struct Found
     {
         QString query;
-        int revision = 0;
+        Stamp stamp;
         std::optional<QUuid> board;
-        QList<CardMatch> matches;
+        QList<qsizetype> cards;
+        QList<qsizetype> ranked;
+        bool rankedAll = false;
     };
-    // The cards the previous result may be narrowed to, none when it may not be used. Cards
-    // are pointed at where the store keeps them: a large library is never copied card by card.
-    std::optional<QList<const VelmCard*>> narrowedPool(const CardSearchQuery& query,
-                                                       const std::optional<Cached>& previous) const;
-    QList<const VelmCard*> ranked(const QList<const VelmCard*>& cards, const CardSearchQuery& query, bool sounding);
+    enum class Where { here, elsewhere };
+    Found& found(std::optional<Found>& kept, Where where);
+    CardMatches shownOf(Found& found, qsizetype shown);
+    // The places of the previous result's cards when the new text can only find fewer of them,
+    // none when the previous result may not be used.
+    std::optional<QList<qsizetype>> narrowedPool(const CardSearchQuery& query, const std::optional<Found>& previous) const;
 
-    // Every card's searchable text in lower case, end to end in UTF-8 (each card's text closed
-    // by a zero byte, which no typed word holds), in the order of the card list, so a word is
-    // looked for once in many cards rather than once per card. The text is cut into blocks of
-    // cards: when a card changes, only its block is made again.
+    // Every card's searchable text in lower case with its spaces taken out, end to end in UTF-8
+    // (each card's text closed by a zero byte, which no typed word holds), in the order of the
+    // card list, so a word is looked for once in many cards rather than once per card. A typed
+    // word holds no spaces, so wherever it is in a card's text it is also in that text without
+    // its spaces: the text as it stands need not be looked through as well. The text is cut
+    // into blocks of cards: when a card changes, only its block is made again.
     struct Block
     {
         QList<QUuid> ids;
@@ -81,10 +110,10 @@ private:
         // cards are unchanged.
         QList<QString> madeFrom;
         QList<QString> squeezedMadeFrom;
-        QByteArray lowered;
         QByteArray squeezedLowered;
-        QList<qsizetype> loweredEnds;  // where each card's text ends
-        QList<qsizetype> squeezedEnds;
+        QList<qsizetype> squeezedEnds;  // where each card's text ends
+        // The titles with their case folded, which weigh most when a search is put in order.
+        QList<QString> foldedTitles;
         // The cards' pinyin (initials, a separator, the full syllables), made only once a word
         // that may be pinyin is looked for.
         bool sounded = false;
@@ -97,19 +126,40 @@ private:
     };
     struct Index
     {
-        int revision = -1;
+        Stamp stamp;
         QList<Block> blocks;
+    };
+    // The words of a search as the index compares them.
+    struct IndexWords
+    {
+        QList<QByteArray> lowered;
+        QList<QByteArray> squeezed;
+        QList<bool> sounds;
+        bool anySounds = false;
+        explicit IndexWords(const CardSearchQuery& query);
     };
     static constexpr qsizetype kBlockCards = 512;
     Index& index();
     void makeSound(Block& block, qsizetype first);
-    // The positions in the card list of the cards whose text holds every word.
-    QList<qsizetype> cardsHoldingEveryWord(const CardSearchQuery& query);
+    // The places in the card list of the cards whose text holds every word.
+    QList<qsizetype> cardsHoldingEveryWord(const IndexWords& words);
+    // The same, kept for one search text and one state of the library: the cards here and
+    // those elsewhere are both picked from it.
+    const QList<qsizetype>& holdingEveryWord(const QString& text, const IndexWords& words);
+    // Whether the text of the card at `place` holds every word; the index is up to date.
+    bool holdsEveryWord(qsizetype place, const IndexWords& words);
 
     VelmStore& m_store;
     Index m_index;
-    std::optional<Cached> m_here;
-    std::optional<Cached> m_other;
+    struct Holding
+    {
+        QString query;
+        Stamp stamp;
+        QList<qsizetype> cards;
+    };
+    std::optional<Holding> m_holding;
+    std::optional<Found> m_here;
+    std::optional<Found> m_other;
 };
 
 }  // namespace tivorel

@@ -100,7 +100,7 @@ TEST_F(AppEndToEndTopStrip, AWideStripHasItsButtonsAndTheCanvasMenuLacksThem)
     // only while the canvas has groups.
     const QList<std::pair<QString, bool>> menu = openMenu(strip()->overflowButton());
     EXPECT_EQ(names(menu), (QStringList{QStringLiteral("shareCanvas"), QStringLiteral("parkAllWorking"),
-                                        QStringLiteral("showCanvasFolder")}));
+                                        QStringLiteral("goToLastUsedCard"), QStringLiteral("showCanvasFolder")}));
     EXPECT_FALSE(menu.first().second) << "sharing waits for its feature";
     app->store().addText(std::nullopt);
     app->store().addText(std::nullopt);

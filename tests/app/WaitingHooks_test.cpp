@@ -437,6 +437,7 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/content/VelmStore_DueTimes.h"), QStringLiteral("VelmStore_DueTimes"))},
     };
     const QString menuCommands = headerText("app/MenuCommands.cpp");
+    const QString canvasMenu = headerText("app/TopStripWiring.cpp");
     const QString samples = headerText("store/lifecycle/FirstRunSamples.cpp");
     QSet<QString> seen;
     for (const WaitingHook& waiting : kWaitingHooks) {
@@ -449,6 +450,10 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
         // A menu command is named by its object name in the menu's description.
         if (parts[0] == QLatin1String("FirstRunSamples")) {
             EXPECT_TRUE(samples.contains(QStringLiteral("\"%1\"").arg(hook))) << "no such sample: " << waiting.hook;
+            continue;
+        }
+        if (parts[0] == QLatin1String("CanvasMenu")) {
+            EXPECT_TRUE(canvasMenu.contains(QStringLiteral("\"%1\"").arg(parts[1]))) << "no such item: " << waiting.hook;
             continue;
         }
         if (parts[0] == QLatin1String("MenuCommands")) {

@@ -249,25 +249,26 @@ void SearchBox::rebuildDropdown()
             addChoice(c, QStringLiteral("▭  ") + c.board.name);
         }
     }
-    const auto cardSection = [&](const QList<SearchCardRow>& cards, const QString& title, const QString& more, bool elsewhere) {
+    const auto cardSection = [&](const QList<SearchCardRow>& cards, qsizetype count, const QString& title,
+                                 const QString& more, bool elsewhere) {
         if (cards.isEmpty())
             return;
-        m_rows->addWidget(sectionHeader(title, cards.size(), m_dropdown));
+        m_rows->addWidget(sectionHeader(title, count, m_dropdown));
         m_rows->itemAt(m_rows->count() - 1)->widget()->show();
         for (qsizetype i = 0; i < std::min<qsizetype>(cards.size(), kSearchRowsPerSection); ++i) {
             const SearchChoice c = next();
             addChoice(c, c.card.kindMark + QStringLiteral("  ") + c.card.title
                              + (elsewhere ? QString(QStringLiteral("   · ") + c.card.boardName) : QString()));
         }
-        if (cards.size() > kSearchRowsPerSection) {
-            QLabel* line = captionLine(L(more, static_cast<int>(cards.size() - kSearchRowsPerSection)), m_dropdown);
+        if (count > kSearchRowsPerSection) {
+            QLabel* line = captionLine(L(more, static_cast<int>(count - kSearchRowsPerSection)), m_dropdown);
             line->setFixedHeight(22);
             m_rows->addWidget(line);
             line->show();
         }
     };
-    cardSection(m_results.here, L(QStringLiteral("这块画布")), QStringLiteral("还有 %d 张在这块画布上"), false);
-    cardSection(m_results.other, L(QStringLiteral("其他画布")), QStringLiteral("还有 %d 张，换一块画布看"), true);
+    cardSection(m_results.here, m_results.hereCount, L(QStringLiteral("这块画布")), QStringLiteral("还有 %d 张在这块画布上"), false);
+    cardSection(m_results.other, m_results.otherCount, L(QStringLiteral("其他画布")), QStringLiteral("还有 %d 张，换一块画布看"), true);
     if (m_results.showsAIPrompt) {
         const SearchChoice c = next();
         addChoice(c, QStringLiteral("✦  ") + L(QStringLiteral("用 AI 在全部画布里找“%@”"), m_field->text().trimmed()));

@@ -33,14 +33,17 @@ struct SearchCardRow
     bool operator==(const SearchCardRow&) const = default;
 };
 
-// What the search text reaches, as the dropdown lists it; the lists are whole, the dropdown
-// shows the first few of each.
+// What the search text reaches, as the dropdown lists it; the dropdown shows the first few of
+// each list. The card lists may hold only those first rows: their counts say how many cards
+// the search found in all.
 struct SearchResults
 {
     QList<SearchSuggestion> suggestions;
     QList<SearchBoardRow> canvases;
     QList<SearchCardRow> here;
     QList<SearchCardRow> other;
+    qsizetype hereCount = 0;
+    qsizetype otherCount = 0;
     bool showsAIPrompt = false;
     bool operator==(const SearchResults&) const = default;
 };

@@ -3,11 +3,13 @@
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_SearchMatches.h"
+#include "store/core/VelmStore_VisibleCards.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace tivorel {
@@ -33,6 +35,14 @@ struct SearchFixture
     {
         return VelmCard{.kind = CardKind::text, .title = title, .createdAt = createdAt, .width = 100, .height = 100,
                         .boardID = board};
+    }
+    // Every match, best first.
+    QList<CardMatch> here() { return all(matches.matchesOnThisCanvas(std::numeric_limits<qsizetype>::max())); }
+    QList<CardMatch> elsewhere() { return all(matches.matchesOnOtherCanvases(std::numeric_limits<qsizetype>::max())); }
+    static QList<CardMatch> all(const CardMatches& found)
+    {
+        EXPECT_EQ(found.count, found.first.size());
+        return found.first;
     }
     QStringList titles(const QList<CardMatch>& list) const
     {
@@ -109,7 +119,7 @@ TEST(SearchMatches, CardsHereAndElsewhereAreRankedAndTheBinIsLeftOut)
     f.store->setQuery(QStringLiteral("harbour"));
     // Title start, title, then how the tags and the start of a note sound (a Latin word is
     // also looked for there), the newer first among equals.
-    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()),
+    EXPECT_EQ(f.titles(f.here()),
               (QStringList{QStringLiteral("Harbour walk"), QStringLiteral("Old harbour"), QStringLiteral("More notes"),
                            QStringLiteral("Notes"), QStringLiteral("Boats")}));
     // A word that is not pinyin counts tags before bodies.
@@ -117,17 +127,17 @@ TEST(SearchMatches, CardsHereAndElsewhereAreRankedAndTheBinIsLeftOut)
     bodyOld.body = QStringLiteral("we walked to harbour1");
     tagged.tags = {QStringLiteral("harbour1")};
     f.store->setCards({bodyOld, tagged, inside, titled, bodyNew, onParis, binned, unrelated});
-    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), (QStringList{QStringLiteral("Boats"), QStringLiteral("Notes")}));
+    EXPECT_EQ(f.titles(f.here()), (QStringList{QStringLiteral("Boats"), QStringLiteral("Notes")}));
     f.store->setQuery(QStringLiteral("harbour"));
-    const QList<CardMatch> other = f.matches.matchesOnOtherCanvases();
+    const QList<CardMatch> other = f.elsewhere();
     ASSERT_EQ(other.size(), 1);
     EXPECT_EQ(other.first().id, onParis.id);
     EXPECT_EQ(other.first().boardName, f.paris.name);
 
     // From Paris, the default canvas's cards are the other ones, under its name.
     f.store->setActiveBoardID(f.paris.id);
-    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("Harbour in Paris?")});
-    const QList<CardMatch> fromParis = f.matches.matchesOnOtherCanvases();
+    EXPECT_EQ(f.titles(f.here()), QStringList{QStringLiteral("Harbour in Paris?")});
+    const QList<CardMatch> fromParis = f.elsewhere();
     ASSERT_EQ(fromParis.size(), 5);
     EXPECT_EQ(fromParis.first().boardID, std::nullopt);
     EXPECT_EQ(fromParis.first().boardName, f.store->boardOps().creation().defaultBoardName());
@@ -135,8 +145,8 @@ TEST(SearchMatches, CardsHereAndElsewhereAreRankedAndTheBinIsLeftOut)
     // Filter words alone, or blank text, list nothing.
     for (const QString& text : {QStringLiteral("/text"), QStringLiteral("   "), QString()}) {
         f.store->setQuery(text);
-        EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty()) << qPrintable(text);
-        EXPECT_TRUE(f.matches.matchesOnOtherCanvases().isEmpty()) << qPrintable(text);
+        EXPECT_TRUE(f.here().isEmpty()) << qPrintable(text);
+        EXPECT_TRUE(f.elsewhere().isEmpty()) << qPrintable(text);
     }
 }
 
@@ -149,27 +159,27 @@ TEST(SearchMatches, TypingOnNarrowsDeletingBackAndCardChangesLookAgain)
     f.store->setCards({plan, planet, elsewhere});
 
     f.store->setQuery(QStringLiteral("plan"));
-    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 2);
-    EXPECT_EQ(f.matches.matchesOnOtherCanvases().size(), 1);
+    EXPECT_EQ(f.here().size(), 2);
+    EXPECT_EQ(f.elsewhere().size(), 1);
     f.store->setQuery(QStringLiteral("plane"));
-    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("planet")});
+    EXPECT_EQ(f.titles(f.here()), QStringList{QStringLiteral("planet")});
     f.store->setQuery(QStringLiteral("plan"));
-    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 2) << "a shorter text starts from every card again";
+    EXPECT_EQ(f.here().size(), 2) << "a shorter text starts from every card again";
 
     // A card changed under the same text is found again, not taken from the earlier result.
     f.store->setQuery(QStringLiteral("plane"));
-    EXPECT_EQ(f.matches.matchesOnThisCanvas().size(), 1);
+    EXPECT_EQ(f.here().size(), 1);
     planet.title = QStringLiteral("moon");
     f.store->setCard(planet);
-    EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty());
-    EXPECT_EQ(f.titles(f.matches.matchesOnOtherCanvases()), QStringList{QStringLiteral("planet far")});
+    EXPECT_TRUE(f.here().isEmpty());
+    EXPECT_EQ(f.titles(f.elsewhere()), QStringList{QStringLiteral("planet far")});
 
     // A word that grows into a filter does not narrow from a result it did not stand for:
     // "/te" is a word no card holds, "/text" keeps the text cards.
     f.store->setQuery(QStringLiteral("plan /te"));
-    EXPECT_TRUE(f.matches.matchesOnThisCanvas().isEmpty());
+    EXPECT_TRUE(f.here().isEmpty());
     f.store->setQuery(QStringLiteral("plan /text"));
-    EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), QStringList{QStringLiteral("plan")});
+    EXPECT_EQ(f.titles(f.here()), QStringList{QStringLiteral("plan")});
 }
 
 TEST(SearchMatches, LatinWordsFindChineseTextByItsPinyinHereAndElsewhere)
@@ -216,8 +226,8 @@ TEST(SearchMatches, LatinWordsFindChineseTextByItsPinyinHereAndElsewhere)
     };
     for (const Case& c : cases) {
         f.store->setQuery(c.text);
-        EXPECT_EQ(f.titles(f.matches.matchesOnThisCanvas()), c.found) << qPrintable(c.text);
-        EXPECT_EQ(f.titles(f.matches.matchesOnOtherCanvases()), c.found) << qPrintable(c.text);
+        EXPECT_EQ(f.titles(f.here()), c.found) << qPrintable(c.text);
+        EXPECT_EQ(f.titles(f.elsewhere()), c.found) << qPrintable(c.text);
     }
 }
 
@@ -248,11 +258,11 @@ TEST(SearchMatches, TypingOnNeverNarrowsAwayCardsTheLongerTextFinds)
     };
     for (const Case& c : cases) {
         f.store->setQuery(c.before);
-        f.matches.matchesOnThisCanvas();
-        f.matches.matchesOnOtherCanvases();
+        f.here();
+        f.elsewhere();
         f.store->setQuery(c.after);
-        QStringList here = f.titles(f.matches.matchesOnThisCanvas());
-        QStringList elsewhere = f.titles(f.matches.matchesOnOtherCanvases());
+        QStringList here = f.titles(f.here());
+        QStringList elsewhere = f.titles(f.elsewhere());
         here.sort();
         elsewhere.sort();
         EXPECT_EQ(here, c.found) << qPrintable(c.after);
@@ -274,7 +284,7 @@ TEST(SearchMatches, AChangedOrRemovedCardIsFoundByItsTextAsItIsNow)
     f.store->setCards(cards);
     const auto found = [&](const QString& text) {
         f.store->setQuery(text);
-        QStringList titles = f.titles(f.matches.matchesOnThisCanvas()) + f.titles(f.matches.matchesOnOtherCanvases());
+        QStringList titles = f.titles(f.here()) + f.titles(f.elsewhere());
         titles.sort();
         return titles;
     };
@@ -334,6 +344,95 @@ TEST(SearchMatches, AChangedOrRemovedCardIsFoundByItsTextAsItIsNow)
     f.store->setCards(without);
     EXPECT_TRUE(found(QStringLiteral("pier")).isEmpty());
     EXPECT_EQ(found(QStringLiteral("filler 1498")), QStringList{QStringLiteral("filler 1498")});
+}
+
+// The search reads an index and puts only the shown cards in order; whatever it finds has to
+// be exactly what looking at every card one by one finds, in the same order, however the text
+// was typed.
+TEST(SearchMatches, FindsWhatLookingAtEveryCardFindsInTheSameOrder)
+{
+    SearchFixture f;
+    const QStringList titles{QStringLiteral("Harbour walk"), QStringLiteral("城市规划"), QStringLiteral("OLD HARBOUR"),
+                             QStringLiteral("garden draft"), QStringLiteral("稍后再读"), QString(),
+                             QStringLiteral("Ärger im Garten"), QStringLiteral("ΟΔΟΣ Σοφίας")};
+    const QStringList bodies{QStringLiteral("周末要读的 harbour notes"), QStringLiteral("a garden by the 码头"),
+                             QStringLiteral("规划 of the city"), QString(), QStringLiteral("Draft reply")};
+    const QList<std::optional<QUuid>> boards{std::nullopt, f.paris.id, f.planning.id, f.bin.id};
+    QList<VelmCard> cards;
+    // More cards than one block of the index holds, so blocks meet inside the results.
+    for (int i = 0; i < 1300; ++i) {
+        VelmCard card = f.card(titles[i % titles.size()] + (i % 3 ? QString() : QStringLiteral(" %1").arg(i)),
+                               boards[i % boards.size()], 100 + i % 17);
+        card.body = bodies[i % bodies.size()];
+        card.kind = i % 5 == 0 ? CardKind::link : CardKind::text;
+        if (i % 7 == 0)
+            card.tags = {QStringLiteral("规划"), QStringLiteral("Reading")};
+        if (i % 11 == 0)
+            card.source = QStringLiteral("https://harbour.example/garden");
+        cards << card;
+    }
+    f.store->setCards(cards);
+
+    VelmStore_VisibleCards& visible = f.store->visibleCardFeature();
+    // Every card looked at on its own, weighed, and put in order as a whole.
+    const auto lookedAtOneByOne = [&](bool here) {
+        const CardSearchQuery query(f.store->query());
+        QList<const VelmCard*> kept;
+        if (query.words.isEmpty())
+            return QList<QUuid>();
+        for (const VelmCard& card : f.store->cards()) {
+            const bool onScreen = card.boardID == f.store->activeBoardID();
+            if (here != onScreen || (!here && card.boardID == f.bin.id))
+                continue;
+            if (query.matches(card, visible.searchableText(card), false, visible.soundOf(card)))
+                kept << &card;
+        }
+        std::stable_sort(kept.begin(), kept.end(), [&](const VelmCard* a, const VelmCard* b) {
+            const int wa = VelmStore_SearchMatches::cardWeight(*a, query.words, &visible.soundOf(*a));
+            const int wb = VelmStore_SearchMatches::cardWeight(*b, query.words, &visible.soundOf(*b));
+            return wa != wb ? wa > wb : a->createdAt > b->createdAt;
+        });
+        QList<QUuid> ids;
+        for (const VelmCard* card : kept)
+            ids << card->id;
+        return ids;
+    };
+    const auto ids = [](const QList<CardMatch>& matches) {
+        QList<QUuid> result;
+        for (const CardMatch& m : matches)
+            result << m.id;
+        return result;
+    };
+
+    // Each row is typed a letter at a time, so later texts may narrow the earlier results.
+    const QStringList typed{
+        QStringLiteral("harbour"),   QStringLiteral("HARB"),       QStringLiteral("规划"),
+        QStringLiteral("guihua"),    QStringLiteral("zmyd"),       QStringLiteral("shao"),
+        QStringLiteral("garden /link"), QStringLiteral("/text gar"), QStringLiteral("harbour garden"),
+        QStringLiteral("walk1"),     QStringLiteral("ärger"),      QStringLiteral("reading 码头"),
+        QStringLiteral("σοφ"),       QStringLiteral("οδοσ"),       QStringLiteral("nothing like it"),
+    };
+    for (const std::optional<QUuid>& screen : {std::optional<QUuid>(), std::optional<QUuid>(f.paris.id)}) {
+        f.store->setActiveBoardID(screen);
+        for (const QString& text : typed) {
+            for (qsizetype length = 1; length <= text.size(); ++length) {
+                f.store->setQuery(text.left(length));
+                const QString what = f.store->query();
+                const QList<QUuid> here = lookedAtOneByOne(true);
+                const QList<QUuid> elsewhere = lookedAtOneByOne(false);
+                const CardMatches shownHere = f.matches.matchesOnThisCanvas(6);
+                const CardMatches shownElsewhere = f.matches.matchesOnOtherCanvases(6);
+                EXPECT_EQ(shownHere.count, here.size()) << qPrintable(what);
+                EXPECT_EQ(ids(shownHere.first), here.mid(0, 6)) << qPrintable(what);
+                EXPECT_EQ(shownElsewhere.count, elsewhere.size()) << qPrintable(what);
+                EXPECT_EQ(ids(shownElsewhere.first), elsewhere.mid(0, 6)) << qPrintable(what);
+                if (length == text.size()) {
+                    EXPECT_EQ(ids(f.here()), here) << qPrintable(what);
+                    EXPECT_EQ(ids(f.elsewhere()), elsewhere) << qPrintable(what);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
