@@ -64,9 +64,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCanvasModel::requestAIOrganize", "AI grouping of a canvas"},
     {"NativeCanvasModel::openSharePanel", "sharing a canvas"},
 
-    // Search and timeline lighting of matching cards.
-    {"NativeCanvasModel::litCardIDs", "search and timeline lighting"},
-
     // Cards left open at the last quit, and the Later list.
     {"NativeCanvasModel::leftOpenCards", "cards left open at the last quit"},
     {"NativeCanvasModel::forgetLeftOpen", "cards left open at the last quit"},

@@ -78,6 +78,11 @@ public:
         centre,                 // the middle of the paper
         topNotice,              // centred under the top of the paper
         bottomCentre,           // centred over the bottom of the paper, clear of peeking columns
+        edgeLeft,               // the middle of each edge of the paper, 12 inside it
+        edgeRight,
+        edgeTop,
+        edgeBottom,
+        activity,               // centred 18 above the window's bottom edge, over everything
     };
     // The window takes ownership. An overlay that is hidden takes no room; one that changes
     // its size asks for a new layout through updateGeometry().

@@ -22,6 +22,7 @@
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/core/VelmStore_Timeline.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/files/ExtractedTextStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
@@ -57,6 +58,8 @@ NativeCanvasStoreModel::NativeCanvasStoreModel(VelmStore* store, QObject* parent
     : NativeCanvasModel(parent)
     , m_store(store)
 {
+    if (m_store)
+        m_timeline = std::make_unique<VelmStore_Timeline>(*m_store);
     connectStore();
 }
 
@@ -95,6 +98,7 @@ void NativeCanvasStoreModel::connectStore()
         &VelmStore::linkPreviewRevisionChanged,
         &VelmStore::documentTextRevisionChanged,
         &VelmStore::queryChanged,
+        &VelmStore::timelineSelectionChanged,
         &VelmStore::freshClusterIDsChanged,
         &VelmStore::clusterAwaitingRaiseChanged,
     };
@@ -148,6 +152,11 @@ std::optional<QUuid> NativeCanvasStoreModel::selectedID() const
 QSet<QUuid> NativeCanvasStoreModel::multiSelection() const
 {
     return m_store ? m_store->multiSelection() : QSet<QUuid>{};
+}
+
+std::optional<QSet<QUuid>> NativeCanvasStoreModel::litCardIDs() const
+{
+    return m_store && m_timeline ? m_timeline->litCardIDs() : std::nullopt;
 }
 
 QSet<QUuid> NativeCanvasStoreModel::freshCardIDs() const
