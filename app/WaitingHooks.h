@@ -123,6 +123,13 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
     // A scan's follow-up: links proposed in the headers of agent-made cards.
     {"VelmStore::onAfterFolderScan", "links proposed by outside agents"},
+    // The batches of cards outside agents leave for review, and the author a card's agent
+    // header names; until they come, no batch is announced.
+    {"VelmStore::agentBatches", "cards left for review by outside agents"},
+    {"VelmStore::agentAuthorOf", "cards left for review by outside agents"},
+    // The grouping progress line is shown whenever it is set; AI grouping, which sets it,
+    // is not built.
+    {"VelmStore::setGroupingActivity", "AI grouping of a canvas"},
     // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
     {"VelmStore_BoardImport::addPanel", "panels on canvases"},
     {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},

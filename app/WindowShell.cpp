@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "store/boards/VelmStore_AgentTour.h"
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_Boards.h"
@@ -422,6 +423,38 @@ void wireGroupingActivity(VelmStore& store, MainWindow& window)
     window.addCanvasOverlay(activity, MainWindow::OverlayPlace::activity);
 }
 
+// Cards an outside agent left for review: a fresh batch of them is announced in a toast, and
+// the review tour keeps to the cards still waiting. Only changes count, not the cards already
+// pending when the window came up.
+void wirePendingAgentCards(VelmStore& store, QObject* owner)
+{
+    auto agentTour = std::make_shared<VelmStore_AgentTour>(store);
+    const auto pendingIDs = [](const VelmStore& s) {
+        QList<QUuid> ids;
+        for (const VelmCard& card : s.cards())
+            if (card.agentPending.value_or(false))
+                ids.append(card.id);
+        return ids;
+    };
+    auto pending = std::make_shared<QList<QUuid>>(pendingIDs(store));
+    QPointer<VelmStore> weak(&store);
+    QObject::connect(&store, &VelmStore::cardsChanged, owner, [weak, agentTour, pending, pendingIDs] {
+        if (!weak)
+            return;
+        const QList<QUuid> now = pendingIDs(*weak);
+        if (now == *pending)
+            return;
+        const QSet<QUuid> before(pending->cbegin(), pending->cend());
+        QSet<QUuid> added;
+        for (const QUuid& id : now)
+            if (!before.contains(id))
+                added.insert(id);
+        *pending = now;
+        agentTour->announceAgentBatch(added);
+        agentTour->agentTourAnswered();
+    });
+}
+
 void restoreWindowShell(VelmStore& store, MainWindow& window)
 {
     Preferences& preferences = store.preferences();
@@ -464,6 +497,7 @@ void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canv
     wireToast(store, window);
     wireAgentTour(store, window);
     wireGroupingActivity(store, window);
+    wirePendingAgentCards(store, &window);
 }
 
 void rememberWindowShell(VelmStore& store, const MainWindow& window)

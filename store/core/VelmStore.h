@@ -517,6 +517,11 @@ public:
     // of a scan.
     std::function<void(const VelmCard&)> onFileArrived;
     std::function<void()> onAfterFolderScan;
+    // Provided by the agent runs: the batches of pending agent-made cards on a canvas (one
+    // author's, arrived close together, in arrival order; newest batch first), and the author
+    // an agent-written card body names in its header.
+    std::function<QList<QList<QUuid>>(const std::optional<QUuid>& board)> agentBatches;
+    std::function<std::optional<QString>(const QString& body)> agentAuthorOf;
 
 signals:
     void cardsChanged();
