@@ -1,5 +1,6 @@
 #include "window/shell/CanvasTimelineColumn.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,7 +53,7 @@ void CanvasTimelineColumn::setDays(const QList<TimelineDay>& days)
     m_scrolledBack = 0;
     m_hovered.reset();
     updateGeometry();
-    update();
+    captionMayHaveChanged();
 }
 
 void CanvasTimelineColumn::setSelection(const std::optional<DateSpan>& span)
@@ -60,7 +61,7 @@ void CanvasTimelineColumn::setSelection(const std::optional<DateSpan>& span)
     if (span == m_selection)
         return;
     m_selection = span;
-    update();
+    captionMayHaveChanged();
 }
 
 QString CanvasTimelineColumn::caption() const
@@ -83,9 +84,30 @@ int CanvasTimelineColumn::firstShownRow() const
     return std::max(0, rowCount() - shownRows() - m_scrolledBack);
 }
 
+QFont CanvasTimelineColumn::captionFont() const
+{
+    QFont f = font();
+    f.setPointSizeF(8);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
 QSize CanvasTimelineColumn::sizeHint() const
 {
-    return QSize(width, captionRoom + shownRows() * pitch);
+    // The caption may run wider than the bars.
+    const QString text = caption();
+    const int captionWidth = text.isEmpty() ? 0 : int(std::ceil(QFontMetricsF(captionFont()).horizontalAdvance(text))) + 16;
+    return QSize(std::max(width, captionWidth), captionRoom + shownRows() * pitch);
+}
+
+void CanvasTimelineColumn::captionMayHaveChanged()
+{
+    const QString text = caption();
+    if (text != m_shownCaption) {
+        m_shownCaption = text;
+        updateGeometry();
+    }
+    update();
 }
 
 int CanvasTimelineColumn::rowAtPoint(QPointF p) const
@@ -140,9 +162,7 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
     }
     const QString text = caption();
     if (!text.isEmpty()) {
-        QFont font = this->font();
-        font.setPointSizeF(8);
-        font.setWeight(QFont::Medium);
+        const QFont font = captionFont();
         p.setFont(font);
         const QFontMetricsF metrics(font);
         const QRectF pill(0, 2, metrics.horizontalAdvance(text) + 14, captionRoom - 6);
@@ -177,7 +197,7 @@ void CanvasTimelineColumn::mouseMoveEvent(QMouseEvent* event)
             event->position().y() >= captionRoom ? std::optional<int>(row) : std::nullopt;
         if (hovered != m_hovered) {
             m_hovered = hovered;
-            update();
+            captionMayHaveChanged();
         }
     }
 }
@@ -191,7 +211,7 @@ void CanvasTimelineColumn::mouseReleaseEvent(QMouseEvent* event)
 void CanvasTimelineColumn::leaveEvent(QEvent* event)
 {
     m_hovered.reset();
-    update();
+    captionMayHaveChanged();
     QWidget::leaveEvent(event);
 }
 

@@ -55,11 +55,15 @@ private:
     int firstShownRow() const;
     int rowAtPoint(QPointF p) const;
     void selectRows(int a, int b);
+    QFont captionFont() const;
+    // A new caption may need more width.
+    void captionMayHaveChanged();
 
     QList<TimelineDay> m_days;  // oldest first
     std::optional<DateSpan> m_selection;
     std::optional<int> m_hovered;
     std::optional<int> m_anchor;
+    QString m_shownCaption;
     int m_scrolledBack = 0;  // rows hidden below the bottom, scrolled back in time
 };
 
