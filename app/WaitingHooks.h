@@ -84,6 +84,9 @@ inline constexpr WaitingHook kWaitingHooks[] = {
 
     // The side panel's column is in the window; what it shows is not built yet.
     {"MainWindow::setInsightPanel", "the AI panel"},
+    // How far a peeking column pushes aside the page that fills the canvas in focus mode; the
+    // page and focus mode come with the working windows.
+    {"MainWindow::focusPeekShift", "working windows on the canvas"},
 
     // The window's questions: turning a group into a canvas of its own when the person
     // accepts, and the settings window a notice offers to open.

@@ -488,6 +488,12 @@ void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canv
     restoreWindowShell(store, window);
     wireSidebar(store, window);
     wireInsightPanel(store, window);
+    // Focus mode: a peeking column pushes the page that fills the canvas aside.
+    window.setInFocus(store.isInFocus());
+    QObject::connect(&store, &VelmStore::isInFocusChanged, &window, [&window, weak = QPointer<VelmStore>(&store)] {
+        if (weak)
+            window.setInFocus(weak->isInFocus());
+    });
     wireCanvasHints(store, window);
     auto* corner = new TimelineCorner;
     RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window, corner);

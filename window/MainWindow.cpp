@@ -336,6 +336,22 @@ void MainWindow::stateChanged(const ShellState& before)
     relayoutShell();
     if (ShellGeometry::chromeInsets(placedBefore) != chromeInsets())
         emit chromeInsetsChanged(chromeInsets());
+    if (before.sidebarPeeking != m_state.sidebarPeeking || before.insightPanelPeeking != m_state.insightPanelPeeking)
+        announceFocusPeekShift();
+}
+
+void MainWindow::setInFocus(bool inFocus)
+{
+    if (inFocus == m_inFocus)
+        return;
+    m_inFocus = inFocus;
+    announceFocusPeekShift();
+}
+
+void MainWindow::announceFocusPeekShift()
+{
+    const auto [left, right] = ShellGeometry::focusPeekShift(shellState(), m_inFocus);
+    emit focusPeekShift(left, right);
 }
 
 void MainWindow::closePeeksThePointerHasLeft()
