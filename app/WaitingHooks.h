@@ -57,9 +57,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCanvasModel::requestAIOrganize", "AI grouping of a canvas"},
     {"NativeCanvasModel::openSharePanel", "sharing a canvas"},
 
-    // Search and timeline lighting of matching cards.
-    {"NativeCanvasModel::litCardIDs", "search and timeline lighting"},
-
     // Cards left open at the last quit, and the Later list.
     {"NativeCanvasModel::leftOpenCards", "cards left open at the last quit"},
     {"NativeCanvasModel::forgetLeftOpen", "cards left open at the last quit"},
@@ -80,6 +77,9 @@ inline constexpr WaitingHook kWaitingHooks[] = {
 
     // The side panel's column is in the window; what it shows is not built yet.
     {"MainWindow::setInsightPanel", "the AI panel"},
+    // How far a peeking column pushes aside the page that fills the canvas in focus mode; the
+    // page and focus mode come with the working windows.
+    {"MainWindow::focusPeekShift", "working windows on the canvas"},
 
     // The window's questions: turning a group into a canvas of its own when the person
     // accepts, and the settings window a notice offers to open.
@@ -124,6 +124,13 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
     // A scan's follow-up: links proposed in the headers of agent-made cards.
     {"VelmStore::onAfterFolderScan", "links proposed by outside agents"},
+    // The batches of cards outside agents leave for review, and the author a card's agent
+    // header names; until they come, no batch is announced.
+    {"VelmStore::agentBatches", "cards left for review by outside agents"},
+    {"VelmStore::agentAuthorOf", "cards left for review by outside agents"},
+    // The grouping progress line is shown whenever it is set; AI grouping, which sets it,
+    // is not built.
+    {"VelmStore::setGroupingActivity", "AI grouping of a canvas"},
     // Store features whose other half is not in the app yet; each answers neutrally meanwhile.
     {"VelmStore_BoardImport::addPanel", "panels on canvases"},
     {"VelmStore_BoardImport::onPendingChanged", "the panel that asks about shared canvases to import"},

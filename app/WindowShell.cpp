@@ -3,12 +3,14 @@
 #include "app/Localization.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "store/boards/VelmStore_AgentTour.h"
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/core/VelmStore_Timeline.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/library/VelmStore_PuttingBack.h"
@@ -19,14 +21,18 @@
 #include "window/MainWindow.h"
 #include "window/shell/AgentTourBar.h"
 #include "window/shell/CanvasHints.h"
+#include "window/shell/GroupingActivity.h"
 #include "window/shell/RecentlyDeletedHeader.h"
 #include "window/shell/ShellGeometry.h"
 #include "window/shell/TimelineCorner.h"
+#include "window/shell/TimelineHints.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -91,7 +97,7 @@ void wireInsightPanel(VelmStore& store, MainWindow& window)
 }
 
 void wireCanvasRoom(VelmStore& store, MainWindow& window, NativeCanvas& canvas, RecentlyDeletedHeader* header,
-                    const std::shared_ptr<HeaderMeasure>& measure)
+                    TimelineCorner* corner, const std::shared_ptr<HeaderMeasure>& measure)
 {
     QPointer<VelmStore> weak(&store);
     QPointer<NativeCanvas> weakCanvas(&canvas);
@@ -117,9 +123,12 @@ void wireCanvasRoom(VelmStore& store, MainWindow& window, NativeCanvas& canvas, 
     });
 
     // A click on the empty canvas takes the keyboard from any text field of the window (the
-    // search field), so typing goes to the canvas.
+    // search field), so typing goes to the canvas; and it lets go of pinned days.
     QPointer<MainWindow> weakWindow(&window);
-    canvas.setReleaseTextFocus([weakWindow, weakCanvas] {
+    QPointer<TimelineCorner> weakCorner(corner);
+    canvas.setReleaseTextFocus([weakWindow, weakCanvas, weakCorner] {
+        if (weakCorner)
+            weakCorner->emptyCanvasPressed();
         QWidget* focused = QApplication::focusWidget();
         if (!focused || !weakWindow || !weakWindow->isAncestorOf(focused))
             return;
@@ -189,10 +198,9 @@ void wireToast(VelmStore& store, MainWindow& window)
     window.addCanvasOverlay(toast, MainWindow::OverlayPlace::toast);
 }
 
-RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
+RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window, TimelineCorner* corner)
 {
     auto* header = new RecentlyDeletedHeader;
-    auto* corner = new TimelineCorner;
     MovedToBinLine* line = corner->movedToBinLine();
     QPointer<VelmStore> weak(&store);
     const auto clearSelection = [weak] {
@@ -243,8 +251,6 @@ RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window)
             return;
         VelmStore& s = *weak;
         const bool viewing = s.activeCanvas().isViewingRecentlyDeleted();
-        // The canvas's cards, of all it holds while a search shows fewer.
-        corner->setCounts(int(s.visibleCards().size()), s.boardOps().summary().boardSummary(s.activeBoardID()).count);
         if (viewing) {
             header->present({VelmStore_RecentlyDeleted::recentlyDeletedName(),
                              s.library().recentlyDeleted().recentlyDeletedCount(), int(s.multiSelection().size()),
@@ -338,6 +344,117 @@ void wireAgentTour(VelmStore& store, MainWindow& window)
     refresh();
 }
 
+// The canvas by the day its cards were made: the count in the corner, the days above it that
+// pin and light their cards, and the hints pointing to pinned cards outside the view.
+void wireTimeline(VelmStore& store, MainWindow& window, NativeCanvas& canvas, TimelineCorner* corner)
+{
+    auto timeline = std::make_shared<VelmStore_Timeline>(store);
+    QPointer<VelmStore> weak(&store);
+    corner->onSelect = [weak](const std::optional<DateSpan>& span) {
+        if (weak)
+            weak->setTimelineSelection(span);
+    };
+    const auto refreshCorner = [weak, corner, timeline] {
+        if (!weak)
+            return;
+        VelmStore& s = *weak;
+        corner->setDays(timeline->timelineDays());
+        corner->setSelection(s.timelineSelection());
+        const int whole = s.boardOps().summary().boardSummary(s.activeBoardID()).count;
+        const int visible = int(s.visibleCards().size());
+        if (s.timelineSelection()) {
+            const std::optional<QSet<QUuid>> lit = timeline->litCardIDs();
+            corner->setCounts(lit ? int(lit->size()) : 0, whole);
+        } else if (s.query().trimmed().isEmpty()) {
+            corner->setCounts(visible, whole);
+        } else {
+            // Of the cards shown, how many the search finds.
+            corner->setCounts(int(timeline->searchMatches().matchesOnThisCanvas().size()), visible);
+        }
+    };
+    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,
+                        &VelmStore::queryChanged, &VelmStore::timelineSelectionChanged})
+        QObject::connect(&store, signal, corner, refreshCorner);
+    refreshCorner();
+
+    auto* hints = new TimelineHints(corner);
+    hints->onReveal = [weak](const QUuid& card) {
+        if (weak)
+            weak->boardOps().focusCard(card, false, false);
+    };
+    const auto refreshHints = [weak, hints, timeline] {
+        if (weak)
+            hints->present(timeline->timelineOffscreenHints());
+    };
+    // The view the hints measure against is recorded a moment after the canvas moves.
+    auto* afterMoving = new QTimer(hints);
+    afterMoving->setSingleShot(true);
+    afterMoving->setInterval(250);
+    QObject::connect(afterMoving, &QTimer::timeout, hints, refreshHints);
+    const auto soon = [afterMoving] { afterMoving->start(); };
+    for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::cardsChanged, &VelmStore::timelineSelectionChanged})
+        QObject::connect(&store, signal, hints, soon);
+    QGraphicsView* view = canvas.scrollView();
+    QObject::connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, hints, soon);
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, hints, soon);
+    QObject::connect(&canvas, &NativeCanvas::zoomChanged, hints, soon);
+    using Side = TimelineOffscreen::Side;
+    const QList<TimelineOffscreenHint*>& each = hints->hints();
+    for (TimelineOffscreenHint* hint : each) {
+        const MainWindow::OverlayPlace place = hint->side() == Side::left    ? MainWindow::OverlayPlace::edgeLeft
+                                               : hint->side() == Side::right ? MainWindow::OverlayPlace::edgeRight
+                                               : hint->side() == Side::up    ? MainWindow::OverlayPlace::edgeTop
+                                                                             : MainWindow::OverlayPlace::edgeBottom;
+        window.addCanvasOverlay(hint, place);
+    }
+    refreshHints();
+}
+
+// The capsule at the bottom of the window while AI grouping of the canvas runs.
+void wireGroupingActivity(VelmStore& store, MainWindow& window)
+{
+    auto* activity = new GroupingActivity;
+    QPointer<VelmStore> weak(&store);
+    QObject::connect(&store, &VelmStore::groupingActivityChanged, activity, [weak, activity] {
+        if (weak)
+            activity->setActivity(weak->groupingActivity());
+    });
+    activity->setActivity(store.groupingActivity());
+    window.addCanvasOverlay(activity, MainWindow::OverlayPlace::activity);
+}
+
+// Cards an outside agent left for review: a fresh batch of them is announced in a toast, and
+// the review tour keeps to the cards still waiting. Only changes count, not the cards already
+// pending when the window came up.
+void wirePendingAgentCards(VelmStore& store, QObject* owner)
+{
+    auto agentTour = std::make_shared<VelmStore_AgentTour>(store);
+    const auto pendingIDs = [](const VelmStore& s) {
+        QList<QUuid> ids;
+        for (const VelmCard& card : s.cards())
+            if (card.agentPending.value_or(false))
+                ids.append(card.id);
+        return ids;
+    };
+    auto pending = std::make_shared<QList<QUuid>>(pendingIDs(store));
+    QPointer<VelmStore> weak(&store);
+    QObject::connect(&store, &VelmStore::cardsChanged, owner, [weak, agentTour, pending, pendingIDs] {
+        if (!weak)
+            return;
+        const QList<QUuid> now = pendingIDs(*weak);
+        if (now == *pending)
+            return;
+        const QSet<QUuid> before(pending->cbegin(), pending->cend());
+        QSet<QUuid> added;
+        for (const QUuid& id : now)
+            if (!before.contains(id))
+                added.insert(id);
+        *pending = now;
+        agentTour->announceAgentBatch(added);
+        agentTour->agentTourAnswered();
+    });
+}
+
 void restoreWindowShell(VelmStore& store, MainWindow& window)
 {
     Preferences& preferences = store.preferences();
@@ -371,12 +488,22 @@ void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canv
     restoreWindowShell(store, window);
     wireSidebar(store, window);
     wireInsightPanel(store, window);
+    // Focus mode: a peeking column pushes the page that fills the canvas aside.
+    window.setInFocus(store.isInFocus());
+    QObject::connect(&store, &VelmStore::isInFocusChanged, &window, [&window, weak = QPointer<VelmStore>(&store)] {
+        if (weak)
+            window.setInFocus(weak->isInFocus());
+    });
     wireCanvasHints(store, window);
-    RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window);
-    wireCanvasRoom(store, window, canvas, header, std::make_shared<HeaderMeasure>());
+    auto* corner = new TimelineCorner;
+    RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window, corner);
+    wireTimeline(store, window, canvas, corner);
+    wireCanvasRoom(store, window, canvas, header, corner, std::make_shared<HeaderMeasure>());
     wireZoomCorner(store, window, canvas);
     wireToast(store, window);
     wireAgentTour(store, window);
+    wireGroupingActivity(store, window);
+    wirePendingAgentCards(store, &window);
 }
 
 void rememberWindowShell(VelmStore& store, const MainWindow& window)

@@ -336,6 +336,22 @@ void MainWindow::stateChanged(const ShellState& before)
     relayoutShell();
     if (ShellGeometry::chromeInsets(placedBefore) != chromeInsets())
         emit chromeInsetsChanged(chromeInsets());
+    if (before.sidebarPeeking != m_state.sidebarPeeking || before.insightPanelPeeking != m_state.insightPanelPeeking)
+        announceFocusPeekShift();
+}
+
+void MainWindow::setInFocus(bool inFocus)
+{
+    if (inFocus == m_inFocus)
+        return;
+    m_inFocus = inFocus;
+    announceFocusPeekShift();
+}
+
+void MainWindow::announceFocusPeekShift()
+{
+    const auto [left, right] = ShellGeometry::focusPeekShift(shellState(), m_inFocus);
+    emit focusPeekShift(left, right);
 }
 
 void MainWindow::closePeeksThePointerHasLeft()
@@ -519,6 +535,32 @@ void MainWindow::layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell)
         r = QRectF(effective.left() + (room - width) / 2, shell.height() - effective.bottom() - 16 - height, width, height);
         break;
     }
+    case OverlayPlace::edgeLeft:
+    case OverlayPlace::edgeRight:
+    case OverlayPlace::edgeTop:
+    case OverlayPlace::edgeBottom: {
+        // Within the paper, 12 inside the shown (or peeking) columns and the top band.
+        const double left = effective.left() + 12;
+        const double right = shell.width() - effective.right() - 12;
+        const double top = insets.top() + 12;
+        const double bottom = shell.height() - effective.bottom() - 12;
+        const double midX = (left + right) / 2;
+        const double midY = (top + bottom) / 2;
+        const double w = hint.width();
+        const double h = hint.height();
+        if (place == OverlayPlace::edgeLeft)
+            r = QRectF(left, midY - h / 2, w, h);
+        else if (place == OverlayPlace::edgeRight)
+            r = QRectF(right - w, midY - h / 2, w, h);
+        else if (place == OverlayPlace::edgeTop)
+            r = QRectF(midX - w / 2, top, w, h);
+        else
+            r = QRectF(midX - w / 2, bottom - h, w, h);
+        break;
+    }
+    case OverlayPlace::activity:
+        r = QRectF((shell.width() - hint.width()) / 2.0, shell.height() - 18 - hint.height(), hint.width(), hint.height());
+        break;
     }
     widget->setGeometry(rounded(r));
 }

@@ -63,6 +63,9 @@ public:
 
     // Columns that show, hide or peek slide in and out; with less motion asked for, briefly.
     void setReducesMotion(bool reduces);
+    // Focus mode: a writing page fills the canvas, and a peeking column pushes it aside.
+    void setInFocus(bool inFocus);
+    bool inFocus() const { return m_inFocus; }
 
     // The layout's state; a column switched on while nothing is in its place takes no room.
     ShellState shellState() const;
@@ -78,6 +81,11 @@ public:
         centre,                 // the middle of the paper
         topNotice,              // centred under the top of the paper
         bottomCentre,           // centred over the bottom of the paper, clear of peeking columns
+        edgeLeft,               // the middle of each edge of the paper, 12 inside it
+        edgeRight,
+        edgeTop,
+        edgeBottom,
+        activity,               // centred 18 above the window's bottom edge, over everything
     };
     // The window takes ownership. An overlay that is hidden takes no room; one that changes
     // its size asks for a new layout through updateGeometry().
@@ -97,6 +105,9 @@ signals:
     void insightPanelWidthChanged(double storedWidth);
     // The paper's margins changed: the canvas keeps its unobscured area inside them.
     void chromeInsetsChanged(const QMarginsF& insets);
+    // How far the page filling the canvas in focus mode moves aside for a peeking column, at
+    // its left and right; both 0 bring it back. Sent on every change of a peek or of focus mode.
+    void focusPeekShift(double left, double right);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,6 +139,7 @@ private:
     void layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell);
     void stateChanged(const ShellState& before);
     void closePeeksThePointerHasLeft();
+    void announceFocusPeekShift();
     void queueRelayout();
     void resetWidth(const std::function<void()>& reset);
 
@@ -149,6 +161,7 @@ private:
     Placement m_motionFrom;
     Placement m_shown;
     bool m_reducesMotion = false;
+    bool m_inFocus = false;
     bool m_resettingWidth = false;
     ShellState m_state;
     bool m_layingOut = false;

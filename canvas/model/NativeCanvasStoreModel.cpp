@@ -23,6 +23,7 @@
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_ActiveCanvas.h"
+#include "store/core/VelmStore_Timeline.h"
 #include "store/core/VelmStore_ViewStates.h"
 #include "store/files/ExtractedTextStore.h"
 #include "store/files/VelmStore_AddingFiles.h"
@@ -58,6 +59,8 @@ NativeCanvasStoreModel::NativeCanvasStoreModel(VelmStore* store, QObject* parent
     : NativeCanvasModel(parent)
     , m_store(store)
 {
+    if (m_store)
+        m_timeline = std::make_unique<VelmStore_Timeline>(*m_store);
     connectStore();
 }
 
@@ -96,6 +99,7 @@ void NativeCanvasStoreModel::connectStore()
         &VelmStore::linkPreviewRevisionChanged,
         &VelmStore::documentTextRevisionChanged,
         &VelmStore::queryChanged,
+        &VelmStore::timelineSelectionChanged,
         &VelmStore::freshClusterIDsChanged,
         &VelmStore::clusterAwaitingRaiseChanged,
     };
@@ -150,6 +154,11 @@ QSet<QUuid> NativeCanvasStoreModel::multiSelection() const
 QList<QUuid> NativeCanvasStoreModel::waitingAgentCardsOfSelection() const
 {
     return m_store ? CardListRules::waitingAgentCards(m_store->cards(), m_store->multiSelection()) : QList<QUuid>{};
+}
+
+std::optional<QSet<QUuid>> NativeCanvasStoreModel::litCardIDs() const
+{
+    return m_store && m_timeline ? m_timeline->litCardIDs() : std::nullopt;
 }
 
 QSet<QUuid> NativeCanvasStoreModel::freshCardIDs() const

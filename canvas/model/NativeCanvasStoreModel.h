@@ -7,8 +7,11 @@
 #include <QPointer>
 
 #include <map>
+#include <memory>
 
 namespace tivorel {
+
+class VelmStore_Timeline;
 
 // The canvas's view of the real store. It holds the store weakly: once the store is gone every
 // read answers the neutral value and every operation does nothing. Any change the canvas shows
@@ -37,6 +40,8 @@ public:
     std::optional<QUuid> selectedID() const override;
     QSet<QUuid> multiSelection() const override;
     QList<QUuid> waitingAgentCardsOfSelection() const override;
+    // The search matches, narrowed to the pinned days of the timeline while days are pinned.
+    std::optional<QSet<QUuid>> litCardIDs() const override;
     QSet<QUuid> freshCardIDs() const override;
     int layoutAnimationToken() const override;
     int tidyRevision() const override;
@@ -220,6 +225,8 @@ private:
     QHash<QUuid, ReadingPlace> m_readingPlaces;
     // Each app's icon name, read from its desktop entry once: every pass asks for the tags.
     mutable std::map<ExternalAIOpener, QString> m_appIconNames;
+    // Keeps the canvas's days between passes; reading them fills its cache.
+    std::unique_ptr<VelmStore_Timeline> m_timeline;
 };
 
 }  // namespace tivorel

@@ -523,6 +523,11 @@ void VelmStore::setAgentTourIndex(int index)
     assign(m_agentTourIndex, index, &VelmStore::agentTourIndexChanged);
 }
 
+void VelmStore::setGroupingActivity(const std::optional<QString>& text)
+{
+    assign(m_groupingActivity, text, &VelmStore::groupingActivityChanged);
+}
+
 void VelmStore::setLinesExplanationPending(const std::optional<QUuid>& board)
 {
     assign(m_linesExplanationPending, board, &VelmStore::linesExplanationPendingChanged);

@@ -11,6 +11,7 @@
 #include "store/outsideedits/ExternalFileChange.h"
 #include "store/persistence/CardsFile.h"
 #include "store/records/AISuggestedCluster.h"
+#include "store/records/CanvasTimeline.h"
 #include "store/records/CanvasViewState.h"
 #include "store/records/FirstStepsState.h"
 #include "store/records/StoreRecords.h"
@@ -112,12 +113,8 @@ public:
         QUuid token;
         bool operator==(const FlashRequest&) const = default;
     };
-    struct DateSpan
-    {
-        Timestamp from = 0;
-        Timestamp to = 0;
-        bool operator==(const DateSpan&) const = default;
-    };
+    // The pinned days of the canvas timeline.
+    using DateSpan = ::tivorel::DateSpan;
 
     // preferences may be given for tests; by default the data folder's own settings file is used.
     explicit VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> preferences = {},
@@ -347,6 +344,9 @@ public:
     void setAgentTour(const QList<QUuid>& cards);
     int agentTourIndex() const { return m_agentTourIndex; }
     void setAgentTourIndex(int index);
+    // The progress line of AI grouping of the canvas while it runs; absent otherwise.
+    const std::optional<QString>& groupingActivity() const { return m_groupingActivity; }
+    void setGroupingActivity(const std::optional<QString>& text);
     const std::optional<QUuid>& linesExplanationPending() const { return m_linesExplanationPending; }
     void setLinesExplanationPending(const std::optional<QUuid>& board);
 
@@ -529,6 +529,11 @@ public:
     // of a scan.
     std::function<void(const VelmCard&)> onFileArrived;
     std::function<void()> onAfterFolderScan;
+    // Provided by the agent runs: the batches of pending agent-made cards on a canvas (one
+    // author's, arrived close together, in arrival order; newest batch first), and the author
+    // an agent-written card body names in its header.
+    std::function<QList<QList<QUuid>>(const std::optional<QUuid>& board)> agentBatches;
+    std::function<std::optional<QString>(const QString& body)> agentAuthorOf;
 
 signals:
     void cardsChanged();
@@ -565,6 +570,7 @@ signals:
     void sidebarDropHighlightChanged();
     void agentTourChanged();
     void agentTourIndexChanged();
+    void groupingActivityChanged();
     void linesExplanationPendingChanged();
     void insightPanelModeChanged();
     void settingsSectionChanged();
@@ -750,6 +756,7 @@ private:
     std::optional<QString> m_sidebarDropHighlight;
     QList<QUuid> m_agentTour;
     int m_agentTourIndex = 0;
+    std::optional<QString> m_groupingActivity;
     std::optional<QUuid> m_linesExplanationPending;
 
     QString m_insightPanelMode;

@@ -27,6 +27,9 @@
 #include "window/MainWindow.h"
 #include "window/shell/AgentTourBar.h"
 #include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/CanvasTimelineColumn.h"
+#include "window/shell/TimelineCorner.h"
+#include "window/shell/TimelineHints.h"
 #include "window/shell/ToastCapsule.h"
 #include "window/shell/ZoomCorner.h"
 
@@ -281,6 +284,8 @@ TEST(WaitingHooks, EveryStoreHookIsSetByTheAppOrWaiting)
         {QStringLiteral("VelmStore::onPersistenceFlush"), bool(store.onPersistenceFlush)},
         {QStringLiteral("VelmStore::onFileArrived"), bool(store.onFileArrived)},
         {QStringLiteral("VelmStore::onAfterFolderScan"), bool(store.onAfterFolderScan)},
+        {QStringLiteral("VelmStore::agentBatches"), bool(store.agentBatches)},
+        {QStringLiteral("VelmStore::agentAuthorOf"), bool(store.agentAuthorOf)},
         {QStringLiteral("VelmStore_Deleting::onCardLeaving"), bool(store.library().deleting().onCardLeaving)},
     };
 
@@ -325,7 +330,9 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
     auto* notice = window.findChild<NoticeAlert*>();
     auto* archive = window.findChild<ArchiveConfirmation*>();
     auto* tour = window.findChild<AgentTourBar*>();
-    ASSERT_TRUE(corner && toast && header && line && notice && archive && tour);
+    auto* timeline = window.findChild<TimelineCorner*>();
+    auto* hints = window.findChild<TimelineHints*>();
+    ASSERT_TRUE(corner && toast && header && line && notice && archive && tour && timeline && hints);
     const QHash<QString, bool> set = {
         {QStringLiteral("ZoomCorner::onZoomOut"), bool(corner->onZoomOut)},
         {QStringLiteral("ZoomCorner::onZoomIn"), bool(corner->onZoomIn)},
@@ -351,6 +358,10 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
         {QStringLiteral("ArchiveConfirmation::acceptCluster"), bool(archive->acceptCluster)},
         {QStringLiteral("AgentTourBar::onStep"), bool(tour->onStep)},
         {QStringLiteral("AgentTourBar::onClose"), bool(tour->onClose)},
+        {QStringLiteral("TimelineCorner::onSelect"), bool(timeline->onSelect)},
+        {QStringLiteral("CanvasTimelineColumn::onSelect"), bool(timeline->column()->onSelect)},
+        {QStringLiteral("CanvasTimelineColumn::captionFor"), bool(timeline->column()->captionFor)},
+        {QStringLiteral("TimelineHints::onReveal"), bool(hints->onReveal)},
     };
     QStringList declared;
     const std::pair<const char*, const char*> owners[] = {
@@ -361,6 +372,9 @@ TEST(WaitingHooks, EveryShellClosureIsConnectedOrWaiting)
         {"app/NoticeDisplay.h", "NoticeAlert"},
         {"app/ArchiveConfirmation.h", "ArchiveConfirmation"},
         {"window/shell/AgentTourBar.h", "AgentTourBar"},
+        {"window/shell/TimelineCorner.h", "TimelineCorner"},
+        {"window/shell/CanvasTimelineColumn.h", "CanvasTimelineColumn"},
+        {"window/shell/TimelineHints.h", "TimelineHints"},
     };
     for (const auto& [path, owner] : owners)
         for (const QString& name : closureFields(bodyOf(headerText(path), QString::fromLatin1(owner))))

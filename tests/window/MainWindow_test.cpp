@@ -94,6 +94,28 @@ TEST(MainWindow, HidingTheSidebarLetsItPeekUntilThePointerHasLeft)
     EXPECT_EQ(shown.count(), 2);
 }
 
+TEST(MainWindow, APeekInFocusModeAnnouncesHowFarThePageMovesAside)
+{
+    Shell s;
+    s.resize(1000, 700);
+    s.window.setSidebarShown(false);
+    s.window.setSidebarPeeking(false);
+    QSignalSpy shifts(&s.window, &MainWindow::focusPeekShift);
+    const auto last = [&] { return std::pair(shifts.last().at(0).toDouble(), shifts.last().at(1).toDouble()); };
+    // Outside focus mode a peek moves nothing, and says so.
+    s.window.setSidebarPeeking(true);
+    ASSERT_EQ(shifts.count(), 1);
+    EXPECT_EQ(last(), std::pair(0.0, 0.0));
+    // Focus mode coming on while the sidebar peeks moves the page by the sidebar's width;
+    // the peek ending moves it back.
+    s.window.setInFocus(true);
+    ASSERT_EQ(shifts.count(), 2);
+    EXPECT_EQ(last(), std::pair(s.window.sidebarWidth(), 0.0));
+    s.window.setSidebarPeeking(false);
+    ASSERT_EQ(shifts.count(), 3);
+    EXPECT_EQ(last(), std::pair(0.0, 0.0));
+}
+
 TEST(MainWindow, TheSidebarsEdgeResizesWithinItsRangeAndResets)
 {
     Shell s;

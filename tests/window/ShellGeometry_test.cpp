@@ -152,5 +152,33 @@ TEST(ShellGeometry, TheSidePanelsEdgeStopsWhereTheCanvasWouldGetTooNarrow)
         EXPECT_EQ(ShellGeometry::insightPanelHighest(c.state, c.content), c.expected) << c.name;
 }
 
+TEST(ShellGeometry, InFocusModeOnlyAPeekingColumnPushesThePageAside)
+{
+    struct Case
+    {
+        const char* name;
+        bool inFocus;
+        bool showsSidebar;
+        bool sidebarPeeking;
+        bool showsPanel;
+        bool panelPeeking;
+        std::pair<double, double> shift;
+    };
+    // The sidebar is 170 wide; the panel 30 % of a 1000 window, 300.
+    const Case cases[] = {
+        {"sidebar peeks in focus mode", true, false, true, false, false, {170, 0}},
+        {"panel peeks in focus mode", true, false, false, false, true, {0, 300}},
+        {"both peek", true, false, true, false, true, {170, 300}},
+        {"a shown sidebar takes its own room", true, true, true, false, false, {0, 0}},
+        {"outside focus mode", false, false, true, false, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ShellState s = shell(1000, c.showsSidebar, c.sidebarPeeking);
+        s.showsInsightPanel = c.showsPanel;
+        s.insightPanelPeeking = c.panelPeeking;
+        EXPECT_EQ(ShellGeometry::focusPeekShift(s, c.inFocus), c.shift) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tivorel

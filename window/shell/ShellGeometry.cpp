@@ -7,6 +7,15 @@ namespace tivorel::ShellGeometry {
 
 using namespace ShellMetrics;
 
+std::pair<double, double> focusPeekShift(const ShellState& state, bool inFocus)
+{
+    if (!inFocus)
+        return {0, 0};
+    const double left = state.sidebarPeeking && !state.showsSidebar ? state.sidebarWidth : 0;
+    const double right = state.insightPanelPeeking && !state.showsInsightPanel ? insightPanelWidth(state) : 0;
+    return {left, right};
+}
+
 double insightPanelWidth(const ShellState& state)
 {
     if (state.storedInsightPanelWidth > 0)

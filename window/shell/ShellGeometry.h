@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <utility>
+
 namespace tivorel {
 
 // The window's fixed measures, in points.
@@ -58,6 +60,11 @@ bool insightPanelIsOut(const ShellState& state);
 QMarginsF chromeInsets(const ShellState& state);
 // The same, counting a peeking column too: for what must stay clear of it.
 QMarginsF effectiveChromeInsets(const ShellState& state);
+
+// How far a peeking column reaches into the canvas while a writing page fills it, left
+// (sidebar) and right (side panel); the page moves aside by as much. Nothing outside focus
+// mode, and nothing for a column shown for good, since the paper already keeps clear of it.
+std::pair<double, double> focusPeekShift(const ShellState& state, bool inFocus);
 
 // The least content width: 350 for the canvas, the sidebar's least width or else the room the
 // strip keeps at its start, and the side panel's share.

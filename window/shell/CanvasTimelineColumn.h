@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/records/CanvasTimeline.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tivorel {
+
+// The canvas's days as a narrow column of short bars, the oldest at the top and the newest at
+// the bottom, each as long as its day has cards. Pressing a bar pins its day; dragging across
+// bars pins a run of days. The bar under the pointer or the pinned days are named in a caption
+// above the column. With more days than fit, the wheel scrolls back in time.
+class CanvasTimelineColumn final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CanvasTimelineColumn(QWidget* parent = nullptr);
+
+    // Pins the days given; the column never lets go by itself.
+    std::function<void(const DateSpan& span)> onSelect;
+    // The caption's text for a span and its count.
+    std::function<QString(const DateSpan& span, int count)> captionFor;
+
+    // The days newest first, as the store keeps them.
+    void setDays(const QList<TimelineDay>& days);
+    void setSelection(const std::optional<DateSpan>& span);
+    QString caption() const;
+
+    static constexpr int pitch = 14;
+    static constexpr int width = 60;
+    static constexpr int tallest = 300;
+    static constexpr int captionRoom = 24;
+    // A bar's length for a day of that many cards, before it grows under the pointer.
+    static double barLength(int cards);
+    // The row (0 the top one) at a height within the rows.
+    static int rowAt(double y, int count);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Rows are the days oldest first.
+    int rowCount() const { return int(m_days.size()); }
+    int shownRows() const;
+    int firstShownRow() const;
+    int rowAtPoint(QPointF p) const;
+    void selectRows(int a, int b);
+    QFont captionFont() const;
+    // A new caption may need more width.
+    void captionMayHaveChanged();
+
+    QList<TimelineDay> m_days;  // oldest first
+    std::optional<DateSpan> m_selection;
+    std::optional<int> m_hovered;
+    std::optional<int> m_anchor;
+    QString m_shownCaption;
+    int m_scrolledBack = 0;  // rows hidden below the bottom, scrolled back in time
+};
+
+}  // namespace tivorel
