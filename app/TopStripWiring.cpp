@@ -145,10 +145,8 @@ void markWaiting(QAction* action, std::string_view hook)
 void fillNewItems(QPointer<VelmStore> weak, QMenu* menu)
 {
     addItem(menu, L(QStringLiteral("新建文本")), "newText", weak, [](VelmStore& s) { s.addText(std::nullopt); });
-    markWaiting(addItem(menu, L(QStringLiteral("新建待办")), "newTodo", weak, [](VelmStore&) {}),
-                "NativeCanvasModel::addTodoCard");
-    markWaiting(addItem(menu, L(QStringLiteral("新建链接")), "newLink", weak, [](VelmStore&) {}),
-                "NativeCanvasModel::addLink");
+    addItem(menu, L(QStringLiteral("新建待办")), "newTodo", weak, [](VelmStore& s) { s.addTodoCard(std::nullopt); });
+    addItem(menu, L(QStringLiteral("新建链接")), "newLink", weak, [](VelmStore& s) { s.addLink(std::nullopt); });
     markWaiting(addItem(menu, L(QStringLiteral("添加图片…")), "addImages", weak, [](VelmStore&) {}),
                 "NativeCanvasModel::chooseImages");
     addItem(menu, L(QStringLiteral("添加文件…")), "addFiles", weak, [](VelmStore& s) {

@@ -51,8 +51,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardViewCallbacks::onOpenInSidePanel", "the side panel's web mode"},
 
     // Items of the canvas's menu whose store operation is not built; the menu shows them disabled.
-    {"NativeCanvasModel::addTodoCard", "new to-do cards from the canvas's menu"},
-    {"NativeCanvasModel::addLink", "new link cards from the canvas's menu"},
     {"NativeCanvasModel::chooseImages", "a panel that offers pictures only"},
     {"NativeCanvasModel::requestAIOrganize", "AI grouping of a canvas"},
     {"NativeCanvasModel::openSharePanel", "sharing a canvas"},

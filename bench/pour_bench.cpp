@@ -90,7 +90,8 @@ void BM_PourWriteCardFiles(benchmark::State& state)
 BENCHMARK(BM_PourWriteCardFiles)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The whole pour as the app runs it, on a fresh store each round; the counter
-// longest_stall_ms is the longest gap between two turns of the main event loop meanwhile.
+// longest_stall_ms is the longest gap between two turns of the main event loop meanwhile and
+// in the second and a half after it.
 void BM_PourIntoCanvas(benchmark::State& state)
 {
     pourApp();
@@ -102,6 +103,11 @@ void BM_PourIntoCanvas(benchmark::State& state)
         VelmStore store(dir.path(), std::make_unique<Preferences>(dir.filePath(QStringLiteral("settings.ini"))));
         store.finishRestoringPersistence();
         store.library().useExplicitRoot(dir.filePath(QStringLiteral("Library")));
+        // What the new library sets off (its first look at the folders) is over before the pour.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 600 || store.library().isCatchingUpWithFolders())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         bool done = false;
         QObject::connect(&store.pouring(), &VelmStore_PourIn::poured, [&done] { done = true; });
         QElapsedTimer sinceLastTurn;
@@ -121,9 +127,15 @@ void BM_PourIntoCanvas(benchmark::State& state)
         }
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        ticker.stop();
-
+        // What the pour leaves behind runs on the main thread too: the end of the pour itself
+        // (seen only by the next turn), the debounced save of the card list and the looks at
+        // the folders that follow. The wait for them is not part of the pour's time.
         state.PauseTiming();
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        ticker.stop();
         store.flushPersistence();
         state.ResumeTiming();
     }

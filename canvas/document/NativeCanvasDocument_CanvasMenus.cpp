@@ -194,11 +194,11 @@ QMenu* NativeCanvasDocument::canvasMenu(QPointF documentPoint, QWidget* parent)
                                model->addText(at);
                        }),
                    QKeySequence(Qt::CTRL | Qt::Key_N));
-        addWaiting(L("新建待办"), "checkbox", "NativeCanvasModel::addTodoCard", [model, at] {
+        add(L("新建待办"), "checkbox", [model, at] {
             if (model)
                 model->addTodoCard(at);
         });
-        addWaiting(L("新建链接"), "insert-link", "NativeCanvasModel::addLink", [model, at] {
+        add(L("新建链接"), "insert-link", [model, at] {
             if (model)
                 model->addLink(at);
         });

@@ -695,6 +695,18 @@ void NativeCanvasStoreModel::addText(QPointF canvasPoint)
         m_store->addText(canvasPoint);
 }
 
+void NativeCanvasStoreModel::addTodoCard(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->addTodoCard(canvasPoint);
+}
+
+void NativeCanvasStoreModel::addLink(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->addLink(canvasPoint);
+}
+
 void NativeCanvasStoreModel::chooseFiles(QPointF canvasPoint)
 {
     if (m_store)

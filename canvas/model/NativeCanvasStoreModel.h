@@ -127,6 +127,8 @@ public:
     void tickToDo(const QUuid& id, int index, bool shownDone) override;
     bool addToDo(const QUuid& id, const QString& words) override;
     void addText(QPointF canvasPoint) override;
+    void addTodoCard(QPointF canvasPoint) override;
+    void addLink(QPointF canvasPoint) override;
     void chooseFiles(QPointF canvasPoint) override;
     void chooseFolder(QPointF canvasPoint) override;
     bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) override;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
@@ -157,6 +158,42 @@ QList<VelmCard> write(const QList<Item>& items, const QString& folder, const std
         cards.append(card);
     }
     return cards;
+}
+
+Merged merge(QList<VelmCard> cards, const QList<VelmCard>& written, const QUuid& canvas)
+{
+    Merged merged;
+    QHash<QString, qsizetype> scanned;
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards.at(i).boardID == canvas && cards.at(i).filePath)
+            scanned.insert(LibraryPaths::standardized(*cards.at(i).filePath), i);
+    cards.reserve(cards.size() + written.size());
+    merged.poured.reserve(written.size());
+    for (const VelmCard& card : written) {
+        const qsizetype at = scanned.isEmpty() ? -1 : scanned.value(LibraryPaths::standardized(*card.filePath), -1);
+        if (at < 0) {
+            cards.append(card);
+            merged.poured.append(card.id);
+            ++merged.appended;
+            continue;
+        }
+        VelmCard& found = cards[at];
+        found.x = card.x;
+        found.y = card.y;
+        found.width = card.width;
+        found.height = card.height;
+        found.createdAt = card.createdAt;
+        if (card.kind == CardKind::link)
+            found.title = card.title;
+        found.isUnplacedFile = false;
+        found.tags.removeAll(QStringLiteral("待摆放"));
+        if (!card.tags.isEmpty())
+            found.tags = card.tags;
+        found.pourInKey = card.pourInKey;
+        merged.poured.append(found.id);
+    }
+    merged.cards = std::move(cards);
+    return merged;
 }
 
 }  // namespace tivorel::PourInItems

@@ -58,4 +58,15 @@ Kept keep(const QList<Item>& all, QSet<QString> known);
 QList<VelmCard> write(const QList<Item>& items, const QString& folder, const std::optional<QUuid>& boardID,
                       double topEdge);
 
+struct Merged
+{
+    QList<VelmCard> cards;  // the whole card list with the poured cards in
+    QList<QUuid> poured;    // the poured cards, in the order written
+    qsizetype appended = 0; // how many poured cards are new, at the end of `cards`
+};
+
+// The card list with the written cards added at its end. A card that a look at the folder made
+// of a written file meanwhile takes the poured place and details instead of a second card.
+Merged merge(QList<VelmCard> cards, const QList<VelmCard>& written, const QUuid& canvas);
+
 }  // namespace tivorel::PourInItems

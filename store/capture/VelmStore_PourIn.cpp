@@ -7,16 +7,15 @@
 #include "store/core/AppNotice.h"
 #include "store/core/VelmStore.h"
 #include "store/layout/CanvasLayoutHost.h"
-#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/records/VelmBoard.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QFutureWatcher>
 #include <QSet>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -87,58 +86,84 @@ void VelmStore_PourIn::afterReading(const QString& path, const std::optional<Pou
     for (const VelmCard& card : m_store.cards())
         if (card.boardID == target->canvas && card.pourInKey)
             known.insert(*card.pourInKey);
-    const PourInItems::Kept kept = PourInItems::keep(PourInItems::items(*found), known);
     const double top = topEdge(target->canvas);
     const Target where = *target;
-    const int alreadyThere = kept.alreadyThere;
-    auto* writing = new QFutureWatcher<QList<VelmCard>>(this);
-    connect(writing, &QFutureWatcherBase::finished, this, [this, writing, path, where, alreadyThere] {
+    const int revision = m_store.cardsRevision();
+    auto* writing = new QFutureWatcher<Written>(this);
+    connect(writing, &QFutureWatcherBase::finished, this, [this, writing, path, where, revision] {
         writing->deleteLater();
-        afterWriting(path, where, alreadyThere, writing->result());
+        afterWriting(path, where, revision, writing->result());
     });
-    writing->setFuture(QtConcurrent::run([items = kept.items, where, top] {
-        return PourInItems::write(items, where.folder, where.canvas, top);
+    writing->setFuture(QtConcurrent::run([export_ = *found, known, where, top, cards = m_store.cards()] {
+        const PourInItems::Kept kept = PourInItems::keep(PourInItems::items(export_), known);
+        Written written;
+        written.alreadyThere = kept.alreadyThere;
+        written.cards = PourInItems::write(kept.items, where.folder, where.canvas, top);
+        written.merged = PourInItems::merge(cards, written.cards, where.canvas);
+        return written;
     }));
 }
 
-void VelmStore_PourIn::afterWriting(const QString& path, const Target& target, int alreadyThere,
-                                    const QList<VelmCard>& cards)
+void VelmStore_PourIn::afterWriting(const QString& path, const Target& target, int revision, const Written& written)
 {
-    // A scan may have met some of the files while they were written and made cards of them;
-    // those cards take the poured place and details instead of a second card.
-    QHash<QString, qsizetype> scanned;
-    QList<VelmCard> all = m_store.cards();
-    for (qsizetype i = 0; i < all.size(); ++i)
-        if (all[i].boardID == target.canvas && all[i].filePath)
-            scanned.insert(LibraryPaths::standardized(*all[i].filePath), i);
-    QList<QUuid> poured;
-    for (const VelmCard& card : cards) {
-        const qsizetype at = scanned.value(LibraryPaths::standardized(*card.filePath), -1);
-        if (at >= 0) {
-            VelmCard& found = all[at];
-            found.x = card.x;
-            found.y = card.y;
-            found.width = card.width;
-            found.height = card.height;
-            found.createdAt = card.createdAt;
-            if (card.kind == CardKind::link)
-                found.title = card.title;
-            found.isUnplacedFile = false;
-            found.tags.removeAll(QStringLiteral("待摆放"));
-            if (!card.tags.isEmpty())
-                found.tags = card.tags;
-            found.pourInKey = card.pourInKey;
-            poured.append(found.id);
+    // The list built on the worker holds when the cards did not change meanwhile; otherwise (a
+    // look at the folder met the files while they were written, say) the merge runs again on
+    // the cards as they are now.
+    const PourInItems::Merged merged = m_store.cardsRevision() == revision
+                                           ? written.merged
+                                           : PourInItems::merge(m_store.cards(), written.cards, target.canvas);
+    const qsizetype kept = merged.cards.size() - merged.appended;
+    // Cards a look at the folder made of poured files take their poured place at once.
+    if (merged.appended != merged.poured.size())
+        m_store.setCards(merged.cards.first(kept));
+    auto landing = std::make_shared<Landing>();
+    landing->revision = m_store.cardsRevision();
+    landing->path = path;
+    landing->target = target;
+    landing->alreadyThere = written.alreadyThere;
+    landing->toAdd = merged.cards.mid(kept);
+    landing->poured = merged.poured;
+    land(landing);
+}
+
+void VelmStore_PourIn::land(const std::shared_ptr<Landing>& landing)
+{
+    // Each new card sets off work on the main thread (its address is read for its preview, it is
+    // marked as looked at), so a large export comes in a share at a time, each share in a turn
+    // of its own with the window answering in between. The cards are added to the list as it is
+    // then, so nothing done meanwhile is undone.
+    constexpr qsizetype kCardsPerTurn = 100;
+    if (landing->added < landing->toAdd.size()) {
+        const QList<VelmCard> share = landing->toAdd.mid(landing->added, kCardsPerTurn);
+        landing->added += share.size();
+        // Once the cards changed between two shares, a look at the folder may have met files
+        // still to come; from then on those cards take the poured place instead of a second card.
+        landing->merging = landing->merging || m_store.cardsRevision() != landing->revision;
+        if (!landing->merging) {
+            m_store.setCards(m_store.cards() + share);
         } else {
-            all.append(card);
-            poured.append(card.id);
+            const PourInItems::Merged merged = PourInItems::merge(m_store.cards(), share, landing->target.canvas);
+            for (qsizetype i = 0; i < share.size(); ++i)
+                if (merged.poured.at(i) != share.at(i).id)
+                    landing->poured.replace(landing->poured.indexOf(share.at(i).id), merged.poured.at(i));
+            m_store.setCards(merged.cards);
         }
+        landing->revision = m_store.cardsRevision();
+    } else if (landing->lookedAt < landing->poured.size()) {
+        const QList<QUuid> share = landing->poured.mid(landing->lookedAt, kCardsPerTurn);
+        landing->lookedAt += share.size();
+        // Poured cards are looked at already: they never count as new arrivals.
+        static_cast<CanvasLayoutHost&>(m_store).markLookedAt(share, Clock::now());
+    } else if (!landing->watched) {
+        landing->watched = true;
+        m_store.library().folderWatching().rebuildFolderMonitors();
+    } else {
+        finish(landing->path, Result{landing->target.canvas, int(landing->poured.size()), landing->alreadyThere});
+        return;
     }
-    m_store.setCards(all);
-    // Poured cards are looked at already: they never count as new arrivals.
-    static_cast<CanvasLayoutHost&>(m_store).markLookedAt(poured, Clock::now());
-    m_store.library().folderWatching().rebuildFolderMonitors();
-    finish(path, Result{target.canvas, int(poured.size()), alreadyThere});
+    // A timer, not a queued call: queued calls made while the queue is worked off run in the
+    // same turn, with no input handled in between.
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [this, landing] { land(landing); });
 }
 
 void VelmStore_PourIn::finish(const QString& path, const std::optional<Result>& result)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace tivorel {
@@ -17,8 +18,10 @@ class VelmStore;
 // card laid out by date, newest at the top left in rows of five. Pouring the same file again
 // adds only what is not on the canvas yet, known by each card's pour-in key.
 //
-// Reading the export and writing the card files happen on a worker thread, so the window keeps
-// answering however large the export; the canvas opens when all of it is in, with a notice.
+// Reading the export, sorting its entries, writing the card files and building the new card
+// list happen on a worker thread, and what is left for the main thread is cut into turns of the
+// event loop, so the window keeps answering however large the export; the canvas opens when all
+// of it is in, with a notice.
 class VelmStore_PourIn final : public QObject
 {
     Q_OBJECT
@@ -52,9 +55,32 @@ private:
         QString folder;
         bool isNew = false;
     };
+    // What the worker hands back: the cards of the files it wrote, and the card list as it was
+    // when the writing began with them merged in, taken as it is when nothing changed since.
+    struct Written
+    {
+        QList<VelmCard> cards;
+        int alreadyThere = 0;
+        PourInItems::Merged merged;
+    };
     std::optional<Target> targetFor(PourIn::Source source);
     void afterReading(const QString& path, const std::optional<PourIn::Export>& found);
-    void afterWriting(const QString& path, const Target& target, int alreadyThere, const QList<VelmCard>& cards);
+    // The poured cards on their way into the card list, a share in each turn of the event loop.
+    struct Landing
+    {
+        QString path;
+        Target target;
+        int alreadyThere = 0;
+        QList<VelmCard> toAdd;
+        QList<QUuid> poured;
+        qsizetype added = 0;
+        qsizetype lookedAt = 0;
+        bool watched = false;
+        int revision = 0;      // the card list's revision after the last share went in
+        bool merging = false;  // the cards changed meanwhile: each share is merged, not appended
+    };
+    void afterWriting(const QString& path, const Target& target, int revision, const Written& written);
+    void land(const std::shared_ptr<Landing>& landing);
     void finish(const QString& path, const std::optional<Result>& result);
     double topEdge(const QUuid& canvas) const;
 

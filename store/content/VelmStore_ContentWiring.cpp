@@ -309,19 +309,23 @@ bool VelmStore::arrivedQuietlyAndUnseen(const QUuid&) const
     return false;
 }
 
-void VelmStore::addText(const std::optional<QPointF>& at)
+// Where a new text or to-do card goes: the point given, else a free spot for a text card's
+// size in the view, near where pastes go.
+QPointF VelmStore::newTextCardSpot(const std::optional<QPointF>& at)
 {
     constexpr double width = 300;
     constexpr double height = 220;
+    if (at)
+        return *at;
+    const QPointF origin = pasteOrigin(width, height);
+    return freeSpotInView(m_activeBoardID, width, height, origin + QPointF(width / 2, height / 2));
+}
+
+void VelmStore::addText(const std::optional<QPointF>& at)
+{
     // A search filter would hide the card the person just asked for.
     clearQuery();
-    QPointF point;
-    if (at) {
-        point = *at;
-    } else {
-        const QPointF origin = pasteOrigin(width, height);
-        point = freeSpotInView(m_activeBoardID, width, height, origin + QPointF(width / 2, height / 2));
-    }
+    const QPointF point = newTextCardSpot(at);
     const QUuid id = appendTextCard(QString(), point, std::optional<std::optional<QUuid>>(m_activeBoardID), std::nullopt);
     setSelectedID(id);
     if (at || !m_canvasViewport || m_canvasViewport->width <= 0 || m_canvasViewport->height <= 0)
@@ -329,6 +333,37 @@ void VelmStore::addText(const std::optional<QPointF>& at)
     const auto card = std::find_if(m_cards.cbegin(), m_cards.cend(), [&](const VelmCard& c) { return c.id == id; });
     if (card != m_cards.cend() && !m_canvasViewport->rect().contains(QRectF(card->x, card->y, card->width, card->height)))
         requestFocus(id, false, true);
+}
+
+void VelmStore::addTodoCard(const std::optional<QPointF>& at)
+{
+    clearQuery();
+    const QPointF point = newTextCardSpot(at);
+    const QString body = QStringLiteral("# ") + L("待办") + QStringLiteral("\n- [ ] ");
+    const QUuid id = appendTextCard(body, point, std::optional<std::optional<QUuid>>(m_activeBoardID),
+                                    QStringLiteral("todo"));
+    setSelectedID(id);
+}
+
+void VelmStore::addLink(const std::optional<QPointF>& at)
+{
+    constexpr double width = 480;
+    constexpr double height = 388;
+    clearQuery();
+    QPointF point;
+    if (at) {
+        point = *at;
+    } else {
+        const QPointF origin = pasteOrigin(width, height);
+        point = m_layout->freeSpot(m_activeBoardID, width, height, origin + QPointF(width / 2, height / 2),
+                                   m_canvasViewport);
+    }
+    // No file is written yet: there is no address to put in it.
+    VelmCard card{.kind = CardKind::link, .title = L("新链接"), .x = point.x(), .y = point.y(), .width = width,
+                  .height = height};
+    card.boardID = m_activeBoardID;
+    appendUserCard(card, L("新建链接"), true);
+    setSelectedID(card.id);
 }
 
 }  // namespace tivorel

@@ -308,6 +308,12 @@ public:
     // (its top-left corner), else at a free spot near where pastes go, flown to when it lies
     // outside the view (VelmStore_AddText.cpp).
     void addText(const std::optional<QPointF>& at);
+    // A new to-do card (a heading and one empty checklist line) on the canvas on screen,
+    // selected, at the point given or at a free spot near where pastes go.
+    void addTodoCard(const std::optional<QPointF>& at);
+    // A new empty link card on the canvas on screen, selected, so that its page shows where the
+    // address is typed: at the point given or at a free spot in the view.
+    void addLink(const std::optional<QPointF>& at);
     const std::optional<FlashRequest>& flashRequest() const { return m_flashRequest; }
     void setFlashRequest(const std::optional<FlashRequest>& request);
     const QSet<QUuid>& freshCardIDs() const { return m_freshCardIDs; }
@@ -642,6 +648,7 @@ private:
     // Takes away the file the app wrote for an appended card; its bytes, or none when the file
     // stays (shared with another card, not the app's, or kept out of the scan instead).
     std::optional<QByteArray> takeAwayAppendedFile(const VelmCard& card);
+    QPointF newTextCardSpot(const std::optional<QPointF>& at);
     void noteNoLongerAnExample(const QUuid& id, const std::optional<QUuid>& boardID, const QString& from,
                                const QString& to) override;
     void cardHistoryWrote(const QUuid& id, const QString& before, const QString& now) override;

@@ -121,9 +121,10 @@ TEST_F(CanvasKeysApp, TheEmptyCanvasMenuOffersEveryItemAndDisablesWhatWaits)
             enabled.insert(action->text(), action->isEnabled());
     }
     menu->close();
-    for (const QString& on : {L("新建文本"), L("添加文件…"), L("排齐"), L("在 Finder 中打开画布文件夹")})
+    for (const QString& on : {L("新建文本"), L("新建待办"), L("新建链接"), L("添加文件…"), L("排齐"),
+                              L("在 Finder 中打开画布文件夹")})
         EXPECT_TRUE(enabled.value(on, false)) << on.toStdString();
-    for (const QString& waiting : {L("新建待办"), L("新建链接"), L("AI 分组"), L("分享这块画布…")}) {
+    for (const QString& waiting : {L("AI 分组"), L("分享这块画布…")}) {
         ASSERT_TRUE(enabled.contains(waiting)) << waiting.toStdString();
         EXPECT_FALSE(enabled.value(waiting)) << waiting.toStdString();
     }

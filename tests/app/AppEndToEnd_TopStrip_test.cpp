@@ -115,7 +115,8 @@ TEST_F(AppEndToEndTopStrip, AWideStripHasItsButtonsAndTheCanvasMenuLacksThem)
     const qsizetype before = app->store().cards().size();
     const QList<std::pair<QString, bool>> added = openMenu(strip()->newButton(), QStringLiteral("newText"));
     EXPECT_EQ(added.first(), std::make_pair(QStringLiteral("newText"), true));
-    EXPECT_TRUE(added.contains(std::make_pair(QStringLiteral("newTodo"), false))) << "to-do cards are not built";
+    EXPECT_TRUE(added.contains(std::make_pair(QStringLiteral("newTodo"), true)));
+    EXPECT_TRUE(added.contains(std::make_pair(QStringLiteral("newLink"), true)));
     ASSERT_TRUE(test::waitUntil([&] { return app->store().cards().size() == before + 1; }));
     const QString tidyText = strip()->tidyButton()->text();
     QTest::mouseClick(strip()->tidyButton(), Qt::LeftButton);

@@ -37,6 +37,7 @@ public:
     QList<ViewStateWrite> viewStateWrites;
     QList<CanvasViewport> liveViewports;
     QList<QPointF> addedTexts;
+    QList<std::pair<QString, QPointF>> newCardsAt;  // to-do and link cards asked for
     QList<QPair<QRectF, bool>> selections;
     int clearedSelections = 0;
     QList<QPair<QUuid, QPointF>> moves;
@@ -130,6 +131,8 @@ public:
     void selectCards(const QRectF& r, bool adding) override { selections.append({r, adding}); }
     void setMultiSelection(const QSet<QUuid>& ids) override { multi = ids; }
     void addText(QPointF p) override { addedTexts.append(p); }
+    void addTodoCard(QPointF p) override { newCardsAt.append({QStringLiteral("todo"), p}); }
+    void addLink(QPointF p) override { newCardsAt.append({QStringLiteral("link"), p}); }
     void chooseFiles(QPointF p) override { chosenAt.append({QStringLiteral("files"), p}); }
     void chooseFolder(QPointF p) override { chosenAt.append({QStringLiteral("folder"), p}); }
     void moveSelection(const QUuid& id, QPointF p) override { moves.append({id, p}); }

@@ -8,11 +8,14 @@
 #include "tests/support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace tivorel {
 namespace {
@@ -140,6 +143,82 @@ TEST(VelmStorePourIn, AChatExportBecomesNotesOnItsCanvas)
     QFile written(cards.first().filePath.value_or(QString()));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), cards.first().body);
+}
+
+// The new card list is built beside the pour while the files are written, and the cards come
+// into the list a share at a time. When a look at the folder makes a card of a poured file
+// meanwhile (while the files are written, or before that file's share came in), that card
+// takes the poured place: nothing else is lost and every poured file has exactly one card.
+TEST(VelmStorePourIn, TheCanvasHoldsEveryPouredCardOnceAlsoWhenTheFolderIsLookedAtMeanwhile)
+{
+    constexpr int count = 300;
+    struct Case
+    {
+        const char* name;
+        const char* scannedTitle;  // the poured file a look at the folder meets early; none: no look
+        bool whileLanding;         // after the first share came in, else while the files are written
+    };
+    const std::vector<Case> cases{{"nothing else happens", nullptr, false},
+                                  {"a look while the files are written", "Link 7", false},
+                                  {"a look after the first share came in", "Link 0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardTestStore s;
+        const QString file = s.storage.filePath(QStringLiteral("bookmarks.html"));
+        QStringList entries;
+        for (int i = 0; i < count; ++i)
+            entries << entry(QStringLiteral("https://many.example/%1").arg(i), QStringLiteral("Link %1").arg(i),
+                             QString::number(1700000000 + i));
+        ASSERT_TRUE(test::writeFile(file, bookmarkFile(entries).toUtf8()));
+        QList<QUuid> before;
+        for (const VelmCard& card : s.store.cards())
+            before << card.id;
+
+        std::optional<VelmCard> scanned;
+        QObject context;
+        const auto lookAtTheFolder = [&] {
+            if (!c.scannedTitle || scanned)
+                return;
+            for (const VelmBoard& board : s.store.boards()) {
+                if (board.name != L("书签") || !board.folderPath)
+                    continue;
+                if (c.whileLanding && cardsOn(s.store, board.id).isEmpty())
+                    return;
+                scanned = VelmCard{.kind = CardKind::link, .title = QString::fromUtf8(c.scannedTitle), .width = 200,
+                                   .height = 100};
+                scanned->boardID = board.id;
+                scanned->filePath = *board.folderPath + u'/' + scanned->title + QStringLiteral(".webloc");
+                scanned->isUnplacedFile = true;
+                QTimer::singleShot(0, &context, [&] { s.store.setCards(s.store.cards() + QList{*scanned}); });
+            }
+        };
+        // The pour's canvas joins the list just before its files are written.
+        QObject::connect(&s.store, c.whileLanding ? &VelmStore::cardsChanged : &VelmStore::boardsChanged, &context,
+                         lookAtTheFolder);
+
+        const std::optional<VelmStore_PourIn::Result> result = pour(s, file);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->added, count);
+        const QList<VelmCard> cards = cardsOn(s.store, result->canvas);
+        ASSERT_EQ(cards.size(), count);
+        QSet<QString> keys, paths;
+        for (const VelmCard& card : cards) {
+            keys.insert(card.pourInKey.value_or(QString()));
+            paths.insert(card.filePath.value_or(QString()));
+        }
+        EXPECT_EQ(keys.size(), count);
+        EXPECT_EQ(paths.size(), count);
+        for (const QUuid& id : before)
+            EXPECT_TRUE(s.store.card(id)) << "a card that was there before the pour is kept";
+        if (c.scannedTitle) {
+            ASSERT_TRUE(scanned);
+            const std::optional<VelmCard> kept = s.store.card(scanned->id);
+            ASSERT_TRUE(kept) << "the card the folder look made is the poured file's card";
+            EXPECT_TRUE(kept->pourInKey.has_value());
+            EXPECT_EQ(QSizeF(kept->width, kept->height), QSizeF(260, 180));
+            EXPECT_FALSE(kept->isUnplacedFile.value_or(false));
+        }
+    }
 }
 
 TEST(VelmStorePourIn, WhatIsNoExportOrHasNoLibraryIsLeftToTheCaller)

@@ -240,6 +240,14 @@ TEST_F(ContentUndoTest, EveryContentChangeUndoesAndRedoesExactly)
          [](ContentUndoTest& t) -> std::function<void()> {
              return [&t] { t.store->canvasTodos().addTodoToTheList(std::nullopt, QStringLiteral("call back")); };
          }},
+        {"a new to-do card", "新建待办",
+         [](ContentUndoTest& t) -> std::function<void()> {
+             return [&t] { t.store->addTodoCard(QPointF(40, 40)); };
+         }},
+        {"a new link card", "新建链接",
+         [](ContentUndoTest& t) -> std::function<void()> {
+             return [&t] { t.store->addLink(std::nullopt); };
+         }},
     };
 
     for (const UndoCase& c : cases) {

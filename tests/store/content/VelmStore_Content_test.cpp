@@ -489,5 +489,47 @@ TEST_F(ContentStoreTest, NewTextCardsLandWhereAskedAreSelectedAndFlownToWhenOutO
     EXPECT_EQ(store->selectedID(), store->cards().last().id);
 }
 
+// A to-do card is a heading and one empty checklist line; it is looked for a place as a text
+// card is but stands taller, and never asks for a flight. A link card has no address yet, so no
+// file; without a point it lands inside the view.
+TEST_F(ContentStoreTest, NewToDoAndLinkCardsAreSelectedWhereAskedOrInTheView)
+{
+    auto store = start();
+    store->setQuery(QStringLiteral("hidden by the filter"));
+    store->addTodoCard(QPointF(500, 300));
+    const VelmCard todo = store->cards().last();
+    EXPECT_EQ(todo.kind, CardKind::text);
+    EXPECT_EQ(todo.face, QStringLiteral("todo"));
+    EXPECT_EQ(todo.body, QStringLiteral("# ") + L("待办") + QStringLiteral("\n- [ ] "));
+    EXPECT_EQ(QRectF(todo.x, todo.y, todo.width, todo.height), QRectF(500, 300, 300, 260));
+    EXPECT_EQ(store->selectedID(), todo.id);
+    EXPECT_TRUE(store->query().isEmpty());
+    ASSERT_TRUE(todo.filePath.has_value());
+    EXPECT_TRUE(QFileInfo::exists(*todo.filePath));
+
+    store->setCanvasViewport(CanvasViewport{0, 0, 100, 100});
+    store->addTodoCard(std::nullopt);
+    EXPECT_EQ(store->selectedID(), store->cards().last().id);
+    EXPECT_FALSE(store->cardFocusRequest().has_value()) << "a to-do card never flies";
+
+    store->setQuery(QStringLiteral("hidden by the filter"));
+    const CanvasViewport view{-2000, -2000, 4000, 3000};
+    store->setCanvasViewport(view);
+    store->addLink(std::nullopt);
+    const VelmCard link = store->cards().last();
+    EXPECT_EQ(link.kind, CardKind::link);
+    EXPECT_EQ(link.title, L("新链接"));
+    EXPECT_TRUE(link.body.isEmpty());
+    EXPECT_FALSE(link.filePath.has_value()) << "no address, no file";
+    EXPECT_EQ(link.boardID, store->activeBoardID());
+    EXPECT_TRUE(view.rect().contains(QRectF(link.x, link.y, link.width, link.height)));
+    EXPECT_EQ(QSizeF(link.width, link.height), QSizeF(480, 388));
+    EXPECT_EQ(store->selectedID(), link.id);
+    EXPECT_TRUE(store->query().isEmpty());
+
+    store->addLink(QPointF(-50, 70));
+    EXPECT_EQ(QPointF(store->cards().last().x, store->cards().last().y), QPointF(-50, 70));
+}
+
 }  // namespace
 }  // namespace tivorel
