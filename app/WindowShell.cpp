@@ -369,7 +369,7 @@ void wireTimeline(VelmStore& store, MainWindow& window, NativeCanvas& canvas, Ti
             corner->setCounts(visible, whole);
         } else {
             // Of the cards shown, how many the search finds.
-            corner->setCounts(int(timeline->searchMatches().matchesOnThisCanvas().size()), visible);
+            corner->setCounts(int(timeline->searchMatches().matchesOnThisCanvas(0).count), visible);
         }
     };
     for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::boardsChanged, &VelmStore::cardsChanged,

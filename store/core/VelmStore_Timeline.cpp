@@ -38,7 +38,7 @@ std::optional<QSet<QUuid>> VelmStore_Timeline::timelineLitIDs()
 std::optional<QSet<QUuid>> VelmStore_Timeline::litCardIDs()
 {
     QSet<QUuid> matches;
-    for (const CardMatch& match : m_matches.matchesOnThisCanvas())
+    for (const CardMatch& match : m_matches.matchesOnThisCanvas(std::numeric_limits<qsizetype>::max()).first)
         matches.insert(match.id);
     std::optional<QSet<QUuid>> pinned = timelineLitIDs();
     if (matches.isEmpty())
