@@ -382,7 +382,9 @@ TEST(MainWindow, TheSidePanelsEdgeResizesLeftwardsAndResetsToAutomatic)
     QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(4, 300));
     QTest::mouseMove(edge, QPoint(4 - 50, 300));
     EXPECT_EQ(s.window.insightPanelWidth(), 350);
-    EXPECT_EQ(s.panel->geometry(), QRect(650, 0, 350, 700));
+    // The panel follows its width on the next layout pass, which a loaded machine may delay.
+    EXPECT_TRUE(test::waitUntil([&] { return s.panel->geometry() == QRect(650, 0, 350, 700); }))
+        << s.panel->geometry().x() << "," << s.panel->geometry().width();
     // Far to the left: 1000 − 350 − 170 leaves 480 at most.
     QTest::mouseMove(edge, QPoint(4 - 600, 300));
     EXPECT_EQ(s.window.insightPanelWidth(), 480);
