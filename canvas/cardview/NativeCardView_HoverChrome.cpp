@@ -389,7 +389,10 @@ void NativeCardView::paintCircleMarks(QPainter& p) const
                 reach = reach ? reach->united(mark->frame) : mark->frame;
         if (reach) {
             const double left = std::max(0.0, reach->left() - CardShades::padFade);
-            CardShades::paintChromePad(p, QRectF(left, 0, m_size.width() - left, reach->bottom() + 10), coverColor(),
+            // The colour the card is painted in, also while its face is kept from before it
+            // became active, so the pad never shows as a pale patch on a coloured card.
+            const QColor tint = CardTheme::paletteColor(m_card.colorIndex).value_or(coverColor());
+            CardShades::paintChromePad(p, QRectF(left, 0, m_size.width() - left, reach->bottom() + 10), tint,
                                        cornerRadius);
         }
     }

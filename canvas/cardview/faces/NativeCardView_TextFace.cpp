@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tivorel {
 
@@ -139,8 +140,11 @@ int NativeCardView::hiddenTodoRows(const QRectF& area) const
         items += kind.is(WritingBlockKind::Type::todo) ? 1 : 0;
     if (items == 0)
         return 0;
+    // Counted against the boxes the face lays out at all, so an item it never draws (an empty
+    // last item of a new list) is not reported as one that did not fit.
+    const qsizetype drawable = textFaceDocument()->boxes(std::numeric_limits<double>::max()).size();
     const qsizetype shown = area.width() > 20 && area.height() > 12 ? textFaceDocument()->boxes(area.height()).size() : 0;
-    return std::max(0, items - int(shown));
+    return std::max(0, int(std::min<qsizetype>(items, drawable) - shown));
 }
 
 const QList<TimeRecognizer::RecognizedTime>& NativeCardView::faceTimes() const
