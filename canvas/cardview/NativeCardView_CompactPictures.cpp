@@ -41,12 +41,7 @@ std::optional<InPlacePicture> inPlacePicture(const QString& path)
     if (!image || image->isNull())
         return std::nullopt;
     QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QSize natural = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        natural.transpose();
-    if (!natural.isValid() || natural.isEmpty())
-        natural = image->size();
+    const QSize natural = CardPictureCache::uprightSize(reader, image->size());
     auto* held = new InPlacePicture{std::move(*image), natural};
     const InPlacePicture answer = *held;
     pictures.insert(key, held);

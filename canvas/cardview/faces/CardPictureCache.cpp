@@ -200,4 +200,13 @@ std::optional<QImage> CardPictureCache::decodeWith(QImageReader& reader, int box
     return drawable(std::move(picture));
 }
 
+QSize CardPictureCache::uprightSize(QImageReader& reader, QSize decoded)
+{
+    reader.setAutoTransform(true);
+    QSize natural = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        natural.transpose();
+    return natural.isValid() && !natural.isEmpty() ? natural : decoded;
+}
+
 }  // namespace tivorel

@@ -72,6 +72,9 @@ public:
     static std::optional<QImage> decode(const QString& path, int box);
     // The same for a picture's bytes, such as a download.
     static std::optional<QImage> decode(const QByteArray& bytes, int box);
+    // The size the picture stands at once turned upright, from its header; `decoded` when the
+    // header does not say.
+    static QSize uprightSize(QImageReader& reader, QSize decoded);
 
     // Counts, for tests and benchmarks.
     qsizetype bytesHeld() const { return m_pictures.totalCost(); }

@@ -74,12 +74,7 @@ void CompactWebPictures::decode(const QUrl& address, const QByteArray& bytes)
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
-            reader.setAutoTransform(true);
-            QSize natural = reader.size();
-            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-                natural.transpose();
-            if (!natural.isValid() || natural.isEmpty())
-                natural = image->size();
+            const QSize natural = CardPictureCache::uprightSize(reader, image->size());
             picture = Picture{std::move(*image), natural};
         }
         // This object outlives every decoding: its destructor waits for them.
