@@ -96,6 +96,17 @@ TEST_F(NativeCardViewTextFoot, ToDoListThatDoesNotFitCountsTheRowsLeftOut)
     EXPECT_EQ(view.lastFootForTesting()->right, date);
 }
 
+// A list just made holds one empty item, which the face does not draw as a row: nothing is
+// left out, so the foot shows the date rather than a count.
+TEST_F(NativeCardViewTextFoot, ANewListsEmptyItemIsNotCountedAsLeftOut)
+{
+    NativeCardView view(textCard(QStringLiteral("# 待办\n- [ ] "), {300, 260}, QStringLiteral("todo")));
+    drawTextCard(view);
+    ASSERT_TRUE(view.lastFootForTesting());
+    EXPECT_FALSE(view.lastFootForTesting()->right.contains(L(QStringLiteral("还有 %d 项"), 1)))
+        << view.lastFootForTesting()->right.toStdString();
+}
+
 TEST_F(NativeCardViewTextFoot, TimeLabelShowsTheNextTimeAndAnswersClicksAroundIt)
 {
     VelmCard card = textCard(QStringLiteral("Plans\n明天 15:00 开会"), {300, 200});
