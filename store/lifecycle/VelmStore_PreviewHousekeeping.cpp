@@ -91,11 +91,4 @@ void VelmStore_PreviewHousekeeping::cleanupOrphanedPreviewFiles()
     }
 }
 
-void VelmStore_PreviewHousekeeping::installPasteMonitor()
-{
-    if (pasteMonitorInstaller)
-        pasteMonitorInstaller();
-    m_pasteMonitorInstalled = true;
-}
-
 }  // namespace tivorel

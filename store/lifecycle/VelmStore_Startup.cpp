@@ -218,10 +218,9 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     if (installEventMonitors) {
         // The web-session and PDF-session managers' callbacks, the live-page limit, the web
         // panel's hooks and the activation observer: VelmStore::onConnectToSystem, which the
-        // app sets before start-up runs. Then the paste monitor.
+        // app sets before start-up runs.
         if (store.onConnectToSystem)
             store.onConnectToSystem();
-        store.previewHousekeeping().installPasteMonitor();
         // Every canvas folder made, scanned and watched, in this order.
         library.startLibrary();
     }
