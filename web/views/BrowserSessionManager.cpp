@@ -212,8 +212,9 @@ void BrowserSessionManager::pause(const QUuid& cardID)
     // Taken while the page still draws; once frozen it shows nothing new.
     if (host.context && host.didCapture) {
         QImage picture;
+        // The page alone: the loading line, find bar and keep button are not the page's.
         if (webView->isVisible() && !webView->size().isEmpty())
-            picture = webView->grab().toImage();
+            picture = webView->view()->grab().toImage();
         host.didCapture(picture);
     }
     webView->hide();

@@ -275,6 +275,12 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
 
 bool CanvasWebView::event(QEvent* event)
 {
+    // A page put away takes its keep button with it; it does not come back with the page.
+    if (event->type() == QEvent::Hide && m_keepButton) {
+        m_keepButton->hide();
+        m_keepPicture = QUrl();
+        m_pictureUnderPointer = false;
+    }
     if (event->type() == QEvent::Leave) {
         m_pictureUnderPointer = false;
         if (m_pointerRest)
