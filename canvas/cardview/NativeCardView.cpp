@@ -115,6 +115,7 @@ CardFaceState NativeCardView::faceState() const
     s.hasLiveWebView = m_webView != nullptr;
     s.holdsFaceOverPage = m_holdsFaceOverPage;
     s.frozenPreviewVisible = m_frozenPreviewVisible;
+    s.hasPausedPicture = !m_pausedPicture.isNull();
     s.hasLinkPreview = linkPreview().has_value() ||
                        (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
     s.hasDocumentWords = documentWords().has_value();
@@ -203,7 +204,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
         setOpacity(1);
 
     if (!m_webView)
-        m_frozenPreviewVisible = m_card.previewIsOpen.value_or(false) && m_card.previewSnapshotPath.has_value();
+        m_frozenPreviewVisible = showsFrozenPicture();
 
     applyFrameFromCard(animated);
     updateCardHeaderTitle();

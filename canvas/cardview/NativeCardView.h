@@ -327,6 +327,9 @@ public:
     // Opens or closes an HTML card's live page (only while the card fills the canvas).
     void showLiveHTMLPage(bool shown);
     // What a link card's live page reports, through the session that holds it.
+    // The picture of the page taken as it pauses, shown under a shade until it is live again.
+    void webPageDidCapture(const QImage& picture);
+    const QImage& pausedPicture() const { return m_pausedPicture; }
     void webPageDidPause(QWidget* page);
     void webPageDidNavigate(const QString& url, const std::optional<QString>& title);
     void webPageDidReadText(const QString& url, const QString& text);
@@ -591,6 +594,8 @@ private:
     // The picture of an image card, and the frozen picture of a paused page.
     CardPicture m_picture;
     CardPicture m_frozenPreview;
+    QImage m_pausedPicture;
+    bool showsFrozenPicture() const;
     // The drawn face of a link card: its page's picture and its site's icon.
     CardPicture m_webPicture;
     std::optional<QString> m_webIconPath;

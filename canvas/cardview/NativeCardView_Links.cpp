@@ -77,6 +77,7 @@ void NativeCardView::startLivePreview()
         return;
     m_webView = page;
     m_holdsFaceOverPage = false;
+    m_pausedPicture = QImage();
     invalidateFace();
     emit liveWidgetChanged();
 }
@@ -89,12 +90,14 @@ void NativeCardView::toggleWebPreview()
         m_webView = nullptr;
         m_holdsFaceOverPage = false;
         m_frozenPreviewVisible = false;
+        m_pausedPicture = QImage();
         m_card.previewIsOpen = false;
         if (callbacks.onPreviewOpenChange)
             callbacks.onPreviewOpenChange(m_card.id, false);
         emit liveWidgetChanged();
     } else if (m_frozenPreviewVisible) {
         m_frozenPreviewVisible = false;
+        m_pausedPicture = QImage();
         m_card.previewIsOpen = false;
         if (callbacks.onPreviewOpenChange)
             callbacks.onPreviewOpenChange(m_card.id, false);

@@ -34,11 +34,23 @@ void NativeCardView::webPageDidPause(QWidget* page)
         return;
     m_webView = nullptr;
     m_holdsFaceOverPage = false;
-    // The card shows its face again: the kept picture of the page when there is one.
-    m_frozenPreviewVisible = m_card.previewIsOpen.value_or(false) && m_card.previewSnapshotPath.has_value();
+    // The card shows its face again: the picture of the page when there is one.
+    m_frozenPreviewVisible = showsFrozenPicture();
     updateCardHeaderTitle();
     emit liveWidgetChanged();
     invalidateFace();
+}
+
+void NativeCardView::webPageDidCapture(const QImage& picture)
+{
+    if (m_card.kind == CardKind::link)
+        m_pausedPicture = picture;
+}
+
+bool NativeCardView::showsFrozenPicture() const
+{
+    return m_card.previewIsOpen.value_or(false) &&
+           (!m_pausedPicture.isNull() || m_card.previewSnapshotPath.has_value());
 }
 
 void NativeCardView::webPageDidNavigate(const QString& url, const std::optional<QString>& title)

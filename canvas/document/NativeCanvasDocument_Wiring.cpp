@@ -9,6 +9,7 @@
 #include "canvas/pdf/PDFSessionManager.h"
 #include "web/views/CanvasWebView.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QPdfView>
 
@@ -71,6 +72,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             return nullptr;
         BrowserSessionHost host;
         host.context = weakView.data();
+        host.didCapture = [weakView](const QImage& picture) {
+            if (weakView)
+                weakView->webPageDidCapture(picture);
+        };
         host.didPause = [weakView](QWidget* page) {
             if (weakView)
                 weakView->webPageDidPause(page);

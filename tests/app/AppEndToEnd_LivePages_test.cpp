@@ -1,6 +1,6 @@
 // The app as it ships: a link card the person clicks shows its live page over the card, the
 // visit goes into the card's history, a script's own window.open adds no card, and once another
-// place is clicked the page is frozen and the card shows its face again; clicked once more, the
+// place is clicked the page is frozen and the card shows its picture; clicked once more, the
 // same page comes back. A card deleted takes its page with it.
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "store/library/VelmStore_Deleting.h"
@@ -74,7 +74,7 @@ TEST_F(LivePagesApp, AClickedLinkCardShowsItsPageAndRestsOnItsFaceWhenLeft)
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, QPointF(view->frame().width() + 200, -40)));
     ASSERT_TRUE(test::waitUntil([&] { return !view->isActive(); }));
     EXPECT_EQ(view->liveWidget(), nullptr);
-    EXPECT_EQ(view->face(), CardFace::staticWebFace);
+    EXPECT_EQ(view->face(), CardFace::frozenPicture);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->isVisible());
     EXPECT_EQ(kept->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);

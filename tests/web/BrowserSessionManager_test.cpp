@@ -24,6 +24,7 @@ struct SessionEar
 {
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     QList<QWidget*> paused;
+    QList<QImage> captured;
     QStringList navigated;
     QStringList titles;
     QStringList texts;
@@ -35,6 +36,7 @@ struct SessionEar
     {
         BrowserSessionHost h;
         h.context = context.get();
+        h.didCapture = [this](const QImage& picture) { captured << picture; };
         h.didPause = [this](QWidget* page) { paused << page; };
         h.didNavigate = [this](const QString& url, const std::optional<QString>& title) {
             navigated << url;
@@ -114,6 +116,9 @@ TEST(BrowserSessionManager, APausedPageIsFrozenAndComesBackAsLeftWithoutLoadingA
 
     f.sessions.pause(webCard(1));
     EXPECT_EQ(ear.paused, QList<QWidget*>{view});
+    // A picture of the page as it was shown, taken before it froze.
+    ASSERT_EQ(ear.captured.size(), 1);
+    EXPECT_EQ(ear.captured.first().size(), QSize(400, 300) * view->devicePixelRatioF());
     EXPECT_TRUE(f.sessions.isSuspended(webCard(1)));
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
@@ -188,6 +193,9 @@ TEST(BrowserSessionManager, SuspendedPagesAreKeptTwoAtMostAndForTenMinutes)
     f.sessions.pause(webCard(2));
     now += 10;
     f.sessions.pause(webCard(3));
+    // Never shown, a page leaves no picture of itself.
+    EXPECT_EQ(ears.at(0)->captured.size(), 1);
+    EXPECT_TRUE(ears.at(0)->captured.value(0).isNull());
     EXPECT_FALSE(f.sessions.hasSession(webCard(1)));
     EXPECT_TRUE(f.sessions.hasSession(webCard(2)));
     EXPECT_EQ(f.sessions.suspendedCount(), 2);

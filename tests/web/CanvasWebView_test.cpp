@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWebEngineProfile>
 
@@ -38,6 +41,9 @@ TEST(CanvasWebView, KeysMatchOnlyWithControlAloneOrControlAndShift)
         {Qt::Key_Plus, ctrlShift, PageKeyAction::zoomIn},
         {Qt::Key_Minus, ctrl, PageKeyAction::zoomOut},
         {Qt::Key_0, ctrl, PageKeyAction::zoomReset},
+        {Qt::Key_S, ctrl, PageKeyAction::savePage},
+        {Qt::Key_S, ctrlShift, PageKeyAction::saveSelection},
+        {Qt::Key_S, Qt::NoModifier, std::nullopt},
         // The numeric keypad's keys are the keypad's, not the page's.
         {Qt::Key_Plus, ctrlShift | Qt::KeypadModifier, std::nullopt},
         {Qt::Key_Minus, ctrl | Qt::KeypadModifier, std::nullopt},
@@ -111,7 +117,7 @@ TEST(CanvasWebView, FindSaysWhenThereIsNoMatchAndClosesWithItsBar)
     EXPECT_FALSE(page.findBarIsOpen());
 }
 
-TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
+TEST(CanvasWebView, ThePagesMenuAndKeysKeepItsTextAndFetchPicturesOnlyFromTheWeb)
 {
     test::LocalPageServer server;
     server.pages.insert(QStringLiteral("/log"),
@@ -127,6 +133,11 @@ TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
     page.onSavePage = [&](const QString& address, const QString& title, const QString& text) {
         kept << address << title << text;
     };
+    QStringList selections;
+    page.onSaveSelection = [&](const QString& text, const QString& address, const QString& title) {
+        selections << text << address << title;
+    };
+    page.acceptsPageKeys = [] { return true; };
     page.onSaveImage = [&](const QByteArray& bytes) {
         pictures << bytes;
         return true;
@@ -140,9 +151,17 @@ TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
 
     std::unique_ptr<QMenu> menu(page.makePageMenu());
     EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("savePageToCanvas")), nullptr);
-    page.saveCurrentPage();
+    // Ctrl+S keeps the page, Ctrl+Shift+S its selected text.
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_S, Qt::ControlModifier));
     ASSERT_TRUE(test::waitUntil([&] { return !kept.isEmpty(); }, 10000));
     EXPECT_EQ(kept, (QStringList{address, QStringLiteral("Log"), QStringLiteral("Log\nWind west.\n\nSea calm.")}));
+    bool selected = false;
+    page.page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.querySelector('nav'))"),
+                               [&](const QVariant&) { selected = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return selected; }, 10000));
+    EXPECT_TRUE(page.handlePageKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_TRUE(test::waitUntil([&] { return !selections.isEmpty(); }, 10000));
+    EXPECT_EQ(selections, (QStringList{QStringLiteral("menu"), address, QStringLiteral("Log")}));
 
     // A picture comes with the page as its referrer.
     page.saveImage(QUrl(server.address(QStringLiteral("/picture.png"))));
@@ -169,6 +188,60 @@ TEST(CanvasWebView, ThePagesMenuKeepsItsTextAndFetchesPicturesOnlyFromTheWeb)
         EXPECT_EQ(failures, QStringList{c.message});
     }
     EXPECT_EQ(pictures.size(), 1);
+}
+
+TEST(CanvasWebView, APictureThePointerRestsOnGetsAKeepButtonThatKeepsItThroughThePagesOwnPath)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    test::LocalPageServer server;
+    server.files.insert(QStringLiteral("/sea.png"), png);
+    server.pages.insert(QStringLiteral("/gallery"),
+                        QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>"
+                                       "<img id=big src='/sea.png' style='position:absolute;left:20px;top:20px;"
+                                       "width:300px;height:200px'>"
+                                       "<img id=small src='/sea.png' style='position:absolute;left:20px;top:300px;"
+                                       "width:60px;height:60px'></body></html>"));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.resize(600, 500);
+    page.show();
+    bool kept = true;
+    QList<QByteArray> pictures;
+    page.onSaveImage = [&](const QByteArray& bytes) {
+        pictures << bytes;
+        return kept;
+    };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/gallery"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+
+    // Resting on the large picture: the button stands over its top right corner.
+    page.pointerRestsAt(QPoint(170, 120));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton() && page.keepButton()->isVisible(); }, 10000));
+    EXPECT_EQ(page.keepButtonPicture(), QUrl(server.address(QStringLiteral("/sea.png"))));
+    EXPECT_TRUE(QRect(20, 20, 300, 200).contains(page.keepButton()->geometry()));
+    EXPECT_EQ(page.keepButton()->text(), L(QStringLiteral("存到画布")));
+
+    // Clicked, the picture is fetched and kept; the button says so.
+    page.keepButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepPhase() == CanvasWebView::KeepPhase::saved; }, 10000));
+    EXPECT_EQ(pictures, QList<QByteArray>{png});
+    EXPECT_EQ(page.keepButton()->text(), L(QStringLiteral("已存")));
+    // A keeping that makes no card says that instead.
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepPhase() == CanvasWebView::KeepPhase::ready; }, 10000));
+    kept = false;
+    page.keepButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepPhase() == CanvasWebView::KeepPhase::failed; }, 10000));
+    EXPECT_EQ(page.keepButton()->text(), L(QStringLiteral("没存上")));
+
+    // A picture drawn too small to be worth it gets none, and the button goes.
+    page.pointerRestsAt(QPoint(50, 330));
+    EXPECT_TRUE(test::waitUntil([&] { return !page.keepButton()->isVisible(); }, 10000));
 }
 
 }  // namespace

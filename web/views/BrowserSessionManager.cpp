@@ -4,6 +4,8 @@
 #include "web/views/CanvasWebView.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -207,6 +209,14 @@ void BrowserSessionManager::pause(const QUuid& cardID)
     it->lastUsedAt = Clock::now();
     const BrowserSessionHost host = std::exchange(it->host, BrowserSessionHost{});
     CanvasWebView* webView = it->webView;
+    // Taken while the page still draws; once frozen it shows nothing new.
+    if (host.context && host.didCapture) {
+        QImage picture;
+        // The page alone: the loading line, find bar and keep button are not the page's.
+        if (webView->isVisible() && !webView->size().isEmpty())
+            picture = webView->view()->grab().toImage();
+        host.didCapture(picture);
+    }
     webView->hide();
     webView->setParent(nullptr);
     // Frozen: no timers, no scripts, no work while away; the page comes back as it was.

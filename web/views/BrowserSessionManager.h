@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QImage;
 class QTimer;
 class QWebEngineProfile;
 class QWidget;
@@ -27,6 +28,9 @@ class CanvasWebView;
 struct BrowserSessionHost
 {
     QPointer<QObject> context;
+    // Just before a pause: a picture of the page as it was shown, or a null one when the page
+    // was not on screen. The card shows it until the page is live again.
+    std::function<void(const QImage& picture)> didCapture;
     // The page has left the card (paused or closed); the card shows its face again.
     std::function<void(QWidget* page)> didPause;
     // A page finished loading: its address and title.

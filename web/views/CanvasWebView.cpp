@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWebEngineFindTextResult>
@@ -120,6 +121,7 @@ std::optional<PageKeyAction> CanvasWebView::keyAction(int key, Qt::KeyboardModif
     case Qt::Key_Plus: return shift ? std::optional(PageKeyAction::zoomIn) : std::nullopt;
     case Qt::Key_Minus: return shift ? std::nullopt : std::optional(PageKeyAction::zoomOut);
     case Qt::Key_0: return shift ? std::nullopt : std::optional(PageKeyAction::zoomReset);
+    case Qt::Key_S: return shift ? PageKeyAction::saveSelection : PageKeyAction::savePage;
     default: return std::nullopt;
     }
 }
@@ -142,6 +144,8 @@ bool CanvasWebView::handlePageKey(int key, Qt::KeyboardModifiers modifiers)
     case PageKeyAction::zoomIn: setPageZoom(pageZoom() * kZoomStep); break;
     case PageKeyAction::zoomOut: setPageZoom(pageZoom() / kZoomStep); break;
     case PageKeyAction::zoomReset: setPageZoom(1); break;
+    case PageKeyAction::savePage: saveCurrentPage(); break;
+    case PageKeyAction::saveSelection: saveSelection(); break;
     }
     return true;
 }
@@ -256,6 +260,14 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
             return handlePageKey(key->key(), key->modifiers());
         }
     }
+    if (event->type() == QEvent::MouseMove && watched != m_keepButton) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            pointerRestsAt(widget->mapTo(this, move->position().toPoint()));
+    }
+    // While the page scrolls the button would float over whatever comes under it.
+    if (event->type() == QEvent::Wheel)
+        scheduleKeepButtonRemoval(true);
     if (event->type() == QEvent::ChildAdded)
         watchChild(static_cast<QChildEvent*>(event)->child());
     return QWidget::eventFilter(watched, event);
@@ -263,6 +275,18 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
 
 bool CanvasWebView::event(QEvent* event)
 {
+    // A page put away takes its keep button with it; it does not come back with the page.
+    if (event->type() == QEvent::Hide && m_keepButton) {
+        m_keepButton->hide();
+        m_keepPicture = QUrl();
+        m_pictureUnderPointer = false;
+    }
+    if (event->type() == QEvent::Leave) {
+        m_pictureUnderPointer = false;
+        if (m_pointerRest)
+            m_pointerRest->stop();
+        scheduleKeepButtonRemoval(false);
+    }
     if (event->type() == QEvent::ChildAdded)
         watchChild(static_cast<QChildEvent*>(event)->child());
     return QWidget::event(event);
@@ -271,7 +295,7 @@ bool CanvasWebView::event(QEvent* event)
 void CanvasWebView::watchChild(QObject* child)
 {
     // The engine's keys arrive on a widget it makes inside the view, later and on its own.
-    if (!child || !child->isWidgetType() || child == m_findBar)
+    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton)
         return;
     child->removeEventFilter(this);
     child->installEventFilter(this);

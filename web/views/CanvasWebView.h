@@ -14,6 +14,8 @@ class QLineEdit;
 class QMenu;
 class QNetworkAccessManager;
 class QProgressBar;
+class QPushButton;
+class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -36,7 +38,7 @@ protected:
 };
 
 // What a key pressed on a live page does, when the card fills the canvas.
-enum class PageKeyAction { find, reloadOrStop, back, forward, zoomIn, zoomOut, zoomReset };
+enum class PageKeyAction { find, reloadOrStop, back, forward, zoomIn, zoomOut, zoomReset, savePage, saveSelection };
 
 // The live page a link card shows over its content: the page, a thin loading line along its top
 // and, once asked for, a find bar at its top right.
@@ -91,7 +93,20 @@ public:
     void saveSelection();
     // Fetches a picture of the page over http or https only, with the page as its referrer and
     // no cookies, and hands its bytes on.
-    void saveImage(const QUrl& picture);
+    // `done` hears whether a card was made.
+    void saveImage(const QUrl& picture, const std::function<void(bool kept)>& done = {});
+
+    // The keep button over a picture the pointer rests on: shown once the pointer has rested
+    // for a moment on a picture drawn at least this large, gone when it leaves the picture.
+    static constexpr int keepButtonSmallestSide = 120;
+    static constexpr int keepButtonRestMs = 400;
+    static constexpr int keepButtonRemovalMs = 300;
+    enum class KeepPhase { ready, saving, saved, failed };
+    // Where the pointer rests, in this view's coordinates; the button follows the picture there.
+    void pointerRestsAt(QPoint at);
+    QPushButton* keepButton() const { return m_keepButton; }
+    QUrl keepButtonPicture() const { return m_keepPicture; }
+    KeepPhase keepPhase() const { return m_keepPhase; }
     // The page's menu for a secondary click: the engine's own items and the keeping items.
     QMenu* makePageMenu();
 
@@ -105,6 +120,10 @@ private:
     void showPageMenu(const QPoint& at);
     void placeFindBar();
     void refreshLoading();
+    void lookForPictureAt(QPoint at);
+    void presentKeepButton(const QUrl& picture, const QRect& drawn);
+    void setKeepPhase(KeepPhase phase);
+    void scheduleKeepButtonRemoval(bool atOnce);
 
     CanvasWebPage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
@@ -113,6 +132,13 @@ private:
     QLineEdit* m_findField = nullptr;
     QLabel* m_findCounter = nullptr;
     QNetworkAccessManager* m_network = nullptr;
+    QTimer* m_pointerRest = nullptr;
+    QPoint m_restPoint;
+    bool m_pictureUnderPointer = false;
+    QPushButton* m_keepButton = nullptr;
+    QUrl m_keepPicture;
+    KeepPhase m_keepPhase = KeepPhase::ready;
+    QTimer* m_keepRemoval = nullptr;
     int m_loadProgress = 0;
     bool m_loading = false;
 };

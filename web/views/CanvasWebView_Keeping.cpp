@@ -68,13 +68,18 @@ void CanvasWebView::saveSelection()
                           });
 }
 
-void CanvasWebView::saveImage(const QUrl& picture)
+void CanvasWebView::saveImage(const QUrl& picture, const std::function<void(bool kept)>& done)
 {
-    if (!onSaveImage)
+    if (!onSaveImage) {
+        if (done)
+            done(false);
         return;
-    const auto failed = [this](const QString& message) {
+    }
+    const auto failed = [this, done](const QString& message) {
         if (onSaveImageFailed)
             onSaveImageFailed(message);
+        if (done)
+            done(false);
     };
     // Only the web is asked: a file, data or custom-scheme picture is not fetched.
     if (!isFetchable(picture)) {
@@ -97,7 +102,7 @@ void CanvasWebView::saveImage(const QUrl& picture)
         if (received > pictureByteLimit || total > pictureByteLimit)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, failed] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, failed, done] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->read(pictureByteLimit + 1) : QByteArray();
@@ -108,6 +113,8 @@ void CanvasWebView::saveImage(const QUrl& picture)
         }
         if (!onSaveImage || !onSaveImage(bytes))
             failed(L(QStringLiteral("这种图存不了，可以截图放进来。")));
+        else if (done)
+            done(true);
     });
 }
 

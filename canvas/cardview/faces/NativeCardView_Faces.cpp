@@ -27,6 +27,9 @@ namespace tivorel {
 
 namespace {
 
+// The shade over a paused page's picture has the corners of a control.
+constexpr double kPausedShadeRadius = 8;
+
 QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
@@ -143,13 +146,20 @@ void NativeCardView::paintCard(QPainter& p) const
     case CardFace::documentWords: paintCompactText(p, layout); break;
     case CardFace::startPage: paintStartPage(p, layout); break;
     case CardFace::staticWebFace: paintWebFace(p, layout); break;
-    case CardFace::frozenPicture:
-        if (!m_frozenPreview.picture().isNull()) {
+    case CardFace::frozenPicture: {
+        const QImage& picture = m_pausedPicture.isNull() ? m_frozenPreview.picture() : m_pausedPicture;
+        if (!picture.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(layout.contentArea, m_frozenPreview.picture());
+            p.drawImage(layout.contentArea, picture);
         }
+        // The shade says the page is paused; a press brings it back.
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shade;
+        shade.addRoundedRect(layout.contentArea, kPausedShadeRadius, kPausedShadeRadius);
+        p.fillPath(shade, CardTheme::separator());
         paintAddressBar(p, layout);
         break;
+    }
     case CardFace::linkPreview:
         paintLinkPreview(p, layout);
         paintAddressBar(p, layout);

@@ -44,6 +44,7 @@ bool showsStaticTextFace(const VelmCard& card, const CardFaceState& s)
 bool showsStaticWebFace(const VelmCard& card, const CardFaceState& s)
 {
     return card.kind == CardKind::link && (!s.hasLiveWebView || s.holdsFaceOverPage) &&
+           !(s.frozenPreviewVisible && s.hasPausedPicture && !s.hasLiveWebView) &&
            !s.isExpanded && !s.isWindowHost && !card.fileIsMissing.value_or(false) && !card.pageContent &&
            !card.body.trimmed().isEmpty();
 }

@@ -35,6 +35,8 @@ struct CardFaceState
     bool hasLiveWebView = false;
     bool holdsFaceOverPage = false;
     bool frozenPreviewVisible = false;
+    // A picture of the page taken when it was paused: it shows instead of the drawn face.
+    bool hasPausedPicture = false;
     bool hasLinkPreview = false;
     bool hasLivePdfView = false;
     bool hasDocumentWords = false;
