@@ -82,6 +82,9 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // The window's questions: turning a group into a canvas of its own when the person
     // accepts, and the settings window a notice offers to open.
     {"ArchiveConfirmation::acceptCluster", "AI grouping of a canvas"},
+    // The group box's file-away button, shown disabled: making a canvas and a folder for a
+    // group and moving its cards in.
+    {"AIClusterBoxView::onArchive", "filing a group away into a canvas of its own"},
     {"NoticeAlert::openSettingsWindow", "the settings window"},
 
     // Menu commands, by "MenuCommands::" and the command's object name; the menu shows each

@@ -439,6 +439,8 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
         {QStringLiteral("NoticeAlert"), bodyOf(headerText("app/NoticeDisplay.h"), QStringLiteral("NoticeAlert"))},
         {QStringLiteral("ArchiveConfirmation"),
          bodyOf(headerText("app/ArchiveConfirmation.h"), QStringLiteral("ArchiveConfirmation"))},
+        {QStringLiteral("AIClusterBoxView"),
+         bodyOf(headerText("canvas/decorations/AIClusterBoxView.h"), QStringLiteral("AIClusterBoxView"))},
         {QStringLiteral("VelmStore_Capture"),
          bodyOf(headerText("store/capture/VelmStore_Capture.h"), QStringLiteral("VelmStore_Capture"))},
         {QStringLiteral("VelmStore_WebCapture"),
