@@ -105,6 +105,28 @@ VelmStore_SearchMatches::IndexWords::IndexWords(const CardSearchQuery& query)
     anySounds = sounds.contains(true);
 }
 
+namespace {
+
+// Shared data means the same text; two empty texts are the same whatever they share.
+template<typename Text>
+bool sameData(const Text& kept, const Text& now)
+{
+    return kept.isSharedWith(now) || (kept.isEmpty() && now.isEmpty());
+}
+
+}  // namespace
+
+VelmStore_SearchMatches::Block::Source VelmStore_SearchMatches::Block::Source::of(const VelmCard& card)
+{
+    return Source{card.title, card.body, card.source, card.tags, card.kind, card.filePath.has_value()};
+}
+
+bool VelmStore_SearchMatches::Block::Source::sharedWith(const VelmCard& card) const
+{
+    return sameData(title, card.title) && sameData(body, card.body) && sameData(source, card.source)
+        && sameData(tags, card.tags) && kind == card.kind && standsForFile == card.filePath.has_value();
+}
+
 VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 {
     const Stamp now = stamp();
@@ -112,6 +134,10 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
         return m_index;
     VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     const QList<VelmCard>& cards = m_store.cards();
+    // While the document texts and the file-contents setting stay the same, a card's text and
+    // sound are made only of its own strings.
+    const bool onlyCardsChanged = m_index.stamp.documentTexts == now.documentTexts
+        && m_index.stamp.fileContents == now.fileContents;
     Index fresh;
     fresh.stamp = now;
     // Copies (which share their text): a kept text may move when the next one is made.
@@ -119,6 +145,19 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
     for (qsizetype first = 0; first < cards.size(); first += kBlockCards) {
         const qsizetype count = std::min(kBlockCards, cards.size() - first);
         const qsizetype b = first / kBlockCards;
+        // A block whose cards all still share the strings it was made from is kept as it is,
+        // its sound included, without a card's text being asked for: after one card is edited,
+        // only that card's block is looked at further.
+        if (onlyCardsChanged && b < m_index.blocks.size() && m_index.blocks[b].ids.size() == count) {
+            const Block& old = m_index.blocks[b];
+            bool unchanged = true;
+            for (qsizetype i = 0; unchanged && i < count; ++i)
+                unchanged = old.ids[i] == cards[first + i].id && old.sources[i].sharedWith(cards[first + i]);
+            if (unchanged) {
+                fresh.blocks << old;
+                continue;
+            }
+        }
         for (qsizetype i = 0; i < count; ++i)
             texts[i] = visible.searchableText(cards[first + i]);
         // Kept when it holds the same cards, each with the very text it was made from.
@@ -145,11 +184,14 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
                         kept.soundEnds.clear();
                     }
                 }
+                for (qsizetype i = 0; i < count; ++i)
+                    kept.sources[i] = Block::Source::of(cards[first + i]);
                 continue;
             }
         }
         Block block;
         block.ids.reserve(count);
+        block.sources.reserve(count);
         block.madeFrom.reserve(count);
         block.squeezedMadeFrom.reserve(count);
         block.squeezedEnds.reserve(count);
@@ -157,6 +199,7 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
         for (qsizetype i = 0; i < count; ++i) {
             const CardSearchQuery::Searchable& text = texts[i];
             block.ids << cards[first + i].id;
+            block.sources << Block::Source::of(cards[first + i]);
             block.madeFrom << text.lowered;
             block.squeezedMadeFrom << text.squeezedLowered;
             block.squeezedLowered += text.squeezedLowered.toUtf8();

@@ -106,6 +106,21 @@ private:
     struct Block
     {
         QList<QUuid> ids;
+        // What each card's text and sound were made from, sharing the card's own strings: the
+        // store's copy of a string that is changed stops sharing it, so a card whose strings are
+        // all still shared is known to be unchanged without its text being looked at.
+        struct Source
+        {
+            QString title;
+            QString body;
+            QString source;
+            QStringList tags;
+            CardKind kind = CardKind::text;
+            bool standsForFile = false;
+            static Source of(const VelmCard& card);
+            bool sharedWith(const VelmCard& card) const;
+        };
+        QList<Source> sources;
         // The card texts the block was made from; still shared with the kept texts while the
         // cards are unchanged.
         QList<QString> madeFrom;

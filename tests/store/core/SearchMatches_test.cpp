@@ -412,26 +412,78 @@ TEST(SearchMatches, FindsWhatLookingAtEveryCardFindsInTheSameOrder)
         QStringLiteral("walk1"),     QStringLiteral("ärger"),      QStringLiteral("reading 码头"),
         QStringLiteral("σοφ"),       QStringLiteral("οδοσ"),       QStringLiteral("nothing like it"),
     };
+    const auto sameAsOneByOne = [&](const QString& text, bool whole, const char* after) {
+        f.store->setQuery(text);
+        const QString what = f.store->query() + QLatin1Char(' ') + QLatin1String(after);
+        const QList<QUuid> here = lookedAtOneByOne(true);
+        const QList<QUuid> elsewhere = lookedAtOneByOne(false);
+        const CardMatches shownHere = f.matches.matchesOnThisCanvas(6);
+        const CardMatches shownElsewhere = f.matches.matchesOnOtherCanvases(6);
+        EXPECT_EQ(shownHere.count, here.size()) << qPrintable(what);
+        EXPECT_EQ(ids(shownHere.first), here.mid(0, 6)) << qPrintable(what);
+        EXPECT_EQ(shownElsewhere.count, elsewhere.size()) << qPrintable(what);
+        EXPECT_EQ(ids(shownElsewhere.first), elsewhere.mid(0, 6)) << qPrintable(what);
+        if (whole) {
+            EXPECT_EQ(ids(f.here()), here) << qPrintable(what);
+            EXPECT_EQ(ids(f.elsewhere()), elsewhere) << qPrintable(what);
+        }
+    };
     for (const std::optional<QUuid>& screen : {std::optional<QUuid>(), std::optional<QUuid>(f.paris.id)}) {
         f.store->setActiveBoardID(screen);
         for (const QString& text : typed) {
-            for (qsizetype length = 1; length <= text.size(); ++length) {
-                f.store->setQuery(text.left(length));
-                const QString what = f.store->query();
-                const QList<QUuid> here = lookedAtOneByOne(true);
-                const QList<QUuid> elsewhere = lookedAtOneByOne(false);
-                const CardMatches shownHere = f.matches.matchesOnThisCanvas(6);
-                const CardMatches shownElsewhere = f.matches.matchesOnOtherCanvases(6);
-                EXPECT_EQ(shownHere.count, here.size()) << qPrintable(what);
-                EXPECT_EQ(ids(shownHere.first), here.mid(0, 6)) << qPrintable(what);
-                EXPECT_EQ(shownElsewhere.count, elsewhere.size()) << qPrintable(what);
-                EXPECT_EQ(ids(shownElsewhere.first), elsewhere.mid(0, 6)) << qPrintable(what);
-                if (length == text.size()) {
-                    EXPECT_EQ(ids(f.here()), here) << qPrintable(what);
-                    EXPECT_EQ(ids(f.elsewhere()), elsewhere) << qPrintable(what);
-                }
-            }
+            for (qsizetype length = 1; length <= text.size(); ++length)
+                sameAsOneByOne(text.left(length), length == text.size(), "");
         }
+    }
+
+    // Cards edited, added and taken out between searches: the kept index is remade only where
+    // cards changed, and still finds what looking at every card finds. Each change is searched
+    // for by the words it brings and the words it takes away.
+    f.store->setActiveBoardID(std::nullopt);
+    const QStringList searched{QStringLiteral("harbour"), QStringLiteral("guihua"), QStringLiteral("码头"),
+                               QStringLiteral("jetty"),   QStringLiteral("garden"), QStringLiteral("beijing")};
+    const auto edited = [&](qsizetype place, const std::function<void(VelmCard&)>& change) {
+        VelmCard card = f.store->cards()[place];
+        change(card);
+        f.store->setCard(card);
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const QList<Change> changes{
+        {"title edited", [&] { edited(3, [](VelmCard& c) { c.title = QStringLiteral("北京 jetty"); }); }},
+        {"body edited in place", [&] { edited(700, [](VelmCard& c) { c.body += QStringLiteral(" 码头"); }); }},
+        {"tag edited", [&] { edited(1299, [](VelmCard& c) { c.tags = {QStringLiteral("Harbour")}; }); }},
+        {"source edited", [&] { edited(520, [](VelmCard& c) { c.source = QStringLiteral("jetty.example"); }); }},
+        {"kind changed", [&] { edited(6, [](VelmCard& c) { c.kind = CardKind::link; }); }},
+        {"card moved to another canvas", [&] { edited(8, [&](VelmCard& c) { c.boardID = f.paris.id; }); }},
+        {"card added at the end",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.append(f.card(QStringLiteral("规划 harbour jetty"), std::nullopt, 50));
+             f.store->setCards(cards);
+         }},
+        {"card added at the start",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.prepend(f.card(QStringLiteral("garden 北京"), std::nullopt, 60));
+             f.store->setCards(cards);
+         }},
+        {"cards taken out",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.remove(600, 3);
+             cards.removeLast();
+             f.store->setCards(cards);
+         }},
+        {"file contents no longer searched", [&] { f.store->preferences().setIndexFileContents(false); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        for (const QString& text : searched)
+            sameAsOneByOne(text, true, change.what);
     }
 }
 
