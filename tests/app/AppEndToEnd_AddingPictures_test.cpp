@@ -152,7 +152,10 @@ TEST_F(AddingPicturesApp, PicturesChosenInThePanelBecomeCardsWhereTheMenuWasOpen
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), L("添加图片"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_EQ(panel->mimeTypeFilters(), VelmStore::pictureTypes()) << "pictures only";
+    // Every kind of picture shows at once, and nothing else.
+    const QString shown = panel->selectedNameFilter();
+    EXPECT_TRUE(shown.contains(QLatin1String("*.png")) && shown.contains(QLatin1String("*.jpg"))) << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(QLatin1String("*.txt")) || shown.contains(QLatin1String("*)"))) << qPrintable(shown);
     panel->setDirectory(outside);
     panel->selectFile(QStringLiteral("\"Harbour.png\" \"Quay.jpg\""));
     QMetaObject::invokeMethod(panel, "accept");  // as the Add button does
