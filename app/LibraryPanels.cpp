@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPointer>
 
 namespace tivorel {
@@ -63,8 +64,20 @@ void presentOpenPanel(QWidget* window, const std::optional<QStringList>& allowed
     // Several files at once; a folder has a panel of its own, as one panel cannot offer both here.
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setLabelText(QFileDialog::Accept, L(QStringLiteral("添加")));
-    if (allowedTypes && !allowedTypes->isEmpty())
+    if (allowedTypes && !allowedTypes->isEmpty()) {
         panel->setMimeTypeFilters(*allowedTypes);
+        // One filter per type alone would show only the first type's files at first: all of
+        // them together come first (several types are asked for by the picture panel only).
+        if (allowedTypes->size() > 1) {
+            const QMimeDatabase types;
+            QStringList patterns;
+            for (const QString& name : *allowedTypes)
+                patterns << types.mimeTypeForName(name).globPatterns();
+            QStringList filters = panel->nameFilters();
+            filters.prepend(L(QStringLiteral("图片")) + QStringLiteral(" (") + patterns.join(u' ') + u')');
+            panel->setNameFilters(filters);
+        }
+    }
     QObject::connect(panel, &QFileDialog::filesSelected, panel, [done](const QStringList& files) { done(files); });
     panel->open();
 }

@@ -147,8 +147,7 @@ void fillNewItems(QPointer<VelmStore> weak, QMenu* menu)
     addItem(menu, L(QStringLiteral("新建文本")), "newText", weak, [](VelmStore& s) { s.addText(std::nullopt); });
     addItem(menu, L(QStringLiteral("新建待办")), "newTodo", weak, [](VelmStore& s) { s.addTodoCard(std::nullopt); });
     addItem(menu, L(QStringLiteral("新建链接")), "newLink", weak, [](VelmStore& s) { s.addLink(std::nullopt); });
-    markWaiting(addItem(menu, L(QStringLiteral("添加图片…")), "addImages", weak, [](VelmStore&) {}),
-                "NativeCanvasModel::chooseImages");
+    addItem(menu, L(QStringLiteral("添加图片…")), "addImages", weak, [](VelmStore& s) { s.chooseImages(std::nullopt); });
     addItem(menu, L(QStringLiteral("添加文件…")), "addFiles", weak, [](VelmStore& s) {
         s.library().addingFiles().chooseFiles(std::nullopt, L(QStringLiteral("添加文件")), std::nullopt);
     });
@@ -203,8 +202,12 @@ void fillCanvasMenu(QPointer<VelmStore> weak, QMenu* menu, const TopActionsFit& 
     menu->addSeparator();
     markWaiting(addItem(menu, L(QStringLiteral("全部收进标签页")), "parkAllWorking", weak, [](VelmStore&) {}),
                 "NativeCanvasDocument::parkAllWorking");
-    markWaiting(addItem(menu, L(QStringLiteral("回到最近用过的卡片")), "goToLastUsedCard", weak, [](VelmStore&) {}),
-                "CanvasMenu::goToLastUsedCard");
+    // Shown but idle while nothing on the canvas on screen can be gone back to.
+    QAction* lastUsed = addItem(menu, L(QStringLiteral("回到最近用过的卡片")), "goToLastUsedCard", weak, [](VelmStore& s) {
+        if (const std::optional<QUuid> card = s.lastUsedCard())
+            s.boardOps().summary().revealCard(*card);
+    });
+    lastUsed->setEnabled(store.lastUsedCard().has_value());
     if (!store.aiClusters().isEmpty()) {
         // Every group of the canvas on screen goes, as one step to undo.
         addItem(menu, L(QStringLiteral("清除全部分组")), "clearGroups", weak, [](VelmStore& s) {

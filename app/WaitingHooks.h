@@ -51,7 +51,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardViewCallbacks::onOpenInSidePanel", "the side panel's web mode"},
 
     // Items of the canvas's menu whose store operation is not built; the menu shows them disabled.
-    {"NativeCanvasModel::chooseImages", "a panel that offers pictures only"},
     {"NativeCanvasModel::requestAIOrganize", "AI grouping of a canvas"},
     {"NativeCanvasModel::openSharePanel", "sharing a canvas"},
 
@@ -97,7 +96,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // menu shows each one disabled for as long as it is listed here.
     {"CanvasMenu::onPhone", "phone sync"},
     {"CanvasMenu::appearance", "the sidebar's canvas looks"},
-    {"CanvasMenu::goToLastUsedCard", "going back to the card last used"},
 
     // Practice cards that teach a feature, by "FirstRunSamples::" and the feature's name; the
     // practice canvas leaves each out for as long as it is listed here.

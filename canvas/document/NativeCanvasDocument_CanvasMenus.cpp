@@ -203,7 +203,7 @@ QMenu* NativeCanvasDocument::canvasMenu(QPointF documentPoint, QWidget* parent)
                 model->addLink(at);
         });
         menu->addSeparator();
-        addWaiting(L("添加图片…"), "insert-image", "NativeCanvasModel::chooseImages", [model, at] {
+        add(L("添加图片…"), "insert-image", [model, at] {
             if (model)
                 model->chooseImages(at);
         });

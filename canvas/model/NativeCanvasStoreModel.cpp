@@ -707,6 +707,12 @@ void NativeCanvasStoreModel::addLink(QPointF canvasPoint)
         m_store->addLink(canvasPoint);
 }
 
+void NativeCanvasStoreModel::chooseImages(QPointF canvasPoint)
+{
+    if (m_store)
+        m_store->chooseImages(canvasPoint);
+}
+
 void NativeCanvasStoreModel::chooseFiles(QPointF canvasPoint)
 {
     if (m_store)

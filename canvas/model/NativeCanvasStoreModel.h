@@ -129,6 +129,7 @@ public:
     void addText(QPointF canvasPoint) override;
     void addTodoCard(QPointF canvasPoint) override;
     void addLink(QPointF canvasPoint) override;
+    void chooseImages(QPointF canvasPoint) override;
     void chooseFiles(QPointF canvasPoint) override;
     void chooseFolder(QPointF canvasPoint) override;
     bool dropOnCanvas(const QMimeData* mime, QPointF canvasPoint) override;

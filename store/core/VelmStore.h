@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -314,6 +315,17 @@ public:
     // A new empty link card on the canvas on screen, selected, so that its page shows where the
     // address is typed: at the point given or at a free spot in the view.
     void addLink(const std::optional<QPointF>& at);
+    // The MIME types the picture panel offers.
+    static QStringList pictureTypes();
+    // The window's open panel, offering pictures only; what is chosen comes in as
+    // addChosenImages does.
+    void chooseImages(const std::optional<QPointF>& at);
+    // Pictures chosen by hand, taken in as any chosen files are (from the point, else where
+    // pastes go, each a little further right and down), as one step to undo.
+    void addChosenImages(const QStringList& paths, const std::optional<QPointF>& at);
+    // The visible card of the canvas on screen used last: its latest page visit, edit or,
+    // never edited, its creation; the first in order among equals. None without visible cards.
+    std::optional<QUuid> lastUsedCard();
     const std::optional<FlashRequest>& flashRequest() const { return m_flashRequest; }
     void setFlashRequest(const std::optional<FlashRequest>& request);
     const QSet<QUuid>& freshCardIDs() const { return m_freshCardIDs; }

@@ -107,13 +107,15 @@ TEST_F(AppEndToEndCanvasMenu, ACanvasOfOnesOwnOffersPhoneAndLookWhichWaitForThei
     EXPECT_EQ(names(menu), (QStringList{QStringLiteral("shareCanvas"), QStringLiteral("onPhone"),
                                         QStringLiteral("appearance"), QStringLiteral("parkAllWorking"),
                                         QStringLiteral("goToLastUsedCard"), QStringLiteral("showCanvasFolder")}));
-    // Each item whose feature is not built is shown, disabled, saying what it waits for.
+    // Each item whose feature is not built is shown, disabled, saying what it waits for; the
+    // empty canvas has no card to go back to.
     for (const Item& item : menu) {
-        if (item.name == QLatin1String("onPhone") || item.name == QLatin1String("appearance")
-            || item.name == QLatin1String("goToLastUsedCard")) {
+        if (item.name == QLatin1String("onPhone") || item.name == QLatin1String("appearance")) {
             EXPECT_FALSE(item.enabled) << qPrintable(item.name);
             EXPECT_FALSE(item.toolTip.isEmpty()) << qPrintable(item.name);
         }
+        if (item.name == QLatin1String("goToLastUsedCard"))
+            EXPECT_FALSE(item.enabled);
     }
 }
 

@@ -354,7 +354,7 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
     const QString sep = QStringLiteral("-");
     const auto off = [](const QString& title) -> QString { return u'[' + title + u']'; };
     const QStringList making{L("新建文本"),      L("新建待办"),      L("新建链接"),      sep,
-                             off(L("添加图片…")), L("添加文件…"),    L("添加文件夹…"),  off(L("粘贴")),
+                             L("添加图片…"),      L("添加文件…"),    L("添加文件夹…"),  off(L("粘贴")),
                              sep,                 off(L("AI 分组")), L("排齐")};
     const QStringList leaving{sep, L("在 Finder 中打开画布文件夹"), off(L("分享这块画布…"))};
     const QString tidy = QStringLiteral("tidy canvas"), folder = QStringLiteral("open folder");
@@ -406,12 +406,13 @@ TEST(NativeCanvasDocumentActions, TheCanvasMenuOffersWhatWorksOnThisCanvas)
         }
         EXPECT_EQ(f.model.calls, c.calls);
         if (!c.recentlyDeleted) {
-            // New text, to-do and link cards, and files or a folder chosen, land where the menu was asked
-            // for, in canvas points.
+            // New text, to-do and link cards, and pictures, files or a folder chosen, land where the
+            // menu was asked for, in canvas points.
             EXPECT_EQ(f.model.addedTexts, QList<QPointF>{QPointF(120, 450)});
             EXPECT_EQ(f.model.newCardsAt, (QList<std::pair<QString, QPointF>>{{QStringLiteral("todo"), QPointF(120, 450)},
                                                                                {QStringLiteral("link"), QPointF(120, 450)}}));
-            EXPECT_EQ(f.model.chosenAt, (QList<std::pair<QString, QPointF>>{{QStringLiteral("files"), QPointF(120, 450)},
+            EXPECT_EQ(f.model.chosenAt, (QList<std::pair<QString, QPointF>>{{QStringLiteral("images"), QPointF(120, 450)},
+                                                                            {QStringLiteral("files"), QPointF(120, 450)},
                                                                             {QStringLiteral("folder"), QPointF(120, 450)}}));
             EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
         }

@@ -133,6 +133,7 @@ public:
     void addText(QPointF p) override { addedTexts.append(p); }
     void addTodoCard(QPointF p) override { newCardsAt.append({QStringLiteral("todo"), p}); }
     void addLink(QPointF p) override { newCardsAt.append({QStringLiteral("link"), p}); }
+    void chooseImages(QPointF p) override { chosenAt.append({QStringLiteral("images"), p}); }
     void chooseFiles(QPointF p) override { chosenAt.append({QStringLiteral("files"), p}); }
     void chooseFolder(QPointF p) override { chosenAt.append({QStringLiteral("folder"), p}); }
     void moveSelection(const QUuid& id, QPointF p) override { moves.append({id, p}); }

@@ -3,6 +3,7 @@
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_VisibleCards.h"
+#include "store/records/LinkVisit.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -255,6 +256,59 @@ TEST(VelmStoreVisibleCards, DuplicateFilesAreFoundAndEditedOnesDropOut)
     ASSERT_TRUE(test::writeFile(*b.filePath, "pdf bytez"));
     f.store->setCards({a, b});
     EXPECT_TRUE(f.store->visibleCardFeature().duplicateCardIDs().isEmpty());
+}
+
+// The card last used is the visible one whose latest page visit, edit or (never edited)
+// creation is latest; the first in order wins a tie.
+TEST(VelmStoreLastUsedCard, TheLatestVisitEditOrCreationAmongTheVisibleCardsWins)
+{
+    constexpr Timestamp day = 86400;
+    constexpr Timestamp today = 800000000;
+    const auto visitedAt = [](Timestamp when) {
+        return std::optional(QList<LinkVisit>{LinkVisit{.visitedAt = when - 5 * 86400}, LinkVisit{.visitedAt = when}});
+    };
+    VelmCard visitedYesterday = kindCard(CardKind::link, QStringLiteral("https://example.org"));
+    visitedYesterday.createdAt = today - 30 * day;
+    visitedYesterday.linkHistory = visitedAt(today - day);
+    VelmCard editedTheDayBefore = textCard(QStringLiteral("a note"));
+    editedTheDayBefore.createdAt = today - 30 * day;
+    editedTheDayBefore.editedAt = today - 2 * day;
+    VelmCard madeToday = textCard(QStringLiteral("made today, never edited"));
+    madeToday.createdAt = today;
+    VelmCard alsoMadeToday = madeToday;
+    alsoMadeToday.id = QUuid::createUuid();
+    VelmCard editedLaterElsewhere = editedTheDayBefore;
+    editedLaterElsewhere.id = QUuid::createUuid();
+    editedLaterElsewhere.editedAt = today + day;
+
+    struct Case
+    {
+        const char* name;
+        QList<VelmCard> cards;
+        std::optional<QUuid> expected;
+    };
+    const QUuid other = QUuid::createUuid();
+    editedLaterElsewhere.boardID = other;
+    const QList<Case> cases{
+        {"a page visited yesterday beats a note edited the day before",
+         {editedTheDayBefore, visitedYesterday}, visitedYesterday.id},
+        {"a card never edited counts from its creation", {visitedYesterday, madeToday}, madeToday.id},
+        {"the first in order wins a tie", {madeToday, alsoMadeToday}, madeToday.id},
+        {"cards of another canvas do not count", {editedTheDayBefore, editedLaterElsewhere}, editedTheDayBefore.id},
+        {"an empty canvas has none", {editedLaterElsewhere}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VisibleFixture f;
+        f.store->setCards(c.cards);
+        EXPECT_EQ(f.store->lastUsedCard(), c.expected);
+    }
+
+    // A search that hides every card leaves nothing to go back to.
+    VisibleFixture f;
+    f.store->setCards({editedTheDayBefore, visitedYesterday});
+    f.store->setQuery(QStringLiteral("/file"));
+    EXPECT_EQ(f.store->lastUsedCard(), std::nullopt);
 }
 
 }  // namespace
