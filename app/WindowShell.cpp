@@ -1,6 +1,7 @@
 #include "app/WindowShell.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "store/boards/VelmStore_AgentTour.h"
@@ -279,13 +280,14 @@ RecentlyDeletedHeader* wireRecentlyDeleted(VelmStore& store, MainWindow& window,
 void wireCanvasHints(VelmStore& store, MainWindow& window)
 {
     auto* hint = new EmptyCanvasHint;
+    hint->setReducesMotion(NativeCardView::reducesMotion);
     auto* notice = new CanvasNoticeCapsule;
     QPointer<VelmStore> weak(&store);
     const auto refreshHint = [weak, hint] {
         if (!weak)
             return;
         // Only over the canvas itself: not over Recently Deleted, a canvas view or a search.
-        hint->setVisible(!weak->activeCanvasViewID() && !weak->activeCanvas().isViewingRecentlyDeleted()
+        hint->setShown(!weak->activeCanvasViewID() && !weak->activeCanvas().isViewingRecentlyDeleted()
                          && weak->query().isEmpty() && weak->visibleCards().isEmpty());
     };
     for (auto signal : {&VelmStore::activeBoardIDChanged, &VelmStore::activeCanvasViewIDChanged, &VelmStore::boardsChanged,
@@ -378,6 +380,7 @@ void wireTimeline(VelmStore& store, MainWindow& window, NativeCanvas& canvas, Ti
     refreshCorner();
 
     auto* hints = new TimelineHints(corner);
+    hints->setReducesMotion(NativeCardView::reducesMotion);
     hints->onReveal = [weak](const QUuid& card) {
         if (weak)
             weak->boardOps().focusCard(card, false, false);
@@ -414,6 +417,7 @@ void wireTimeline(VelmStore& store, MainWindow& window, NativeCanvas& canvas, Ti
 void wireGroupingActivity(VelmStore& store, MainWindow& window)
 {
     auto* activity = new GroupingActivity;
+    activity->setReducesMotion(NativeCardView::reducesMotion);
     QPointer<VelmStore> weak(&store);
     QObject::connect(&store, &VelmStore::groupingActivityChanged, activity, [weak, activity] {
         if (weak)
@@ -496,6 +500,7 @@ void installWindowShell(VelmStore& store, MainWindow& window, NativeCanvas& canv
     });
     wireCanvasHints(store, window);
     auto* corner = new TimelineCorner;
+    corner->setReducesMotion(NativeCardView::reducesMotion);
     RecentlyDeletedHeader* header = wireRecentlyDeleted(store, window, corner);
     wireTimeline(store, window, canvas, corner);
     wireCanvasRoom(store, window, canvas, header, corner, std::make_shared<HeaderMeasure>());

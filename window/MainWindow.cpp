@@ -3,6 +3,7 @@
 #include "window/shell/PaperFrame.h"
 #include "window/shell/ShellMotion.h"
 #include "window/shell/SidebarEdge.h"
+#include "window/shell/TimelineCorner.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -512,10 +513,14 @@ void MainWindow::layoutOverlay(QWidget* widget, OverlayPlace place, QSize shell)
         r = QRectF(left, insets.top(), width, heightFor(int(width)));
         break;
     }
-    case OverlayPlace::timelineCorner:
-        r = QRectF(effective.left() + ShellMetrics::paperContentInset, shell.height() - kZoomCornerBottom - hint.height(),
-                   hint.width(), hint.height());
+    case OverlayPlace::timelineCorner: {
+        // The corner's frame reaches a little beyond its controls, which stand at the paper's
+        // corner.
+        const double reach = TimelineCorner::pointerReach;
+        r = QRectF(effective.left() + ShellMetrics::paperContentInset - reach,
+                   shell.height() - kZoomCornerBottom - hint.height() + reach, hint.width(), hint.height());
         break;
+    }
     case OverlayPlace::centre: {
         const double width = std::min<double>(hint.width(), paper.width());
         const double height = heightFor(int(width));

@@ -285,7 +285,8 @@ TEST_F(AppEndToEndShell, AnEmptyCanvasSaysHowItsFirstCardGetsThere)
     // The corner counts the card, at the paper's bottom-leading corner.
     EXPECT_TRUE(test::waitUntil([&] { return corner->readout() == L(QStringLiteral("%d 张"), 1); }))
         << corner->readout().toStdString();
-    EXPECT_EQ(corner->x(), int(window().chromeInsets().left()) + 12);
+    // Its frame reaches a little beyond the count, which stands 12 inside the paper.
+    EXPECT_EQ(corner->x() + TimelineCorner::pointerReach, int(window().chromeInsets().left()) + 12);
 }
 
 TEST_F(AppEndToEndShell, AnEmptiedLibraryIsSaidOnTheCanvas)

@@ -173,7 +173,8 @@ TEST_F(AppEndToEndTimeline, RestingOnTheCornerOpensTheDaysAndAPressOnTheEmptyCan
     EXPECT_FALSE(store().timelineSelection().has_value());
     corner->hover(false);
     EXPECT_TRUE(test::waitUntil([&] { return !corner->timelineOpen(); }));
-    EXPECT_FALSE(corner->column()->isVisible());
+    // The column goes once its bars have collapsed.
+    EXPECT_TRUE(test::waitUntil([&] { return !corner->column()->isVisible(); }));
 
     // A bar of the column pins its day; the pinned days stay open when the pointer leaves.
     corner->hover(true);

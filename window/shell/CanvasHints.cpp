@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "app/ShownKeys.h"
+#include "window/shell/PieceAppearance.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,6 +42,22 @@ EmptyCanvasHint::EmptyCanvasHint(QWidget* parent)
     column->addWidget(hintLine(this, L(QStringLiteral("双击空白处写一张")), 12, true, 0.62, false));
     column->addWidget(hintLine(this, L(QStringLiteral("或者把图片、文件、网页拖进来，按 %@ 粘贴"), shownKeys(QKeySequence::Paste)),
                                9.5, false, 0.45, false));
+    m_appearance = new PieceAppearance(this);
+}
+
+void EmptyCanvasHint::setShown(bool shown)
+{
+    m_appearance->setShown(shown);
+}
+
+bool EmptyCanvasHint::presented() const
+{
+    return m_appearance->shown();
+}
+
+void EmptyCanvasHint::setReducesMotion(bool reduces)
+{
+    m_appearance->setReducesMotion(reduces);
 }
 
 CanvasNoticeCapsule::CanvasNoticeCapsule(QWidget* parent)

@@ -9,13 +9,24 @@ class QVBoxLayout;
 
 namespace tivorel {
 
+class PieceAppearance;
+
 // The two lines in the middle of a canvas without cards, saying how the first one gets there.
-// They never take the pointer, so a double click reaches the canvas beneath.
+// They never take the pointer, so a double click reaches the canvas beneath. They fade in and
+// out.
 class EmptyCanvasHint final : public QWidget
 {
     Q_OBJECT
 public:
     explicit EmptyCanvasHint(QWidget* parent = nullptr);
+
+    void setShown(bool shown);
+    // Whether it is coming or there, not fading away.
+    bool presented() const;
+    void setReducesMotion(bool reduces);
+
+private:
+    PieceAppearance* m_appearance = nullptr;
 };
 
 // A capsule of lines under the top of the paper for what the person must know about the

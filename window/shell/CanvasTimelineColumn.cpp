@@ -1,9 +1,12 @@
 #include "window/shell/CanvasTimelineColumn.h"
 
+#include "window/shell/ShellMotion.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -32,6 +35,55 @@ CanvasTimelineColumn::CanvasTimelineColumn(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // One clock for all the bars; each reads its own share of the way from it.
+    m_motion = new QVariantAnimation(this);
+    m_motion->setStartValue(0.0);
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void CanvasTimelineColumn::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    QList<double> shares;
+    for (int row = 0; row < rowCount(); ++row)
+        shares.append(barShareOfRow(row));
+    m_sharesAtChange = shares;
+    m_shown = shown;
+    if (!shown) {
+        m_hovered.reset();
+        m_anchor.reset();
+        captionMayHaveChanged();
+    }
+    m_motion->stop();
+    const int count = std::min(rowCount(), tallest / pitch);
+    const Motion motion = shown ? ShellMotion::barGrows(m_reducesMotion) : ShellMotion::barCollapses(m_reducesMotion);
+    const int total = motion.durationMs + (shown && !m_reducesMotion ? ShellMotion::barGrowDelayMs(count - 1, count) : 0);
+    if (total > 0) {
+        m_motion->setDuration(total);
+        m_motion->setEndValue(double(total));
+        m_motion->start();
+    }
+    update();
+}
+
+bool CanvasTimelineColumn::isMoving() const
+{
+    return m_motion->state() == QAbstractAnimation::Running;
+}
+
+double CanvasTimelineColumn::barShareOfRow(int row) const
+{
+    if (!isMoving())
+        return m_shown ? 1.0 : 0.0;
+    // Rows come in newest first: the newest is bar 0.
+    const int count = rowCount();
+    const int bar = count - 1 - row;
+    const double ms = m_motion->currentValue().toDouble();
+    const double share = ShellMotion::barShare(ms, bar, std::min(count, tallest / pitch), m_shown, m_reducesMotion);
+    // A bar turned back on its way starts from where it was.
+    const double from = row < m_sharesAtChange.size() ? m_sharesAtChange[row] : (m_shown ? 0.0 : 1.0);
+    return m_shown ? from + (1 - from) * share : from * share;
 }
 
 double CanvasTimelineColumn::barLength(int cards)
@@ -141,10 +193,14 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
         const TimelineDay& day = m_days[row];
         const bool pinned = m_selection && m_selection->contains(day.day);
         const double growth = pinned ? kPinnedGrowth : (m_hovered == row ? kHoverGrowth : 0);
-        const double length = barLength(int(day.ids.size())) + growth;
+        const double grown = barShareOfRow(row);
+        if (grown <= 0)
+            continue;
+        const double length = (barLength(int(day.ids.size())) + growth) * grown;
         const double thickness = pinned ? kPinnedThickness : kThickness;
         const double y = captionRoom + i * pitch + (pitch - thickness) / 2;
         QColor fill = pinned ? accent : resting;
+        fill.setAlphaF(fill.alphaF() * grown);
         // The oldest rows shown fade out towards the top when the column is full.
         if (rowCount() > shown || first > 0) {
             const double fadeHeight = std::min(shown * pitch * 0.5, 28.0);
@@ -155,7 +211,9 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
         const QRectF bar(1, y, length, thickness);
         QPainterPath path;
         path.addRoundedRect(bar, thickness / 2, thickness / 2);
-        p.setPen(QPen(ring, 2));
+        QColor ringNow = ring;
+        ringNow.setAlphaF(ringNow.alphaF() * grown);
+        p.setPen(QPen(ringNow, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(bar.adjusted(-1, -1, 1, 1), thickness / 2 + 1, thickness / 2 + 1);
         p.fillPath(path, fill);
@@ -176,7 +234,7 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
 
 void CanvasTimelineColumn::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_days.isEmpty() || event->position().y() < captionRoom) {
+    if (!m_shown || event->button() != Qt::LeftButton || m_days.isEmpty() || event->position().y() < captionRoom) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -187,7 +245,7 @@ void CanvasTimelineColumn::mousePressEvent(QMouseEvent* event)
 
 void CanvasTimelineColumn::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_days.isEmpty())
+    if (!m_shown || m_days.isEmpty())
         return;
     const int row = rowAtPoint(event->position());
     if (m_anchor) {

@@ -7,12 +7,16 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
+
 namespace tivorel {
 
 // The canvas's days as a narrow column of short bars, the oldest at the top and the newest at
 // the bottom, each as long as its day has cards. Pressing a bar pins its day; dragging across
 // bars pins a run of days. The bar under the pointer or the pinned days are named in a caption
-// above the column. With more days than fit, the wheel scrolls back in time.
+// above the column. With more days than fit, the wheel scrolls back in time. Asked to show,
+// the bars grow in from the newest upward; asked to hide, they collapse together and the
+// column stops taking the pointer, while a pinned day's caption stays.
 class CanvasTimelineColumn final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +32,14 @@ public:
     void setDays(const QList<TimelineDay>& days);
     void setSelection(const std::optional<DateSpan>& span);
     QString caption() const;
+
+    // Grows the bars in or collapses them.
+    void setShown(bool shown);
+    bool shown() const { return m_shown; }
+    void setReducesMotion(bool reduces) { m_reducesMotion = reduces; }
+    // How far the bar of a row (0 the oldest) has grown, 0 to 1.
+    double barShareOfRow(int row) const;
+    bool isMoving() const;
 
     static constexpr int pitch = 14;
     static constexpr int width = 60;
@@ -65,6 +77,11 @@ private:
     std::optional<int> m_anchor;
     QString m_shownCaption;
     int m_scrolledBack = 0;  // rows hidden below the bottom, scrolled back in time
+    bool m_shown = false;
+    bool m_reducesMotion = false;
+    // The bars' shares when they were last asked to show or hide, by row, and the time since.
+    QList<double> m_sharesAtChange;
+    QVariantAnimation* m_motion = nullptr;
 };
 
 }  // namespace tivorel

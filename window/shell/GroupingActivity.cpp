@@ -1,5 +1,7 @@
 #include "window/shell/GroupingActivity.h"
 
+#include "window/shell/PieceAppearance.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -59,24 +61,31 @@ GroupingActivity::GroupingActivity(QWidget* parent)
     m_text->setFont(font);
     row->addWidget(m_text, 0, Qt::AlignVCenter);
     hide();
+    m_appearance = new PieceAppearance(this);
+}
+
+void GroupingActivity::setReducesMotion(bool reduces)
+{
+    m_appearance->setReducesMotion(reduces);
 }
 
 void GroupingActivity::setActivity(const std::optional<QString>& text)
 {
     if (!text) {
-        hide();
+        m_appearance->setShown(false);
         return;
     }
     m_text->setText(*text);
     setAccessibleName(*text);
     updateGeometry();
     adjustSize();
-    show();
+    m_appearance->setSlideFrom(sizeHint().height() + bottomGap);
+    m_appearance->setShown(true);
 }
 
 QString GroupingActivity::text() const
 {
-    return isHidden() ? QString() : m_text->text();
+    return m_appearance->shown() ? m_text->text() : QString();
 }
 
 }  // namespace tivorel

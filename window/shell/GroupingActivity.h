@@ -9,6 +9,8 @@ class QTimer;
 
 namespace tivorel {
 
+class PieceAppearance;
+
 // A small turning mark drawn in code, for as long as it is on screen.
 class ActivitySpinner final : public QWidget
 {
@@ -29,7 +31,8 @@ private:
 
 // The capsule at the bottom of the window while AI grouping of the canvas runs: a spinner and
 // what the grouping is doing ("AI is reading 12 cards…"). It has no buttons and never takes
-// the pointer.
+// the pointer. It slides up from the window's bottom edge as it fades in, and back down as it
+// goes.
 class GroupingActivity final : public FloatingPanel
 {
     Q_OBJECT
@@ -39,9 +42,13 @@ public:
     // None hides the capsule.
     void setActivity(const std::optional<QString>& text);
     QString text() const;
+    void setReducesMotion(bool reduces);
+    // It comes in from the bottom edge of the window, this far below where it stands.
+    static constexpr int bottomGap = 18;
 
 private:
     QLabel* m_text = nullptr;
+    PieceAppearance* m_appearance = nullptr;
 };
 
 }  // namespace tivorel

@@ -2,6 +2,9 @@
 
 #include <QPointF>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tivorel::ShellMotion {
 
 namespace {
@@ -27,6 +30,53 @@ Motion widthReset(bool reducesMotion)
     if (reducesMotion)
         return columns(true);
     return {220, cubic(QPointF(0.23, 1), QPointF(0.32, 1))};
+}
+
+namespace {
+
+QEasingCurve softLanding()
+{
+    return cubic(QPointF(0.23, 1), QPointF(0.32, 1));
+}
+
+Motion still()
+{
+    return {0, QEasingCurve(QEasingCurve::Linear)};
+}
+
+}  // namespace
+
+Motion pieces(bool reducesMotion)
+{
+    return reducesMotion ? still() : Motion{180, softLanding()};
+}
+
+Motion barGrows(bool reducesMotion)
+{
+    return reducesMotion ? still() : Motion{180, softLanding()};
+}
+
+Motion barCollapses(bool reducesMotion)
+{
+    return reducesMotion ? still() : Motion{140, softLanding()};
+}
+
+int barGrowDelayMs(int index, int count)
+{
+    if (count < 2 || index <= 0)
+        return 0;
+    // The whole unrolling stays within about an eighth of a second however many bars there are.
+    const double step = std::min(0.12 / (count - 1), 0.04);
+    return int(std::lround(std::min(index, count - 1) * step * 1000));
+}
+
+double barShare(double msSinceChange, int index, int count, bool shown, bool reducesMotion)
+{
+    const Motion motion = shown ? barGrows(reducesMotion) : barCollapses(reducesMotion);
+    const double start = shown && !reducesMotion ? barGrowDelayMs(index, count) : 0;
+    const double t = motion.durationMs <= 0 ? 1.0 : std::clamp((msSinceChange - start) / motion.durationMs, 0.0, 1.0);
+    const double eased = motion.curve.valueForProgress(t);
+    return shown ? eased : 1.0 - eased;
 }
 
 QRectF between(const QRectF& from, const QRectF& to, double progress)

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "window/shell/CanvasTimelineColumn.h"
 #include "window/shell/RecentlyDeletedHeader.h"
+#include "window/shell/ShellMotion.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -20,7 +21,7 @@ TimelineCorner::TimelineCorner(QWidget* parent)
 {
     setObjectName(QStringLiteral("timelineCorner"));
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setContentsMargins(pointerReach, pointerReach, pointerReach, pointerReach);
     stack->setSpacing(4);
     m_column = new CanvasTimelineColumn(this);
     m_column->onSelect = [this](const DateSpan& span) {
@@ -173,13 +174,32 @@ void TimelineCorner::setOpen(bool open)
     refreshColumn();
 }
 
+void TimelineCorner::setReducesMotion(bool reduces)
+{
+    m_column->setReducesMotion(reduces);
+}
+
 void TimelineCorner::refreshColumn()
 {
     const bool shows = showsDays();
-    if (shows != m_column->isVisible()) {
-        m_column->setVisible(shows);
-        updateGeometry();
+    if (shows == m_column->shown())
+        return;
+    m_column->setShown(shows);
+    if (shows) {
+        if (m_column->isHidden()) {
+            m_column->show();
+            updateGeometry();
+        }
+        return;
     }
+    // The column stays while its bars collapse. The wait is never called off: it looks at the
+    // corner as it finds it when it wakes, so days shown again meanwhile keep the column.
+    QTimer::singleShot(ShellMotion::timelineUnmountMs, this, [this] {
+        if (showsDays() || m_column->isHidden())
+            return;
+        m_column->hide();
+        updateGeometry();
+    });
 }
 
 void TimelineCorner::enterEvent(QEnterEvent* event)

@@ -20,7 +20,9 @@ class MovedToBinLine;
 // Recently Deleted. Resting the pointer on the corner opens the days, leaving it closes them;
 // pressing the count pins the newest day, and pressing it again lets go. While days are
 // pinned the Up and Down arrows step through the days that have cards, and Escape or a press
-// on the empty canvas lets go.
+// on the empty canvas lets go. The pointer counts as on the corner a little way around it,
+// so it need not be aimed at the small count. The days grow in when shown; when hidden they
+// collapse, and only then is the column taken away.
 class TimelineCorner final : public QWidget
 {
     Q_OBJECT
@@ -55,6 +57,11 @@ public:
     MovedToBinLine* movedToBinLine() const { return m_line; }
     CanvasTimelineColumn* column() const { return m_column; }
 
+    void setReducesMotion(bool reduces);
+
+    // How far around the corner's controls the pointer still counts as on it; the corner's
+    // own frame reaches this far beyond them.
+    static constexpr int pointerReach = 8;
     static constexpr int opensAfterMs = 400;
     static constexpr int closesAfterMs = 300;
 

@@ -1,6 +1,7 @@
 #include "window/shell/TimelineHints.h"
 
 #include "window/shell/FloatingSurface.h"
+#include "window/shell/PieceAppearance.h"
 
 #include <QPainter>
 
@@ -37,19 +38,31 @@ TimelineOffscreenHint::TimelineOffscreenHint(TimelineOffscreen::Side side, QWidg
     f.setWeight(QFont::Medium);
     setFont(f);
     hide();
+    m_appearance = new PieceAppearance(this);
+}
+
+bool TimelineOffscreenHint::presented() const
+{
+    return m_appearance->shown();
+}
+
+void TimelineOffscreenHint::setReducesMotion(bool reduces)
+{
+    m_appearance->setReducesMotion(reduces);
 }
 
 void TimelineOffscreenHint::present(const std::optional<TimelineOffscreen::Hint>& hint)
 {
     if (!hint) {
+        // The caption stays while it fades; a press meanwhile brings nothing.
         m_nearest = {};
-        hide();
+        m_appearance->setShown(false);
         return;
     }
     m_nearest = hint->nearest;
     setText(TimelineOffscreen::caption(m_side, hint->count));
     updateGeometry();
-    show();
+    m_appearance->setShown(true);
 }
 
 QSize TimelineOffscreenHint::sizeHint() const
@@ -79,6 +92,12 @@ TimelineHints::TimelineHints(QObject* parent)
         });
         m_hints.append(hint);
     }
+}
+
+void TimelineHints::setReducesMotion(bool reduces)
+{
+    for (TimelineOffscreenHint* hint : std::as_const(m_hints))
+        hint->setReducesMotion(reduces);
 }
 
 void TimelineHints::present(const QList<TimelineOffscreen::Hint>& hints)

@@ -9,8 +9,11 @@
 
 namespace tivorel {
 
+class PieceAppearance;
+
 // A capsule at the middle of one edge of the paper saying how many cards of the pinned days
-// lie beyond that edge ("3 to the left ←"); pressing it brings the nearest one into view.
+// lie beyond that edge ("3 to the left ←"); pressing it brings the nearest one into view. It
+// fades in and out.
 class TimelineOffscreenHint final : public QAbstractButton
 {
     Q_OBJECT
@@ -21,6 +24,9 @@ public:
     // None hides the hint.
     void present(const std::optional<TimelineOffscreen::Hint>& hint);
     const QUuid& nearest() const { return m_nearest; }
+    // Whether it is coming or there, not fading away.
+    bool presented() const;
+    void setReducesMotion(bool reduces);
 
     QSize sizeHint() const override;
 
@@ -30,6 +36,7 @@ protected:
 private:
     TimelineOffscreen::Side m_side;
     QUuid m_nearest;
+    PieceAppearance* m_appearance = nullptr;
 };
 
 // The four hints, one per side; at most two show at once.
@@ -43,6 +50,7 @@ public:
     std::function<void(const QUuid& card)> onReveal;
 
     void present(const QList<TimelineOffscreen::Hint>& hints);
+    void setReducesMotion(bool reduces);
     // The hint of each side, left, right, up and down; the window places and owns them.
     const QList<TimelineOffscreenHint*>& hints() const { return m_hints; }
 
