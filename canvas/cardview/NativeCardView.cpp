@@ -78,6 +78,7 @@ void NativeCardView::setFrame(const QRectF& frame)
     setPos(frame.topLeft());
     placeInPlaceEditor();
     placeTitleField();
+    placeStartField();
     if (m_textPageProxy)
         m_textPageProxy->setGeometry(currentLayout().pageEditor);
 }
@@ -257,6 +258,7 @@ void NativeCardView::sync(const VelmCard& card, bool animated)
     invalidateFace();
     // A new row moves the field below it; a face that lost its add row ends the adding.
     placeAddRowField();
+    placeStartField();
 }
 
 std::optional<LinkPreview> NativeCardView::linkPreview() const
@@ -565,6 +567,7 @@ void NativeCardView::updateGlance(double s)
     }
     m_isGlancing = glancing;
     refreshSelectionRing();
+    placeStartField();
     if (!glancing && callbacks.onGlanceHover)
         callbacks.onGlanceHover(m_card.id, false);
     invalidateFace();
@@ -722,8 +725,12 @@ void NativeCardView::mousePressEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
+    // The start page takes its presses: a suggestion acts on release, and nothing there drags
+    // the card, which moves by its grip.
     if (!m_isGlancing && layout.grip.contains(p))
         m_pressTarget = PressTarget::grip;
+    else if (!m_isGlancing && face() == CardFace::startPage && layout.linkStart.contains(p))
+        m_pressTarget = PressTarget::startPage;
     else
         m_pressTarget = PressTarget::overlay;
     event->accept();
@@ -759,6 +766,7 @@ void NativeCardView::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         break;
     case PressTarget::none:
     case PressTarget::pan:
+    case PressTarget::startPage:
         break;
     }
 }
@@ -767,6 +775,11 @@ void NativeCardView::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_pressTarget == PressTarget::pan) {
         m_pressTarget = PressTarget::none;
+        return;
+    }
+    if (m_pressTarget == PressTarget::startPage) {
+        m_pressTarget = PressTarget::none;
+        releaseOnStartPage(event->pos());
         return;
     }
     const QPointF travel = event->screenPos() - m_pressScreenPos;

@@ -353,6 +353,14 @@ public:
     WebCardContent webCardContent() const;
     // The start page's suggested sites and where each one is drawn.
     QList<QPair<QRectF, QString>> startPageSuggestions() const;
+    // The start page's address field: where it lies, and the field itself while the start
+    // page shows (none before the card first showed it).
+    QRectF startFieldRect() const;
+    QLineEdit* startField() const;
+    // Shows or hides the field with the start page; each appearance asks for the focus.
+    void placeStartField();
+    // Return in the field: the typed address or search opens in the card.
+    void submitStartField();
     // The picture an image card holds: decoded at the size it was last drawn, none until it
     // arrives or while the card is off the canvas.
     const QImage& shownPicture() const { return m_picture.picture(); }
@@ -484,6 +492,9 @@ private:
     void paintPalette(QPainter& p) const;
     void paintPaletteQuarters(QPainter& p, const QRectF& disc) const;
     bool pressChromeMark(QPointF point, QPoint screenPos = {});
+    // A release on the start page acts on the suggestion under it, if any.
+    void releaseOnStartPage(QPointF point);
+    void focusStartField();
     bool pressCircleMark(QPointF point, QPoint screenPos);
     bool pressPalette(QPointF point);
     bool hasPointerWindow() const;
@@ -546,6 +557,8 @@ private:
     HTMLCardFace m_htmlFace;  // an HTML card's title and still picture
     std::optional<CanvasPortalSnapshot> m_portalSnapshot;
     std::optional<LinkStartData> m_startData;
+    QGraphicsProxyWidget* m_startFieldProxy = nullptr;
+    QPointer<QLineEdit> m_startField;
 
     // Drags.
     std::optional<QRectF> m_moveBase;
@@ -553,7 +566,7 @@ private:
     QList<QPair<QPointer<NativeCardView>, QRectF>> m_dragCompanions;
     std::optional<CardDropRow> m_dropRowUnderPointer;
     std::optional<QRectF> m_resizeBase;
-    enum class PressTarget { none, grip, overlay, resize, pan };
+    enum class PressTarget { none, grip, overlay, resize, pan, startPage };
     PressTarget m_pressTarget = PressTarget::none;
     CardResizeCorner m_pressCorner = CardResizeCorner::bottomRight;
     QPointF m_pressScreenPos;

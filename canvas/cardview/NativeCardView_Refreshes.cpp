@@ -176,12 +176,6 @@ bool NativeCardView::pressChromeMark(QPointF point, QPoint screenPos)
     }
     if (pressPalette(point) || pressCircleMark(point, screenPos))
         return true;
-    for (const auto& [chip, host] : startPageSuggestions()) {
-        if (chip.contains(point)) {
-            navigateLink(QStringLiteral("https://") + host);
-            return true;
-        }
-    }
     if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty() && history.contains(point)) {
         // The menu hangs 4 points under the address bar's left edge.
         const QRectF bar = currentLayout().addressBar;

@@ -323,13 +323,16 @@ void NativeCardView::paintLinkPreview(QPainter& p, const CardLayout& layout) con
 
 void NativeCardView::paintStartPage(QPainter& p, const CardLayout& layout) const
 {
-    const QRectF field(16, layout.linkStart.top() + 24, std::max(10.0, m_size.width() - 32), 30);
+    const QRectF field = startFieldRect();
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     p.setBrush(CardTheme::glancePlate());
     p.drawRoundedRect(field, 8, 8);
-    p.setFont(faceFont(12));
-    p.setPen(CardTheme::tertiaryInk());
-    p.drawText(field.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, L(QStringLiteral("输入网址")));
+    // The field that takes the typing lies over this plate and shows its own hint.
+    if (!m_startField) {
+        p.setFont(faceFont(12));
+        p.setPen(CardTheme::tertiaryInk());
+        p.drawText(field.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, L(QStringLiteral("输入网址")));
+    }
 
     const QFont chipFont = faceFont(11);
     p.setFont(chipFont);
@@ -352,7 +355,7 @@ QList<QPair<QRectF, QString>> NativeCardView::startPageSuggestions() const
     const double left = 16;
     const double right = m_size.width() - 16;
     double x = left;
-    double y = start.top() + 24 + 30 + 14;
+    double y = startFieldRect().bottom() + 14;
     for (const LinkStartData::Site& site : m_startData->frequent) {
         const QString label = site.name.isEmpty() ? site.host : site.name;
         const double width = std::min(metrics.horizontalAdvance(label) + 20, right - left);

@@ -88,6 +88,9 @@ QVariant NativeCardView::itemChange(GraphicsItemChange change, const QVariant& v
         m_webPicture.release();
         m_coverPicture.release();
     }
+    // A start page that comes onto the canvas takes the keyboard.
+    if (change == ItemSceneHasChanged && scene())
+        focusStartField();
     return QGraphicsObject::itemChange(change, value);
 }
 

@@ -9,9 +9,12 @@
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsProxyWidget>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 
 #include <functional>
 
@@ -333,12 +336,78 @@ TEST_F(NativeCardViewFaces, StartPageOffersFrequentSites)
 
     QGraphicsScene scene;
     scene.addItem(&view);
-    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-    press.setButton(Qt::LeftButton);
-    press.setPos(chips[1].first.center());
-    scene.sendEvent(&view, &press);
-    EXPECT_EQ(typed, QStringLiteral("https://news.example.org"));
+    // Only the release counts: it acts on the suggestion under it, whatever the press was on.
+    const QPointF empty(chips[1].first.right() + 20, chips[1].first.center().y());
+    struct Case { const char* name; QPointF press; QPointF release; std::optional<QString> opened; };
+    const Case cases[] = {
+        {"press and release on a suggestion", chips[1].first.center(), chips[1].first.center(),
+         QStringLiteral("https://news.example.org")},
+        {"pressed on one, released on another", chips[0].first.center(), chips[1].first.center(),
+         QStringLiteral("https://news.example.org")},
+        {"pressed on a suggestion, released beside it", chips[0].first.center(), empty, std::nullopt},
+        {"empty page space", empty, empty, std::nullopt},
+    };
+    const QPointF home = view.frame().topLeft();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typed.reset();
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setPos(c.press);
+        press.setScreenPos(QPoint(100, 100));
+        scene.sendEvent(&view, &press);
+        EXPECT_EQ(typed, std::nullopt) << "a press alone does nothing";
+        // Travelling 40 points on the way would drag the card anywhere else on it.
+        QGraphicsSceneMouseEvent travel(QEvent::GraphicsSceneMouseMove);
+        travel.setButtons(Qt::LeftButton);
+        travel.setPos(c.release);
+        travel.setScreenPos(QPoint(140, 100));
+        scene.sendEvent(&view, &travel);
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setButton(Qt::LeftButton);
+        release.setPos(c.release);
+        release.setScreenPos(QPoint(140, 100));
+        scene.sendEvent(&view, &release);
+        EXPECT_EQ(typed, c.opened);
+        EXPECT_EQ(view.frame().topLeft(), home) << "the start page never drags its card";
+    }
     scene.removeItem(&view);
+}
+
+TEST_F(NativeCardViewFaces, StartPageFieldComesAndGoesWithTheStartPageAndOpensWhatIsTyped)
+{
+    VelmCard blank = make(CardKind::link, "", [](auto&) {});
+    NativeCardView view(blank);
+    std::optional<QString> opened;
+    view.callbacks.onLinkNavigate = [&](QUuid, QString address) { opened = address; return std::optional(address); };
+    view.sync(blank);
+    QLineEdit* field = view.startField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->graphicsProxyWidget()->isVisible());
+    EXPECT_TRUE(view.startFieldRect().contains(field->graphicsProxyWidget()->geometry()));
+
+    // Return with nothing typed opens nothing; typed words are opened trimmed.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(opened, std::nullopt);
+    field->setText(QStringLiteral("  http://127.0.0.1:9/harbour  "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("http://127.0.0.1:9/harbour"));
+
+    // A card that got its address hides the field and forgets what was typed; the same field
+    // comes back when the address is cleared.
+    VelmCard addressed = blank;
+    addressed.body = QStringLiteral("http://127.0.0.1:9/harbour");
+    view.sync(addressed);
+    EXPECT_FALSE(field->graphicsProxyWidget()->isVisible());
+    view.sync(blank);
+    EXPECT_EQ(view.startField(), field);
+    EXPECT_TRUE(field->graphicsProxyWidget()->isVisible());
+    EXPECT_TRUE(field->text().isEmpty());
+
+    VelmCard note = make(CardKind::text, "words", [](auto&) {});
+    NativeCardView noteView(note);
+    noteView.sync(note);
+    EXPECT_EQ(noteView.startField(), nullptr) << "a card that never shows a start page makes no field";
 }
 
 TEST(NativeCardViewLinkPreview, PreviewFaceNeedsAPreviewWithSomethingToShow)
