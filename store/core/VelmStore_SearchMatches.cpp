@@ -2,6 +2,7 @@
 
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_Boards.h"
+#include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_VisibleCards.h"
 #include "store/library/VelmStore_Library.h"
