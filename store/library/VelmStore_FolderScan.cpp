@@ -491,6 +491,11 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 const qsizetype i = *moved;
                 movedAway.erase(moved);
                 VelmCard& card = cards[i];
+                // A step that looked only at the folder it left saw the file gone; it was moved.
+                if (card.fileIsMissing.value_or(false)) {
+                    card.fileIsMissing = false;
+                    m_library.outsideChanges().forgetRemoval(card.id);
+                }
                 m_library.fileCards().refreshFileCard(card, p);
                 if (card.boardID != folder.boardID) {
                     // It arrives on this canvas the way a new file does, with its words and history.

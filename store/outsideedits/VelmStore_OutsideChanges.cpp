@@ -115,6 +115,19 @@ void VelmStore_OutsideChanges::keepExternalChange(const QUuid& cardID)
     saveExternalChanges();
 }
 
+void VelmStore_OutsideChanges::forgetRemoval(const QUuid& cardID)
+{
+    QList<ExternalFileChange> changes = m_changes;
+    const qsizetype removed = changes.removeIf([&](const ExternalFileChange& c) {
+        return c.card == cardID
+               && (c.kind == ExternalFileChange::Kind::removed || c.kind == ExternalFileChange::Kind::removedFile);
+    });
+    if (removed == 0)
+        return;
+    publish(changes);
+    saveExternalChanges();
+}
+
 void VelmStore_OutsideChanges::restoreExternalChange(const QUuid& cardID)
 {
     const auto record = std::find_if(m_changes.cbegin(), m_changes.cend(),

@@ -36,6 +36,9 @@ public:
 
     void noteExternalChange(ExternalFileChange change);
     void keepExternalChange(const QUuid& cardID);
+    // A card's file that seemed gone turned up elsewhere (moved from outside): a record that
+    // it was removed no longer holds. Records of changed words stay.
+    void forgetRemoval(const QUuid& cardID);
     // Brings the earlier text back into the card and its file; the outside version is kept
     // in "Replaced/<stamp>" in the data folder first.
     void restoreExternalChange(const QUuid& cardID);
