@@ -7,6 +7,8 @@
 #include "canvas/cardview/logic/CardExpansion.h"
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/cardview/logic/CardHeaderTitleSupport.h"
+#include "canvas/cardview/logic/CardProvenance.h"
+#include "canvas/cardview/NativeCardViewTextEdit.h"
 #include "canvas/decorations/CardSelectionRing.h"
 #include "relations/TimeLabel.h"
 #include "store/files/DocumentTextExtractor.h"
@@ -17,6 +19,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -157,7 +161,7 @@ CardLayoutInput NativeCardView::layoutInput() const
     in.linkFillsCard = linkFillsCard();
     in.showsStaticWebFace = showsStaticWebFace(m_card, s);
     in.showsStaticTextFace = showsStaticTextFace(m_card, s);
-    in.labelsHidden = !m_headerTitleShown;
+    in.labelsHidden = !m_headerTitleShown && !m_provenanceShown;
     in.isRenaming = m_isRenaming;
     in.hasLiveWebView = m_webView != nullptr;
     in.frozenPreviewVisible = m_frozenPreviewVisible;
@@ -580,6 +584,10 @@ void NativeCardView::updateCardHeaderTitle()
     m_bodySaysTheName = firstBlockIsTitle || (m_card.kind == CardKind::text && !m_card.body.trimmed().isEmpty());
     // Far out the card shows its name alone; its state is for a closer look.
     m_glanceTitle = CardHeaderTitleSupport::baseTitle(m_card).trimmed().left(80);
+    const std::optional<QString> author =
+        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    m_provenanceNote = CardProvenance::note(m_card, m_size.width(), author).value_or(QString());
+    m_agentSourceHint = CardProvenance::agentSourceHint(m_card, author).value_or(QString());
     updateHeaderSlot();
     if (callbacks.windowTitleHandler)
         callbacks.windowTitleHandler(m_headerTitle);
@@ -600,7 +608,32 @@ void NativeCardView::updateHeaderSlot()
                  isBlankLink(m_card))
             shown = false;
     }
+    // While the person writes in the card the words speak for it; the name steps aside.
+    if (shown && !m_isRenaming && somethingIsBeingTyped())
+        shown = false;
     m_headerTitleShown = shown;
+    // The provenance note takes the slot only where the title is not wanted, and keeps quiet
+    // while a face, a page or a pending document speaks for the card.
+    const bool quiet = documentPending || showsStaticWebFace(m_card, s) || showsStaticTextFace(m_card, s) ||
+                       isHTMLPage(m_card);
+    m_provenanceShown = !fileMissing && !titleWanted && !quiet && !m_provenanceNote.isEmpty();
+}
+
+bool NativeCardView::somethingIsBeingTyped() const
+{
+    if (m_card.kind != CardKind::text || !m_inPlaceEditor || m_isRenaming)
+        return false;
+    // Input still being composed counts before it becomes text.
+    const QTextLayout* layout = m_inPlaceEditor->textCursor().block().layout();
+    if (layout && !layout->preeditAreaText().isEmpty())
+        return true;
+    return !m_inPlaceEditor->toPlainText().trimmed().isEmpty();
+}
+
+void NativeCardView::provenancePressed()
+{
+    if ((m_card.conflictOf || m_card.syncClashes) && callbacks.onShowConflict)
+        callbacks.onShowConflict(m_card.id, mapRectToScene(provenanceLabelRect()));
 }
 
 void NativeCardView::refreshStatusLine()

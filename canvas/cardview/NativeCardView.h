@@ -177,6 +177,16 @@ public:
     QString headerTitle() const { return m_headerTitle; }
     bool headerTitleShown() const { return m_headerTitleShown; }
     bool bodySaysTheName() const { return m_bodySaysTheName; }
+    // The other text of the header's slot: who put the card here, or why it is a copy. It
+    // shows where the title is not wanted and nothing else speaks for the card; pressing it
+    // on a copy or a clashing card opens what clashed.
+    QString provenanceNote() const { return m_provenanceNote; }
+    bool provenanceShown() const { return m_provenanceShown; }
+    QString agentSourceHint() const { return m_agentSourceHint; }
+    void provenancePressed();
+    QRectF provenanceLabelRect() const;  // empty while it does not show
+    // Whether the in-place text holds words, or input still being composed.
+    bool somethingIsBeingTyped() const;
     // Renaming in place: a field over the header's name, filled with the card's name and all
     // selected. Return or leaving the field renames the card (only to a real new name),
     // Escape keeps the old one.
@@ -469,6 +479,7 @@ private:
     // Painting, one function per face.
     void paintCard(QPainter& p) const;
     void paintGlance(QPainter& p) const;
+    void paintProvenance(QPainter& p, const CardLayout& layout) const;
     void paintHeader(QPainter& p, const CardLayout& layout) const;
     void paintTextFace(QPainter& p, const CardLayout& layout) const;
     void paintAddRow(QPainter& p, const QRectF& row, const QColor& ground) const;
@@ -540,6 +551,9 @@ private:
     QString m_headerTitle;
     bool m_headerTitleShown = false;
     bool m_bodySaysTheName = false;
+    QString m_provenanceNote;
+    QString m_agentSourceHint;
+    bool m_provenanceShown = false;
     QString m_glanceTitle;
     QString m_statusLine;
     QString m_statusToolTip;

@@ -46,6 +46,7 @@ QHash<QString, bool> NativeCardViewCallbacks::fieldsSet() const
         TIVOREL_FIELD(onDiscardAgent),
         TIVOREL_FIELD(onShowAgentSource),
         TIVOREL_FIELD(onShowConflict),
+        TIVOREL_FIELD(agentAuthorOf),
         TIVOREL_FIELD(onShowOutsideEdit),
         TIVOREL_FIELD(onSawOutsideEdit),
         TIVOREL_FIELD(onTextChange),

@@ -92,6 +92,8 @@ struct NativeCardViewCallbacks
     std::function<void(QUuid, QRectF)> onShowConflict;
     std::function<void(QUuid, QRectF)> onShowOutsideEdit;
     std::function<void(QUuid)> onSawOutsideEdit;
+    // The author an outside agent named in a card's own header, when the store can read it.
+    std::function<std::optional<QString>(const QString& body)> agentAuthorOf;
 
     // Text content and notes.
     std::function<void(const VelmCard&)> onTextChange;

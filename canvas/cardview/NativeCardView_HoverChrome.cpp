@@ -202,6 +202,8 @@ void NativeCardView::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
     } else if (!history.isEmpty() && history.contains(event->pos())) {
         const int visits = int(m_card.linkHistory.value_or(QList<LinkVisit>{}).size());
         tip = visits < 1 ? L(QStringLiteral("浏览记录")) : L("浏览记录（%d）", visits);
+    } else if (const QRectF label = provenanceLabelRect(); !label.isEmpty() && label.contains(event->pos())) {
+        tip = m_agentSourceHint;
     }
     if (toolTip() != tip)
         setToolTip(tip);

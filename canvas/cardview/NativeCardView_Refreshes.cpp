@@ -153,6 +153,13 @@ QRectF NativeCardView::sourceButtonRect() const
     return QRectF(slot.topLeft(), QSizeF(std::min(width, slot.width()), slot.height()));
 }
 
+QRectF NativeCardView::provenanceLabelRect() const
+{
+    if (!m_provenanceShown || m_headerTitleShown || m_isRenaming || m_isGlancing)
+        return {};
+    return placeHeaderRow(m_size.width(), currentLayout().headerHeight, usesPhotoChrome(), 14).typeLabel;
+}
+
 QString NativeCardView::sourceButtonTitle() const
 {
     return m_card.source.trimmed().isEmpty() ? L(QStringLiteral("原来那张卡")) : m_card.source.trimmed();
@@ -176,6 +183,11 @@ bool NativeCardView::pressChromeMark(QPointF point, QPoint screenPos)
     }
     if (pressPalette(point) || pressCircleMark(point, screenPos))
         return true;
+    if (const QRectF label = provenanceLabelRect(); !label.isEmpty() && label.contains(point) &&
+        (m_card.conflictOf || m_card.syncClashes)) {
+        provenancePressed();
+        return true;
+    }
     if (const QRectF history = linkHistoryButtonRect(); !history.isEmpty() && history.contains(point)) {
         // The menu hangs 4 points under the address bar's left edge.
         const QRectF bar = currentLayout().addressBar;

@@ -74,8 +74,8 @@ void NativeCanvasDocument::showAgentSource(const QUuid& id, const QRectF& anchor
         m_sourcePopover->close();
 
     QFrame* popover = makePopover(popoverHost(), QStringLiteral("agentSourcePopover"));
-    // The author an agent names in its card's header; the store does not read headers yet.
-    const QString who = L("AI");
+    // The author an agent names in its card's header, else "AI".
+    const QString who = m_model->agentAuthorOf(card->body).value_or(L("AI"));
     const double editedAt = card->editedAt.value_or(card->createdAt);
     const bool edited = editedAt - card->createdAt > 2 && !card->agentPending.value_or(false);
     popoverLine(popover, L("由 %@ 放上来", who), true);

@@ -259,6 +259,9 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (doc)
             doc->showAgentSource(id, anchor);
     };
+    cb.agentAuthorOf = [model](const QString& body) {
+        return model ? model->agentAuthorOf(body) : std::optional<QString>();
+    };
     cb.onShowConflict = [doc](QUuid id, QRectF anchor) {
         if (doc)
             doc->showConflict(id, anchor);

@@ -285,6 +285,8 @@ public:
     virtual void savePreviewZoom(const QUuid& id, double zoom) {}
     // The relations an agent proposed from this card, in the store's order, whatever became of them.
     virtual QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const { return {}; }
+    // The author an outside agent named in a card's own header, when the store reads headers.
+    virtual std::optional<QString> agentAuthorOf(const QString& body) const { return std::nullopt; }
     // Sync trouble: keep the card as it stands now (its clash list goes), or keep both a
     // conflict copy and the card it was copied from.
     virtual void keepCurrentAfterClash(const QUuid& cardID) {}

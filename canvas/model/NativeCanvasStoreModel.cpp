@@ -434,6 +434,13 @@ QList<CardRelation> NativeCanvasStoreModel::agentRelationsFrom(const QUuid& card
     return out;
 }
 
+std::optional<QString> NativeCanvasStoreModel::agentAuthorOf(const QString& body) const
+{
+    if (!m_store || !m_store->agentAuthorOf)
+        return std::nullopt;
+    return m_store->agentAuthorOf(body);
+}
+
 // ---- The multi-selection
 
 bool NativeCanvasStoreModel::canGroupSelection() const

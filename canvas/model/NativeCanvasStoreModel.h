@@ -89,6 +89,7 @@ public:
     void revealCard(const QUuid& cardID) override;
     void moveCardsKeepingMoves(const QList<QUuid>& ids, const std::optional<QUuid>& board) override;
     QList<CardRelation> agentRelationsFrom(const QUuid& cardID) const override;
+    std::optional<QString> agentAuthorOf(const QString& body) const override;
 
     // The multi-selection.
     bool canGroupSelection() const override;

@@ -54,6 +54,10 @@ inline QColor tertiaryInk() { return pick(QColor(0xA0, 0xA0, 0xA6), QColor(118, 
 inline QColor accent() { return pick(QColor(0x2F, 0x6F, 0xEB), QColor(0x3A, 0x82, 0xF7)); }
 inline QColor failureInk() { return kindAccent(QColor(0xD0, 0x32, 0x2B)); }
 // A card seen from far away, and the wells of fields and bars on a face.
+// The marks of a card changed in two places: a conflict copy's dot, the same in both
+// appearances, and the dot of lines edited on both devices.
+inline QColor conflictYellow() { return QColor(217, 164, 58); }
+inline QColor clashBlue() { return pick(QColor(76, 123, 217), QColor(138, 169, 232)); }
 inline QColor glancePlate() { return pick(QColor(0xF2, 0xF2, 0xF5), QColor(46, 44, 40)); }
 // The ground of a canvas card without a colour of its own.
 inline QColor portalGround()

@@ -8,6 +8,8 @@
 #include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
+#include "canvas/cardview/logic/CardProvenance.h"
+#include "canvas/cardview/logic/ConflictMark.h"
 #include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/logic/CoverMetrics.h"
 
@@ -206,10 +208,51 @@ void NativeCardView::paintGlance(QPainter& p) const
                    plate.lines[i]);
 }
 
+void NativeCardView::paintProvenance(QPainter& p, const CardLayout& layout) const
+{
+    const bool photo = usesPhotoChrome();
+    if (photo && m_hoverChromeAlpha <= 0)
+        return;
+    p.save();
+    if (photo)
+        p.setOpacity(p.opacity() * m_hoverChromeAlpha);
+    const QRectF label = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14).typeLabel;
+    QFont font = faceFont(11, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const QString text = metrics.elidedText(m_provenanceNote, Qt::ElideRight, label.width());
+    const QColor ink = photo ? QColor(Qt::white) : CardTheme::tertiaryInk();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    // A conflict mark's dot takes its own colour: yellow for a copy, a small blue dot for lines
+    // edited on both devices.
+    const ConflictMark::Dot dot = ConflictMark::dotOf(text);
+    QRectF rest = label;
+    if (dot != ConflictMark::Dot::none) {
+        QFont dotFont = font;
+        if (dot == ConflictMark::Dot::clash)
+            dotFont.setPointSizeF(8);
+        p.setFont(dotFont);
+        p.setPen(dot == ConflictMark::Dot::clash ? CardTheme::clashBlue() : CardTheme::conflictYellow());
+        const QString mark = text.left(1);
+        p.drawText(rest, flags, mark);
+        rest.setLeft(rest.left() + QFontMetricsF(dotFont).horizontalAdvance(mark));
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(rest, flags, text.mid(1));
+    } else {
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(rest, flags, text);
+    }
+    p.restore();
+}
+
 void NativeCardView::paintHeader(QPainter& p, const CardLayout& layout) const
 {
-    if (!m_headerTitleShown)
+    if (!m_headerTitleShown) {
+        if (m_provenanceShown && !m_isRenaming)
+            paintProvenance(p, layout);
         return;
+    }
     const bool photo = usesPhotoChrome();
     // Over a picture the header is chrome: it comes with the pointer (or activity) and sits
     // on a shade that keeps the white title readable on any picture.
@@ -279,7 +322,12 @@ void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
     const WebCardContent content = webCardContent();
     p.save();
     p.translate(face.topLeft());
-    const WebCardFace::Source source{std::nullopt, m_card.conflictOf.has_value()};
+    const std::optional<QString> author =
+        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    std::optional<QString> agentNote;
+    if (CardProvenance::isAgentCard(m_card, author))
+        agentNote = CardProvenance::note(m_card, m_size.width(), author);
+    const WebCardFace::Source source{agentNote, m_card.conflictOf.has_value(), m_card.syncClashes.has_value()};
     WebCardFace::draw(p, face.size(), content, m_webPicture.picture(), m_webIcon, source);
     p.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/logic/ConflictMark.h"
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>
@@ -247,10 +248,11 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
     QString text = content.host;
     if (source.agentNote)
         text = *source.agentNote + QStringLiteral(" · ") + text;
+    // Read from the left: the clash, the copy, the agent, then the site.
     if (source.conflictMarked)
-        text = QStringLiteral("● ")
-            + (size.width() < 200 ? L(QStringLiteral("副本")) : L(QStringLiteral("副本 · 两边都改过"))) + QStringLiteral(" · ")
-            + text;
+        text = ConflictMark::note(size.width() < 200) + QStringLiteral(" · ") + text;
+    if (source.clashMarked)
+        text = ConflictMark::clashNote(size.width() < 200) + QStringLiteral(" · ") + text;
     const QRectF words(layout.source.left() + 20, layout.source.top(), std::max(0.0, layout.source.width() - 20),
                        layout.source.height());
     p.setFont(sourceFont());

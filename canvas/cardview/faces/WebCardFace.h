@@ -37,6 +37,7 @@ public:
     {
         std::optional<QString> agentNote;
         bool conflictMarked = false;
+        bool clashMarked = false;
         bool operator==(const Source&) const = default;
     };
 

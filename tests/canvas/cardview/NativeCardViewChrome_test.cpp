@@ -303,6 +303,42 @@ TEST_F(NativeCardViewHover, ClashRowOpensTheClashAtAnyZoom)
     EXPECT_TRUE(card.clashRowRect().isEmpty());
 }
 
+// A note's header names who put it there, or why it is a copy, once the note's words stand in
+// for its name and the face no longer speaks for it (while it is written in).
+TEST_F(NativeCardViewHover, ProvenanceTakesTheSlotWhileTheNoteIsWritten)
+{
+    VelmCard copy = cardOf(CardKind::text, "Shopping\nmilk");
+    copy.conflictOf = QUuid::createUuid();
+    auto* card = new NativeCardView(copy);
+    QGraphicsScene scene;
+    scene.addItem(card);
+    int shown = 0;
+    card->callbacks.onShowConflict = [&](QUuid, QRectF) { ++shown; };
+    card->updateCardHeaderTitle();
+    EXPECT_FALSE(card->provenanceShown()) << "the resting face speaks for the card";
+
+    card->beginEditingInPlace();
+    ASSERT_TRUE(card->isEditingInPlace());
+    EXPECT_TRUE(card->provenanceShown());
+    EXPECT_FALSE(card->headerTitleShown());
+    EXPECT_TRUE(card->provenanceNote().contains(L(QStringLiteral("副本"))));
+    const QRectF label = card->provenanceLabelRect();
+    ASSERT_FALSE(label.isEmpty());
+    press(*card, label.center());
+    EXPECT_EQ(shown, 1) << "pressing a copy's note opens what clashed";
+
+    // An AI-written note says so, and pressing it does nothing.
+    VelmCard written = copy;
+    written.conflictOf.reset();
+    written.createdBy = CardAuthor::ai;
+    card->sync(written);
+    EXPECT_TRUE(card->provenanceShown());
+    EXPECT_EQ(card->provenanceNote(), L(QStringLiteral("AI 写的")));
+    press(*card, card->provenanceLabelRect().center());
+    EXPECT_EQ(shown, 1);
+    card->endEditingInPlace();
+}
+
 // History menu -----------------------------------------------------------------------------
 
 LinkVisit visit(const QString& url, std::optional<QString> title, Timestamp at)
