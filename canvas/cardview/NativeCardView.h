@@ -185,6 +185,9 @@ public:
     QString agentSourceHint() const { return m_agentSourceHint; }
     void provenancePressed();
     QRectF provenanceLabelRect() const;  // empty while it does not show
+    // The line over a note's resting words that names a copy or the agent that put it here.
+    QRectF textFaceSourceRect() const;
+    QString textFaceSourceNote() const;
     // Whether the in-place text holds words, or input still being composed.
     bool somethingIsBeingTyped() const;
     // Renaming in place: a field over the header's name, filled with the card's name and all
@@ -471,6 +474,7 @@ private:
     std::optional<QString> coverPicturePath() const;
     // Where the words go on the face without a cover picture.
     QRectF textFaceAreaWithoutCover() const;
+    QRectF textFaceWordsArea() const;
     void paintCoverPicture(QPainter& p, const QRectF& rect) const;
 
     // Asks for the pictures the face about to be painted shows, at the painter's size.

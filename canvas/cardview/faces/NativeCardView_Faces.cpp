@@ -5,11 +5,11 @@
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/CardTitleField.h"
+#include "canvas/cardview/faces/ConflictDotText.h"
 #include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardProvenance.h"
-#include "canvas/cardview/logic/ConflictMark.h"
 #include "canvas/cardview/logic/CardLinks.h"
 #include "canvas/cardview/logic/CoverMetrics.h"
 
@@ -217,32 +217,8 @@ void NativeCardView::paintProvenance(QPainter& p, const CardLayout& layout) cons
     if (photo)
         p.setOpacity(p.opacity() * m_hoverChromeAlpha);
     const QRectF label = placeHeaderRow(m_size.width(), layout.headerHeight, photo, 14).typeLabel;
-    QFont font = faceFont(11, QFont::DemiBold);
-    const QFontMetricsF metrics(font);
-    const QString text = metrics.elidedText(m_provenanceNote, Qt::ElideRight, label.width());
-    const QColor ink = photo ? QColor(Qt::white) : CardTheme::tertiaryInk();
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    // A conflict mark's dot takes its own colour: yellow for a copy, a small blue dot for lines
-    // edited on both devices.
-    const ConflictMark::Dot dot = ConflictMark::dotOf(text);
-    QRectF rest = label;
-    if (dot != ConflictMark::Dot::none) {
-        QFont dotFont = font;
-        if (dot == ConflictMark::Dot::clash)
-            dotFont.setPointSizeF(8);
-        p.setFont(dotFont);
-        p.setPen(dot == ConflictMark::Dot::clash ? CardTheme::clashBlue() : CardTheme::conflictYellow());
-        const QString mark = text.left(1);
-        p.drawText(rest, flags, mark);
-        rest.setLeft(rest.left() + QFontMetricsF(dotFont).horizontalAdvance(mark));
-        p.setFont(font);
-        p.setPen(ink);
-        p.drawText(rest, flags, text.mid(1));
-    } else {
-        p.setFont(font);
-        p.setPen(ink);
-        p.drawText(rest, flags, text);
-    }
+    drawWithConflictDot(p, label, m_provenanceNote, faceFont(11, QFont::DemiBold),
+                        photo ? QColor(Qt::white) : CardTheme::tertiaryInk());
     p.restore();
 }
 

@@ -4,11 +4,14 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/ConflictDotText.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/TextCardCover.h"
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
 #include "canvas/cardview/faces/TextCardFoot.h"
 #include "canvas/cardview/faces/TimeLabelChip.h"
+#include "canvas/cardview/logic/CardProvenance.h"
+#include "canvas/cardview/logic/ConflictMark.h"
 #include "canvas/cardview/logic/WritingHashtags.h"
 #include "platform/Clock.h"
 #include "relations/CardProperties.h"
@@ -43,6 +46,9 @@ TextCardFaceDocument::Colors textFaceColors(const QColor& ground)
 }  // namespace
 
 namespace {
+
+// The height of the line of notes above a note's words: a copy's mark, an agent's name.
+constexpr double kTextFaceSourceLine = 18;
 
 // The room the words have on a face before a cover picture takes its share (face coordinates).
 QRectF plainTextRect(QSizeF face)
@@ -95,7 +101,29 @@ QRectF NativeCardView::textFaceAreaWithoutCover() const
     return QRectF(16, top, std::max(0.0, face.width() - 32), std::max(0.0, bottom - top));
 }
 
-QRectF NativeCardView::textFaceArea() const
+QString NativeCardView::textFaceSourceNote() const
+{
+    // Read from the left: a conflict copy's mark, then who put the card here. A clash has its
+    // own row at the bottom.
+    QStringList notes;
+    if (m_card.conflictOf)
+        notes.append(ConflictMark::note(m_size.width() < 200));
+    const std::optional<QString> author =
+        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    if (CardProvenance::isAgentCard(m_card, author))
+        notes.append(CardProvenance::note(m_card, m_size.width(), author).value_or(QString()));
+    return notes.join(QStringLiteral(" · "));
+}
+
+QRectF NativeCardView::textFaceSourceRect() const
+{
+    if (textFaceSourceNote().isEmpty())
+        return {};
+    const QRectF words = textFaceWordsArea();
+    return QRectF(words.left(), words.top(), words.width(), std::min(words.height(), kTextFaceSourceLine));
+}
+
+QRectF NativeCardView::textFaceWordsArea() const
 {
     QRectF area = textFaceAreaWithoutCover();
     const std::optional<QRectF> cover = coverPictureRect();
@@ -107,6 +135,15 @@ QRectF NativeCardView::textFaceArea() const
     area.setLeft(placed.left());
     area.setWidth(placed.width());
     area.setTop(std::min(area.bottom(), placed.top()));
+    return area;
+}
+
+QRectF NativeCardView::textFaceArea() const
+{
+    QRectF area = textFaceWordsArea();
+    // The source line heads the words.
+    if (const QRectF source = textFaceSourceRect(); !source.isEmpty())
+        area.setTop(std::min(area.bottom(), source.bottom()));
     return area;
 }
 
@@ -280,6 +317,12 @@ void NativeCardView::paintTextFace(QPainter& p, const CardLayout&) const
     // Too small a face shows no words at all rather than a sliver of them, and no foot under
     // words it does not show.
     const bool showsWords = area.width() > 20 && area.height() > 12;
+    if (const QRectF source = textFaceSourceRect(); !source.isEmpty() && source.width() > 20) {
+        QFont font;
+        font.setPointSizeF(11);
+        font.setWeight(QFont::DemiBold);
+        drawWithConflictDot(p, source, textFaceSourceNote(), font, textFaceColors(ground).tertiary, Qt::AlignTop);
+    }
     if (showsWords) {
         textFaceDocument()->draw(p, area.topLeft(), area.height());
         if (const QRectF addRow = addRowRect(); !addRow.isEmpty())

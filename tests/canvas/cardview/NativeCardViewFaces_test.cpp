@@ -1,4 +1,5 @@
 #include "canvas/cardview/NativeCardView.h"
+#include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/decorations/CardSelectionRing.h"
@@ -668,6 +669,26 @@ TEST_F(NativeCardViewFaces, TextFaceNamesTheNoteOnce)
         const QImage image = render(view, 1.0);
         EXPECT_EQ(inkBands(image, textColumn(view)).size(), c.lines);
     }
+}
+
+// A conflict copy and an agent's note say so in a line over their words, which move down for
+// it; an ordinary note keeps its first line at the top.
+TEST_F(NativeCardViewFaces, TextFaceNamesACopyOrAnAgentOverItsWords)
+{
+    NativeCardView plain(note(QStringLiteral("Shopping list"), QStringLiteral("Shopping list\nBuy apples")));
+    EXPECT_TRUE(plain.textFaceSourceRect().isEmpty());
+    const QList<Band> plainBands = inkBands(render(plain, 1.0), textColumn(plain));
+
+    VelmCard copyCard = note(QStringLiteral("Shopping list"), QStringLiteral("Shopping list\nBuy apples"));
+    copyCard.conflictOf = QUuid::createUuid();
+    copyCard.agentPending = true;
+    NativeCardView copy(copyCard);
+    const QRectF source = copy.textFaceSourceRect();
+    ASSERT_FALSE(source.isEmpty());
+    EXPECT_TRUE(copy.textFaceSourceNote().contains(L(QStringLiteral("副本"))));
+    EXPECT_TRUE(copy.textFaceSourceNote().contains(L(QStringLiteral("%@ 放的"), L(QStringLiteral("AI")))));
+    const QList<Band> copyBands = inkBands(render(copy, 1.0), textColumn(copy));
+    EXPECT_EQ(copyBands.size(), plainBands.size() + 1) << "one more line of ink: the notes";
 }
 
 TEST_F(NativeCardViewFaces, OnlyTheBoxesTheFaceDrawsTick)
