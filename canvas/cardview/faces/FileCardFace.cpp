@@ -6,13 +6,17 @@
 #include "canvas/cardview/logic/CoverMetrics.h"
 #include "canvas/cardview/logic/CoverPlanner.h"
 #include "canvas/cardview/logic/CoverTablePreview.h"
+#include "canvas/cardview/logic/FileCardFamily.h"
 
 #include <QFileInfo>
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,131 @@ std::optional<FileCardFace::FirstPageLayout> FileCardFace::layoutFirstPage(QSize
 QString FileCardFace::pageCountText(int pageCount)
 {
     return L(QStringLiteral("PDF · %d 页"), pageCount);
+}
+
+FileCardFace::MarkLayout FileCardFace::layoutMark(QSizeF size, const std::function<double(int lines)>& nameHeight)
+{
+    const double w = std::max(size.width(), 40.0);
+    const double h = size.height();
+    MarkLayout out;
+    double m = markSize;
+    double g = 12;
+    double n = std::ceil(nameHeight(2));
+    const auto needed = [&] {
+        return m + (m > 0 ? g : 0) + n + (out.showsDetails ? kDetailsLine + 6 : 0);
+    };
+    if (needed() > h) {
+        m = 28;
+        g = 8;
+    }
+    if (needed() > h)
+        m = 0;
+    if (needed() > h)
+        out.showsDetails = false;
+    if (needed() > h) {
+        out.nameLines = 1;
+        n = std::ceil(nameHeight(1));
+    }
+    if (m > 0)
+        out.mark = QRectF(0, 0, m, m);
+    const double y = m > 0 ? m + g : 0;
+    out.name = QRectF(0, y, w, std::min(std::max(h - y, 0.0), n));
+    out.details = QRectF(0, out.name.bottom() + 6, w, kDetailsLine);
+    return out;
+}
+
+double FileCardFace::markTextSize(const QString& mark, double squareWidth, QFont font)
+{
+    double size = 11;
+    for (;;) {
+        font.setPointSizeF(size);
+        if (QFontMetricsF(font).horizontalAdvance(mark) <= squareWidth - 8 || size <= 7)
+            return size;
+        size -= 0.5;
+    }
+}
+
+QString FileCardFace::detailsText(const QString& path)
+{
+    const QString label = FileCardFamilies::label(FileCardFamilies::of(path));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return label;
+    return label + QStringLiteral(" · ") + QLocale().formattedDataSize(info.size(), 1, QLocale::DataSizeSIFormat);
+}
+
+namespace {
+
+// The name within `lines` lines at `width`; a longer name keeps its start and its end (where
+// the extension is) with an ellipsis between, on the last line.
+QStringList nameLines(const QString& name, const QFont& font, double width, int lines)
+{
+    QStringList out;
+    QTextLayout layout(name, font);
+    layout.beginLayout();
+    while (out.size() < lines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == lines - 1) {
+            const QString rest = name.mid(line.textStart());
+            out.append(QFontMetricsF(font).elidedText(rest, Qt::ElideMiddle, width));
+            break;
+        }
+        out.append(name.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return out;
+}
+
+}  // namespace
+
+void FileCardFace::paintMarkFace(QPainter& p, const QRectF& area, const QString& path, const QString& name,
+                                 const QFont& nameFont, const QFont& detailsFont, const QColor& markColor,
+                                 const QColor& ink, const QColor& detailsInk) const
+{
+    const double width = std::max(area.width(), 40.0);
+    const QFontMetricsF metrics(nameFont);
+    const auto nameHeight = [&](int lines) {
+        return double(nameLines(name, nameFont, width, lines).size()) * metrics.lineSpacing();
+    };
+    const MarkLayout layout = layoutMark(area.size(), nameHeight);
+    p.save();
+    p.translate(area.topLeft());
+    p.setClipRect(QRectF(QPointF(0, 0), area.size()), Qt::IntersectClip);
+    if (!layout.mark.isEmpty()) {
+        const double radius = std::min(layout.mark.height() / 3, 9.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(markColor);
+        p.drawRoundedRect(layout.mark, radius, radius);
+        const QString extension = QFileInfo(path).suffix().toUpper();
+        if (!extension.isEmpty()) {
+            QFont markFont = nameFont;
+            markFont.setWeight(QFont::Medium);
+            markFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+            markFont.setPointSizeF(markTextSize(extension, layout.mark.width(), markFont));
+            p.setFont(markFont);
+            p.setPen(Qt::white);
+            p.drawText(layout.mark, Qt::AlignCenter | Qt::TextSingleLine, extension);
+        }
+    }
+    p.setFont(nameFont);
+    p.setPen(ink);
+    const QStringList lines = nameLines(name, nameFont, width, layout.nameLines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF line(0, layout.name.top() + double(i) * metrics.lineSpacing(), width, metrics.lineSpacing());
+        if (line.top() >= layout.name.bottom())
+            break;
+        p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
+    }
+    if (layout.showsDetails) {
+        p.setFont(detailsFont);
+        p.setPen(detailsInk);
+        p.drawText(layout.details, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(detailsFont).elidedText(detailsText(path), Qt::ElideRight, width));
+    }
+    p.restore();
 }
 
 bool FileCardFace::paint(QPainter& p, const QRectF& area, const QString& name, const QFont& nameFont,

@@ -49,6 +49,31 @@ public:
     // "PDF · 12 页" in the interface language.
     static QString pageCountText(int pageCount);
 
+    // The plain face of any file: a square in its family's colour carrying its extension, the
+    // name under it (two lines, cut in the middle) and a details line, the family and size.
+    // A short card gives up, in this order and only as far as it must, the full square for a
+    // smaller one, the square, the details line, the name's second line.
+    struct MarkLayout
+    {
+        QRectF mark;  // empty without a square
+        QRectF name;
+        int nameLines = 2;
+        bool showsDetails = true;
+        QRectF details;
+        bool operator==(const MarkLayout&) const = default;
+    };
+    static constexpr double markSize = 40;
+    // `nameHeight(lines)` is the height the name needs at the face's width within that many lines.
+    static MarkLayout layoutMark(QSizeF size, const std::function<double(int lines)>& nameHeight);
+    // The size of the extension's letters: 11 points, less by halves while too wide for the
+    // square, never under 7.
+    static double markTextSize(const QString& mark, double squareWidth, QFont font);
+    // The family's name, then the file's size when it can be read.
+    static QString detailsText(const QString& path);
+    void paintMarkFace(QPainter& p, const QRectF& area, const QString& path, const QString& name,
+                       const QFont& nameFont, const QFont& detailsFont, const QColor& markColor, const QColor& ink,
+                       const QColor& detailsInk) const;
+
     // Draws the first-page face into `area`; false when there is no page or no room for it,
     // and the caller draws the plain face instead.
     bool paint(QPainter& p, const QRectF& area, const QString& name, const QFont& nameFont, const QFont& detailsFont,

@@ -11,6 +11,7 @@
 #include "canvas/cardview/logic/CardGlancePlate.h"
 #include "canvas/cardview/logic/CardProvenance.h"
 #include "canvas/cardview/logic/CardLinks.h"
+#include "canvas/cardview/logic/FileCardFamily.h"
 #include "canvas/cardview/logic/CoverMetrics.h"
 
 #include <QCache>
@@ -197,7 +198,11 @@ void NativeCardView::paintGlance(QPainter& p) const
     p.fillRect(bounds, ground);
     const CardGlancePlate plate = CardGlancePlate::layout(m_size, scale(), m_glanceTitle);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_card.kind == CardKind::link ? CardTheme::accent() : CardTheme::secondaryInk());
+    // A file's mark takes its family's colour, as on its face.
+    if (m_card.kind == CardKind::file && m_card.filePath)
+        p.setBrush(CardTheme::kindAccent(FileCardFamilies::color(FileCardFamilies::of(*m_card.filePath))));
+    else
+        p.setBrush(m_card.kind == CardKind::link ? CardTheme::accent() : CardTheme::secondaryInk());
     if (!plate.mark.isEmpty())
         p.drawRoundedRect(plate.mark, plate.mark.width() * 0.25, plate.mark.width() * 0.25);
     p.setFont(plate.font);
@@ -455,8 +460,8 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
                           .label = CardTheme::ink()});
         return;
     }
-    if (m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(12, QFont::DemiBold),
-                                  faceFont(11), CardTheme::ink(), CardTheme::tertiaryInk()))
+    if (m_fileFace.paint(p, area.adjusted(8, 8, -8, -8), failureTitle(), faceFont(CoverMetrics::titleSize, QFont::DemiBold),
+                         faceFont(CoverMetrics::metaSize), CardTheme::ink(), CardTheme::tertiaryInk()))
         return;
     if (m_fileFace.paintCover(p, area.adjusted(8, 8, -8, -8), m_size, failureTitle(),
                               {.ink = CardTheme::ink(),
@@ -464,21 +469,11 @@ void NativeCardView::paintFileFace(QPainter& p, const CardLayout& layout, bool h
                                .tertiary = CardTheme::tertiaryInk(),
                                .separator = CardTheme::separator()}))
         return;
-    const QString extension = m_card.filePath ? QFileInfo(*m_card.filePath).suffix().toUpper() : QString();
-    const QRectF badge(area.left() + 8, area.top() + 8, 44, 54);
-    p.setPen(Qt::NoPen);
-    p.setBrush(html ? CardTheme::kindAccent(QColor(0xE3, 0x6A, 0x2E))
-                    : (isPDFCard(m_card) ? CardTheme::kindAccent(QColor(0xD0, 0x32, 0x2B)) : CardTheme::accent()));
-    p.drawRoundedRect(badge, 6, 6);
-    const QFont badgeFont = faceFont(9, QFont::Bold);
-    p.setFont(badgeFont);
-    p.setPen(Qt::white);
-    p.drawText(badge, Qt::AlignCenter, elided(extension, badgeFont, badge.width() - 4));
-    const QFont nameFont = faceFont(12, QFont::DemiBold);
-    p.setFont(nameFont);
-    p.setPen(CardTheme::ink());
-    const QRectF name(badge.right() + 10, badge.top(), std::max(10.0, area.right() - badge.right() - 18), badge.height());
-    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, failureTitle());
+    const QString path = m_card.filePath.value_or(QString());
+    m_fileFace.paintMarkFace(p, area.adjusted(8, 8, -8, -8), path, failureTitle(),
+                             faceFont(CoverMetrics::titleSize, QFont::DemiBold), faceFont(CoverMetrics::metaSize),
+                             CardTheme::kindAccent(FileCardFamilies::color(FileCardFamilies::of(path))), CardTheme::ink(),
+                             CardTheme::tertiaryInk());
 }
 
 void NativeCardView::paintFailure(QPainter& p) const

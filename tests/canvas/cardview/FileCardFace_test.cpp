@@ -2,13 +2,20 @@
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/FileCardFace.h"
 #include "canvas/cardview/faces/PDFFirstPage.h"
+#include "canvas/cardview/logic/FileCardFamily.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +44,90 @@ QImage drawnCard(NativeCardView& view)
     QStyleOptionGraphicsItem option;
     view.paint(&painter, &option, nullptr);
     return image;
+}
+
+TEST(FileCardFamily, AFileIsClassedByItsExtensionAlone)
+{
+    struct Case
+    {
+        const char* path;
+        FileCardFamily family;
+    };
+    const Case cases[] = {
+        {"/lib/README", FileCardFamily::file},
+        {"/lib/report.docx", FileCardFamily::document},
+        {"/lib/old.doc", FileCardFamily::document},
+        {"/lib/notes.odt", FileCardFamily::document},
+        {"/lib/novel.epub", FileCardFamily::book},
+        {"/lib/talk.pptx", FileCardFamily::presentation},
+        {"/lib/talk.odp", FileCardFamily::presentation},
+        {"/lib/budget.xlsx", FileCardFamily::spreadsheet},
+        {"/lib/budget.ods", FileCardFamily::spreadsheet},
+        {"/lib/clip.mov", FileCardFamily::media},
+        {"/lib/song.mp3", FileCardFamily::media},
+        {"/lib/backup.zip", FileCardFamily::archive},
+        {"/lib/installer.dmg", FileCardFamily::archive},
+        {"/lib/Tool.app", FileCardFamily::archive},
+        {"/lib/plain.txt", FileCardFamily::document},
+        {"/lib/page.html", FileCardFamily::document},
+        {"/lib/letter.rtf", FileCardFamily::document},
+        {"/lib/paper.pdf", FileCardFamily::file},
+        {"/lib/thing.qqqzzz", FileCardFamily::file},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileCardFamilies::of(QString::fromUtf8(c.path)), c.family) << c.path;
+    EXPECT_EQ(FileCardFamilies::color(FileCardFamily::archive), FileCardFamilies::color(FileCardFamily::file));
+    EXPECT_NE(FileCardFamilies::label(FileCardFamily::archive), FileCardFamilies::label(FileCardFamily::file));
+}
+
+TEST(FileCardFace, AShortCardGivesUpTheMarkThenTheDetailsThenALineOfTheName)
+{
+    // A name of two lines of 25 points, or one of 25.
+    const auto name = [](int lines) { return 25.0 * std::min(lines, 2); };
+    struct Case
+    {
+        double height;
+        double mark;  // the square's side, 0 without one
+        bool details;
+        int nameLines;
+    };
+    // 40 + 12 + 50 + 22 = 124 for everything; 28 + 8 + 50 + 22 = 108; 50 + 22 = 72; 50; then one line.
+    const Case cases[] = {
+        {124, 40, true, 2}, {123, 28, true, 2}, {108, 28, true, 2}, {107, 0, true, 2},
+        {72, 0, true, 2},   {71, 0, false, 2},  {50, 0, false, 2},  {49, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        const FileCardFace::MarkLayout layout = FileCardFace::layoutMark(QSizeF(200, c.height), name);
+        EXPECT_EQ(layout.mark.width(), c.mark) << c.height;
+        EXPECT_EQ(layout.showsDetails, c.details) << c.height;
+        EXPECT_EQ(layout.nameLines, c.nameLines) << c.height;
+        EXPECT_LE(layout.name.bottom(), std::max(c.height, layout.name.top())) << c.height;
+    }
+}
+
+TEST(FileCardFace, ALongExtensionShrinksByHalvesToSevenPoints)
+{
+    QFont font;
+    const double narrow = FileCardFace::markTextSize(QStringLiteral("PDF"), 40, font);
+    EXPECT_EQ(narrow, 11);
+    const double longer = FileCardFace::markTextSize(QStringLiteral("WEBARCHIVE"), 40, font);
+    EXPECT_LT(longer, 11);
+    EXPECT_GE(longer, 7);
+    EXPECT_EQ(std::fmod(longer * 2, 1.0), 0.0) << "by halves";
+    EXPECT_EQ(FileCardFace::markTextSize(QStringLiteral("AVERYVERYLONGEXTENSIONINDEED"), 40, font), 7);
+}
+
+TEST(FileCardFace, TheDetailsNameTheFamilyAndTheSize)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("budget.xlsx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    EXPECT_EQ(FileCardFace::detailsText(path),
+              L(QStringLiteral("表格")) + QStringLiteral(" · ") + QLocale().formattedDataSize(2048, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(FileCardFace::detailsText(dir.filePath(QStringLiteral("gone.xlsx"))), L(QStringLiteral("表格")));
 }
 
 TEST(FileCardFace, ThePageTakesTheRoomLeftAboveTheDetailsAndTheName)
