@@ -102,6 +102,11 @@ std::optional<QString> firstValue(const Block& block, const QString& key)
     return std::nullopt;
 }
 
+QString markOf(const Block& block)
+{
+    return block.mark ? QString(kMark) : QString();
+}
+
 QString joined(const Block& block, const QStringList& between)
 {
     return (block.mark ? QString(kMark) : QString()) + block.lines.constFirst() + between.join(QString())
@@ -116,6 +121,52 @@ Split split(const QString& text)
     if (!block)
         return {{}, text};
     return {(block->mark ? QString(kMark) : QString()) + block->lines.join(QString()), block->rest};
+}
+
+Visible visible(const QString& text)
+{
+    const std::optional<Block> block = blockOf(text);
+    if (!block)
+        return {text, {}, false};
+    static const QStringList ourKeys{QStringLiteral("status"), QStringLiteral("times"), QStringLiteral("pinned"),
+                                     QStringLiteral("tivorel"), QStringLiteral("by"), QStringLiteral("links")};
+    const QStringList owners = ownersOf(*block);
+    QStringList kept;
+    QStringList hidden;
+    for (qsizetype i = 0; i < owners.size(); ++i)
+        (ourKeys.contains(owners.at(i)) ? hidden : kept) << block->lines.at(i + 1);
+    if (hidden.isEmpty())
+        return {text, {}, false};
+    const bool keepsSomething =
+        std::any_of(kept.cbegin(), kept.cend(), [](const QString& line) { return !line.trimmed().isEmpty(); });
+    if (keepsSomething)
+        return {joined(*block, kept), hidden, false};
+    // The mark goes with the block it stands in front of, so that putting the block back in
+    // front of the words gives the text back whole.
+    QStringList whole{markOf(*block) + block->lines.constFirst()};
+    whole << kept << hidden << block->lines.constLast();
+    return {block->rest, whole, true};
+}
+
+QString restoring(const QString& edited, const Visible& visible)
+{
+    if (visible.hidden.isEmpty())
+        return edited;
+    const QString hidden = visible.hidden.join(QString());
+    if (visible.wholeBlock)
+        return hidden + edited;
+    if (const std::optional<Block> block = blockOf(edited)) {
+        QStringList between = block->lines.mid(1, block->lines.size() - 2);
+        between.prepend(hidden);
+        return joined(*block, between);
+    }
+    // The person took the block away; the application's lines still belong to the card. A
+    // leading mark stays in front of everything.
+    const bool mark = edited.startsWith(kMark);
+    const QString unmarked = mark ? edited.mid(1) : edited;
+    const QString end = lineEndOf(unmarked);
+    return (mark ? QString(kMark) : QString()) + QStringLiteral("---") + end + hidden + QStringLiteral("---") + end
+        + unmarked;
 }
 
 std::optional<QString> status(const QString& text)

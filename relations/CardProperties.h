@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <optional>
@@ -19,6 +20,23 @@ struct Split
     QString words;
 };
 Split split(const QString& text);
+
+// What an editor shows of a card text: the person's own properties and the words. The lines
+// of the keys the application writes or outside agents leave (status, times, pinned, tivorel,
+// by, links) are kept aside, each with its line end, and go back in when the edit is published.
+struct Visible
+{
+    QString shown;
+    QStringList hidden;
+    // Only the application's keys were in the block, so the whole block is kept aside (with a
+    // leading byte-order mark, if any) and `shown` is the words alone.
+    bool wholeBlock = false;
+    bool operator==(const Visible&) const = default;
+};
+Visible visible(const QString& text);
+// The edited text with the kept-aside lines back, right under its opening "---" line. A block
+// the person removed comes back holding them alone, in front of the text.
+QString restoring(const QString& edited, const Visible& visible);
 
 // The map of a card's times: time key -> stored date string.
 using Times = QMap<QString, QString>;

@@ -169,7 +169,7 @@ void NativeCardView::publishCompactBody()
     m_card.body = body;
     m_card.textBlockIDs = m_compact.bodyBlockIDs();
     // A card that follows another keeps its kinds beside the body, for the source to read.
-    if (m_card.linkedSourceCardID && m_compact.hiddenHeader().isEmpty())
+    if (m_card.linkedSourceCardID && !m_compact.hidesPropertyLines())
         m_card.linkedSourceBlockKinds = m_compact.kinds();
     rememberPublished(body);
     updateCardHeaderTitle();

@@ -140,6 +140,7 @@ void CardConnectionLayer::show(const QList<CardConnectionLine>& lines, double sc
         m_leaving.append(leaving);
         m_decidedFrom.remove(key);
         m_leavingCaptions.remove(key);
+        m_renamedFrom.remove(key);
         if (m_noteLine == key)
             m_noteLine.reset();
     }
@@ -175,6 +176,14 @@ void CardConnectionLayer::noteCaptions()
         const std::optional<QString> caption = ConnectionLineLook::of(m_lines.at(i), m_scale, m_hovered == i).caption;
         const std::optional<QString> was = m_captions.value(key);
         m_captions.insert(key, caption);
+        if (caption && was && *caption != *was) {
+            // A caption that stays but says something else cross-fades to its new words.
+            ConnectionLineMotion::Timeline& timeline = m_motion[key];
+            timeline.renamed = now;
+            timeline.renamedReduced = reduced;
+            m_renamedFrom.insert(key, *was);
+            continue;
+        }
         if (caption.has_value() == was.has_value())
             continue;
         ConnectionLineMotion::Timeline& timeline = m_motion[key];
@@ -189,6 +198,21 @@ void CardConnectionLayer::noteCaptions()
             m_leavingCaptions.insert(key, *was);
         }
     }
+}
+
+QList<std::pair<QString, double>> CardConnectionLayer::captionTexts(qsizetype index) const
+{
+    if (index < 0 || index >= m_lines.size())
+        return {};
+    const QString key = identity(m_lines.at(index));
+    const std::optional<QString> caption = m_captions.value(key);
+    if (!caption)
+        return {};
+    const ConnectionLineMotion::Frame frame = ConnectionLineMotion::at(m_motion.value(key), clock());
+    const auto renamedFrom = m_renamedFrom.constFind(key);
+    if (renamedFrom == m_renamedFrom.cend() || frame.renamedShare >= 1)
+        return {{*caption, 1.0}};
+    return {{*caption, frame.renamedShare}, {*renamedFrom, 1 - frame.renamedShare}};
 }
 
 void CardConnectionLayer::animate()
@@ -214,11 +238,13 @@ void CardConnectionLayer::nextFrame()
         else
             ++it;
     }
-    for (auto it = m_leavingCaptions.begin(); it != m_leavingCaptions.end();) {
-        if (ConnectionLineMotion::settled(m_motion.value(it.key()), now))
-            it = m_leavingCaptions.erase(it);
-        else
-            ++it;
+    for (auto* captions : {&m_leavingCaptions, &m_renamedFrom}) {
+        for (auto it = captions->begin(); it != captions->end();) {
+            if (ConnectionLineMotion::settled(m_motion.value(it.key()), now))
+                it = captions->erase(it);
+            else
+                ++it;
+        }
     }
     if (m_noteLine && !m_hovered && ConnectionLineMotion::settled(m_motion.value(*m_noteLine), now))
         m_noteLine.reset();
@@ -418,12 +444,14 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
         const CardConnectionLine& line = m_lines.at(i);
         const QString key = identity(line);
         const auto leavingCaption = m_leavingCaptions.constFind(key);
+        const auto renamedFrom = m_renamedFrom.constFind(key);
         paintLine(painter, line, m_hovered == i, m_motion.value(key),
                   leavingCaption == m_leavingCaptions.cend() ? std::nullopt : std::optional(*leavingCaption),
+                  renamedFrom == m_renamedFrom.cend() ? std::nullopt : std::optional(*renamedFrom),
                   m_noteLine == key, unit);
     }
     for (const Leaving& leaving : std::as_const(m_leaving))
-        paintLine(painter, leaving.line, false, leaving.timeline, std::nullopt, false, unit);
+        paintLine(painter, leaving.line, false, leaving.timeline, std::nullopt, std::nullopt, false, unit);
     if (m_draft) {
         painter->setClipping(false);
         QPen pen(CardTheme::relationLine(std::nullopt), 2.0 * unit, Qt::DashLine, Qt::RoundCap);
@@ -434,7 +462,8 @@ void CardConnectionLayer::paint(QPainter* painter, const QStyleOptionGraphicsIte
 
 void CardConnectionLayer::paintLine(QPainter* painter, const CardConnectionLine& line, bool hovered,
                                     const ConnectionLineMotion::Timeline& timeline,
-                                    const std::optional<QString>& leavingCaption, bool showsNote, double unit)
+                                    const std::optional<QString>& leavingCaption,
+                                    const std::optional<QString>& renamedFrom, bool showsNote, double unit)
 {
     const ConnectionLineMotion::Frame frame = ConnectionLineMotion::at(timeline, clock());
     const QColor ground = CardTheme::canvasGround();
@@ -530,7 +559,16 @@ void CardConnectionLayer::paintLine(QPainter* painter, const CardConnectionLine&
             painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
             painter->setFont(font);
             painter->setPen(base);
-            painter->drawText(pill, Qt::AlignCenter, *look.caption);
+            if (renamedFrom && frame.renamedShare < 1) {
+                // The pill takes the new size at once; the words cross-fade within it.
+                const double captionOpacity = painter->opacity();
+                painter->setOpacity(captionOpacity * (1 - frame.renamedShare));
+                painter->drawText(pill, Qt::AlignCenter | Qt::TextDontClip, *renamedFrom);
+                painter->setOpacity(captionOpacity * frame.renamedShare);
+                painter->drawText(pill, Qt::AlignCenter | Qt::TextDontClip, *look.caption);
+            } else {
+                painter->drawText(pill, Qt::AlignCenter, *look.caption);
+            }
             painter->restore();
         }
     }

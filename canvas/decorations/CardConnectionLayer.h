@@ -87,6 +87,10 @@ public:
     // The pointer came to rest on a line (true) or left it (false); once each way.
     std::function<void(bool)> onPointerOnLine;
 
+    // The caption texts line `index` shows now, each with its share of the caption: the new
+    // text, and while a changed caption cross-fades, the old one too. Empty without a caption.
+    QList<std::pair<QString, double>> captionTexts(qsizetype index) const;
+
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -123,6 +127,7 @@ private:
     void nextFrame();
     void paintLine(QPainter* painter, const CardConnectionLine& line, bool hovered,
                    const ConnectionLineMotion::Timeline& timeline, const std::optional<QString>& leavingCaption,
+                   const std::optional<QString>& renamedFrom,
                    bool showsNote, double unit);
 
     QList<CardConnectionLine> m_lines;
@@ -136,6 +141,7 @@ private:
     QHash<QString, ConnectionLineMotion::Timeline> m_motion;  // by line identity
     QHash<QString, std::optional<QString>> m_captions;        // what each line said when last drawn
     QHash<QString, QString> m_leavingCaptions;                // captions fading out
+    QHash<QString, QString> m_renamedFrom;                    // a changed caption's old text, fading out
     QHash<QString, CardConnectionLine> m_decidedFrom;         // a proposal fading into its decided line
     QList<Leaving> m_leaving;
     std::optional<QString> m_noteLine;  // the line whose note shows, or fades

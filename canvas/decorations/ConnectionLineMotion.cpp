@@ -76,6 +76,8 @@ Frame at(const Timeline& t, double now)
         const double duration = t.captionLeftReduced ? kReduced : kLeave;
         f.captionOpacity = lerp(t.captionLeaveFrom, 0, eased(progress(t.captionLeft, 0, duration, now)));
     }
+    if (!std::isnan(t.renamed))
+        f.renamedShare = eased(progress(t.renamed, 0, t.renamedReduced ? kReduced : kArrive, now));
     if (!std::isnan(t.noteGone) && (std::isnan(t.noteShown) || t.noteGone >= t.noteShown)) {
         const double duration = t.noteGoneReduced ? kReduced : kLeave;
         f.noteOpacity = lerp(t.noteLeaveFrom, 0, eased(progress(t.noteGone, 0, duration, now)));
@@ -104,6 +106,7 @@ bool settled(const Timeline& t, double now)
     return !running(t.drawnIn, 0, draw, now)
            && !running(t.captionArrived, 0, t.captionArrivedReduced ? kReduced : kArrive, now)
            && !running(t.captionLeft, 0, t.captionLeftReduced ? kReduced : kLeave, now)
+           && !running(t.renamed, 0, t.renamedReduced ? kReduced : kArrive, now)
            && !running(t.noteShown, kNoteDelay, t.noteShownReduced ? kReduced : kArrive, now)
            && !running(t.noteGone, 0, t.noteGoneReduced ? kReduced : kLeave, now)
            && !running(t.decided, 0, kArrive, now)

@@ -17,6 +17,8 @@ struct Timeline
     double captionLeft = never;
     bool captionLeftReduced = false;
     double captionLeaveFrom = 1;  // the caption's opacity when it began to leave
+    double renamed = never;       // the caption's text changed while it showed
+    bool renamedReduced = false;
     double noteShown = never;     // the note's fade begins here
     bool noteShownReduced = false;
     double noteGone = never;
@@ -36,6 +38,7 @@ struct Frame
     double headOpacity = 1;      // the arrowhead
     double captionOpacity = 1;
     double captionScale = 1;     // about the caption's centre
+    double renamedShare = 1;     // the new caption text's share of a cross-fade from the old one
     double noteOpacity = 1;
     double oldStrokeOpacity = 0;  // the proposal's dotted stroke fading over the decided one
     double lineOpacity = 1;       // the whole line, as it leaves

@@ -180,7 +180,7 @@ TEST_F(AppEndToEndTimeline, RestingOnTheCornerOpensTheDaysAndAPressOnTheEmptyCan
     corner->hover(true);
     ASSERT_TRUE(test::waitUntil([&] { return corner->timelineOpen(); }));
     CanvasTimelineColumn* column = corner->column();
-    const int lastRow = CanvasTimelineColumn::captionRoom + CanvasTimelineColumn::pitch + 2;
+    const int lastRow = CanvasTimelineColumn::pitch + 2;
     QTest::mouseClick(column, Qt::LeftButton, {}, QPoint(10, lastRow));
     ASSERT_TRUE(store().timelineSelection().has_value());
     // Leaving starts no closing while days are pinned.

@@ -85,3 +85,62 @@ TEST(CardProperties, WritingKeepsThePersonsLinesAndTheLineEnds)
     EXPECT_EQ(CardProperties::settingPinned(true, u"w"_qs), u"---\npinned: true\n---\nw"_qs);
     EXPECT_EQ(CardProperties::settingPinned(false, u"---\npinned: true\n---\nw"_qs), u"w"_qs);
 }
+
+// An editor sees the person's own properties and words; the application's lines stay out of
+// it and come back when the edit is published, so they survive any edit of the rest.
+TEST(CardProperties, EditorsSeeThePersonsPropertiesAndTheApplicationsLinesComeBack)
+{
+    struct Case {
+        std::string what;
+        QString text;
+        QString shown;
+        QStringList hidden;
+        bool wholeBlock;
+        QString edited;    // what the person leaves in the editor
+        QString restored;  // what is published
+    };
+    const std::vector<Case> cases = {
+        {"no block", u"just words"_qs, u"just words"_qs, {}, false, u"other words"_qs, u"other words"_qs},
+        {"only the person's keys", u"---\nmood: calm\n---\nw"_qs, u"---\nmood: calm\n---\nw"_qs, {}, false,
+         u"---\nmood: calm\n---\nw2"_qs, u"---\nmood: calm\n---\nw2"_qs},
+        {"only the application's keys: the whole block is kept aside",
+         u"---\nstatus: todo\ntimes:\n  - 明天 = 2027-01-02\n---\nwords"_qs, u"words"_qs,
+         {u"---\n"_qs, u"status: todo\n"_qs, u"times:\n"_qs, u"  - 明天 = 2027-01-02\n"_qs, u"---\n"_qs}, true,
+         u"new words"_qs, u"---\nstatus: todo\ntimes:\n  - 明天 = 2027-01-02\n---\nnew words"_qs},
+        {"blank lines go with a block of only the application's keys", u"---\n\nby: agent\n---\nw"_qs, u"w"_qs,
+         {u"---\n"_qs, u"\n"_qs, u"by: agent\n"_qs, u"---\n"_qs}, true, u"w"_qs, u"---\n\nby: agent\n---\nw"_qs},
+        {"a person's key with a status below it: the status returns under the opening line",
+         u"---\nproject: tivorel\nstatus: doing\n---\nwords"_qs, u"---\nproject: tivorel\n---\nwords"_qs,
+         {u"status: doing\n"_qs}, false, u"---\nproject: velm\n---\nwords!"_qs,
+         u"---\nstatus: doing\nproject: velm\n---\nwords!"_qs},
+        {"the lines a key owns go with it", u"---\ntivorel: 1\nlinks:\n  - a\ntags:\n  - x\n---\nw"_qs,
+         u"---\ntags:\n  - x\n---\nw"_qs, {u"tivorel: 1\n"_qs, u"links:\n"_qs, u"  - a\n"_qs}, false,
+         u"---\ntags:\n  - x\n---\nw"_qs, u"---\ntivorel: 1\nlinks:\n  - a\ntags:\n  - x\n---\nw"_qs},
+        {"CR LF lines keep their ends", u"---\r\nmood: calm\r\npinned: true\r\n---\r\nw"_qs,
+         u"---\r\nmood: calm\r\n---\r\nw"_qs, {u"pinned: true\r\n"_qs}, false, u"---\r\nmood: calm\r\n---\r\nw"_qs,
+         u"---\r\npinned: true\r\nmood: calm\r\n---\r\nw"_qs},
+        {"a mark before a block kept aside whole comes back in front", kMark + u"---\nstatus: done\n---\nw"_qs,
+         u"w"_qs, {kMark + u"---\n"_qs, u"status: done\n"_qs, u"---\n"_qs}, true, u"w"_qs,
+         kMark + u"---\nstatus: done\n---\nw"_qs},
+        {"a mark before a shown block stays shown", kMark + u"---\nmood: calm\nstatus: done\n---\nw"_qs,
+         kMark + u"---\nmood: calm\n---\nw"_qs, {u"status: done\n"_qs}, false, kMark + u"---\nmood: calm\n---\nw"_qs,
+         kMark + u"---\nstatus: done\nmood: calm\n---\nw"_qs},
+        {"a block the person removed comes back holding the application's lines",
+         u"---\nmood: calm\nstatus: done\n---\nw"_qs, u"---\nmood: calm\n---\nw"_qs, {u"status: done\n"_qs}, false,
+         u"only words\r\nnow"_qs, u"---\r\nstatus: done\n---\r\nonly words\r\nnow"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CardProperties::Visible seen = CardProperties::visible(c.text);
+        EXPECT_EQ(seen.shown, c.shown);
+        EXPECT_EQ(seen.hidden, c.hidden);
+        EXPECT_EQ(seen.wholeBlock, c.wholeBlock);
+        EXPECT_EQ(CardProperties::restoring(c.edited, seen), c.restored);
+        // Publishing what was shown, unedited, loses nothing the application reads.
+        const QString unedited = CardProperties::restoring(seen.shown, seen);
+        EXPECT_EQ(CardProperties::status(unedited), CardProperties::status(c.text));
+        EXPECT_EQ(CardProperties::times(unedited), CardProperties::times(c.text));
+        EXPECT_EQ(CardProperties::pinned(unedited), CardProperties::pinned(c.text));
+        EXPECT_EQ(CardProperties::split(unedited).words, CardProperties::split(c.text).words);
+    }
+}

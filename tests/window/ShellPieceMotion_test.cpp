@@ -7,6 +7,8 @@
 #include "window/shell/TimelineCorner.h"
 #include "window/shell/TimelineHints.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,7 +121,7 @@ TEST(CanvasTimelineColumn, BarsGrowInAndCollapseAndTakeThePointerOnlyWhileShown)
     column.onSelect = [&](const DateSpan&) { ++presses; };
     column.show();
     EXPECT_EQ(column.barShareOfRow(2), 0);
-    const QPoint newestRow(10, CanvasTimelineColumn::captionRoom + 2 * CanvasTimelineColumn::pitch + 7);
+    const QPoint newestRow(10, 2 * CanvasTimelineColumn::pitch + 7);
     QTest::mouseClick(&column, Qt::LeftButton, {}, newestRow);
     EXPECT_EQ(presses, 0);
 
@@ -142,6 +144,116 @@ TEST(CanvasTimelineColumn, BarsGrowInAndCollapseAndTakeThePointerOnlyWhileShown)
     column.setShown(true);
     EXPECT_FALSE(column.isMoving());
     EXPECT_EQ(column.barShareOfRow(0), 1);
+}
+
+void pointerAt(CanvasTimelineColumn& column, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, column.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&column, &move);
+}
+
+void pointerLeaves(CanvasTimelineColumn& column)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&column, &leave);
+}
+
+// With motion each change is under way, not done at once, and settles where it belongs; with
+// less motion it is done at once. Either way the end is the same.
+struct MotionCase
+{
+    const char* name;
+    bool reducesMotion;
+};
+const MotionCase kMotionCases[] = {{"animated", false}, {"reduced motion", true}};
+
+// The bar under the pointer lengthens by 3, a pinned bar by 4 and no further under the
+// pointer, and each goes back to its resting length when neither holds.
+TEST(CanvasTimelineColumn, BarsLengthenUnderThePointerAndWhenPinnedAndGoBack)
+{
+    for (const MotionCase& c : kMotionCases) {
+        SCOPED_TRACE(c.name);
+        CanvasTimelineColumn column;
+        column.setReducesMotion(c.reducesMotion);
+        column.setDays(threeDaysNewestFirst());
+        column.resize(column.sizeHint());
+        column.show();
+        column.setShown(true);
+        ASSERT_TRUE(test::waitUntil([&] { return !column.isMoving(); }));
+        const auto settlesAt = [&](int row, double growth, double before) {
+            if (c.reducesMotion) {
+                EXPECT_EQ(column.barGrowthOfRow(row), growth) << "row " << row << " at once";
+                return;
+            }
+            EXPECT_EQ(column.barGrowthOfRow(row), before) << "row " << row << " moves, not jumps";
+            EXPECT_TRUE(test::waitUntil([&] { return column.barGrowthOfRow(row) == growth; })) << "row " << row;
+        };
+        const auto rowPoint = [](int row) { return QPoint(10, row * CanvasTimelineColumn::pitch + 7); };
+
+        pointerAt(column, rowPoint(0));
+        settlesAt(0, 3, 0);
+        column.setSelection(DateSpan{1 * kPieceMotionDay, 1 * kPieceMotionDay});
+        settlesAt(0, 4, 3);
+        pointerAt(column, rowPoint(1));
+        settlesAt(1, 3, 0);
+        EXPECT_EQ(column.barGrowthOfRow(0), 4) << "a pinned bar keeps its length";
+        pointerLeaves(column);
+        settlesAt(1, 0, 3);
+        column.setSelection(std::nullopt);
+        settlesAt(0, 0, 4);
+        EXPECT_EQ(column.barGrowthOfRow(2), 0);
+    }
+}
+
+// The caption stands beside the newest row it names; naming another row it glides there and
+// its capsule takes the new text's size.
+TEST(CanvasTimelineColumn, CaptionGlidesToTheNewestNamedRowAndTakesTheSizeOfItsText)
+{
+    // A fresh column pinned to a span shows the caption where it ends up.
+    const auto settledCaption = [](const DateSpan& span) {
+        CanvasTimelineColumn column;
+        column.captionFor = [](const DateSpan&, int count) { return QString(count * 6, u'x'); };
+        column.setReducesMotion(true);
+        column.setDays(threeDaysNewestFirst());
+        column.setSelection(span);
+        return column.captionRect();
+    };
+    const DateSpan oldest{1 * kPieceMotionDay, 1 * kPieceMotionDay};
+    const DateSpan middle{2 * kPieceMotionDay, 2 * kPieceMotionDay};
+    const DateSpan lastTwo{2 * kPieceMotionDay, 3 * kPieceMotionDay};
+    const QRectF atOldest = settledCaption(oldest);
+    ASSERT_FALSE(atOldest.isEmpty());
+    EXPECT_EQ(atOldest.top(), 0);
+    EXPECT_EQ(atOldest.left(), CanvasTimelineColumn::captionLeft);
+    const QRectF atMiddle = settledCaption(middle);
+    EXPECT_EQ(atMiddle.top(), CanvasTimelineColumn::pitch - 2);
+    EXPECT_GT(atMiddle.width(), atOldest.width()) << "two cards name a longer text here";
+    // Beside the newest row of the span, kept within the column's rows.
+    const QRectF atLastTwo = settledCaption(lastTwo);
+    EXPECT_EQ(atLastTwo.top(), 3 * CanvasTimelineColumn::pitch - 22);
+
+    for (const MotionCase& c : kMotionCases) {
+        SCOPED_TRACE(c.name);
+        CanvasTimelineColumn column;
+        column.captionFor = [](const DateSpan&, int count) { return QString(count * 6, u'x'); };
+        column.setReducesMotion(c.reducesMotion);
+        column.setDays(threeDaysNewestFirst());
+        column.show();
+        column.setSelection(oldest);
+        EXPECT_EQ(column.captionRect(), atOldest) << "a caption that comes stands at once";
+        column.setSelection(middle);
+        if (c.reducesMotion) {
+            EXPECT_FALSE(column.captionIsMoving());
+        } else {
+            EXPECT_TRUE(column.captionIsMoving());
+            EXPECT_EQ(column.captionRect(), atOldest) << "on its way, not jumped";
+            ASSERT_TRUE(test::waitUntil([&] { return !column.captionIsMoving(); }));
+        }
+        EXPECT_EQ(column.captionRect(), atMiddle);
+        EXPECT_GE(column.sizeHint().width(), int(atMiddle.right())) << "the column makes room for it";
+        column.setSelection(std::nullopt);
+        EXPECT_TRUE(column.captionRect().isEmpty());
+    }
 }
 
 // The column stays while its bars collapse and goes only if the days are still hidden then;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -26,6 +27,36 @@ bool isDark(const QPalette& palette)
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
+// Where a motion is heading, or where it stands once it has stopped.
+double motionValue(const QVariantAnimation* motion)
+{
+    return motion->state() == QAbstractAnimation::Running ? motion->currentValue().toDouble()
+                                                          : motion->endValue().toDouble();
+}
+
+// Sends a motion from where it stands now to a new value; without a duration it jumps there.
+void sendMotionTo(QVariantAnimation* motion, double to, const Motion& how)
+{
+    const double from = motionValue(motion);
+    if (to == motion->endValue().toDouble() && (from == to || motion->state() == QAbstractAnimation::Running))
+        return;
+    motion->stop();
+    motion->setStartValue(from);
+    motion->setEndValue(to);
+    if (how.durationMs <= 0 || from == to)
+        return;
+    motion->setDuration(how.durationMs);
+    motion->setEasingCurve(how.curve);
+    motion->start();
+}
+
+void setMotionAt(QVariantAnimation* motion, double to)
+{
+    motion->stop();
+    motion->setStartValue(to);
+    motion->setEndValue(to);
+}
+
 }  // namespace
 
 CanvasTimelineColumn::CanvasTimelineColumn(QWidget* parent)
@@ -39,6 +70,14 @@ CanvasTimelineColumn::CanvasTimelineColumn(QWidget* parent)
     m_motion = new QVariantAnimation(this);
     m_motion->setStartValue(0.0);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_captionGlide = new QVariantAnimation(this);
+    m_captionResize = new QVariantAnimation(this);
+    setMotionAt(m_captionGlide, 0);
+    setMotionAt(m_captionResize, 0);
+    connect(m_captionGlide, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_captionResize, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // A capsule that shrank gives back the room it needed only once it is small.
+    connect(m_captionResize, &QVariantAnimation::finished, this, [this] { updateGeometry(); });
 }
 
 void CanvasTimelineColumn::setShown(bool shown)
@@ -54,6 +93,7 @@ void CanvasTimelineColumn::setShown(bool shown)
         m_hovered.reset();
         m_anchor.reset();
         captionMayHaveChanged();
+        growthMayHaveChanged();
     }
     m_motion->stop();
     const int count = std::min(rowCount(), tallest / pitch);
@@ -104,8 +144,21 @@ void CanvasTimelineColumn::setDays(const QList<TimelineDay>& days)
     m_days = oldestFirst;
     m_scrolledBack = 0;
     m_hovered.reset();
+    QSet<Timestamp> present;
+    for (const TimelineDay& day : m_days)
+        present.insert(day.day);
+    for (auto it = m_growth.begin(); it != m_growth.end();) {
+        if (present.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (QVariantAnimation* motion = m_growthMotion.take(it.key()))
+            motion->stop();
+        it = m_growth.erase(it);
+    }
     updateGeometry();
     captionMayHaveChanged();
+    growthMayHaveChanged();
 }
 
 void CanvasTimelineColumn::setSelection(const std::optional<DateSpan>& span)
@@ -114,16 +167,75 @@ void CanvasTimelineColumn::setSelection(const std::optional<DateSpan>& span)
         return;
     m_selection = span;
     captionMayHaveChanged();
+    growthMayHaveChanged();
+}
+
+std::optional<DateSpan> CanvasTimelineColumn::captionSpan() const
+{
+    if (m_days.isEmpty())
+        return std::nullopt;
+    if (m_selection)
+        return m_selection;
+    if (m_hovered && *m_hovered < rowCount())
+        return DateSpan{m_days[*m_hovered].day, m_days[*m_hovered].day};
+    return std::nullopt;
 }
 
 QString CanvasTimelineColumn::caption() const
 {
-    std::optional<DateSpan> span = m_selection;
-    if (!span && m_hovered && *m_hovered < rowCount())
-        span = DateSpan{m_days[*m_hovered].day, m_days[*m_hovered].day};
+    const std::optional<DateSpan> span = captionSpan();
     if (!span || !captionFor)
         return {};
     return captionFor(*span, CanvasTimeline::count(*span, m_days));
+}
+
+double CanvasTimelineColumn::targetGrowth(int row) const
+{
+    // A pinned bar does not grow further under the pointer.
+    if (m_selection && m_selection->contains(m_days[row].day))
+        return kPinnedGrowth;
+    return m_hovered == row ? kHoverGrowth : 0;
+}
+
+void CanvasTimelineColumn::growthMayHaveChanged()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const Timestamp day = m_days[row].day;
+        const double target = targetGrowth(row);
+        QPointer<QVariantAnimation> running = m_growthMotion.value(day);
+        if (running && running->endValue().toDouble() == target)
+            continue;
+        const double now = m_growth.value(day, 0);
+        if (!running && now == target)
+            continue;
+        if (running)
+            running->stop();
+        const Motion how = ShellMotion::barGrowth(target > 0, m_reducesMotion);
+        if (how.durationMs <= 0) {
+            m_growth.insert(day, target);
+            m_growthMotion.remove(day);
+            continue;
+        }
+        auto* motion = new QVariantAnimation(this);
+        motion->setStartValue(now);
+        motion->setEndValue(target);
+        motion->setDuration(how.durationMs);
+        motion->setEasingCurve(how.curve);
+        connect(motion, &QVariantAnimation::valueChanged, this, [this, day](const QVariant& value) {
+            m_growth.insert(day, value.toDouble());
+            update();
+        });
+        m_growthMotion.insert(day, motion);
+        motion->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    update();
+}
+
+double CanvasTimelineColumn::barGrowthOfRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return m_growth.value(m_days[row].day, 0);
 }
 
 int CanvasTimelineColumn::shownRows() const
@@ -144,17 +256,76 @@ QFont CanvasTimelineColumn::captionFont() const
     return f;
 }
 
+QSizeF CanvasTimelineColumn::captionPillSize(const QString& text) const
+{
+    const QFontMetricsF metrics(captionFont());
+    // 8 left and right of the text, 3 above and below.
+    return {std::ceil(metrics.horizontalAdvance(text)) + 16, std::ceil(metrics.height()) + 6};
+}
+
+double CanvasTimelineColumn::captionTopFor(const std::optional<DateSpan>& span) const
+{
+    // Beside the newest row of the span as the rows stand on screen, kept within the column.
+    int last = 0;
+    for (int row = 0; span && row < rowCount(); ++row) {
+        if (span->contains(m_days[row].day))
+            last = row;
+    }
+    const int onScreen = last - firstShownRow();
+    const double height = shownRows() * pitch;
+    return std::min(std::max(height - 22, 0.0), std::max(onScreen * pitch - 2.0, 0.0));
+}
+
+QRectF CanvasTimelineColumn::captionRect() const
+{
+    if (m_shownCaption.isEmpty())
+        return {};
+    return QRectF(captionLeft, motionValue(m_captionGlide), motionValue(m_captionResize),
+                  captionPillSize(m_shownCaption).height());
+}
+
+bool CanvasTimelineColumn::captionIsMoving() const
+{
+    return m_captionGlide->state() == QAbstractAnimation::Running
+        || m_captionResize->state() == QAbstractAnimation::Running;
+}
+
 QSize CanvasTimelineColumn::sizeHint() const
 {
-    // The caption may run wider than the bars.
-    const QString text = caption();
-    const int captionWidth = text.isEmpty() ? 0 : int(std::ceil(QFontMetricsF(captionFont()).horizontalAdvance(text))) + 16;
-    return QSize(std::max(width, captionWidth), captionRoom + shownRows() * pitch);
+    // The caption stands beside the bars, as wide as it is on its way or is going to be.
+    const double captionWidth =
+        m_shownCaption.isEmpty() ? 0 : std::max(motionValue(m_captionResize), m_captionResize->endValue().toDouble());
+    const int w = std::max(width, captionLeft + int(std::ceil(captionWidth)));
+    const int h = std::max(shownRows() * pitch, int(captionPillSize(QString()).height()));
+    return QSize(w, h);
 }
 
 void CanvasTimelineColumn::captionMayHaveChanged()
 {
     const QString text = caption();
+    const std::optional<DateSpan> span = captionSpan();
+    if (text.isEmpty()) {
+        setMotionAt(m_captionGlide, 0);
+        setMotionAt(m_captionResize, 0);
+        m_captionSpan.reset();
+        if (!m_shownCaption.isEmpty()) {
+            m_shownCaption.clear();
+            updateGeometry();
+        }
+        update();
+        return;
+    }
+    const double top = captionTopFor(span);
+    const double pillWidth = captionPillSize(text).width();
+    if (m_shownCaption.isEmpty()) {
+        // A caption that comes stands at once where it belongs.
+        setMotionAt(m_captionGlide, top);
+        setMotionAt(m_captionResize, pillWidth);
+    } else {
+        sendMotionTo(m_captionGlide, top, ShellMotion::captionGlides(m_reducesMotion));
+        sendMotionTo(m_captionResize, pillWidth, ShellMotion::captionResizes(m_reducesMotion));
+    }
+    m_captionSpan = span;
     if (text != m_shownCaption) {
         m_shownCaption = text;
         updateGeometry();
@@ -162,9 +333,15 @@ void CanvasTimelineColumn::captionMayHaveChanged()
     update();
 }
 
+bool CanvasTimelineColumn::onRows(QPointF p) const
+{
+    // The whole cell of a row takes the pointer, not the caption beside the rows.
+    return p.x() < width && p.y() >= 0 && p.y() < shownRows() * pitch;
+}
+
 int CanvasTimelineColumn::rowAtPoint(QPointF p) const
 {
-    return firstShownRow() + rowAt(p.y() - captionRoom, shownRows());
+    return firstShownRow() + rowAt(p.y(), shownRows());
 }
 
 void CanvasTimelineColumn::selectRows(int a, int b)
@@ -192,13 +369,13 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
         const int row = first + i;
         const TimelineDay& day = m_days[row];
         const bool pinned = m_selection && m_selection->contains(day.day);
-        const double growth = pinned ? kPinnedGrowth : (m_hovered == row ? kHoverGrowth : 0);
+        const double growth = barGrowthOfRow(row);
         const double grown = barShareOfRow(row);
         if (grown <= 0)
             continue;
         const double length = (barLength(int(day.ids.size())) + growth) * grown;
         const double thickness = pinned ? kPinnedThickness : kThickness;
-        const double y = captionRoom + i * pitch + (pitch - thickness) / 2;
+        const double y = i * pitch + (pitch - thickness) / 2;
         QColor fill = pinned ? accent : resting;
         fill.setAlphaF(fill.alphaF() * grown);
         // The oldest rows shown fade out towards the top when the column is full.
@@ -218,23 +395,20 @@ void CanvasTimelineColumn::paintEvent(QPaintEvent*)
         p.drawRoundedRect(bar.adjusted(-1, -1, 1, 1), thickness / 2 + 1, thickness / 2 + 1);
         p.fillPath(path, fill);
     }
-    const QString text = caption();
-    if (!text.isEmpty()) {
-        const QFont font = captionFont();
-        p.setFont(font);
-        const QFontMetricsF metrics(font);
-        const QRectF pill(0, 2, metrics.horizontalAdvance(text) + 14, captionRoom - 6);
+    if (!m_shownCaption.isEmpty()) {
+        p.setFont(captionFont());
+        const QRectF pill = captionRect();
         p.setPen(Qt::NoPen);
         p.setBrush(dark ? QColor::fromRgbF(0.929f, 0.922f, 0.902f) : palette().color(QPalette::WindowText));
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         p.setPen(dark ? QColor::fromRgbF(0, 0, 0, 0.85f) : QColor(Qt::white));
-        p.drawText(pill, Qt::AlignCenter, text);
+        p.drawText(pill, Qt::AlignCenter | Qt::TextDontClip, m_shownCaption);
     }
 }
 
 void CanvasTimelineColumn::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_shown || event->button() != Qt::LeftButton || m_days.isEmpty() || event->position().y() < captionRoom) {
+    if (!m_shown || event->button() != Qt::LeftButton || m_days.isEmpty() || !onRows(event->position())) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -251,11 +425,11 @@ void CanvasTimelineColumn::mouseMoveEvent(QMouseEvent* event)
     if (m_anchor) {
         selectRows(*m_anchor, row);
     } else {
-        const std::optional<int> hovered =
-            event->position().y() >= captionRoom ? std::optional<int>(row) : std::nullopt;
+        const std::optional<int> hovered = onRows(event->position()) ? std::optional<int>(row) : std::nullopt;
         if (hovered != m_hovered) {
             m_hovered = hovered;
             captionMayHaveChanged();
+            growthMayHaveChanged();
         }
     }
 }
@@ -270,6 +444,7 @@ void CanvasTimelineColumn::leaveEvent(QEvent* event)
 {
     m_hovered.reset();
     captionMayHaveChanged();
+    growthMayHaveChanged();
     QWidget::leaveEvent(event);
 }
 
@@ -282,7 +457,7 @@ void CanvasTimelineColumn::wheelEvent(QWheelEvent* event)
     }
     const int rows = event->angleDelta().y() / 40;
     m_scrolledBack = std::clamp(m_scrolledBack + rows, 0, most);
-    update();
+    captionMayHaveChanged();
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tivorel::ShellMotion {
 
@@ -59,6 +60,47 @@ Motion barGrows(bool reducesMotion)
 Motion barCollapses(bool reducesMotion)
 {
     return reducesMotion ? still() : Motion{140, softLanding()};
+}
+
+Motion barGrowth(bool lengthens, bool reducesMotion)
+{
+    if (reducesMotion)
+        return still();
+    return {lengthens ? 100 : 140, softLanding()};
+}
+
+Motion captionResizes(bool reducesMotion)
+{
+    return reducesMotion ? still() : Motion{100, softLanding()};
+}
+
+namespace {
+
+// A critically damped spring that answers in 0.3 s: x(t) = 1 - (1 + wt) e^(-wt), w = 2 pi / 0.3,
+// run over half a second, by which time it is within a few ten-thousandths of its rest; the
+// remainder is spread out so the curve ends exactly at 1.
+constexpr double kGlideSeconds = 0.5;
+
+double criticalSpring(double seconds)
+{
+    const double w = 2 * std::numbers::pi / 0.3;
+    return 1 - (1 + w * seconds) * std::exp(-w * seconds);
+}
+
+qreal springProgress(qreal progress)
+{
+    return criticalSpring(progress * kGlideSeconds) / criticalSpring(kGlideSeconds);
+}
+
+}  // namespace
+
+Motion captionGlides(bool reducesMotion)
+{
+    if (reducesMotion)
+        return still();
+    QEasingCurve curve;
+    curve.setCustomType(&springProgress);
+    return {int(kGlideSeconds * 1000), curve};
 }
 
 int barGrowDelayMs(int index, int count)

@@ -33,6 +33,14 @@ int barGrowDelayMs(int index, int count);
 // How far bar `index` of `count` has grown, 0 to 1, that long after the column was asked to
 // show (`shown`) or to hide.
 double barShare(double msSinceChange, int index, int count, bool shown, bool reducesMotion);
+// A day's bar lengthening under the pointer or when pinned (`lengthens`), or going back to
+// its resting length, a little slower.
+Motion barGrowth(bool lengthens, bool reducesMotion);
+// The caption naming a day: its capsule takes the size of a new text quickly, and it glides to
+// a new row on a spring that settles without overshooting.
+Motion captionResizes(bool reducesMotion);
+Motion captionGlides(bool reducesMotion);
+
 // The column stays in place this long after its days are hidden, so the bars can collapse.
 inline constexpr int timelineUnmountMs = 190;
 

@@ -40,27 +40,67 @@ WritingBlockKind continuation(const WritingBlockKind& kind)
 
 }  // namespace
 
+namespace {
+
+// The lines of a text, each with its line feed.
+QStringList linesWithEnds(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype feed = text.indexOf(u'\n', start);
+        const qsizetype end = feed < 0 ? text.size() : feed + 1;
+        lines.append(text.sliced(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+}  // namespace
+
 void CompactNoteEditing::load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
                               const std::optional<QList<WritingBlockKind>>& sourceKinds)
 {
-    const CardProperties::Split split = CardProperties::split(markdown);
-    // The store numbers block ids over the whole body; the header's lines take the first ones.
+    m_properties = CardProperties::visible(markdown);
+    // The store numbers block ids over the whole body, one per line.
     WritingDocument whole = WritingDocument::decode(markdown);
     whole.reconcileLineCount();
     const QList<QUuid> allIDs = whole.reconciledBlockIDs(blockIDs);
 
-    WritingDocument document = WritingDocument::decode(split.words);
+    WritingDocument document = WritingDocument::decode(m_properties.shown);
     document.reconcileLineCount();
-    const qsizetype hiddenCount =
-        split.header.isEmpty() ? 0 : std::max<qsizetype>(0, allIDs.size() - document.lineCount());
-    m_hiddenHeader = split.header;
-    m_hiddenIDs = allIDs.first(hiddenCount);
+    QList<QUuid> shownIDs = allIDs;
+    m_hiddenIDs.clear();
+    if (m_properties.wholeBlock) {
+        const qsizetype hiddenCount = std::clamp<qsizetype>(allIDs.size() - document.lineCount(), 0, allIDs.size());
+        m_hiddenIDs = allIDs.first(hiddenCount);
+        shownIDs = allIDs.mid(hiddenCount);
+    } else if (!m_properties.hidden.isEmpty()) {
+        // Each line of the block keeps its id: the kept-aside ones here, the shown ones in the
+        // text. The kept-aside lines are met in the block in the order they were kept.
+        const QStringList blockLines = linesWithEnds(CardProperties::split(markdown).header);
+        if (blockLines.size() >= 2 && allIDs.size() >= blockLines.size()) {
+            shownIDs = {allIDs.first()};
+            qsizetype next = 0;
+            for (qsizetype i = 1; i + 1 < blockLines.size(); ++i) {
+                if (next < m_properties.hidden.size() && blockLines.at(i) == m_properties.hidden.at(next)) {
+                    m_hiddenIDs.append(allIDs.at(i));
+                    ++next;
+                } else {
+                    shownIDs.append(allIDs.at(i));
+                }
+            }
+            shownIDs << allIDs.mid(blockLines.size() - 1);
+        }
+        while (m_hiddenIDs.size() < m_properties.hidden.size())
+            m_hiddenIDs.append(QUuid::createUuid());
+    }
     m_text = document.text;
     m_text.remove(QChar(0x200B));
     m_kinds = document.blockKinds;
     if (sourceKinds && sourceKinds->size() == m_kinds.size())
         m_kinds = *sourceKinds;
-    m_ids = document.reconciledBlockIDs(allIDs.mid(hiddenCount));
+    m_ids = document.reconciledBlockIDs(shownIDs);
     m_pendingKind.reset();
     m_undoSnapshot.reset();
     m_lineEdits.clear();
@@ -72,7 +112,22 @@ QString CompactNoteEditing::body() const
 {
     WritingDocument document{m_text, m_kinds};
     document.reconcileLineCount();
-    return m_hiddenHeader + document.encodeMarkdown();
+    return CardProperties::restoring(document.encodeMarkdown(), m_properties);
+}
+
+QList<QUuid> CompactNoteEditing::bodyBlockIDs() const
+{
+    if (m_properties.hidden.isEmpty())
+        return m_ids;
+    if (m_properties.wholeBlock)
+        return m_hiddenIDs + m_ids;
+    WritingDocument document{m_text, m_kinds};
+    document.reconcileLineCount();
+    // The kept-aside lines go back right under the opening line, or, when the person removed
+    // the block, between delimiters of their own in front of the text.
+    if (!CardProperties::split(document.encodeMarkdown()).header.isEmpty() && !m_ids.isEmpty())
+        return QList<QUuid>{m_ids.first()} + m_hiddenIDs + m_ids.mid(1);
+    return QList<QUuid>{m_openingID} + m_hiddenIDs + QList<QUuid>{m_closingID} + m_ids;
 }
 
 void CompactNoteEditing::restore(const Snapshot& snapshot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "relations/CardProperties.h"
 #include "writing/document/WritingBlockKind.h"
 
 #include <QList>
@@ -27,17 +28,23 @@ public:
         bool operator==(const Snapshot&) const = default;
     };
 
-    // Loads a Markdown body. A property header at its top is kept aside: the person edits
-    // the words, and every body written back carries the header unchanged.
+    // Loads a Markdown body. The person sees and edits the words and their own properties; the
+    // lines of the properties the application keeps (status, times, pinned and the outside
+    // agents' keys) are kept aside and every body written back carries them unchanged, right
+    // under the opening "---" line.
     // A card that follows another card may carry its source's block kinds; they stand in for
     // the decoded kinds when they cover exactly the same lines.
     void load(const QString& markdown, const std::optional<QList<QUuid>>& blockIDs,
               const std::optional<QList<WritingBlockKind>>& sourceKinds = std::nullopt);
-    // The body written back: the hidden header, then the text and kinds encoded as Markdown.
+    // The body written back: the text and kinds encoded as Markdown, with the kept-aside lines
+    // put back.
     QString body() const;
-    // The block ids of the whole body: those of the hidden header lines, then ids().
-    QList<QUuid> bodyBlockIDs() const { return m_hiddenIDs + m_ids; }
-    const QString& hiddenHeader() const { return m_hiddenHeader; }
+    // The block ids of the whole body, one per line: the shown lines keep ids(), the kept-aside
+    // lines keep theirs.
+    QList<QUuid> bodyBlockIDs() const;
+    // Whether lines of the body are kept out of the text, so the text's kinds do not cover
+    // the whole body.
+    bool hidesPropertyLines() const { return !m_properties.hidden.isEmpty(); }
 
     const QString& text() const { return m_text; }
     const QList<WritingBlockKind>& kinds() const { return m_kinds; }
@@ -102,8 +109,11 @@ private:
     bool undoOrRedoOfLineEdit(const QString& newText);
 
     QList<LineEdit> m_lineEdits;
-    QString m_hiddenHeader;
+    CardProperties::Visible m_properties;
     QList<QUuid> m_hiddenIDs;
+    // For the delimiters of a block the person removed, which come back around the kept lines.
+    QUuid m_openingID = QUuid::createUuid();
+    QUuid m_closingID = QUuid::createUuid();
     std::optional<Snapshot> m_undoSnapshot;
     QString m_text;
     QList<WritingBlockKind> m_kinds{WritingBlockKind::paragraph()};

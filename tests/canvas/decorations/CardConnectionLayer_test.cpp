@@ -1,6 +1,8 @@
 #include "canvas/decorations/CardConnectionLayer.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/NativeCardView.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QMenu>
@@ -135,6 +137,58 @@ TEST(CardConnectionLayer, AProposalIsAcceptedOrTurnedDownAndASourceLineLeadsToIt
     EXPECT_FALSE(sourceMenu->actions().first()->isEnabled());
     item(*sourceMenu, L(QStringLiteral("去看出处")))->trigger();
     EXPECT_EQ(revealed, source.provenance->to);
+}
+
+// A caption that stays but says something else cross-fades from its old words to the new
+// ones and ends showing only the new; a line that only moves keeps its caption as it is. The
+// desktop asking for less motion shortens the fade but ends the same.
+TEST(CardConnectionLayer, AChangedCaptionCrossFadesToItsNewWords)
+{
+    CardRelation because = confirmedRelation();
+    because.label = RelationLabel::because;
+    CardRelation supports = because;
+    supports.label = RelationLabel::supports;
+    CardRelation proposal = because;
+    proposal.status = RelationStatus::proposed;
+    CardConnectionLine moved = straightLine(because);
+    moved.to = QPointF(260, 40);
+    const QString becauseTitle = relationLabelTitle(RelationLabel::because);
+    struct Case
+    {
+        const char* name;
+        CardConnectionLine before;
+        CardConnectionLine after;
+        std::optional<QString> fadingOut;  // none: no cross-fade
+        QString settled;
+    };
+    const Case cases[] = {
+        {"another label", straightLine(because), straightLine(supports), becauseTitle,
+         relationLabelTitle(RelationLabel::supports)},
+        {"a labelled proposal confirmed", straightLine(proposal), straightLine(because),
+         becauseTitle + QStringLiteral("？"), becauseTitle},
+        {"a line that moves", straightLine(because), moved, std::nullopt, becauseTitle},
+    };
+    const bool desktopAsked = NativeCardView::reducesMotion;
+    for (const bool reduces : {false, true}) {
+        NativeCardView::reducesMotion = reduces;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reduces ? ", less motion" : ""));
+            CardConnectionLayer layer;
+            layer.show({c.before}, 1.0);
+            layer.show({c.after}, 1.0);
+            const QList<std::pair<QString, double>> now = layer.captionTexts(0);
+            if (c.fadingOut) {
+                ASSERT_EQ(now.size(), 2);
+                EXPECT_EQ(now.at(0).first, c.settled);
+                EXPECT_EQ(now.at(1).first, *c.fadingOut);
+                EXPECT_GT(now.at(1).second, 0) << "the old words are still there";
+                EXPECT_TRUE(test::waitUntil([&] { return layer.captionTexts(0).size() == 1; }));
+            }
+            const QList<std::pair<QString, double>> settled{{c.settled, 1.0}};
+            EXPECT_EQ(layer.captionTexts(0), settled);
+        }
+    }
+    NativeCardView::reducesMotion = desktopAsked;
 }
 
 }  // namespace

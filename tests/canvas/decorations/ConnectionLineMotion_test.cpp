@@ -28,6 +28,8 @@ TEST(ConnectionLineMotion, EachMomentMovesItsPartsOverItsOwnTime)
     const auto caption = [](const Frame& f) { return f.captionOpacity; };
     const auto captionScale = [](const Frame& f) { return f.captionScale; };
     const auto note = [](const Frame& f) { return f.noteOpacity; };
+    const auto renamed = [](const Frame& f) { return f.renamedShare; };
+    const auto rename = [](bool reduced) { return [reduced](Timeline& t) { t.renamed = 0; t.renamedReduced = reduced; }; };
     const auto old = [](const Frame& f) { return f.oldStrokeOpacity; };
     const auto whole = [](const Frame& f) { return f.lineOpacity; };
     const Probe probes[] = {
@@ -46,6 +48,11 @@ TEST(ConnectionLineMotion, EachMomentMovesItsPartsOverItsOwnTime)
         {"a caption leaves from where it was",
          [](Timeline& t) { t.captionLeft = 0; t.captionLeaveFrom = 0.5; }, 0, caption, 0.5},
         {"and is gone after 0.14 s", [](Timeline& t) { t.captionLeft = 0; }, 0.14, caption, 0},
+        {"a renamed caption starts with its old text", rename(false), 0, renamed, 0},
+        {"halfway through its time at 0.09 s", rename(false), 0.09, renamed, eased(0.5)},
+        {"to the new text in 0.18 s", rename(false), 0.18, renamed, 1},
+        {"with less motion in 0.1 s", rename(true), 0.1, renamed, 1},
+        {"a caption never renamed shows its text", [](Timeline&) {}, 0, renamed, 1},
         {"a line without a note shows none", [](Timeline&) {}, 1, note, 0},
         {"a note waits 0.35 s", [](Timeline& t) { t.noteShown = 0; }, 0.34, note, 0},
         {"then fades in over 0.18 s", [](Timeline& t) { t.noteShown = 0; }, 0.53, note, 1},
@@ -73,6 +80,9 @@ TEST(ConnectionLineMotion, ALineSettlesOnceItsLastMotionEnds)
     timeline.drawnIn = 0;
     EXPECT_FALSE(settled(timeline, 0.3));
     EXPECT_TRUE(settled(timeline, 0.41));
+    timeline.renamed = 0.5;
+    EXPECT_FALSE(settled(timeline, 0.6)) << "a caption still cross-fading";
+    EXPECT_TRUE(settled(timeline, 0.69));
     timeline.noteShown = 1;
     EXPECT_FALSE(settled(timeline, 1.4));
     EXPECT_TRUE(settled(timeline, 1.54));

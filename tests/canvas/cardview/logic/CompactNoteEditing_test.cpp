@@ -198,6 +198,67 @@ TEST(CompactNoteEditing, PropertyHeaderStaysOutOfTheTextAndInTheBody)
     EXPECT_EQ(again.body(), header + QStringLiteral("Plan B"));
 }
 
+// A block that holds a key of the person's shows in the text with that key, without the
+// application's lines; they come back under the opening line whatever the person edits, and
+// every line keeps its block id.
+TEST(CompactNoteEditing, ThePersonsPropertiesShowAndTheApplicationsLinesStayAside)
+{
+    const QString markdown = QStringLiteral("---\nproject: velm\nstatus: doing\n---\nPlan");
+    const QList<QUuid> ids{QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid(),
+                           QUuid::createUuid()};
+    const QUuid& opening = ids[0];
+    const QUuid& project = ids[1];
+    const QUuid& status = ids[2];
+    const QUuid& closing = ids[3];
+    const QUuid& plan = ids[4];
+    struct Case
+    {
+        const char* name;
+        QString edited;  // the editor's text afterwards; its first lines are the block's
+        int caret;       // after what was put in
+        QString body;
+        std::function<bool(const QList<QUuid>&)> idsHold;
+    };
+    const Case cases[] = {
+        {"unchanged", QStringLiteral("\nproject: velm\n\nPlan"), 0,
+         QStringLiteral("---\nstatus: doing\nproject: velm\n---\nPlan"),
+         [&](const QList<QUuid>& got) { return got == QList<QUuid>{opening, status, project, closing, plan}; }},
+        {"the person's key edited", QStringLiteral("\nproject: tivorel\n\nPlan"), 17,
+         QStringLiteral("---\nstatus: doing\nproject: tivorel\n---\nPlan"),
+         [&](const QList<QUuid>& got) { return got == QList<QUuid>{opening, status, project, closing, plan}; }},
+        {"a key added", QStringLiteral("\nproject: velm\nmood: calm\n\nPlan"), 25,
+         QStringLiteral("---\nstatus: doing\nproject: velm\nmood: calm\n---\nPlan"),
+         [&](const QList<QUuid>& got) {
+             return got.size() == 6 && got.mid(0, 3) == QList<QUuid>{opening, status, project}
+                    && !ids.contains(got[3]) && got.mid(4) == QList<QUuid>{closing, plan};
+         }},
+        {"the block taken away", QStringLiteral("Plan"), 0, QStringLiteral("---\nstatus: doing\n---\nPlan"),
+         [&](const QList<QUuid>& got) {
+             return got.size() == 4 && got[1] == status && got[3] == plan && !ids.contains(got[0])
+                    && !ids.contains(got[2]) && got[0] != got[2];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompactNoteEditing note;
+        note.load(markdown, ids);
+        EXPECT_EQ(note.text(), QStringLiteral("\nproject: velm\n\nPlan"));
+        EXPECT_EQ(note.ids(), (QList<QUuid>{opening, project, closing, plan}));
+        EXPECT_TRUE(note.hidesPropertyLines());
+        if (c.edited != note.text())
+            note.textEdited(c.edited, c.caret);
+        EXPECT_EQ(note.body(), c.body);
+        const QList<QUuid> got = note.bodyBlockIDs();
+        EXPECT_TRUE(c.idsHold(got));
+        EXPECT_EQ(note.bodyBlockIDs(), got) << "asked again, the same ids";
+        // What was published loads again with the same lines and ids.
+        CompactNoteEditing again;
+        again.load(note.body(), got);
+        EXPECT_EQ(again.bodyBlockIDs(), got);
+        EXPECT_EQ(again.body(), note.body());
+    }
+}
+
 TEST(CompactNoteEditing, SourceKindsStandInOnlyWhenTheyCoverEveryLine)
 {
     const QList<WritingBlockKind> two{WritingBlockKind::todo(true), WritingBlockKind::paragraph()};
