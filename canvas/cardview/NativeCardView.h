@@ -42,6 +42,7 @@ namespace tivorel {
 
 class CardSelectionRing;
 class CardTitleField;
+class LinkAddressView;
 class NativeCardViewTextEdit;
 
 // The view of one card on the canvas. It draws its resting face itself (cached per device
@@ -303,6 +304,9 @@ public:
     void showTimeMenu(const QString& phrase, QPointF pointInCard);
 
     // Links and files.
+    // A link in the note typed into the card, clicked: it opens as a card beside this one,
+    // on its right at the height of its top.
+    void followTextLink(const QString& address, bool ctrlHeld);
     std::optional<QString> navigateLink(const QString& address);
     void openCurrentLinkInPreview();
     void startLivePreview();
@@ -335,6 +339,12 @@ public:
     void webPageDidReadText(const QString& url, const QString& text);
     void webPageDidRequestNewCard(const QString& url);
     void webPageDidChangeZoom(double zoom);
+    void webPageDidChangeLoading(double progress, bool isLoading, bool canGoBack, bool canGoForward);
+    // The address bar with back, forward, reload and the address field, while the page is live;
+    // none while the card rests (its face draws the address then).
+    LinkAddressView* addressView() const;
+    // Ctrl+L: the caret goes to the address field of the live page; false when there is none.
+    bool beginEditingAddress();
     // What the live page's menu keeps, placed beside this card.
     void keepWebPage(const QString& address, const QString& title, const QString& text);
     void keepWebSelection(const QString& text, const QString& address, const QString& title);
@@ -481,6 +491,8 @@ private:
     void showLivePdf(bool active);
     // An active link card shows its live page; once it is no longer active the page is paused.
     void showLiveWebPage(bool active);
+    // Makes, places and feeds the address bar while the page is live, and takes it away after.
+    void placeAddressView();
     void paintFailure(QPainter& p) const;
     void paintPortal(QPainter& p) const;
     void paintPortalMap(QPainter& p, const QRectF& area) const;
@@ -604,6 +616,16 @@ private:
 
     // Live content and pictures.
     QPointer<QWidget> m_webView;
+    QGraphicsProxyWidget* m_addressProxy = nullptr;
+    QPointer<LinkAddressView> m_addressView;
+    struct PageLoading
+    {
+        double progress = 0;
+        bool isLoading = false;
+        bool canGoBack = false;
+        bool canGoForward = false;
+    };
+    PageLoading m_pageLoading;
     // The picture of an image card, and the frozen picture of a paused page.
     CardPicture m_picture;
     CardPicture m_frozenPreview;

@@ -80,15 +80,23 @@ void NativeCardView::placeInPlaceEditor()
 {
     if (!m_inPlaceProxy || !m_inPlaceEditor)
         return;
-    m_inPlaceProxy->setGeometry(currentLayout().textScroll);
+    const QRectF wanted = currentLayout().textScroll;
+    if (m_inPlaceProxy->geometry() != wanted) {
+        // A card resized or rescaled keeps the words the reader was looking at where they stood;
+        // the caret and the selection stay as they are.
+        const std::optional<ReadingPlace> top = compactReadingPlace();
+        m_inPlaceProxy->setGeometry(wanted);
+        if (top)
+            scrollNote(*top);
+    }
     if (m_inPlaceEditor->toPlainText() != m_compact.text()) {
         const bool suppressed = std::exchange(m_suppressTextChange, true);
         m_inPlaceEditor->setPlainText(m_compact.text());
         m_suppressTextChange = suppressed;
+        QTextCursor cursor = m_inPlaceEditor->textCursor();
+        cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
+        m_inPlaceEditor->setTextCursor(cursor);
     }
-    QTextCursor cursor = m_inPlaceEditor->textCursor();
-    cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
-    m_inPlaceEditor->setTextCursor(cursor);
 }
 
 void NativeCardView::onInPlaceTextChanged()
