@@ -37,6 +37,7 @@ class QMenu;
 class QTimer;
 class QPlainTextEdit;
 class QStyleOptionGraphicsItem;
+class QWheelEvent;
 
 namespace tivorel {
 
@@ -206,6 +207,9 @@ public:
     void endEditingInPlace();
     bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
     QPlainTextEdit* inPlaceEditor() const;
+    // A wheel step over the note typed into (point in card coordinates): its text scrolls, when
+    // it is longer than its card; true when the text took the step.
+    bool wheelInPlaceText(QPointF pointInCard, const QWheelEvent& event);
     // Reads and sizes the pictures of the note's picture lines and hands them to the in-place
     // editor; true when the lines' heights changed. Only pictures inside the library (or the
     // app's own picture folder) are read.

@@ -3,7 +3,10 @@
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QAbstractUndoItem>
@@ -51,6 +54,20 @@ private:
 QPlainTextEdit* NativeCardView::inPlaceEditor() const
 {
     return m_inPlaceEditor;
+}
+
+bool NativeCardView::wheelInPlaceText(QPointF pointInCard, const QWheelEvent& event)
+{
+    if (!m_inPlaceProxy || !m_inPlaceEditor || !m_inPlaceProxy->geometry().contains(pointInCard))
+        return false;
+    const QScrollBar* bar = m_inPlaceEditor->verticalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        return false;  // all of it shows: the canvas moves instead
+    const QPointF inViewport = pointInCard - m_inPlaceProxy->pos() - QPointF(m_inPlaceEditor->viewport()->pos());
+    QWheelEvent step(inViewport, event.globalPosition(), event.pixelDelta(), event.angleDelta(), event.buttons(),
+                     event.modifiers(), event.phase(), event.inverted(), event.source());
+    QApplication::sendEvent(m_inPlaceEditor->viewport(), &step);
+    return true;
 }
 
 void NativeCardView::beginEditingInPlace()

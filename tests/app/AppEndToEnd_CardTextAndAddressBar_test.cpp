@@ -49,7 +49,9 @@ TEST_F(CardTextAndAddressBarApp, ALongNoteFadesAtTheBottomAndShowsItsIndicatorOn
     EXPECT_FALSE(scrolling->indicatorShown());
 
     // The person's wheel over the note scrolls the note, not the canvas.
+    ASSERT_TRUE(test::waitUntil([&] { return view->opacity() == 1 && view->QGraphicsItem::scale() == 1; }));
     const QPoint overText = onScreen(view, QPointF(view->frame().width() / 2, view->frame().height() / 2));
+    ASSERT_EQ(document().cardUnder(scroll()->mapToScene(overText)), view);
     const int before = editor->verticalScrollBar()->value();
     QWheelEvent wheel(overText, viewport()->mapToGlobal(overText), QPoint(), QPoint(0, 360), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
