@@ -25,7 +25,7 @@ namespace tivorel {
 
 namespace {
 
-constexpr int kButtonStep = 32;
+constexpr int kAddressButtonStep = 32;
 constexpr int kProgressHeight = 2;
 constexpr int kMagnifierSide = 13;
 
@@ -136,8 +136,8 @@ bool LinkAddressView::showsNavigation() const
 
 bool LinkAddressView::usesMoreMenu() const
 {
-    const int x0 = showsNavigation() ? 3 * kButtonStep : 0;
-    return !showsNavigation() || width() - x0 - kButtonStep < minimumAddressWidth;
+    const int x0 = showsNavigation() ? 3 * kAddressButtonStep : 0;
+    return !showsNavigation() || width() - x0 - kAddressButtonStep < minimumAddressWidth;
 }
 
 void LinkAddressView::layoutBar()
@@ -152,15 +152,15 @@ void LinkAddressView::layoutBar()
     int x0 = 0;
     if (navigation) {
         m_back->setGeometry(0, y, buttonWidth, buttonHeight);
-        m_forward->setGeometry(kButtonStep, y, buttonWidth, buttonHeight);
-        m_reload->setGeometry(2 * kButtonStep, y, buttonWidth, buttonHeight);
-        x0 = 3 * kButtonStep;
+        m_forward->setGeometry(kAddressButtonStep, y, buttonWidth, buttonHeight);
+        m_reload->setGeometry(2 * kAddressButtonStep, y, buttonWidth, buttonHeight);
+        x0 = 3 * kAddressButtonStep;
     }
     const bool more = usesMoreMenu();
     m_more->setVisible(more);
     m_history->setVisible(!more);
     (more ? m_more : m_history)->setGeometry(W - buttonWidth, y, buttonWidth, buttonHeight);
-    const int end = W - kButtonStep;
+    const int end = W - kAddressButtonStep;
     const int addressWidth = std::max(20, end - x0);
     m_well->setGeometry(x0, y, addressWidth, buttonHeight);
 
