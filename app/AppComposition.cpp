@@ -62,7 +62,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWebEngineView>
@@ -358,6 +360,23 @@ void AppComposition::composeLifecycle()
                          [webSessions] { webSessions->windDown({}); });
     }
     // ---- End of live pages in link cards.
+    // ---- The address bar of the active link card: Ctrl+L puts the caret in its address field,
+    // its whole address selected, wherever the focus is in the window.
+    {
+        auto* editAddress = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), m_window.get());
+        editAddress->setObjectName(QStringLiteral("editAddressShortcut"));
+        editAddress->setContext(Qt::WindowShortcut);
+        const QPointer<NativeCanvas> canvas(m_canvas);
+        QObject::connect(editAddress, &QShortcut::activated, editAddress, [canvas] {
+            if (!canvas)
+                return;
+            NativeCanvasDocument* document = canvas->document();
+            if (const std::optional<QUuid> active = document->activeCardID())
+                if (NativeCardView* view = document->cardViews().value(*active))
+                    view->beginEditingAddress();
+        });
+    }
+    // ---- End of the address bar's key.
     MainMenu::install(*m_window, menus);
     // The menu bar's titles change with the interface language at once, not at the next opening.
     QObject::connect(&m_store->preferences(), &Preferences::languageChanged, m_window.get(),

@@ -83,6 +83,7 @@ void NativeCardView::setFrame(const QRectF& frame)
     placeInPlaceEditor();
     placeTitleField();
     placeStartField();
+    placeAddressView();
     if (m_textPageProxy)
         m_textPageProxy->setGeometry(currentLayout().pageEditor);
 }
@@ -342,6 +343,8 @@ void NativeCardView::setExpanded(bool expanded)
         callbacks.onFillingChanged();
     updateHoverChrome();
     invalidateFace();
+    // A live page that fills the canvas gets its address bar; one resting in its card fills it.
+    placeAddressView();
     showLiveHTMLPage(expanded);
 }
 

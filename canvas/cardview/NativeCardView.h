@@ -37,11 +37,13 @@ class QMenu;
 class QTimer;
 class QPlainTextEdit;
 class QStyleOptionGraphicsItem;
+class QWheelEvent;
 
 namespace tivorel {
 
 class CardSelectionRing;
 class CardTitleField;
+class LinkAddressView;
 class NativeCardViewTextEdit;
 
 // The view of one card on the canvas. It draws its resting face itself (cached per device
@@ -218,6 +220,9 @@ public:
     void endEditingInPlace();
     bool isEditingInPlace() const { return m_inPlaceProxy != nullptr; }
     QPlainTextEdit* inPlaceEditor() const;
+    // A wheel step over the note typed into (point in card coordinates): its text scrolls, when
+    // it is longer than its card; true when the text took the step.
+    bool wheelInPlaceText(QPointF pointInCard, const QWheelEvent& event);
     // Reads and sizes the pictures of the note's picture lines and hands them to the in-place
     // editor; true when the lines' heights changed. Only pictures inside the library (or the
     // app's own picture folder) are read.
@@ -316,6 +321,9 @@ public:
     void showTimeMenu(const QString& phrase, QPointF pointInCard);
 
     // Links and files.
+    // A link in the note typed into the card, clicked: it opens as a card beside this one,
+    // on its right at the height of its top.
+    void followTextLink(const QString& address, bool ctrlHeld);
     std::optional<QString> navigateLink(const QString& address);
     void openCurrentLinkInPreview();
     void startLivePreview();
@@ -348,6 +356,12 @@ public:
     void webPageDidReadText(const QString& url, const QString& text);
     void webPageDidRequestNewCard(const QString& url);
     void webPageDidChangeZoom(double zoom);
+    void webPageDidChangeLoading(double progress, bool isLoading, bool canGoBack, bool canGoForward);
+    // The address bar with back, forward, reload and the address field, while the page is live;
+    // none while the card rests (its face draws the address then).
+    LinkAddressView* addressView() const;
+    // Ctrl+L: the caret goes to the address field of the live page; false when there is none.
+    bool beginEditingAddress();
     // What the live page's menu keeps, placed beside this card.
     void keepWebPage(const QString& address, const QString& title, const QString& text);
     void keepWebSelection(const QString& text, const QString& address, const QString& title);
@@ -496,6 +510,8 @@ private:
     void showLivePdf(bool active);
     // An active link card shows its live page; once it is no longer active the page is paused.
     void showLiveWebPage(bool active);
+    // Makes, places and feeds the address bar while the page is live, and takes it away after.
+    void placeAddressView();
     void paintFailure(QPainter& p) const;
     void paintPortal(QPainter& p) const;
     void paintPortalMap(QPainter& p, const QRectF& area) const;
@@ -622,6 +638,16 @@ private:
 
     // Live content and pictures.
     QPointer<QWidget> m_webView;
+    QGraphicsProxyWidget* m_addressProxy = nullptr;
+    QPointer<LinkAddressView> m_addressView;
+    struct PageLoading
+    {
+        double progress = 0;
+        bool isLoading = false;
+        bool canGoBack = false;
+        bool canGoForward = false;
+    };
+    PageLoading m_pageLoading;
     // The picture of an image card, and the frozen picture of a paused page.
     CardPicture m_picture;
     CardPicture m_frozenPreview;

@@ -70,6 +70,9 @@ struct NativeCardViewCallbacks
     std::function<QMenu*(QUuid)> binActions;
     // The card menu: asked by a secondary click and by the "more" mark, at a screen point.
     std::function<void(QUuid, QPoint)> onShowCardMenu;
+    // The card menu itself, built fresh, for menus that end with the card's items (the menu
+    // of the text typed into the card).
+    std::function<QMenu*(QUuid)> cardMenuProvider;
 
     // Card actions.
     std::function<void(QUuid)> onDelete;
@@ -202,6 +205,9 @@ struct NativeCardViewCallbacks
 
 // Live pages and PDF views are not built per card: they are borrowed from their session
 // managers when a card goes live and handed back when it rests.
+// A step of a live page asked from its address bar.
+enum class WebPageStep { back, forward, reloadOrStop };
+
 struct CardLiveContentProvider
 {
     std::function<QWidget*(QUuid cardID, const QUrl& url, double initialScrollY)> activateWebPage;
@@ -209,6 +215,7 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID, const QUrl& url)> navigateWebPage;
     std::function<void(QUuid cardID)> closeWebPage;
     std::function<void(QUuid cardID)> pauseWebPage;
+    std::function<void(QUuid cardID, WebPageStep step)> stepWebPage;
     // A PDF card's live view while the card is active, kept by the host's PDF sessions: made or
     // brought back with the card's stored reading position, selected again, left in place when
     // the card is no longer active, and paused (taken out of the card) when the host needs it.

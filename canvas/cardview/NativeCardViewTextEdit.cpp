@@ -2,19 +2,28 @@
 
 #include "canvas/cardview/faces/CompactCardTextStyler.h"
 
+#include "canvas/cardview/CardTextScrollView.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
 #include "canvas/cardview/logic/CompactWebPictures.h"
 
+#include "app/Localization.h"
 #include "writing/document/WritingBlockGeometry.h"
+#include "writing/document/WritingListDepth.h"
 #include "writing/markdown/MarkdownPaste.h"
 #include "writing/views/WritingSelectionToolbarAction.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +34,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -156,7 +166,6 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
     QObject::connect(this, &QPlainTextEdit::updateRequest, m_markerLayer, [this] { m_markerLayer->update(); });
     refreshMarkers();
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
@@ -195,6 +204,117 @@ NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(ca
         colours.setColor(QPalette::Highlight, selectedPictureLine() ? QColor(Qt::transparent) : highlight);
         setPalette(colours);
     });
+    // Made last, so its indicator and fade lie over the markers.
+    viewport()->setMouseTracking(true);
+    m_scroll = new CardTextScrollView(this, [this] { return textBelowView(); }, [this] { return m_card->coverColor(); });
+    QObject::connect(this, &QPlainTextEdit::updateRequest, m_scroll, [this] { m_scroll->updateBottomFade(); });
+}
+
+double NativeCardViewTextEdit::textBelowView() const
+{
+    const QTextBlock last = document()->lastBlock();
+    if (!last.isValid())
+        return 0;
+    // The last line's own bottom: the margin under the text is no text cut off.
+    const QRectF block = blockBoundingGeometry(last).translated(contentOffset());
+    const double bottom = last.layout() && last.layout()->lineCount() > 0
+                              ? block.top() + last.layout()->boundingRect().bottom()
+                              : block.bottom();
+    return bottom - viewport()->height();
+}
+
+std::optional<QString> NativeCardViewTextEdit::linkAddress(QPointF point) const
+{
+    const QTextBlock block = cursorForPosition(point.toPoint()).block();
+    if (!block.isValid() || !block.layout())
+        return std::nullopt;
+    const QRectF blockRect = blockBoundingGeometry(block).translated(contentOffset());
+    const QPointF local = point - blockRect.topLeft();
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (!line.rect().adjusted(0, -2, 0, 2).contains(local))
+            continue;
+        const QRectF inked = line.naturalTextRect();
+        if (local.x() < inked.left() || local.x() > inked.right())
+            return std::nullopt;
+        const int index = line.xToCursor(local.x(), QTextLine::CursorOnCharacter);
+        if (index >= block.length() - 1)
+            return std::nullopt;
+        for (const QTextLayout::FormatRange& range : layout->formats())
+            if (range.start <= index && index < range.start + range.length && range.format.isAnchor() &&
+                !range.format.anchorHref().isEmpty())
+                return range.format.anchorHref();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QMenu* NativeCardViewTextEdit::makeContextMenu()
+{
+    auto* menu = new QMenu(this);
+    const bool selected = textCursor().hasSelection();
+    const bool editable = !isReadOnly();
+    QAction* cutItem = menu->addAction(L("剪切"), this, &QPlainTextEdit::cut);
+    cutItem->setEnabled(selected && editable);
+    QAction* copyItem = menu->addAction(L("拷贝"), this, &QPlainTextEdit::copy);
+    copyItem->setEnabled(selected);
+    QAction* pasteItem = menu->addAction(L("粘贴"), this, &QPlainTextEdit::paste);
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    pasteItem->setEnabled(editable && clipboard && (clipboard->hasText() || clipboard->hasHtml()));
+    // The card's own menu follows, so a secondary click in the text still reaches it.
+    if (m_card->callbacks.cardMenuProvider) {
+        if (QMenu* cardMenu = m_card->callbacks.cardMenuProvider(m_card->card().id)) {
+            cardMenu->setParent(menu, cardMenu->windowFlags());
+            const QList<QAction*> items = cardMenu->actions();
+            if (!items.isEmpty()) {
+                menu->addSeparator();
+                menu->addActions(items);
+            }
+        }
+    }
+    return menu;
+}
+
+void NativeCardViewTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void NativeCardViewTextEdit::wheelEvent(QWheelEvent* event)
+{
+    // Only the person's own scrolling brings the indicator.
+    m_scroll->scrollWheel();
+    QPlainTextEdit::wheelEvent(event);
+}
+
+bool NativeCardViewTextEdit::moveToLineStart(const QKeyEvent* event)
+{
+    const bool moving = event->matches(QKeySequence::MoveToStartOfLine);
+    const bool selecting = event->matches(QKeySequence::SelectStartOfLine);
+    if (!moving && !selecting)
+        return false;
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const qsizetype indent = WritingListDepth::leadingWhitespace(block.text()).size();
+    if (indent == 0)
+        return false;
+    const int letter = block.position() + int(indent);
+    if (moving) {
+        // A second press goes on to the very start of the line.
+        if (cursor.selectionStart() == letter)
+            return false;
+        cursor.setPosition(letter);
+    } else {
+        const int end = cursor.selectionEnd();
+        cursor.setPosition(end);
+        cursor.setPosition(std::min(end, letter), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+    return true;
 }
 
 bool NativeCardViewTextEdit::setPictures(QList<Picture> pictures)
@@ -310,6 +430,16 @@ void NativeCardViewTextEdit::movePictureLine(int moving, int before)
 
 void NativeCardViewTextEdit::mousePressEvent(QMouseEvent* event)
 {
+    // A link is followed by a click with Ctrl held, or by any click while the text is not being
+    // typed into; otherwise the click places the caret as usual.
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (event->button() == Qt::LeftButton && (ctrl || !hasFocus())) {
+        if (const std::optional<QString> address = linkAddress(event->position())) {
+            m_card->followTextLink(*address, ctrl);
+            event->accept();
+            return;
+        }
+    }
     // A deeper line's check box stands over the text's indentation.
     if (event->button() == Qt::LeftButton && toggleTodoAt(event->position() + viewport()->geometry().topLeft())) {
         event->accept();
@@ -335,6 +465,13 @@ void NativeCardViewTextEdit::mousePressEvent(QMouseEvent* event)
 
 void NativeCardViewTextEdit::mouseMoveEvent(QMouseEvent* event)
 {
+    // The pointing hand over a link says a Ctrl+click follows it.
+    if (event->buttons() == Qt::NoButton) {
+        if (linkAddress(event->position()))
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->setCursor(Qt::IBeamCursor);
+    }
     if (!m_pictureDrag) {
         QPlainTextEdit::mouseMoveEvent(event);
         return;
@@ -451,6 +588,8 @@ void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
         m_card->applySelectionAction({event->key() == Qt::Key_B ? Kind::bold : Kind::italic});
         return;
     }
+    if (moveToLineStart(event))
+        return;
     if (const std::optional<CompactPictures::Edit> asked = editAskedBy(event); asked && redirectPictureEdit(*asked))
         return;
     if (offerToCard(event)) {
@@ -562,6 +701,7 @@ void NativeCardViewTextEdit::resizeEvent(QResizeEvent* event)
     m_gutter->setGeometry(area.left(), area.top(), kGutterWidth, area.height());
     m_markerLayer->setGeometry(area);
     m_markerLayer->raise();
+    m_scroll->tile();
     // Pictures are as wide as the text allows.
     if (event->size().width() != event->oldSize().width() && !m_measuring)
         m_card->measureCompactPictures();

@@ -11,10 +11,12 @@
 
 #include <optional>
 
+class QMenu;
 class QSyntaxHighlighter;
 
 namespace tivorel {
 
+class CardTextScrollView;
 class NativeCardView;
 
 // The note's text editor while the card is edited in place. Return, Space, Backspace, Tab
@@ -23,6 +25,17 @@ class NativeCardViewTextEdit final : public QPlainTextEdit
 {
 public:
     explicit NativeCardViewTextEdit(NativeCardView* card);
+
+    // How the text scrolls: the indicator after the person scrolls and the fade at the bottom.
+    CardTextScrollView* scrollView() const { return m_scroll; }
+    // How far the text reaches below the visible part, in points; 0 or less when it all shows.
+    double textBelowView() const;
+
+    // The link address under a point of the viewport: on a character of a line that carries a
+    // link, within 2 points above or below the line; none beside or under the text.
+    std::optional<QString> linkAddress(QPointF viewportPoint) const;
+    // The text's own short menu (cut, copy, paste), followed by the card's menu.
+    QMenu* makeContextMenu();
 
     // Redraws the markers beside the lines after the lines' kinds changed.
     void refreshMarkers();
@@ -71,11 +84,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class CompactMarkerGutter;
     friend class CompactMarkerLayer;
     bool offerToCard(QKeyEvent* event);
+    // Home and Shift+Home on an indented line stop after the indentation first; true when the
+    // key was taken.
+    bool moveToLineStart(const QKeyEvent* event);
     // Carries out an edit that touches a picture line the way the pictures want; true when it
     // was carried out here instead of as asked.
     bool redirectPictureEdit(const CompactPictures::Edit& asked);
@@ -84,6 +102,7 @@ private:
     void paintMarkers(QPainter& p);
     bool toggleTodoAt(QPointF point);
     NativeCardView* m_card;
+    CardTextScrollView* m_scroll = nullptr;
     QWidget* m_gutter = nullptr;
     QWidget* m_markerLayer = nullptr;
     QList<CompactBlockMarker> m_markers;

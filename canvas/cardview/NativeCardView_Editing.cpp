@@ -3,7 +3,10 @@
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QAbstractUndoItem>
@@ -53,6 +56,20 @@ QPlainTextEdit* NativeCardView::inPlaceEditor() const
     return m_inPlaceEditor;
 }
 
+bool NativeCardView::wheelInPlaceText(QPointF pointInCard, const QWheelEvent& event)
+{
+    if (!m_inPlaceProxy || !m_inPlaceEditor || !m_inPlaceProxy->geometry().contains(pointInCard))
+        return false;
+    const QScrollBar* bar = m_inPlaceEditor->verticalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        return false;  // all of it shows: the canvas moves instead
+    const QPointF inViewport = pointInCard - m_inPlaceProxy->pos() - QPointF(m_inPlaceEditor->viewport()->pos());
+    QWheelEvent step(inViewport, event.globalPosition(), event.pixelDelta(), event.angleDelta(), event.buttons(),
+                     event.modifiers(), event.phase(), event.inverted(), event.source());
+    QApplication::sendEvent(m_inPlaceEditor->viewport(), &step);
+    return true;
+}
+
 void NativeCardView::beginEditingInPlace()
 {
     if (m_card.kind != CardKind::text || cardFileIsMissing(m_card) || m_inPlaceProxy)
@@ -80,15 +97,23 @@ void NativeCardView::placeInPlaceEditor()
 {
     if (!m_inPlaceProxy || !m_inPlaceEditor)
         return;
-    m_inPlaceProxy->setGeometry(currentLayout().textScroll);
+    const QRectF wanted = currentLayout().textScroll;
+    if (m_inPlaceProxy->geometry() != wanted) {
+        // A card resized or rescaled keeps the words the reader was looking at where they stood;
+        // the caret and the selection stay as they are.
+        const std::optional<ReadingPlace> top = compactReadingPlace();
+        m_inPlaceProxy->setGeometry(wanted);
+        if (top)
+            scrollNote(*top);
+    }
     if (m_inPlaceEditor->toPlainText() != m_compact.text()) {
         const bool suppressed = std::exchange(m_suppressTextChange, true);
         m_inPlaceEditor->setPlainText(m_compact.text());
         m_suppressTextChange = suppressed;
+        QTextCursor cursor = m_inPlaceEditor->textCursor();
+        cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
+        m_inPlaceEditor->setTextCursor(cursor);
     }
-    QTextCursor cursor = m_inPlaceEditor->textCursor();
-    cursor.setPosition(std::min<int>(m_compact.selectionStart(), int(m_compact.text().size())));
-    m_inPlaceEditor->setTextCursor(cursor);
 }
 
 void NativeCardView::onInPlaceTextChanged()

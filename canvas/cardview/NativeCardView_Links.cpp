@@ -14,6 +14,21 @@
 
 namespace tivorel {
 
+namespace {
+
+// Where a card for a followed link goes: this far right of the card's right edge.
+constexpr double kTextLinkGap = 24;
+
+}  // namespace
+
+void NativeCardView::followTextLink(const QString& address, bool ctrlHeld)
+{
+    if (!callbacks.onFollowCardLink)
+        return;
+    const QRectF f = frame();
+    callbacks.onFollowCardLink(address, ctrlHeld, f.right() + kTextLinkGap - documentOrigin, f.top() - documentOrigin);
+}
+
 std::optional<QString> NativeCardView::navigateLink(const QString& address)
 {
     if (m_card.kind != CardKind::link || !callbacks.onLinkNavigate)
@@ -78,6 +93,7 @@ void NativeCardView::startLivePreview()
     m_webView = page;
     m_holdsFaceOverPage = false;
     m_pausedPicture = QImage();
+    placeAddressView();
     invalidateFace();
     emit liveWidgetChanged();
 }

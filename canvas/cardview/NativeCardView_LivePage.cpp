@@ -34,6 +34,8 @@ void NativeCardView::webPageDidPause(QWidget* page)
         return;
     m_webView = nullptr;
     m_holdsFaceOverPage = false;
+    m_pageLoading = {};
+    placeAddressView();
     // The card shows its face again: the picture of the page when there is one.
     m_frozenPreviewVisible = showsFrozenPicture();
     updateCardHeaderTitle();
@@ -60,6 +62,7 @@ void NativeCardView::webPageDidNavigate(const QString& url, const std::optional<
     m_card.lastPreviewURL = url;
     m_card.previewTitle = title;
     updateCardHeaderTitle();
+    placeAddressView();
     if (callbacks.onLinkNavigation)
         callbacks.onLinkNavigation(m_card.id, url, title);
 }

@@ -97,6 +97,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->webPageDidChangeZoom(zoom);
         };
+        host.didChangeLoading = [weakView](double progress, bool isLoading, bool canGoBack, bool canGoForward) {
+            if (weakView)
+                weakView->webPageDidChangeLoading(progress, isLoading, canGoBack, canGoForward);
+        };
         host.didSavePage = [weakView](const QString& address, const QString& title, const QString& text) {
             if (weakView)
                 weakView->keepWebPage(address, title, text);
@@ -127,6 +131,15 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     view->liveContent.pauseWebPage = [doc](QUuid id) {
         if (doc && doc->webSessions)
             doc->webSessions->pause(id);
+    };
+    view->liveContent.stepWebPage = [doc](QUuid id, WebPageStep step) {
+        if (!doc || !doc->webSessions)
+            return;
+        switch (step) {
+        case WebPageStep::back: doc->webSessions->goBack(id); break;
+        case WebPageStep::forward: doc->webSessions->goForward(id); break;
+        case WebPageStep::reloadOrStop: doc->webSessions->reloadOrStop(id); break;
+        }
     };
     view->liveContent.closeHTMLPage = [weakView](QUuid) {
         if (weakView && weakView->liveWidget())
@@ -177,6 +190,7 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (doc)
             doc->showCardMenu(id, screenPoint);
     };
+    cb.cardMenuProvider = [doc](QUuid id) -> QMenu* { return doc ? doc->cardMenu(id) : nullptr; };
 
     cb.onResumeLeftOpen = [doc](QUuid id) {
         if (doc)

@@ -123,6 +123,9 @@ NativeCanvas::NativeCanvas(QWidget* parent)
         }
         if (!card)
             return false;
+        // A note typed into scrolls its own text under the pointer; Ctrl with the wheel still zooms.
+        if (!(event.modifiers() & Qt::ControlModifier) && card->wheelInPlaceText(card->mapFromScene(scenePoint), event))
+            return true;
         // Mouse wheels give angles (120 a notch); a notch zooms or pans as far as a touchpad's
         // step of about 12 points.
         QPointF delta = event.pixelDelta();

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -108,6 +109,10 @@ CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
             host->didFailToSaveImage(message);
     };
     connect(webView->page(), &QWebEnginePage::loadFinished, this, [this, cardID](bool ok) { pageFinished(cardID, ok); });
+    // The card's address bar follows the page's loading and history.
+    connect(webView->page(), &QWebEnginePage::loadProgress, this, [this, cardID] { reportLoading(cardID); });
+    connect(webView->page(), &QWebEnginePage::loadingChanged, this, [this, cardID] { reportLoading(cardID); });
+    connect(webView->page(), &QWebEnginePage::urlChanged, this, [this, cardID] { reportLoading(cardID); });
     // The renderer ended (a crash, or the system took its memory back): the page is reloaded
     // the next time its card is activated.
     connect(webView->page(), &QWebEnginePage::renderProcessTerminated, this, [this, cardID] {
@@ -134,6 +139,7 @@ CanvasWebView* BrowserSessionManager::activate(const QUuid& cardID, const QUrl& 
         CanvasWebView* webView = it->webView;
         webView->setParent(nullptr);
         webView->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+        reportLoading(cardID);
         if (it->contentProcessTerminated) {
             it->contentProcessTerminated = false;
             it->initialScrollY = initialScrollY;
@@ -157,6 +163,35 @@ CanvasWebView* BrowserSessionManager::activate(const QUuid& cardID, const QUrl& 
     load(webView, url);
     enforceActiveLimit(cardID, std::nullopt);
     return webView;
+}
+
+void BrowserSessionManager::reportLoading(const QUuid& cardID)
+{
+    const auto it = m_sessions.constFind(cardID);
+    if (it == m_sessions.cend() || !it->webView || !it->host.context || !it->host.didChangeLoading)
+        return;
+    const CanvasWebView* webView = it->webView;
+    QWebEngineHistory* history = webView->page()->history();
+    it->host.didChangeLoading(webView->loadProgress() / 100.0, webView->page()->isLoading(), history->canGoBack(),
+                              history->canGoForward());
+}
+
+void BrowserSessionManager::goBack(const QUuid& cardID)
+{
+    if (CanvasWebView* webView = liveWebView(cardID))
+        webView->page()->triggerAction(QWebEnginePage::Back);
+}
+
+void BrowserSessionManager::goForward(const QUuid& cardID)
+{
+    if (CanvasWebView* webView = liveWebView(cardID))
+        webView->page()->triggerAction(QWebEnginePage::Forward);
+}
+
+void BrowserSessionManager::reloadOrStop(const QUuid& cardID)
+{
+    if (CanvasWebView* webView = liveWebView(cardID))
+        webView->page()->triggerAction(webView->page()->isLoading() ? QWebEnginePage::Stop : QWebEnginePage::Reload);
 }
 
 void BrowserSessionManager::pageFinished(const QUuid& cardID, bool ok)

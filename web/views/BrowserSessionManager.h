@@ -41,6 +41,9 @@ struct BrowserSessionHost
     // Whether the page's own keys (find, zoom, back, …) apply: the card fills the canvas.
     std::function<bool()> acceptsPageKeys;
     std::function<void(double zoom)> didChangeZoom;
+    // The page's loading and history changed: its estimated progress (0 to 1), whether it is
+    // loading, and whether it can go back and forward. Told again when a paused page returns.
+    std::function<void(double progress, bool isLoading, bool canGoBack, bool canGoForward)> didChangeLoading;
     // What the page's menu keeps: the page's text, the selected text, a picture's bytes
     // (answers whether a card was made) and why a picture could not be kept.
     std::function<void(const QString& address, const QString& title, const QString& text)> didSavePage;
@@ -77,6 +80,10 @@ public:
     void close(const QUuid& cardID, bool tellHost);
     // Loads an address in the card's page.
     void navigate(const QUuid& cardID, const QUrl& url);
+    // Back, forward, or reload (stop while loading) in the card's live page; nothing without one.
+    void goBack(const QUuid& cardID);
+    void goForward(const QUuid& cardID);
+    void reloadOrStop(const QUuid& cardID);
     // Pauses the least recently used live pages beyond the limit, sparing `preferredCardID`.
     void enforceActiveLimit(const std::optional<QUuid>& preferredCardID, std::optional<int> overrideLimit);
     // Drops suspended sessions unused for longer than the expiration interval; also runs on its own.
@@ -110,6 +117,7 @@ private:
     };
 
     CanvasWebView* makeWebView(const QUuid& cardID);
+    void reportLoading(const QUuid& cardID);
     void pageFinished(const QUuid& cardID, bool ok);
     QList<QUuid> oldestFirst(bool suspended, const std::optional<QUuid>& sparing) const;
     void enforceSuspendedLimit(const QUuid& sparing);

@@ -58,6 +58,8 @@ public:
     CanvasWebPage* page() const { return m_page; }
     QUrl url() const;
     QString title() const;
+    // The estimated progress of the current load, 0 to 100.
+    int loadProgress() const { return m_loadProgress; }
 
     // The key table: Ctrl alone or Ctrl with Shift, nothing else; keypad keys never match.
     static std::optional<PageKeyAction> keyAction(int key, Qt::KeyboardModifiers modifiers);

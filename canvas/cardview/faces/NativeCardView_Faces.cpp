@@ -402,7 +402,8 @@ QList<QPair<QRectF, QString>> NativeCardView::startPageSuggestions() const
 
 void NativeCardView::paintAddressBar(QPainter& p, const CardLayout& layout) const
 {
-    if (layout.addressBarHidden)
+    // While the page is live the bar is a real toolbar over the face.
+    if (layout.addressBarHidden || m_addressProxy)
         return;
     p.setPen(QPen(CardTheme::cardBorder(), 1));
     p.setBrush(CardTheme::glancePlate());

@@ -1,0 +1,302 @@
+#include "canvas/cardview/LinkAddressView.h"
+
+#include "app/Localization.h"
+#include "canvas/cardview/faces/CardSymbolImages.h"
+#include "canvas/cardview/faces/CardTheme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tivorel {
+
+namespace {
+
+constexpr int kAddressButtonStep = 32;
+constexpr int kProgressHeight = 2;
+constexpr int kMagnifierSide = 13;
+
+QIcon toolIcon(const QString& symbol, double size)
+{
+    if (const std::optional<QImage> glyph = CardSymbolImages::tool(symbol, size)) {
+        QImage tinted = CardSymbolImages::tinted(*glyph, CardTheme::secondaryInk());
+        tinted.setDevicePixelRatio(CardSymbolImages::pixelsToThePoint());
+        return QIcon(QPixmap::fromImage(tinted));
+    }
+    return {};
+}
+
+QToolButton* makeToolButton(QWidget* parent, const QString& symbol, const QString& tip, const char* name)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(toolIcon(symbol, 13));
+    button->setIconSize(QSize(14, 14));
+    button->setToolTip(tip);
+    return button;
+}
+
+}  // namespace
+
+LinkAddressView::LinkAddressView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("linkAddressView"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_back = makeToolButton(this, QStringLiteral("chevron.left"), L("后退"), "addressBack");
+    m_forward = makeToolButton(this, QStringLiteral("chevron.right"), L("前进"), "addressForward");
+    m_well = new QWidget(this);
+    m_well->setObjectName(QStringLiteral("addressWell"));
+    m_well->setAttribute(Qt::WA_StyledBackground);
+    m_magnifier = new QLabel(m_well);
+    if (const std::optional<QImage> glyph = CardSymbolImages::tool(QStringLiteral("magnifyingglass"), 11)) {
+        QImage tinted = CardSymbolImages::tinted(*glyph, CardTheme::tertiaryInk());
+        tinted.setDevicePixelRatio(CardSymbolImages::pixelsToThePoint());
+        m_magnifier->setPixmap(QPixmap::fromImage(tinted));
+    }
+    m_magnifier->setScaledContents(true);
+    m_editor = new QLineEdit(m_well);
+    m_editor->setObjectName(QStringLiteral("addressField"));
+    m_editor->setFrame(false);
+    m_editor->setPlaceholderText(L("输入网址或搜索"));
+    QFont font = m_editor->font();
+    font.setPixelSize(12);
+    m_editor->setFont(font);
+    m_editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_editor->installEventFilter(this);
+    QObject::connect(m_editor, &QLineEdit::returnPressed, this, [this] { submit(); });
+    m_reload = makeToolButton(this, QStringLiteral("arrow.clockwise"), L("刷新"), "addressReload");
+    m_history = makeToolButton(this, QStringLiteral("clock.arrow.circlepath"), L("浏览记录"), "addressHistory");
+    m_more = makeToolButton(this, QStringLiteral("ellipsis"), L("更多"), "addressMore");
+    m_more->hide();
+    m_progressLine = new QWidget(this);
+    m_progressLine->setObjectName(QStringLiteral("addressLoadingLine"));
+    m_progressLine->setAttribute(Qt::WA_StyledBackground);
+    m_progressLine->hide();
+
+    // Each button holds the bar weakly: a callback may take the bar away.
+    const QPointer<LinkAddressView> self(this);
+    QObject::connect(m_back, &QToolButton::clicked, this, [self] {
+        if (self && self->onGoBack)
+            self->onGoBack();
+    });
+    QObject::connect(m_forward, &QToolButton::clicked, this, [self] {
+        if (self && self->onGoForward)
+            self->onGoForward();
+    });
+    QObject::connect(m_reload, &QToolButton::clicked, this, [self] {
+        if (self && self->onReloadOrStop)
+            self->onReloadOrStop();
+    });
+    QObject::connect(m_history, &QToolButton::clicked, this, [self] {
+        if (self && self->onShowHistory)
+            self->onShowHistory(self->m_history);
+    });
+    QObject::connect(m_more, &QToolButton::clicked, this, [self] {
+        if (!self)
+            return;
+        QMenu* menu = self->makeMoreMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(self->m_more->mapToGlobal(QPoint(0, self->m_more->height() + 2)));
+    });
+    applyColours();
+    configure({}, 0, false, false);
+}
+
+void LinkAddressView::configure(const QString& address, int historyCount, bool canGoBack, bool canGoForward)
+{
+    m_address = address;
+    m_history->setToolTip(historyCount < 1 ? L("浏览记录") : L("浏览记录（%d）", historyCount));
+    if (!m_isEditingAddress)
+        m_editor->setText(address);
+    m_back->setEnabled(canGoBack);
+    m_forward->setEnabled(canGoForward);
+    applyColours();
+    layoutBar();
+}
+
+bool LinkAddressView::showsNavigation() const
+{
+    return width() >= roomForNavigation;
+}
+
+bool LinkAddressView::usesMoreMenu() const
+{
+    const int x0 = showsNavigation() ? 3 * kAddressButtonStep : 0;
+    return !showsNavigation() || width() - x0 - kAddressButtonStep < minimumAddressWidth;
+}
+
+void LinkAddressView::layoutBar()
+{
+    const int W = width();
+    const int H = height();
+    const int y = int(std::lround((H - buttonHeight) / 2.0));
+    const bool navigation = showsNavigation();
+    m_back->setVisible(navigation);
+    m_forward->setVisible(navigation);
+    m_reload->setVisible(navigation);
+    int x0 = 0;
+    if (navigation) {
+        m_back->setGeometry(0, y, buttonWidth, buttonHeight);
+        m_forward->setGeometry(kAddressButtonStep, y, buttonWidth, buttonHeight);
+        m_reload->setGeometry(2 * kAddressButtonStep, y, buttonWidth, buttonHeight);
+        x0 = 3 * kAddressButtonStep;
+    }
+    const bool more = usesMoreMenu();
+    m_more->setVisible(more);
+    m_history->setVisible(!more);
+    (more ? m_more : m_history)->setGeometry(W - buttonWidth, y, buttonWidth, buttonHeight);
+    const int end = W - kAddressButtonStep;
+    const int addressWidth = std::max(20, end - x0);
+    m_well->setGeometry(x0, y, addressWidth, buttonHeight);
+
+    const int wellHeight = m_well->height();
+    m_magnifier->setGeometry(6, int(std::lround((wellHeight - kMagnifierSide) / 2.0)), kMagnifierSide, kMagnifierSide);
+    const int editorHeight = int(std::ceil(QFontMetricsF(m_editor->font()).height())) + 2;
+    const int editorX = 25;
+    m_editor->setGeometry(editorX, int(std::lround((wellHeight - editorHeight) / 2.0)),
+                          std::max(20, m_well->width() - editorX - 6), editorHeight);
+    placeProgressLine();
+}
+
+void LinkAddressView::placeProgressLine()
+{
+    m_progressLine->setVisible(m_isLoading);
+    if (!m_isLoading)
+        return;
+    const double W = width();
+    // At least a sliver shows at once, and the line never runs past the bar.
+    double w = m_progress <= 0.02 ? 0.02 * W : (m_progress > 1 ? W : m_progress * W);
+    w = std::max(0.0, w);
+    m_progressLine->setGeometry(0, std::max(0, height() - kProgressHeight), int(std::lround(w)), kProgressHeight);
+    m_progressLine->raise();
+}
+
+void LinkAddressView::setLoadingProgress(double progress, bool isLoading)
+{
+    m_progress = progress;
+    m_isLoading = isLoading;
+    m_reload->setIcon(toolIcon(isLoading ? QStringLiteral("xmark") : QStringLiteral("arrow.clockwise"), 13));
+    m_reload->setToolTip(isLoading ? L("停止") : L("刷新"));
+    placeProgressLine();
+}
+
+QMenu* LinkAddressView::makeMoreMenu()
+{
+    auto* menu = new QMenu(this);
+    const QPointer<LinkAddressView> self(this);
+    if (!showsNavigation()) {
+        QAction* back = menu->addAction(toolIcon(QStringLiteral("chevron.left"), 13), L("后退"), menu, [self] {
+            if (self && self->onGoBack)
+                self->onGoBack();
+        });
+        back->setEnabled(m_back->isEnabled());
+        QAction* forward = menu->addAction(toolIcon(QStringLiteral("chevron.right"), 13), L("前进"), menu, [self] {
+            if (self && self->onGoForward)
+                self->onGoForward();
+        });
+        forward->setEnabled(m_forward->isEnabled());
+        menu->addAction(toolIcon(m_isLoading ? QStringLiteral("xmark") : QStringLiteral("arrow.clockwise"), 13),
+                        m_isLoading ? L("停止") : L("刷新"), menu, [self] {
+                            if (self && self->onReloadOrStop)
+                                self->onReloadOrStop();
+                        });
+        menu->addSeparator();
+    }
+    menu->addAction(toolIcon(QStringLiteral("clock.arrow.circlepath"), 13), L("历史"), menu, [self] {
+        if (self && self->onShowHistory)
+            self->onShowHistory(self->m_more);
+    });
+    return menu;
+}
+
+void LinkAddressView::beginEditingAddress()
+{
+    m_isEditingAddress = true;
+    m_editor->setFocus(Qt::ShortcutFocusReason);
+    m_editor->selectAll();
+}
+
+void LinkAddressView::submit()
+{
+    const std::optional<QString> used = onSubmit ? onSubmit(m_editor->text()) : std::nullopt;
+    if (!used) {
+        // The typed text stays for correction.
+        QApplication::beep();
+        return;
+    }
+    m_address = *used;
+    endEditing();
+    m_editor->clearFocus();
+}
+
+void LinkAddressView::endEditing()
+{
+    m_isEditingAddress = false;
+    // What was typed and not gone to is dropped.
+    m_editor->setText(m_address);
+    m_editor->setCursorPosition(0);
+}
+
+bool LinkAddressView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            m_isEditingAddress = true;
+            // Selected on the next turn: a click that gave the focus would place the caret.
+            const QPointer<QLineEdit> editor(m_editor);
+            QTimer::singleShot(0, m_editor, [editor] {
+                if (editor && editor->hasFocus())
+                    editor->selectAll();
+            });
+            break;
+        }
+        case QEvent::FocusOut: endEditing(); break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                endEditing();
+                m_editor->clearFocus();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LinkAddressView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutBar();
+}
+
+void LinkAddressView::applyColours()
+{
+    QColor ground = CardTheme::cardSurface();
+    ground.setAlphaF(0.82f);
+    QColor border = CardTheme::separator();
+    m_well->setStyleSheet(QStringLiteral("#addressWell { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                              .arg(ground.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                                .arg(CardTheme::ink().name()));
+    m_progressLine->setStyleSheet(
+        QStringLiteral("#addressLoadingLine { background: %1; border-radius: 1px; }").arg(CardTheme::accent().name()));
+}
+
+}  // namespace tivorel
