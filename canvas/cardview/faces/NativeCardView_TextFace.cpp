@@ -272,15 +272,33 @@ std::shared_ptr<const TextCardFaceDocument> NativeCardView::textFaceDocument() c
 {
     QString text;
     QList<WritingBlockKind> kinds;
+    QString source;
     if (textFaceShowsOwnText()) {
+        source = m_card.body;
         text = m_compact.text();
         kinds = m_compact.kinds();
     } else {
         // A tidied text stands in for the note: read the same way, its header left out.
+        source = callbacks.displayBody(m_card);
         CompactNoteEditing shown;
-        shown.load(callbacks.displayBody(m_card), std::nullopt);
+        shown.load(source, std::nullopt);
         text = shown.text();
         kinds = shown.kinds();
+    }
+    // The person's own properties show while the note is typed into; at rest the face reads
+    // the words alone, so the lines of the block the editor shows are left out.
+    if (source.startsWith(QStringLiteral("---")) || source.startsWith(QStringLiteral("\uFEFF---"))) {
+        const QString shownBlock = CardProperties::split(CardProperties::visible(source).shown).header;
+        const qsizetype lines = std::min(qsizetype(shownBlock.count(QLatin1Char('\n'))), kinds.size());
+        if (lines > 0) {
+            qsizetype cut = 0;
+            for (qsizetype i = 0; i < lines; ++i) {
+                const qsizetype end = text.indexOf(QLatin1Char('\n'), cut);
+                cut = end < 0 ? text.size() : end + 1;
+            }
+            text = text.mid(cut);
+            kinds = kinds.mid(lines);
+        }
     }
     const QString title = m_card.title.trimmed();
     const double width = textFaceArea().width();

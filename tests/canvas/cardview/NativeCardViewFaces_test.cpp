@@ -662,6 +662,8 @@ TEST_F(NativeCardViewFaces, TextFaceNamesTheNoteOnce)
          QStringLiteral("# Weekend plans\nBuy apples"), 2},
         {"its own title above the whole note", QStringLiteral("Card title"), QStringLiteral("First line\nsecond line"), 3},
         {"a note that opens with to-dos", QStringLiteral("buy milk"), QStringLiteral("- [ ] buy milk\n- [ ] eggs"), 2},
+        {"a note with properties of the person's and the app's", QStringLiteral("Shopping list"),
+         QStringLiteral("---\nstatus: todo\nproject: home\n---\nShopping list\nBuy apples"), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
