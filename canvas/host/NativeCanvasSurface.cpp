@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tivorel {
@@ -113,7 +114,9 @@ bool NativeCanvasSurface::paintDeviceGrid(QPainter& painter, const QRectF& rect)
         p.setPen(Qt::NoPen);
         p.setBrush(dot);
         const double step = double(side) / dots;
-        const double r = gridDotRadius * scale;
+        // Far out a dot keeps at least about a pixel's worth of ink, so the grid stays in sight
+        // rather than fading with the dots' true size.
+        const double r = std::max(gridDotRadius * scale, 0.6);
         // Each dot in the middle of its cell; the copies one tile over cover the edges.
         for (int i = -1; i <= dots; ++i)
             for (int j = -1; j <= dots; ++j)
