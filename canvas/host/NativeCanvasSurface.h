@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 
 class QPainter;
@@ -37,11 +38,13 @@ public:
     // fixed to the document, so dots do not swim while panning.
     void paint(QPainter& painter, const QRectF& documentRect);
 
-    // How many tiles were built; the tile is rebuilt only when the look or opacity changes.
+    // How many tiles were built; a tile is rebuilt only when the look, the opacity or the
+    // zoom changes, never while the canvas pans.
     int tilesBuilt() const { return m_tilesBuilt; }
 
 private:
     const QBrush& gridBrush();
+    bool paintDeviceGrid(QPainter& painter, const QRectF& rect);
 
     double m_gridOpacity = 0.75;
     bool m_dark = false;
@@ -50,6 +53,9 @@ private:
     bool m_tileDark = false;
     double m_tileOpacity = -1;
     int m_tilesBuilt = 0;
+    // The tile in device pixels for the zoom last drawn at, and what it was drawn for.
+    QImage m_deviceTile;
+    QList<double> m_deviceTileKey;
 };
 
 }  // namespace tivorel

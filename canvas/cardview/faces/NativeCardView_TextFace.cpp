@@ -18,7 +18,10 @@
 #include "relations/TimeRecognizer.h"
 #include "store/library/VelmStore_TextCardFiles.h"
 
+#include <QCache>
+#include <QDate>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimeZone>
@@ -41,6 +44,60 @@ TextCardFaceDocument::Colors textFaceColors(const QColor& ground)
     QColor tertiary(Qt::white);
     tertiary.setAlphaF(0.55f);
     return {QColor(Qt::white), secondary, tertiary, ground};
+}
+
+// The local dates a foot shows. Asking the system's time zone costs more than the rest of a
+// foot, yet every face on screen is drawn again and again within a minute while its date
+// stays; so dates are kept for the minute, and a change of time zone shows within it.
+class FootDays final
+{
+public:
+    QDate today(Timestamp now)
+    {
+        refresh(now);
+        return m_today;
+    }
+    QDate day(Timestamp now, Timestamp moment)
+    {
+        refresh(now);
+        if (const auto known = m_days.constFind(moment); known != m_days.cend())
+            return *known;
+        const QDate date = toDateTime(moment).toLocalTime().date();
+        m_days.insert(moment, date);
+        return date;
+    }
+
+private:
+    void refresh(Timestamp now)
+    {
+        const double minute = std::floor(now / 60);
+        if (minute == m_minute)
+            return;
+        m_minute = minute;
+        m_today = toDateTime(now).toLocalTime().date();
+        m_days.clear();
+    }
+
+    double m_minute = std::numeric_limits<double>::quiet_NaN();
+    QDate m_today;
+    QHash<Timestamp, QDate> m_days;
+};
+
+FootDays& footDays()
+{
+    static FootDays days;
+    return days;
+}
+
+// The tags a foot shows, read from the note's words once per text rather than on every draw.
+QStringList footTags(const QString& body)
+{
+    static QCache<QString, QStringList> known(2048);
+    if (const QStringList* tags = known.object(body))
+        return *tags;
+    QStringList tags = WritingHashtags::tags(body, 12);
+    known.insert(body, new QStringList(tags));
+    return tags;
 }
 
 }  // namespace
@@ -225,9 +282,10 @@ void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, int hidd
     // A to-do list too long for its face offers its add row in the foot's left part.
     const QRectF addRow = addRowRect();
     input.leavesLeft = !addRow.isEmpty() && addRow.center().y() >= foot.top();
-    input.date = TextCardFaceStyle::dateText(toDateTime(m_card.createdAt).toLocalTime().date(),
-                                             Clock::nowDateTime().toLocalTime().date(), Localized::locale());
-    input.tags = WritingHashtags::tags(m_card.body, 12);
+    const Timestamp now = Clock::now();
+    input.date = TextCardFaceStyle::dateText(footDays().day(now, m_card.createdAt), footDays().today(now),
+                                             Localized::locale());
+    input.tags = footTags(m_card.body);
     input.label = faceTimeLabel();
     const TextCardFoot::Plan plan = TextCardFoot::plan(input);
 

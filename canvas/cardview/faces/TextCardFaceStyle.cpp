@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -25,10 +26,22 @@ constexpr double countReserve = 30;
 
 double chipTextWidth(const QString& text)
 {
-    return std::ceil(QFontMetricsF(chipFont()).horizontalAdvance(text));
+    return std::ceil(textWidth(chipFont(), text));
 }
 
 }  // namespace
+
+double textWidth(const QFont& font, const QString& text)
+{
+    // Keyed by the font as resolved, so a change of the application's font measures anew.
+    static QCache<std::pair<QFont, QString>, double> widths(4096);
+    const std::pair<QFont, QString> key(font, text);
+    if (const double* known = widths.object(key))
+        return *known;
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    widths.insert(key, new double(width));
+    return width;
+}
 
 QFont chipFont()
 {

@@ -23,6 +23,9 @@ struct Chip
 inline constexpr double chipHeight = 16;
 inline constexpr double chipGap = 6;
 QFont chipFont();
+// The width of a text in a font, as QFontMetricsF measures it. Feet and chips are drawn for
+// every face on screen while their words rarely change, so widths are kept once measured.
+double textWidth(const QFont& font, const QString& text);
 
 // The palette entry of a tag: the same tag has the same colour on every card and in every run.
 int hueIndex(const QString& tag);

@@ -25,7 +25,7 @@ Plan plan(const Input& input)
         made.right = L(QStringLiteral("还有 %d 项"), input.hidden);
     else if (!input.leavesLeft && input.date)
         made.right = *input.date;
-    made.rightWidth = made.right.isEmpty() ? 0 : std::ceil(QFontMetricsF(rightFont()).horizontalAdvance(made.right));
+    made.rightWidth = made.right.isEmpty() ? 0 : std::ceil(TextCardFaceStyle::textWidth(rightFont(), made.right));
     bool showsRight = made.rightWidth > 0;
 
     // The add row in the foot takes its left side: no label and no chips then.

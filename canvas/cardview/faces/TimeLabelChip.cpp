@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/TimeLabelChip.h"
 
 #include "canvas/cardview/faces/CardSymbolImages.h"
+#include "canvas/cardview/faces/TextCardFaceStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,7 +31,7 @@ double width(const TimeLabel& label, bool iconOnly)
 {
     if (iconOnly)
         return iconOnlyWidth;
-    return std::ceil(QFontMetricsF(font()).horizontalAdvance(label.text)) + kTextLeft + kTextRight;
+    return std::ceil(TextCardFaceStyle::textWidth(font(), label.text)) + kTextLeft + kTextRight;
 }
 
 void draw(QPainter& painter, const TimeLabel& label, QPointF at, bool dark, bool iconOnly)

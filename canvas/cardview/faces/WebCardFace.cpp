@@ -4,6 +4,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/logic/ConflictMark.h"
 
+#include <QCache>
 #include <QCryptographicHash>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,12 +25,30 @@ QFont webFacePixelFont(int pixels, QFont::Weight weight)
     return font;
 }
 
-// The lines of a text wrapped at a width, each as the range of characters it holds.
+struct WrappedLinesKey
+{
+    QString text;
+    QFont font;
+    double width;
+    bool operator==(const WrappedLinesKey&) const = default;
+    friend size_t qHash(const WrappedLinesKey& key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.text, key.font, key.width);
+    }
+};
+
+// The lines of a text wrapped at a width, each as the range of characters it holds. A face
+// is measured and drawn for every card on screen whenever it is redrawn, while its title and
+// width rarely change; so the lines are kept once wrapped.
 QList<std::pair<int, int>> wrappedLines(const QString& text, const QFont& font, double width)
 {
     QList<std::pair<int, int>> lines;
     if (text.isEmpty() || width <= 0)
         return lines;
+    static QCache<WrappedLinesKey, QList<std::pair<int, int>>> known(2048);
+    WrappedLinesKey key{text, font, width};
+    if (const QList<std::pair<int, int>>* wrapped = known.object(key))
+        return *wrapped;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -40,7 +59,20 @@ QList<std::pair<int, int>> wrappedLines(const QString& text, const QFont& font, 
         lines.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
+    known.insert(std::move(key), new QList<std::pair<int, int>>(lines));
     return lines;
+}
+
+// A line cut to a width with an ellipsis, kept once cut like the wrapped lines above.
+QString elidedLine(const QString& text, const QFont& font, double width)
+{
+    static QCache<WrappedLinesKey, QString> known(2048);
+    WrappedLinesKey key{text, font, width};
+    if (const QString* cut = known.object(key))
+        return *cut;
+    const QString cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    known.insert(std::move(key), new QString(cut));
+    return cut;
 }
 
 // Draws a text from the top of a box in lines of a fixed height; the last line that fits ends
@@ -52,7 +84,6 @@ void drawTextBlock(QPainter& p, const QString& text, const QFont& font, const QC
         return;
     const QList<std::pair<int, int>> lines = wrappedLines(text, font, box.width());
     const int fitting = std::max(1, int(std::floor(box.height() / lineHeight + 0.001)));
-    const QFontMetricsF metrics(font);
     p.setFont(font);
     p.setPen(colour);
     for (int i = 0; i < lines.size() && i < fitting; ++i) {
@@ -60,7 +91,7 @@ void drawTextBlock(QPainter& p, const QString& text, const QFont& font, const QC
         QString shown = last ? text.mid(lines[i].first) : text.mid(lines[i].first, lines[i].second);
         shown = shown.trimmed();
         if (last)
-            shown = metrics.elidedText(shown.simplified(), Qt::ElideRight, box.width());
+            shown = elidedLine(shown.simplified(), font, box.width());
         const double top = box.top() + i * lineHeight;
         p.drawText(QRectF(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
@@ -258,7 +289,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
     p.setFont(sourceFont());
     p.setPen(CardTheme::tertiaryInk());
     p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(sourceFont()).elidedText(text, Qt::ElideRight, words.width()));
+               elidedLine(text, sourceFont(), words.width()));
 
     if (layout.progress && content.readFraction) {
         p.fillRect(*layout.progress, QColor(255, 255, 255, 89));

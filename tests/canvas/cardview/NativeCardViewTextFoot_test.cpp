@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/TextCardFaceStyle.h"
 #include "platform/Clock.h"
 #include "tests/support/WaitUntil.h"
 
@@ -94,6 +95,27 @@ TEST_F(NativeCardViewTextFoot, ToDoListThatDoesNotFitCountsTheRowsLeftOut)
     drawTextCard(view);
     ASSERT_TRUE(view.lastFootForTesting());
     EXPECT_EQ(view.lastFootForTesting()->right, date);
+}
+
+// The foot's date is kept while the face is drawn again and again; it still follows the
+// clock when a new year makes the card's year worth showing.
+TEST_F(NativeCardViewTextFoot, DateFollowsTheClockIntoANewYear)
+{
+    VelmCard card = textCard(QStringLiteral("Plans\nSome words."), {300, 240});
+    card.createdAt = fromDateTime(QDateTime(QDate(2027, 3, 1), QTime(12, 0), QTimeZone::systemTimeZone()));
+    NativeCardView view(card);
+    drawTextCard(view);
+    ASSERT_TRUE(view.lastFootForTesting());
+    const QString thisYear = view.lastFootForTesting()->right;
+    EXPECT_EQ(thisYear, TextCardFaceStyle::dateText(QDate(2027, 3, 1), QDate(2027, 3, 10), Localized::locale()));
+
+    const QDateTime nextYear(QDate(2028, 1, 5), QTime(9, 0), QTimeZone::systemTimeZone());
+    Clock::setOverride([nextYear] { return fromDateTime(nextYear); });
+    drawTextCard(view);
+    ASSERT_TRUE(view.lastFootForTesting());
+    EXPECT_EQ(view.lastFootForTesting()->right,
+              TextCardFaceStyle::dateText(QDate(2027, 3, 1), QDate(2028, 1, 5), Localized::locale()));
+    EXPECT_NE(view.lastFootForTesting()->right, thisYear);
 }
 
 // A list just made holds one empty item, which the face does not draw as a row: nothing is

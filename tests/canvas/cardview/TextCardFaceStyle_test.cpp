@@ -1,6 +1,8 @@
 // The tag chips and the short date of a note's face.
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace tivorel {
@@ -51,6 +53,23 @@ TEST(TextCardFaceStyle, ChipsFitTheirRoom)
     };
     for (const Case& c : cases)
         EXPECT_EQ(texts(Style::chips(c.tags, c.width)), c.chips) << c.what;
+}
+
+// Widths are kept once measured; a text measured in one font is measured anew in another.
+TEST(TextCardFaceStyle, WidthsFollowTheFontTheyAreMeasuredIn)
+{
+    QFont small = Style::chipFont();
+    QFont large = small;
+    large.setPixelSize(small.pixelSize() * 2);
+    QFont bold = small;
+    bold.setWeight(QFont::Black);
+    const QString text = u"#travel plans"_qs;
+    for (int round = 0; round < 2; ++round)
+        for (const QFont& font : {small, large, bold})
+            EXPECT_DOUBLE_EQ(Style::textWidth(font, text), QFontMetricsF(font).horizontalAdvance(text))
+                << font.toString().toStdString() << " round " << round;
+    EXPECT_GT(Style::textWidth(large, text), Style::textWidth(small, text));
+    EXPECT_LT(Style::textWidth(small, u"#travel"_qs), Style::textWidth(small, text));
 }
 
 TEST(TextCardFaceStyle, DatesShowTheYearOnlyWhenItIsNotThisOne)

@@ -149,5 +149,21 @@ TEST(WebCardFace, LongTitlesTakeTwoLinesOnlyWhereTwoFit)
     EXPECT_EQ(WebCardFace::layout(QSizeF(320, 260), content, true).title->height(), 2 * WebCardFace::titleLine);
 }
 
+// Wrapped lines are kept once measured: the same title in a larger font or a narrower box
+// still takes the lines it needs there.
+TEST(WebCardFace, MeasuredLinesFollowTheFontAndWidth)
+{
+    const QString title = QString(u"A rather long page title "_qs).repeated(3);
+    QFont large = WebCardFace::titleFont();
+    large.setPixelSize(large.pixelSize() * 2);
+    const int wide = WebCardFace::measuredLines(title, WebCardFace::titleFont(), 600, WebCardFace::titleLine);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(WebCardFace::measuredLines(title, WebCardFace::titleFont(), 600, WebCardFace::titleLine), wide);
+        EXPECT_GT(WebCardFace::measuredLines(title, WebCardFace::titleFont(), 150, WebCardFace::titleLine), wide);
+        EXPECT_GT(WebCardFace::measuredLines(title, large, 600, WebCardFace::titleLine), wide);
+    }
+    EXPECT_EQ(WebCardFace::measuredLines(QString(), WebCardFace::titleFont(), 600, WebCardFace::titleLine), 0);
+}
+
 }  // namespace
 }  // namespace tivorel

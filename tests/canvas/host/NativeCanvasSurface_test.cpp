@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tivorel {
 namespace {
 
@@ -48,6 +50,53 @@ TEST(NativeCanvasSurface, DotsSitOnTheGridPitch)
     EXPECT_NE(image.pixelColor(48, 48), ground);
     EXPECT_EQ(image.pixelColor(0, 0), ground);
     EXPECT_EQ(image.pixelColor(30, 5), ground);
+}
+
+// Zoomed out the pitch is not a whole number of pixels (32 points at 0.3 are 9.6 pixels): the
+// dots still sit where the document puts them across the view, panning by whole pixels draws
+// from the same tile, and a new zoom builds a new one.
+TEST(NativeCanvasSurface, ZoomedOutDotsStayOnTheDocumentWhilePanning)
+{
+    NativeCanvasSurface surface;
+    surface.setGridMagnification(0.3);
+    const double m = 0.3;
+    QImage image(480, 120, QImage::Format_ARGB32_Premultiplied);
+    const auto paintAt = [&](double zoom, QPointF shift) {
+        image.fill(Qt::black);
+        QPainter p(&image);
+        p.translate(shift);
+        p.scale(zoom, zoom);
+        surface.paint(p, p.worldTransform().inverted().mapRect(QRectF(image.rect())));
+    };
+    // How far a pixel is from bare ground.
+    const QColor ground = surface.groundColor();
+    const auto ink = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
+    };
+    for (const QPointF shift : {QPointF(0, 0), QPointF(7, 3), QPointF(-250, 41)}) {
+        paintAt(m, shift);
+        SCOPED_TRACE(shift.x());
+        // Dot centres at document 16 + 32k; the ground between them is bare.
+        for (int k = -10; k < 60; ++k) {
+            const double x = shift.x() + (16 + 32 * k) * m;
+            const double y = shift.y() + 16 * m + 32 * m * 4;
+            if (x < 2 || x > image.width() - 8 || y < 2 || y > image.height() - 8)
+                continue;
+            int near = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    near += ink(int(std::floor(x)) + dx, int(std::floor(y)) + dy);
+            EXPECT_GT(near, 0) << "dot " << k;
+            EXPECT_EQ(ink(int(std::floor(x + 16 * m)), int(std::floor(y + 16 * m))), 0) << "between dots " << k;
+        }
+    }
+    const int built = surface.tilesBuilt();
+    paintAt(m, QPointF(12, 0));
+    paintAt(m, QPointF(-12, 5));
+    EXPECT_EQ(surface.tilesBuilt(), built) << "panning by whole pixels";
+    paintAt(m * 1.05, QPointF(0, 0));
+    EXPECT_EQ(surface.tilesBuilt(), built + 1) << "a new zoom";
 }
 
 TEST(NativeCanvasGeometry, UnobscuredRectLeavesOutTheChrome)
