@@ -292,7 +292,7 @@ def stored_cards(data):
         return 0
 
 
-def prepare(binary, size_dir, cards, seed, big_shown, previews):
+def prepare(binary, size_dir, cards, seed, big_shown, previews, take_in_limit):
     """Generates the library and lets the app take it in once; kept for later runs."""
     data = os.path.join(size_dir, "data")
     done = os.path.join(size_dir, ".prepared")
@@ -308,11 +308,11 @@ def prepare(binary, size_dir, cards, seed, big_shown, previews):
     def until_all_taken_in(pid):
         # The first start saves in the background; wait until every file is a stored card
         # (the first start also adds its own welcome note).
-        limit = time.monotonic() + 600
+        limit = time.monotonic() + take_in_limit
         while time.monotonic() < limit and stored_cards(data) < cards:
             time.sleep(1.0)
 
-    launch(binary, size_dir, data, timeout=600, settle_until=until_all_taken_in)
+    launch(binary, size_dir, data, timeout=take_in_limit, settle_until=until_all_taken_in)
     taken = stored_cards(data)
     if taken < cards:
         sys.exit("the app stored %d cards of %d; see %s/app-stderr.log" % (taken, cards, size_dir))
@@ -360,6 +360,8 @@ def main():
                         help="put the big canvas on the default canvas, the one drawn at launch")
     parser.add_argument("--link-previews", action="store_true", help="let the app fetch link previews")
     parser.add_argument("--timeout", type=float, default=300, help="seconds to wait for the first canvas")
+    parser.add_argument("--take-in-timeout", type=float, default=600,
+                        help="seconds the first start may take to store every generated file (default 600)")
     parser.add_argument("--outside-edits", action="store_true",
                         help="in each measured launch, once the app is quiet, edit one note of the largest "
                              "and one of the smallest canvas folder from outside and time until the saved "
@@ -378,7 +380,8 @@ def main():
                                  "-previews" if options.link_previews else "")
         size_dir = os.path.join(os.path.abspath(options.work), tag)
         print("%d cards" % cards, flush=True)
-        data = prepare(binary, size_dir, cards, options.seed, options.big_shown, options.link_previews)
+        data = prepare(binary, size_dir, cards, options.seed, options.big_shown, options.link_previews,
+                       options.take_in_timeout)
         # One warm-up launch: the first start after a change of the folder saves once more.
         launch(binary, size_dir, data, options.timeout)
         firsts, drawn, rss, quits, whole, raws = [], [], [], [], [], []

@@ -212,6 +212,8 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         }
         if (m_goneChecked == m_goneCandidates.size())
             m_goneCandidates.clear();
+    } else if (!m_slicedFolder.isEmpty()) {
+        takeNextSlice();
     } else {
         // Canvas folders are taken again each step: a folder adopted meanwhile is looked at too.
         std::optional<QString> next;
@@ -237,9 +239,9 @@ void VelmStore_FolderScan::takeNextStep(int generation)
                 scanBoardFolders();
                 return;
             }
-            const QSet<QString> only{*next};
-            scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
-                      .gone = &m_goneAtStart});
+            // A folder of thousands of notes is read a slice per turn.
+            if (beginSlicedFolder(*next))
+                takeNextSlice();
         } else {
             scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
             qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
@@ -253,8 +255,61 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
 
+bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder)
+{
+    bool listed = false;
+    QFileInfoList entries = listFolder(folder, &listed);
+    if (!listed) {
+        const QSet<QString> only{folder};
+        scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
+                  .gone = &m_goneAtStart});
+        return false;
+    }
+    // Remembered as listed before any slice is read: whatever changes in the folder from now
+    // on differs from it, so a report of it is looked at again and never taken for the app's own.
+    FolderListing listing;
+    for (const QFileInfo& entry : std::as_const(entries))
+        listing.insert(entry.fileName(), entry.lastModified());
+    m_folderListings.insert(folder, listing);
+    m_slicedFolder = folder;
+    m_slicedEntries = std::move(entries);
+    m_nextSliceAt = 0;
+    return true;
+}
+
+void VelmStore_FolderScan::takeNextSlice()
+{
+    QElapsedTimer held;
+    held.start();
+    const qsizetype count = std::min(m_sliceSize, m_slicedEntries.size() - m_nextSliceAt);
+    const QFileInfoList slice = m_slicedEntries.mid(m_nextSliceAt, count);
+    m_nextSliceAt += count;
+    const QString folder = m_slicedFolder;
+    if (m_nextSliceAt >= m_slicedEntries.size()) {
+        m_slicedFolder.clear();
+        m_slicedEntries.clear();
+        m_nextSliceAt = 0;
+    }
+    const QSet<QString> only{folder};
+    scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
+              .gone = &m_goneAtStart, .entries = &slice});
+    // The next slice is sized to what this one cost per entry, to hold the window well under
+    // the time a person notices it not answering, whatever the machine and the files; it at
+    // most doubles, and only a full slice says what a full one costs.
+    constexpr qint64 kSliceBudgetMs = 40;
+    constexpr qsizetype kLargestSlice = 2000;
+    const qint64 took = held.elapsed();
+    if (count > 0 && (count == m_sliceSize || took > kSliceBudgetMs)) {
+        const qsizetype fitting = qsizetype(kSliceBudgetMs * count / std::max<qint64>(took, 1));
+        m_sliceSize = std::clamp<qsizetype>(fitting, 1, std::min(kLargestSlice, m_sliceSize * 2));
+    }
+}
+
 void VelmStore_FolderScan::stopStepping()
 {
+    m_slicedFolder.clear();
+    m_slicedEntries.clear();
+    m_nextSliceAt = 0;
     m_stepping = false;
     m_steppedFolders.clear();
     m_stepCounts.clear();
@@ -404,8 +459,8 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     };
 
     for (const Folder& folder : scanList) {
-        bool listed = false;
-        const QFileInfoList entries = listFolder(folder.path, &listed);
+        bool listed = pass.entries != nullptr;
+        const QFileInfoList entries = pass.entries ? *pass.entries : listFolder(folder.path, &listed);
         if (!listed)
             continue;
         bool isTopLevel = false;
@@ -473,7 +528,12 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (hidden.contains(p))
                 continue;
             if (const auto it = byPath.constFind(p); it != byPath.constEnd()) {
-                m_library.fileCards().refreshFileCard(cards[*it], p);
+                // Changed only when the file did: an unchanged card leaves the list shared
+                // with the store's, so a look at unchanged files copies nothing.
+                VelmCard refreshed = cards.at(*it);
+                m_library.fileCards().refreshFileCard(refreshed, p);
+                if (refreshed != cards.at(*it))
+                    cards[*it] = std::move(refreshed);
                 continue;
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
@@ -632,7 +692,9 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         host.setBoards(boards);
         m_library.folderWatching().rebuildFolderMonitors();
     }
-    if (only && !boardsChanged) {
+    if (pass.entries && !boardsChanged) {
+        // A slice's folder was remembered as listed when its first slice began.
+    } else if (only && !boardsChanged) {
         QSet<QString> listed = scanned;
         if (pass.listsRoot)
             listed.insert(root);

@@ -3,6 +3,7 @@
 #include "store/records/VelmCard.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -104,9 +105,18 @@ private:
         // A step of the look in steps: the cards whose files were gone when it began. Such a
         // step leaves marking files missing to the last step.
         const QSet<QUuid>* gone = nullptr;
+        // A slice of a step: these entries of the one folder looked at, from the listing taken
+        // when its first slice began, which is the listing remembered for it.
+        const QFileInfoList* entries = nullptr;
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);
+    // Starts the look at one canvas folder of the look in steps; false when it was looked at
+    // whole at once (it could not be listed).
+    bool beginSlicedFolder(const QString& folder);
+    // The next entries of the folder being looked at in slices; a slice that held the window
+    // long makes the next one smaller, a quick full one the next one larger.
+    void takeNextSlice();
     void stopStepping();
 
     bool m_stepping = false;
@@ -118,6 +128,11 @@ private:
     QSet<QUuid> m_goneAtStart;
     QList<VelmCard> m_goneCandidates;
     qsizetype m_goneChecked = 0;
+    // The folder of the look in steps being read in slices, its entries and the next one.
+    QString m_slicedFolder;
+    QFileInfoList m_slicedEntries;
+    qsizetype m_nextSliceAt = 0;
+    qsizetype m_sliceSize = 50;
 
     VelmStore_Library& m_library;
     QHash<QString, FolderListing> m_folderListings;

@@ -239,8 +239,20 @@ void VelmStore_Library::startLibrary()
     m_folderWatching->rebuildFolderMonitors();
 }
 
+void VelmStore_Library::afterTheFirstPaint(std::function<void()> step)
+{
+    if (!leavesFirstLookToTheWindow || m_painted) {
+        step();
+        return;
+    }
+    m_afterFirstPaint.append(std::move(step));
+}
+
 void VelmStore_Library::lookAtTheLibrary()
 {
+    m_painted = true;
+    for (const auto& step : std::exchange(m_afterFirstPaint, {}))
+        step();
     if (!std::exchange(m_firstLookWaits, false) || !m_libraryRoot)
         return;
     m_folderScan->scanBoardFoldersInSteps();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -105,8 +106,12 @@ public:
     // look at the folders then runs in steps once `lookAtTheLibrary` is called (after the first
     // paint), so a large library never holds back the window.
     bool leavesFirstLookToTheWindow = false;
-    // Starts the look that start-up left waiting, once; nothing when none waits.
+    // Starts the look that start-up left waiting, once; nothing when none waits. What start-up
+    // left for after the first paint runs first.
     void lookAtTheLibrary();
+    // With the first look left to the window, `step` waits for `lookAtTheLibrary`; otherwise
+    // it runs now.
+    void afterTheFirstPaint(std::function<void()> step);
     bool firstLookWaits() const { return m_firstLookWaits; }
     // The first look waits or is still under way: the cards may not show every file yet.
     bool isCatchingUpWithFolders() const;
@@ -129,6 +134,8 @@ private:
     void afterLibraryChosen(std::function<void()> step);
     bool m_firstLookWaits = false;
     bool m_startedOnce = false;
+    bool m_painted = false;
+    QList<std::function<void()>> m_afterFirstPaint;
     void openChosenBoardFolder(const std::optional<QUuid>& boardID);
     void storeChoice(const QString& folder);
 

@@ -49,11 +49,14 @@ void VelmStore_Migrations::mergeLegacyTextTitles()
 {
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
+        // Looked at in place: a copy of every card for each migration costs more than the
+        // migrations themselves in a large library.
+        const VelmCard& seen = m_store.cards().at(i);
         // Only a note without a file can carry a title from the time notes had one. A note
         // with a file holds the name it was renamed to, which its file's name already says.
-        if (card.kind != CardKind::text || card.title.isEmpty() || card.filePath)
+        if (seen.kind != CardKind::text || seen.title.isEmpty() || seen.filePath)
             continue;
+        VelmCard card = seen;
         if (!card.body.startsWith(card.title))
             card.body = card.title + u'\n' + card.body;
         card.title.clear();
@@ -65,13 +68,14 @@ void VelmStore_Migrations::migrateTextBlockIdentifiers()
 {
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
-        if (card.kind != CardKind::text)
+        const VelmCard& seen = m_store.cards().at(i);
+        if (seen.kind != CardKind::text)
             continue;
-        const QList<QUuid> ids = WritingDocument::decode(card.body).reconciledBlockIDs(card.textBlockIDs);
-        if (card.textBlockIDs == ids)
+        QList<QUuid> ids = WritingDocument::decode(seen.body).reconciledBlockIDs(seen.textBlockIDs);
+        if (seen.textBlockIDs == ids)
             continue;
-        card.textBlockIDs = ids;
+        VelmCard card = seen;
+        card.textBlockIDs = std::move(ids);
         m_store.setCard(card);
     }
 }
@@ -80,9 +84,12 @@ void VelmStore_Migrations::migrateLinkNavigationState()
 {
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
-        if (card.kind != CardKind::link)
+        const VelmCard& seen = m_store.cards().at(i);
+        const bool hasPreviewAddress =
+            (seen.lastPreviewURL && !seen.lastPreviewURL->isEmpty()) || seen.body.isEmpty();
+        if (seen.kind != CardKind::link || (hasPreviewAddress && seen.linkHistory))
             continue;
+        VelmCard card = seen;
         bool changed = false;
         if ((!card.lastPreviewURL || card.lastPreviewURL->isEmpty()) && !card.body.isEmpty()) {
             card.lastPreviewURL = card.body;
@@ -101,9 +108,15 @@ void VelmStore_Migrations::migrateBrowsedPages()
 {
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
-        if (card.kind != CardKind::link)
+        const VelmCard& seen = m_store.cards().at(i);
+        if (seen.kind != CardKind::link)
             continue;
+        const bool anyVisitResult = seen.linkHistory
+            && std::any_of(seen.linkHistory->begin(), seen.linkHistory->end(),
+                           [](const LinkVisit& visit) { return visit.accessResult.has_value(); });
+        if (!anyVisitResult && !seen.browserLifecycle)
+            continue;
+        VelmCard card = seen;
         bool changed = false;
         const QList<LinkVisit> history = card.linkHistory.value_or(QList<LinkVisit>{});
         const bool anyResult =
@@ -169,9 +182,10 @@ void VelmStore_Migrations::migrateImageCardShapes()
     QList<std::optional<QUuid>> grownCanvases;
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
-        if (card.kind != CardKind::image || card.fileIsMissing.value_or(false))
+        const VelmCard& seen = m_store.cards().at(i);
+        if (seen.kind != CardKind::image || seen.fileIsMissing.value_or(false))
             continue;
+        VelmCard card = seen;
         const QString path = card.filePath.value_or(card.body);
         if (path.isEmpty())
             continue;
@@ -219,9 +233,10 @@ void VelmStore_Migrations::markCardsTheAppPutThere()
     const QSet<QString> seeded = VelmStore_Samples::allSampleBodies();
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
-        VelmCard card = m_store.cards().at(i);
-        if (card.createdBy || card.editedAt || !seeded.contains(card.body))
+        const VelmCard& seen = m_store.cards().at(i);
+        if (seen.createdBy || seen.editedAt || !seeded.contains(seen.body))
             continue;
+        VelmCard card = seen;
         card.createdBy = CardAuthor::system;
         m_store.setCard(card);
     }

@@ -201,9 +201,19 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     store.setAIClusters(store.activeCanvas().prunedClusters(store.activeBoardID()));
     store.previewHousekeeping().migrateLegacyPreviewImages();
 
-    // Saving what start-up changed, or a missing backup.
+    // Saving what start-up changed, or a missing backup. A window that draws the cards first
+    // gets its first frame before that: encoding a large library at this point holds the whole
+    // file's text in memory and the window back. The save then runs off the main thread; a quit
+    // before it writes what changed all the same, since its list differs from the one on disk.
     if (store.cards() != cardsAtStart || !QFileInfo::exists(store.dataBackupURL())) {
-        store.saveCardsNow();
+        if (installEventMonitors && library.leavesFirstLookToTheWindow) {
+            library.afterTheFirstPaint([weak] {
+                if (weak)
+                    weak->saveCardsInTheBackground();
+            });
+        } else {
+            store.saveCardsNow();
+        }
         facts.savedCards = true;
     }
     if (store.boards() != boardsAtStart || !QFileInfo::exists(store.boardsBackupURL())) {

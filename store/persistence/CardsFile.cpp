@@ -234,7 +234,9 @@ CardsFile::LoadResult CardsFile::load()
     // The journal holds the cards changed since the file it names was written: it is applied
     // to that file's list, whichever of the two files it turns out to be.
     const bool hasJournal = QFileInfo::exists(journalPath());
-    const auto withJournal = [&](QList<VelmCard> cards, const QByteArray& bytes, QByteArray* fingerprint) {
+    const auto withJournal = [&](QList<VelmCard> cards, const QByteArray& bytes, QByteArray* fingerprint,
+                                 bool* applied) {
+        *applied = false;
         if (!hasJournal)
             return cards;
         *fingerprint = CardsJournal::fingerprint(bytes);
@@ -246,7 +248,8 @@ CardsFile::LoadResult CardsFile::load()
                                 << "any more; left out";
             return cards;
         }
-        return CardsJournal::applied(cards, read->changes);
+        *applied = true;
+        return CardsJournal::applied(std::move(cards), read->changes);
     };
 
     QByteArray primaryBytes;
@@ -255,31 +258,41 @@ CardsFile::LoadResult CardsFile::load()
     m_queue.waitForQueuedWork();
     m_onDisk.reset();
     m_base.reset();
+    m_baseIsOnlyOnDisk = false;
     m_baseIndex.reset();
     m_baseFingerprint.clear();
     if (auto cards = tryRead(m_primary, primaryBytes)) {
         QByteArray fingerprint;
-        QList<VelmCard> list = withJournal(*cards, primaryBytes, &fingerprint);
+        bool journalApplied = false;
+        QList<VelmCard> list = withJournal(std::move(*cards), primaryBytes, &fingerprint, &journalApplied);
         // When the backup holds the same bytes, both files hold this list: a save of it has
-        // nothing to write, and a save of a few changes may go to the journal.
-        const DataFile::ReadResult backup = m_backup.read();
-        if (backup.status == DataFile::ReadStatus::ok && backup.bytes == primaryBytes) {
+        // nothing to write, and a save of a few changes may go to the journal. The backup is
+        // compared piece by piece, never read whole beside the main file and the cards.
+        if (m_backup.holdsTheSameAs(primaryBytes)) {
             m_onDisk = list;
-            m_base = std::move(*cards);
-            if (!fingerprint.isEmpty()) {
+            if (journalApplied) {
+                // The list without the journal is read again when the first journal write
+                // needs it: kept beside this one it would double the memory start-up needs.
+                m_baseIsOnlyOnDisk = true;
                 m_baseFingerprint = fingerprint;
             } else {
-                // Off the start-up path: the digest is only needed by the first journal write,
-                // which runs after this on the same queue.
-                m_queue.post([this, primaryBytes] { m_baseFingerprint = CardsJournal::fingerprint(primaryBytes); });
+                m_base = list;
+                if (!fingerprint.isEmpty()) {
+                    m_baseFingerprint = fingerprint;
+                } else {
+                    // Off the start-up path: the digest is only needed by the first journal
+                    // write, which runs after this on the same queue.
+                    m_queue.post([this, primaryBytes] { m_baseFingerprint = CardsJournal::fingerprint(primaryBytes); });
+                }
             }
         }
         return {LoadOutcome::loaded, std::move(list), 0, std::nullopt};
     }
     if (auto cards = tryRead(m_backup, backupBytes)) {
         QByteArray fingerprint;
-        return {LoadOutcome::restoredFromBackup, withJournal(std::move(*cards), backupBytes, &fingerprint), 0,
-                std::nullopt};
+        bool journalApplied = false;
+        return {LoadOutcome::restoredFromBackup,
+                withJournal(std::move(*cards), backupBytes, &fingerprint, &journalApplied), 0, std::nullopt};
     }
 
     // Neither file reads whole. One bad card must not cost every other card its place, tags
@@ -322,6 +335,7 @@ QString CardsFile::journalPath() const
 void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 {
     m_base = cards;
+    m_baseIsOnlyOnDisk = false;
     m_baseIndex.reset();
     m_baseFingerprint = CardsJournal::fingerprint(bytes);
 }
@@ -329,6 +343,15 @@ void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QList<VelmCard>& cards,
                                                                          int previousCount)
 {
+    // The list both files hold, left on disk at start-up, is read back for the first journal
+    // write; the digest says it is still the list the journal was read against.
+    if (!m_base && m_baseIsOnlyOnDisk) {
+        m_baseIsOnlyOnDisk = false;
+        const DataFile::ReadResult read = DataFile::read(m_places.primary);
+        if (read.status == DataFile::ReadStatus::ok && m_primary.isUnchangedOnDisk()
+            && CardsJournal::fingerprint(read.bytes) == m_baseFingerprint)
+            m_base = decode(read.bytes);
+    }
     // Only against files both known to hold the base, and never for a large loss, whose
     // snapshot and whole write must happen while the files hold the longer list.
     if (!m_base || m_baseFingerprint.isEmpty() || isLargeLoss(previousCount, int(cards.size()))
@@ -375,6 +398,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
         return *journaled;
     m_onDisk.reset();
     m_base.reset();
+    m_baseIsOnlyOnDisk = false;
     m_baseIndex.reset();
     m_baseFingerprint.clear();
 

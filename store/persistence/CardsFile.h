@@ -149,6 +149,8 @@ private:
     // place in it; set only while a journal may be written against them.
     std::optional<QList<VelmCard>> m_base;
     QByteArray m_baseFingerprint;
+    // The base is what velm.json holds under m_baseFingerprint and is read from it when needed.
+    bool m_baseIsOnlyOnDisk = false;
     std::optional<QHash<QUuid, qsizetype>> m_baseIndex;
     LargeLossSnapshot m_largeLossSnapshot;
     std::function<QDateTime()> m_clock;

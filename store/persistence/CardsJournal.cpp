@@ -78,25 +78,29 @@ std::optional<Changes> between(const QList<VelmCard>& base, const QHash<QUuid, q
     return changes;
 }
 
-QList<VelmCard> applied(const QList<VelmCard>& base, const Changes& changes)
+QList<VelmCard> applied(QList<VelmCard> cards, const Changes& changes)
 {
+    // In place: the list read at start-up is the library's largest object, and a second one
+    // beside it would double the memory start-up needs.
     QHash<QUuid, qsizetype> changed;
     for (qsizetype i = 0; i < changes.cards.size(); ++i)
         changed.insert(changes.cards.at(i).id, i);
     const QSet<QUuid> removed(changes.removed.cbegin(), changes.removed.cend());
-    QList<VelmCard> cards;
-    cards.reserve(base.size() + changes.cards.size());
     QSet<QUuid> placed;
-    for (const VelmCard& card : base) {
-        if (removed.contains(card.id))
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const QUuid id = cards.at(i).id;
+        if (removed.contains(id))
             continue;
-        if (const auto it = changed.constFind(card.id); it != changed.constEnd()) {
-            cards.append(changes.cards.at(*it));
-            placed.insert(card.id);
-        } else {
-            cards.append(card);
+        if (const auto it = changed.constFind(id); it != changed.constEnd()) {
+            cards[kept] = changes.cards.at(*it);
+            placed.insert(id);
+        } else if (kept != i) {
+            cards[kept] = std::move(cards[i]);
         }
+        ++kept;
     }
+    cards.resize(kept);
     for (const VelmCard& card : changes.cards) {
         if (!placed.contains(card.id))
             cards.append(card);

@@ -44,7 +44,8 @@ std::optional<QHash<QUuid, qsizetype>> indexOf(const QList<VelmCard>& base);
 std::optional<Changes> between(const QList<VelmCard>& base, const QHash<QUuid, qsizetype>& index,
                                const QList<VelmCard>& cards, qsizetype limit);
 
-QList<VelmCard> applied(const QList<VelmCard>& base, const Changes& changes);
+// `base` with the changes made; pass it moved to change it without a copy.
+QList<VelmCard> applied(QList<VelmCard> base, const Changes& changes);
 
 // Compact JSON naming the base by its fingerprint; none when a card holds something JSON cannot.
 std::optional<QByteArray> encode(const QByteArray& baseFingerprint, const Changes& changes);

@@ -7,6 +7,9 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace tivorel {
@@ -150,6 +153,29 @@ DataFile::ReadResult GuardedDataFile::read()
     else
         m_known.reset();
     return result;
+}
+
+bool GuardedDataFile::holdsTheSameAs(const QByteArray& bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_known.reset();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        const qint64 got = file.read(piece.data(), std::min<qint64>(kPiece, bytes.size() - at));
+        if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
+    // Grown since it was measured: not the same bytes.
+    if (!file.atEnd() || file.error() != QFileDevice::NoError)
+        return false;
+    rememberLocked(bytes);
+    return true;
 }
 
 bool GuardedDataFile::isUnchangedOnDisk() const

@@ -73,6 +73,10 @@ public:
     // Reads the whole file and remembers a good read as what the file holds.
     DataFile::ReadResult read();
 
+    // Whether the file holds exactly `bytes`, read piece by piece so that it is never in memory
+    // whole beside them; when it does, they are remembered as what it holds, as read() would.
+    bool holdsTheSameAs(const QByteArray& bytes);
+
     // The file exists but its bytes could not be read or used: keep them before any overwrite.
     void markUnreadable();
     bool isWaitingToBeKeptAside() const;

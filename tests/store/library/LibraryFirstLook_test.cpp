@@ -218,5 +218,57 @@ TEST(LibraryFirstLook, AWholeLookMeanwhileEndsTheSteps)
     EXPECT_TRUE(pathsShownTwice(*store).isEmpty());
 }
 
+// A canvas folder of more notes than the look reads in one turn is read in slices: every note
+// arrives, new or changed, each as one card, and a note moved there from another canvas keeps
+// its card, whichever slice it is in.
+TEST(LibraryFirstLook, AFolderOfMoreNotesThanOneSliceArrivesWholeAndOnce)
+{
+    constexpr int kNotes = 450;
+    ClosedLibrary lib;
+    const auto many = [&](int i) -> QString { return lib.folder(0) + QStringLiteral("/Many %1.md").arg(i); };
+    std::unique_ptr<VelmStore> before = lib.open(false);
+    const QUuid movedID = cardAt(*before, lib.note(3))->id;
+    const qsizetype storedCount = before->cards().size();
+    before.reset();
+    for (int i = 0; i < kNotes; ++i)
+        test::put(many(i), QStringLiteral("Note %1 written while the app was closed\n").arg(i).toUtf8());
+    const QString movedTo = lib.folder(0) + QStringLiteral("/Moved here.md");
+    ASSERT_TRUE(QFile::rename(lib.note(3), movedTo));
+
+    // Opened, looked at, and each note checked; `changed` says what the notes should hold.
+    const auto lookAndCheck = [&](const QByteArray& changed) {
+        auto store = lib.open(true);
+        int looksAtTheBigFolder = 0;
+        QObject::connect(&store->library().folderScan(), &VelmStore_FolderScan::foldersScanned, store.get(),
+                         [&](const QStringList& folders) {
+                             for (const QString& folder : folders)
+                                 looksAtTheBigFolder += QDir::cleanPath(folder) == lib.folder(0) ? 1 : 0;
+                         });
+        store->library().lookAtTheLibrary();
+        EXPECT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+        EXPECT_GT(looksAtTheBigFolder, 1) << "the folder fitted in one slice";
+        EXPECT_EQ(store->cards().size(), storedCount + kNotes);
+        EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+        const auto canvas = boardNamed(*store, QStringLiteral("Canvas 0"));
+        for (int i = 0; i < kNotes; ++i) {
+            const auto card = cardAt(*store, many(i));
+            ASSERT_TRUE(card) << i;
+            EXPECT_EQ(card->boardID, canvas) << i;
+            EXPECT_TRUE(card->body.contains(QString::fromUtf8(changed))) << i << qPrintable(card->body);
+        }
+        const auto moved = cardWithID(*store, movedID);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(QDir::cleanPath(moved->filePath.value_or(QString())), movedTo);
+        EXPECT_EQ(moved->boardID, canvas);
+        store->flushPersistence();
+    };
+    lookAndCheck("written while the app was closed");
+
+    // Every note edited by another program while the app was closed.
+    for (int i = 0; i < kNotes; ++i)
+        appendOutside(many(i), "Edited elsewhere\n");
+    lookAndCheck("Edited elsewhere");
+}
+
 }  // namespace
 }  // namespace tivorel

@@ -62,6 +62,15 @@ struct StartupFixture
         return std::make_unique<VelmStore>(storage.path(), storage.libraryRoot(), installEventMonitors,
                                            std::make_unique<Preferences>(settingsPath));
     }
+    // Started as the app starts it: the canvas is drawn first, and what waits for its first
+    // paint runs at `lookAtTheLibrary`.
+    std::unique_ptr<VelmStore> startAsTheApp()
+    {
+        return std::make_unique<VelmStore>(
+            storage.path(), storage.libraryRoot(), true,
+            [](VelmStore& store) { store.library().leavesFirstLookToTheWindow = true; },
+            std::make_unique<Preferences>(settingsPath));
+    }
     QString file(const QString& name) const { return QDir(storage.path()).filePath(name); }
     // The cards a start would read, as the JSON they are written in (velm.json with the
     // journal of cards changed since applied).
@@ -328,6 +337,59 @@ TEST(VelmStoreStartup, MigrationsRunAfterLoadingAndTheirResultIsSavedOnce)
     const QJsonArray saved = fixture.savedCards();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
+}
+
+// The cards file, its backup and the journal as a start finds or leaves them.
+struct CardsFilesOnDisk
+{
+    QByteArray primary;
+    QByteArray backup;
+    QDateTime primaryWritten;
+    QDateTime backupWritten;
+    bool journal = false;
+
+    static CardsFilesOnDisk of(const StartupFixture& fixture)
+    {
+        const QString primary = fixture.file(QStringLiteral("velm.json"));
+        const QString backup = fixture.file(QStringLiteral("velm.backup.json"));
+        return {contents(primary), contents(backup), QFileInfo(primary).lastModified(),
+                QFileInfo(backup).lastModified(), QFileInfo::exists(fixture.file(QStringLiteral("velm.journal")))};
+    }
+    bool operator==(const CardsFilesOnDisk&) const = default;
+};
+
+// The app draws the canvas before start-up saves anything. A start whose migrations changed
+// cards writes them after the first paint; an unchanged start writes nothing, then or later.
+TEST(VelmStoreStartup, TheAppsStartWritesWhatItChangedOnlyAfterTheFirstPaint)
+{
+    StartupFixture fixture;
+    const VelmCard old{.kind = CardKind::text, .title = QStringLiteral("Title"), .body = QStringLiteral("body"),
+                       .createdAt = 1000, .width = 200, .height = 100};
+    put(fixture.file(QStringLiteral("velm.json")), cardsJson({old}));
+    put(fixture.file(QStringLiteral("velm.backup.json")), cardsJson({old}));
+    const CardsFilesOnDisk asWritten = CardsFilesOnDisk::of(fixture);
+
+    auto store = fixture.startAsTheApp();
+    ASSERT_EQ(store->cards().size(), 1);
+    EXPECT_EQ(store->cards().first().body, QStringLiteral("Title\nbody"));
+    EXPECT_EQ(CardsFilesOnDisk::of(fixture), asWritten) << "written before the first paint";
+    store->library().lookAtTheLibrary();
+    store->waitForPendingWrites();
+    QJsonArray saved = fixture.savedCards();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().toObject().value(QStringLiteral("body")).toString(), QStringLiteral("Title\nbody"));
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }));
+    store->flushPersistence();
+    store.reset();
+
+    const CardsFilesOnDisk settled = CardsFilesOnDisk::of(fixture);
+    QTest::qWait(20);
+    store = fixture.startAsTheApp();
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }));
+    store->flushPersistence();
+    store.reset();
+    EXPECT_EQ(CardsFilesOnDisk::of(fixture), settled);
 }
 
 TEST(VelmStoreStartup, ARenamedNoteKeepsItsTextAndNameAcrossAStart)
