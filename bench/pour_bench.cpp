@@ -1,6 +1,7 @@
 // Pouring a browser's bookmark file of 5,000 links into a canvas: reading the file and writing
 // the card files (the worker's part), and the whole pour on a real store, with the longest time
-// the main thread's event loop went without a turn while it ran.
+// the main thread's event loop went without a turn while it ran; the same whole pour for a chat
+// service's export archive of 2,000 conversations.
 #include "store/capture/PourIn.h"
 #include "store/capture/PourInItems.h"
 #include "store/capture/VelmStore_PourIn.h"
@@ -16,6 +17,9 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
 
@@ -60,6 +64,45 @@ QString writeExport(const QTemporaryDir& dir, int count)
     return path;
 }
 
+// A chat service's export archive as it is downloaded: conversations.json in a dated folder,
+// each conversation a few questions and answers long, every one dated.
+QString writeChatArchive(const QTemporaryDir& dir, int count)
+{
+    QByteArray json = "[";
+    for (int i = 0; i < count; ++i) {
+        json += (i > 0 ? ",\n" : "") + QByteArray("{\"title\": \"Conversation ") + QByteArray::number(i)
+                + "\", \"update_time\": " + QByteArray::number(1700000000 + i * 61)
+                + ", \"current_node\": \"a3\", \"mapping\": {\"root\": {\"message\": null}";
+        QByteArray parent = "root";
+        for (int turn = 1; turn <= 3; ++turn) {
+            const QByteArray q = "q" + QByteArray::number(turn), a = "a" + QByteArray::number(turn);
+            json += ", \"" + q + "\": {\"parent\": \"" + parent
+                    + "\", \"message\": {\"author\": {\"role\": \"user\"}, \"content\": {\"parts\": "
+                      "[\"How would one go about question "
+                    + QByteArray::number(turn) + " of this conversation?\"]}}}";
+            json += ", \"" + a + "\": {\"parent\": \"" + q
+                    + "\", \"message\": {\"author\": {\"role\": \"assistant\"}, \"content\": {\"parts\": "
+                      "[\""
+                    + QByteArray("A longer answer that goes on for a while about the question. ").repeated(8)
+                    + "\"]}}}";
+            parent = a;
+        }
+        json += "}}";
+    }
+    json += "]";
+    const QString path = dir.filePath(QStringLiteral("chat-export.zip"));
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return path;
+    QuaZipFile file(&zip);
+    if (file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("export-2024/conversations.json")))) {
+        file.write(json);
+        file.close();
+    }
+    zip.close();
+    return path;
+}
+
 void BM_PourReadBookmarks(benchmark::State& state)
 {
     pourApp();
@@ -92,14 +135,14 @@ BENCHMARK(BM_PourWriteCardFiles)->Arg(5000)->Unit(benchmark::kMillisecond);
 // The whole pour as the app runs it, on a fresh store each round; the counter
 // longest_stall_ms is the longest gap between two turns of the main event loop meanwhile and
 // in the second and a half after it.
-void BM_PourIntoCanvas(benchmark::State& state)
+void pourIntoCanvas(benchmark::State& state, QString (*writeFile)(const QTemporaryDir&, int))
 {
     pourApp();
     double longestStall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        const QString path = writeExport(dir, int(state.range(0)));
+        const QString path = writeFile(dir, int(state.range(0)));
         VelmStore store(dir.path(), std::make_unique<Preferences>(dir.filePath(QStringLiteral("settings.ini"))));
         store.finishRestoringPersistence();
         store.library().useExplicitRoot(dir.filePath(QStringLiteral("Library")));
@@ -122,7 +165,7 @@ void BM_PourIntoCanvas(benchmark::State& state)
         sinceLastTurn.start();
         ticker.start();
         if (!store.pouring().pourInAndSay(path)) {
-            state.SkipWithError("the bookmark file was not taken");
+            state.SkipWithError("the export was not taken");
             break;
         }
         while (!done)
@@ -142,7 +185,18 @@ void BM_PourIntoCanvas(benchmark::State& state)
     state.counters["longest_stall_ms"] = longestStall;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_PourIntoCanvas(benchmark::State& state)
+{
+    pourIntoCanvas(state, writeExport);
+}
 BENCHMARK(BM_PourIntoCanvas)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PourChatArchiveIntoCanvas(benchmark::State& state)
+{
+    pourIntoCanvas(state, writeChatArchive);
+}
+BENCHMARK(BM_PourChatArchiveIntoCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace tivorel

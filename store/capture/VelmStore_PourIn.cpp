@@ -9,16 +9,20 @@
 #include "store/layout/CanvasLayoutHost.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FolderWatching.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/records/VelmBoard.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QSet>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace tivorel {
 
@@ -92,63 +96,88 @@ void VelmStore_PourIn::afterReading(const QString& path, const std::optional<Pou
     auto* writing = new QFutureWatcher<Written>(this);
     connect(writing, &QFutureWatcherBase::finished, this, [this, writing, path, where, revision] {
         writing->deleteLater();
-        afterWriting(path, where, revision, writing->result());
+        // Taken, not copied: thousands of cards would be copied on the main thread otherwise.
+        QFuture<Written> future = writing->future();
+        afterWriting(path, where, revision, future.takeResult());
     });
     writing->setFuture(QtConcurrent::run([export_ = *found, known, where, top, cards = m_store.cards()] {
         const PourInItems::Kept kept = PourInItems::keep(PourInItems::items(export_), known);
         Written written;
         written.alreadyThere = kept.alreadyThere;
-        written.cards = PourInItems::write(kept.items, where.folder, where.canvas, top);
-        written.merged = PourInItems::merge(cards, written.cards, where.canvas);
+        QList<VelmCard> files = PourInItems::write(kept.items, where.folder, where.canvas, top);
+        const PourInItems::Merged merged = PourInItems::merge(cards, files, where.canvas);
+        written.metListedFiles = merged.appended != files.size();
+        written.poured.reserve(files.size());
+        for (const VelmCard& card : std::as_const(files))
+            written.poured.append(card.id);
+        for (qsizetype from = 0; from < files.size(); from += kCardsPerTurn) {
+            const auto begin = files.begin() + from;
+            const auto end = files.begin() + std::min(files.size(), from + kCardsPerTurn);
+            written.shares.append(QList<VelmCard>(std::make_move_iterator(begin), std::make_move_iterator(end)));
+        }
         return written;
     }));
 }
 
-void VelmStore_PourIn::afterWriting(const QString& path, const Target& target, int revision, const Written& written)
+void VelmStore_PourIn::afterWriting(const QString& path, const Target& target, int revision, Written written)
 {
-    // The list built on the worker holds when the cards did not change meanwhile; otherwise (a
-    // look at the folder met the files while they were written, say) the merge runs again on
-    // the cards as they are now.
-    const PourInItems::Merged merged = m_store.cardsRevision() == revision
-                                           ? written.merged
-                                           : PourInItems::merge(m_store.cards(), written.cards, target.canvas);
-    const qsizetype kept = merged.cards.size() - merged.appended;
-    // Cards a look at the folder made of poured files take their poured place at once.
-    if (merged.appended != merged.poured.size())
-        m_store.setCards(merged.cards.first(kept));
     auto landing = std::make_shared<Landing>();
-    landing->revision = m_store.cardsRevision();
     landing->path = path;
     landing->target = target;
     landing->alreadyThere = written.alreadyThere;
-    landing->toAdd = merged.cards.mid(kept);
-    landing->poured = merged.poured;
+    landing->poured = std::move(written.poured);
+    landing->shares = std::move(written.shares);
+    // The cards changed while the files were written (a look at the folder met them, say), or
+    // the list already held a card for one of them: from the first share on, such a card takes
+    // the poured place instead of a second card.
+    landing->merging = written.metListedFiles || m_store.cardsRevision() != revision;
+    // A card is large and the list holds them by value: growing it a share at a time would move
+    // every card already in at each doubling, each a long pause of its own.
+    m_store.reserveCards(m_store.cards().size() + landing->poured.size());
+    landing->revision = m_store.cardsRevision();
     land(landing);
+}
+
+void VelmStore_PourIn::takeIn(Landing& landing, QList<VelmCard> share)
+{
+    // Once the cards changed between two shares, a look at the folder may have met files still
+    // to come. The cards are taken into the list as it is then, so nothing done meanwhile is
+    // undone.
+    landing.merging = landing.merging || m_store.cardsRevision() != landing.revision;
+    bool met = false;
+    if (landing.merging) {
+        // Most shares meet no card of their files: those go in without a copy of the list.
+        QSet<QString> files;
+        for (const VelmCard& card : std::as_const(share))
+            files.insert(LibraryPaths::standardized(*card.filePath));
+        for (const VelmCard& card : m_store.cards()) {
+            if (card.boardID == landing.target.canvas && card.filePath
+                && files.contains(LibraryPaths::standardized(*card.filePath))) {
+                met = true;
+                break;
+            }
+        }
+    }
+    if (!met) {
+        m_store.appendCards(std::move(share));
+    } else {
+        const PourInItems::Merged merged = PourInItems::merge(m_store.cards(), share, landing.target.canvas);
+        for (qsizetype i = 0; i < share.size(); ++i)
+            if (merged.poured.at(i) != share.at(i).id)
+                landing.poured.replace(landing.poured.indexOf(share.at(i).id), merged.poured.at(i));
+        m_store.setCards(merged.cards);
+    }
+    landing.revision = m_store.cardsRevision();
 }
 
 void VelmStore_PourIn::land(const std::shared_ptr<Landing>& landing)
 {
     // Each new card sets off work on the main thread (its address is read for its preview, it is
     // marked as looked at), so a large export comes in a share at a time, each share in a turn
-    // of its own with the window answering in between. The cards are added to the list as it is
-    // then, so nothing done meanwhile is undone.
-    constexpr qsizetype kCardsPerTurn = 100;
-    if (landing->added < landing->toAdd.size()) {
-        const QList<VelmCard> share = landing->toAdd.mid(landing->added, kCardsPerTurn);
-        landing->added += share.size();
-        // Once the cards changed between two shares, a look at the folder may have met files
-        // still to come; from then on those cards take the poured place instead of a second card.
-        landing->merging = landing->merging || m_store.cardsRevision() != landing->revision;
-        if (!landing->merging) {
-            m_store.setCards(m_store.cards() + share);
-        } else {
-            const PourInItems::Merged merged = PourInItems::merge(m_store.cards(), share, landing->target.canvas);
-            for (qsizetype i = 0; i < share.size(); ++i)
-                if (merged.poured.at(i) != share.at(i).id)
-                    landing->poured.replace(landing->poured.indexOf(share.at(i).id), merged.poured.at(i));
-            m_store.setCards(merged.cards);
-        }
-        landing->revision = m_store.cardsRevision();
+    // of its own with the window answering in between.
+    if (landing->added < landing->shares.size()) {
+        QList<VelmCard> share = std::exchange(landing->shares[landing->added++], {});
+        takeIn(*landing, std::move(share));
     } else if (landing->lookedAt < landing->poured.size()) {
         const QList<QUuid> share = landing->poured.mid(landing->lookedAt, kCardsPerTurn);
         landing->lookedAt += share.size();

@@ -47,7 +47,9 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace tivorel {
 
@@ -224,6 +226,22 @@ bool VelmStore::setCard(const VelmCard& card)
         return true;
     }
     return false;
+}
+
+void VelmStore::reserveCards(qsizetype count)
+{
+    m_cards.reserve(count);
+}
+
+void VelmStore::appendCards(QList<VelmCard> cards)
+{
+    if (cards.isEmpty())
+        return;
+    const bool allFinite =
+        std::all_of(cards.cbegin(), cards.cend(), [](const VelmCard& card) { return card.hasOnlyFiniteNumbers(); });
+    // Cards handed over whole are moved in, not copied.
+    m_cards.append(allFinite ? std::move(cards) : withFiniteNumbers(cards));
+    cardsDidChange();
 }
 
 std::optional<VelmCard> VelmStore::card(const QUuid& id) const

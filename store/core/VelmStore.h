@@ -223,6 +223,13 @@ public:
     // Replaces the card with the same id in place (the list is not copied); false when there
     // is none. Runs the same change handling.
     bool setCard(const VelmCard& card);
+    // Adds cards at the end of the list in place: the list is copied only while another holder
+    // shares it (a save under way, say), so a large list grows a share at a time without a copy
+    // of the whole list each time. Runs the same change handling.
+    void appendCards(QList<VelmCard> cards);
+    // Room for this many cards, so a list that is about to grow a share at a time is moved to
+    // larger memory once instead of at every doubling. Changes no card.
+    void reserveCards(qsizetype count);
     std::optional<VelmCard> card(const QUuid& id) const;
 
     const QList<VelmBoard>& boards() const { return m_boards; }

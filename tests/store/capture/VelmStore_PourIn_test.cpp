@@ -195,6 +195,20 @@ TEST(VelmStorePourIn, TheCanvasHoldsEveryPouredCardOnceAlsoWhenTheFolderIsLooked
         // The pour's canvas joins the list just before its files are written.
         QObject::connect(&s.store, c.whileLanding ? &VelmStore::cardsChanged : &VelmStore::boardsChanged, &context,
                          lookAtTheFolder);
+        // The cards come in a share at a time, however the shares are taken in.
+        qsizetype onCanvas = 0, largestShare = 0, shares = 0;
+        QObject::connect(&s.store, &VelmStore::cardsChanged, &context, [&] {
+            for (const VelmBoard& board : s.store.boards()) {
+                if (board.name != L("书签"))
+                    continue;
+                const qsizetype now = cardsOn(s.store, board.id).size();
+                if (now > onCanvas) {
+                    largestShare = std::max(largestShare, now - onCanvas);
+                    ++shares;
+                }
+                onCanvas = now;
+            }
+        });
 
         const std::optional<VelmStore_PourIn::Result> result = pour(s, file);
         ASSERT_TRUE(result);
@@ -208,6 +222,8 @@ TEST(VelmStorePourIn, TheCanvasHoldsEveryPouredCardOnceAlsoWhenTheFolderIsLooked
         }
         EXPECT_EQ(keys.size(), count);
         EXPECT_EQ(paths.size(), count);
+        EXPECT_LE(largestShare, VelmStore_PourIn::kCardsPerTurn);
+        EXPECT_GE(shares, count / VelmStore_PourIn::kCardsPerTurn);
         for (const QUuid& id : before)
             EXPECT_TRUE(s.store.card(id)) << "a card that was there before the pour is kept";
         if (c.scannedTitle) {

@@ -146,6 +146,37 @@ TEST(VelmStoreCards, ANonFiniteNumberNeverReachesTheListSoSavesKeepWorking)
     EXPECT_FALSE(f.store->notice());
 }
 
+// Appending is the way a large list grows a share at a time: it is a change like any other
+// (revision, save, link previews) and keeps the list free of numbers that are not finite.
+TEST(VelmStoreCards, AppendedCardsGoToTheEndAsAChangeOfTheList)
+{
+    StoreFixture f;
+    f.started();
+    int fetches = 0;
+    f.store->setLinkPreviewFetch([&] { ++fetches; });
+    const QList<VelmCard> first = someCards(2);
+    f.store->setCards(first);
+    f.store->saveCardsNow();
+    const int revision = f.store->cardsRevision();
+
+    QList<VelmCard> more = someCards(2, CardKind::link);
+    more[1].y = std::numeric_limits<double>::quiet_NaN();
+    more[1].previewZoom = std::numeric_limits<double>::infinity();
+    f.store->appendCards(more);
+    f.store->appendCards({});  // nothing to add: no change
+
+    ASSERT_EQ(f.store->cards().size(), 4);
+    QList<QUuid> ids;
+    for (const VelmCard& card : f.store->cards())
+        ids << card.id;
+    EXPECT_EQ(ids, (QList<QUuid>{first[0].id, first[1].id, more[0].id, more[1].id}));
+    EXPECT_TRUE(f.store->cards()[3].hasOnlyFiniteNumbers());
+    EXPECT_FALSE(f.store->cards()[3].previewZoom);
+    EXPECT_EQ(f.store->cardsRevision(), revision + 1);
+    EXPECT_TRUE(f.store->isCardsSavePending());
+    EXPECT_EQ(fetches, 1);
+}
+
 TEST(VelmStoreLoad, NoticesTellWhatStartUpFound)
 {
     const QByteArray good = *CardsFile::encode(someCards(3));
