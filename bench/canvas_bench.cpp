@@ -192,6 +192,15 @@ void BM_MarqueeSweep5000(benchmark::State& state)
         magnification, NativeCanvasGeometry::toDocument({-9400 + 720 / magnification, -6250 + 450 / magnification}));
     scroll.publishViewport();
     settle();
+    // Every card in view built, as once the person has looked at the canvas a moment: a sweep
+    // itself builds no cards, so without this the frames would draw only the first few.
+    for (int i = 0; i < 2000; ++i) {
+        const qsizetype built = canvas.document()->cardViews().size();
+        scroll.publishViewport();
+        QCoreApplication::processEvents();
+        if (canvas.document()->cardViews().size() == built)
+            break;
+    }
     NativeCanvasController& controller = scroll.controller();
     const auto send = [&](QEvent::Type type, QPointF at) {
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;

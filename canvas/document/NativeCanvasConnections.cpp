@@ -76,23 +76,35 @@ QList<CardConnectionLine> lines(const Inputs& in)
 
 QList<ProvenanceLink> provenanceLinks(const QList<VelmCard>& cards, const QSet<QUuid>& touching)
 {
+    QList<const VelmCard*> held;
+    held.reserve(cards.size());
+    for (const VelmCard& c : cards)
+        held.append(&c);
+    return provenanceLinks(held, touching);
+}
+
+QList<ProvenanceLink> provenanceLinks(const QList<const VelmCard*>& cards, const QSet<QUuid>& touching)
+{
     QList<ProvenanceLink> out;
     if (touching.isEmpty())
         return out;
     QSet<QUuid> present;
-    for (const VelmCard& c : cards)
-        present.insert(c.id);
+    present.reserve(cards.size());
+    for (const VelmCard* c : cards)
+        present.insert(c->id);
     const auto add = [&](const QUuid& from, const QUuid& to, ProvenanceLink::Kind kind) {
         if (from != to && present.contains(to) && (touching.contains(from) || touching.contains(to)))
             out.append({from, to, kind});
     };
-    for (const VelmCard& c : cards) {
-        for (const QUuid& cited : c.citedCardIDs.value_or(QList<QUuid>{}))
-            add(c.id, cited, ProvenanceLink::Kind::cites);
-        if (c.capturedFromCardID)
-            add(c.id, *c.capturedFromCardID, ProvenanceLink::Kind::captured);
-        if (c.linkedSourceCardID)
-            add(c.id, *c.linkedSourceCardID, ProvenanceLink::Kind::excerpt);
+    for (const VelmCard* c : cards) {
+        if (c->citedCardIDs) {
+            for (const QUuid& cited : *c->citedCardIDs)
+                add(c->id, cited, ProvenanceLink::Kind::cites);
+        }
+        if (c->capturedFromCardID)
+            add(c->id, *c->capturedFromCardID, ProvenanceLink::Kind::captured);
+        if (c->linkedSourceCardID)
+            add(c->id, *c->linkedSourceCardID, ProvenanceLink::Kind::excerpt);
     }
     return out;
 }

@@ -40,6 +40,8 @@ QList<CardConnectionLine> lines(const Inputs& inputs);
 // The provenance links among these cards that touch a card of `touching`: cited cards and the
 // source of a linked excerpt. None for an empty set.
 QList<ProvenanceLink> provenanceLinks(const QList<VelmCard>& cards, const QSet<QUuid>& touching);
+// The same over cards held elsewhere (by their views), so a selection change copies none.
+QList<ProvenanceLink> provenanceLinks(const QList<const VelmCard*>& cards, const QSet<QUuid>& touching);
 
 }  // namespace NativeCanvasConnections
 }  // namespace tivorel

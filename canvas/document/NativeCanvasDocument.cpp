@@ -269,6 +269,7 @@ void NativeCanvasDocument::presentCards(const QList<VelmCard>& cards, const QSet
             view->setMultiSelected(selected);
         view->callbacks.binActions = binActions;
     }
+    m_shownMultiSelection = multi;
 
     if (m_activeCardID && !ids.contains(*m_activeCardID))
         activateCard(std::nullopt);
@@ -443,6 +444,10 @@ NativeCardView* NativeCanvasDocument::buildCardView(const VelmCard& card, bool f
         dropView(old);
     if (m_leftOpenNotes.contains(card.id))
         view->setLeftOpen(true);
+    // Cards are built lazily after the selection was shown, and a selection change touches
+    // only the views that exist then.
+    if (m_model)
+        view->setMultiSelected(m_model->multiSelection().contains(card.id));
     placeInCardOrder(view);
     m_cardViews.insert(card.id, view);
     return view;
@@ -556,6 +561,29 @@ void NativeCanvasDocument::sweepMarquee(const QRectF& rect, bool adding)
 {
     if (m_model)
         m_model->selectCards(geo::toCanvas(rect), adding);
+}
+
+void NativeCanvasDocument::showMultiSelection()
+{
+    if (!m_model)
+        return;
+    const QSet<QUuid> now = m_model->multiSelection();
+    if (now == m_shownMultiSelection)
+        return;
+    // A sweep over thousands of cards changes a few at each step: only those are told.
+    for (const QUuid& id : std::as_const(m_shownMultiSelection)) {
+        if (!now.contains(id))
+            if (NativeCardView* view = m_cardViews.value(id))
+                view->setMultiSelected(false);
+    }
+    for (const QUuid& id : now) {
+        if (!m_shownMultiSelection.contains(id))
+            if (NativeCardView* view = m_cardViews.value(id))
+                view->setMultiSelected(true);
+    }
+    m_shownMultiSelection = now;
+    // Picked cards show their lines.
+    refreshConnections();
 }
 
 void NativeCanvasDocument::selectAll()

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -279,6 +280,9 @@ public:
     void pressOnEmptyCanvas(bool shift);
     void doubleClickOnEmptyCanvas(QPointF documentPoint);
     void sweepMarquee(const QRectF& documentRect, bool adding);
+    // Shows the model's multi-selection on the cards whose selection changed since it was last
+    // shown, and the lines of the picked cards; the rest of the canvas is left as it is.
+    void showMultiSelection();
     // Picks every card of the canvas on screen that the search leaves shown; no card stays
     // active, and the canvas keeps the keyboard.
     void selectAll();
@@ -357,6 +361,8 @@ private:
     QElapsedTimer m_clock;
 
     QHash<QUuid, NativeCardView*> m_cardViews;
+    // The multi-selection the card views were last told, to tell only the changes next time.
+    QSet<QUuid> m_shownMultiSelection;
     QHash<QUuid, int> m_cardOrder;
     NativeCanvasWaitingCards m_waiting;
     QHash<QUuid, NativeCardView*> m_farParked;

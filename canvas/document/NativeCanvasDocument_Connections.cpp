@@ -53,10 +53,11 @@ void NativeCanvasDocument::refreshConnections()
     QList<CardConnectionLine> lines;
     if (!in.nothingIsDrawn && (in.linesAlwaysShown || !in.focus.isEmpty())) {
         in.relations = m_model->relationsOnActiveBoard();
-        QList<VelmCard> cards;
+        // Read in place: a sweep refreshes the lines at every step, over thousands of cards.
+        QList<const VelmCard*> cards;
         cards.reserve(m_cardViews.size());
-        for (NativeCardView* v : std::as_const(m_cardViews))
-            cards.append(v->card());
+        for (const NativeCardView* v : std::as_const(m_cardViews))
+            cards.append(&v->card());
         in.provenance = NativeCanvasConnections::provenanceLinks(cards, in.focus);
         in.shownFrame = [this](const QUuid& id) -> std::optional<QRectF> {
             const NativeCardView* v = m_cardViews.value(id);

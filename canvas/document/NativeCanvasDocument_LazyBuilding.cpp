@@ -123,8 +123,9 @@ void NativeCanvasDocument::buildOrBringBack(const VelmCard& card)
         m_farParkedOrder.removeOne(card.id);
         m_cardViews.insert(card.id, v);
         placeInCardOrder(v);
-        // The canvas may have zoomed while the view was away.
+        // The canvas may have zoomed, and the selection changed, while the view was away.
         v->updateGlance(v->scale());
+        v->setMultiSelected(m_model && m_model->multiSelection().contains(card.id));
         if (!(v->card() == card))
             v->sync(card, false);
         return;

@@ -193,6 +193,7 @@ void NativeCanvas::setModel(NativeCanvasModel* model)
     if (m_model == model)
         return;
     disconnect(m_modelConnection);
+    disconnect(m_selectionConnection);
     if (m_model)
         m_model->setPasteAnchorProvider({});
     m_model = model;
@@ -202,6 +203,8 @@ void NativeCanvas::setModel(NativeCanvasModel* model)
     if (!model)
         return;
     m_modelConnection = connect(model, &NativeCanvasModel::changed, this, &NativeCanvas::scheduleUpdate);
+    m_selectionConnection =
+        connect(model, &NativeCanvasModel::multiSelectionChanged, this, &NativeCanvas::scheduleSelectionUpdate);
     QPointer<NativeCanvasScrollView> scroll(m_scroll);
     model->setPasteAnchorProvider([scroll]() -> std::optional<QPointF> {
         return scroll ? scroll->canvasPointUnderPointer() : std::nullopt;
@@ -271,6 +274,23 @@ void NativeCanvas::scheduleUpdate()
             return;
         self->m_updateQueued = false;
         self->updateCanvas();
+    });
+}
+
+void NativeCanvas::scheduleSelectionUpdate()
+{
+    // A queued update pass shows the selection as well; several selections in one turn of the
+    // event loop are shown once, as the last of them.
+    if (m_updateQueued || m_selectionUpdateQueued)
+        return;
+    m_selectionUpdateQueued = true;
+    QPointer<NativeCanvas> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_selectionUpdateQueued = false;
+        if (self->m_model)
+            self->m_document->showMultiSelection();
     });
 }
 

@@ -73,6 +73,7 @@ signals:
 
 private:
     void scheduleUpdate();
+    void scheduleSelectionUpdate();
     void restoreView();
     void runZoomCommand();
     void placeFromState(const CanvasViewState& state);
@@ -93,7 +94,9 @@ private:
     NativeCanvasScrollView* m_scroll = nullptr;
     NativeCanvasViewport* m_viewport = nullptr;
     QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_selectionConnection;
     bool m_updateQueued = false;
+    bool m_selectionUpdateQueued = false;
 
     std::optional<CanvasZoomCommand> m_zoomCommand;
     int m_lastZoomCommandToken = 0;

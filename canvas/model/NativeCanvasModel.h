@@ -78,7 +78,8 @@ struct CanvasGroupBox
 // What the canvas reads from the store and the operations it asks of it. The canvas never
 // writes the store directly: every write is one of these calls. The defaults are the neutral
 // answers the canvas takes when the store is gone, so an adapter overrides only what exists.
-// `changed()` asks the host for an update pass, as a published property change would.
+// `changed()` asks the host for an update pass, as a published property change would;
+// `multiSelectionChanged()` asks only for the picked cards to be shown anew.
 class NativeCanvasModel : public QObject
 {
     Q_OBJECT
@@ -361,6 +362,9 @@ public:
 
 signals:
     void changed();
+    // A marquee sweep publishes a new selection at every pointer move, so a change of the picked
+    // cards alone skips the whole update pass.
+    void multiSelectionChanged();
 };
 
 }  // namespace tivorel

@@ -87,7 +87,6 @@ void NativeCanvasStoreModel::connectStore()
         &VelmStore::activeBoardIDChanged,
         &VelmStore::libraryRootURLChanged,
         &VelmStore::selectedIDChanged,
-        &VelmStore::multiSelectionChanged,
         &VelmStore::editingInPlaceCardIDChanged,
         &VelmStore::filledCardIDChanged,
         &VelmStore::cardFocusRequestChanged,
@@ -105,6 +104,7 @@ void NativeCanvasStoreModel::connectStore()
     };
     for (auto signal : signalsTheCanvasShows)
         connect(m_store, signal, this, &NativeCanvasModel::changed);
+    connect(m_store, &VelmStore::multiSelectionChanged, this, &NativeCanvasModel::multiSelectionChanged);
     connect(&m_store->preferences(), &Preferences::showsCanvasMinimapChanged, this, &NativeCanvasModel::changed);
     // The store going away empties the canvas: every read now answers the neutral value.
     connect(m_store, &QObject::destroyed, this, &NativeCanvasModel::changed);

@@ -100,7 +100,6 @@ TEST(NativeCanvasStoreModel, EveryChangeTheCanvasShowsAsksForAnUpdate)
         {"cards", [&](VelmStore& s) { s.setCards({card}); }},
         {"active canvas", [](VelmStore& s) { s.setActiveBoardID(QUuid::createUuid()); }},
         {"selection", [&](VelmStore& s) { s.setSelectedID(card.id); }},
-        {"multi-selection", [&](VelmStore& s) { s.setMultiSelection({card.id}); }},
         {"focus request", [&](VelmStore& s) { s.requestFocus(card.id); }},
         {"view restore", [](VelmStore& s) { s.raiseViewRestoreToken(); }},
         {"layout animation", [](VelmStore& s) { s.raiseLayoutAnimationToken(); }},
@@ -112,6 +111,14 @@ TEST(NativeCanvasStoreModel, EveryChangeTheCanvasShowsAsksForAnUpdate)
         change(*f.store);
         EXPECT_GE(spy.count(), 1) << name;
     }
+
+    // A new multi-selection alone (every step of a marquee sweep) asks only for the picked
+    // cards to be shown anew, not for a whole update pass.
+    QSignalSpy passes(&f.model, &NativeCanvasModel::changed);
+    QSignalSpy picks(&f.model, &NativeCanvasModel::multiSelectionChanged);
+    f.store->setMultiSelection({card.id});
+    EXPECT_EQ(picks.count(), 1);
+    EXPECT_EQ(passes.count(), 0);
 }
 
 TEST(NativeCanvasStoreModel, PassesPublishedStateThrough)
