@@ -1,7 +1,8 @@
 // Search over a library of 100,000 cards on 50 canvases: what the search dropdown reads for a
 // text it has not seen yet (canvases by name, matches here, matches elsewhere), and for a text
 // that grew by one letter, which narrows the previous result. One frame is about 16 ms. The
-// search looks through the library on several threads, so the time on the clock is what counts.
+// search looks through the library on several threads, so the time on the clock is what counts;
+// the time spent is that of every thread.
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/core/VelmStore_SearchMatches.h"
@@ -101,9 +102,9 @@ void BM_SearchNewPinyinText(benchmark::State& state)
 {
     searchNewText(state, {QStringLiteral("guihua"), QStringLiteral("sh"), QStringLiteral("zmyd")});
 }
-BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchNewPinyinText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchNewRareText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SearchNewPinyinText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SearchNewCommonText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The first search after one card changed: only that card's text is made again.
 void searchAfterACardChanged(benchmark::State& state, const QString& text)
@@ -127,8 +128,36 @@ void BM_SearchCommonTextAfterACardChanged(benchmark::State& state)
 {
     searchAfterACardChanged(state, QStringLiteral("harbour"));
 }
-BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchCommonTextAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SearchCommonTextAfterACardChanged)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The first search after a card was added in the middle of the list, or taken out again: the
+// cards after it stand one place further on, but their texts are not made again.
+void BM_SearchAfterACardAddedMidList(benchmark::State& state)
+{
+    SearchLibrary library(int(state.range(0)));
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            // Let go of before the search, so the store's list is not shared while it is searched.
+            QList<VelmCard> cards = library.store->cards();
+            const qsizetype place = (qsizetype(i) * 7919) % (cards.size() / 2);
+            if (i++ % 2 == 0) {
+                VelmCard added = cards[place];
+                added.id = QUuid::createUuid();
+                added.title += QStringLiteral(" copy");
+                cards.insert(place, added);
+            } else {
+                cards.removeAt(place);
+            }
+            library.store->setCards(cards);
+        }
+        state.ResumeTiming();
+        library.search(QStringLiteral("harbour"));
+    }
+}
+BENCHMARK(BM_SearchAfterACardAddedMidList)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Typing on: "har" then "harb", narrowed from the cards "har" found.
 void BM_SearchTypingOn(benchmark::State& state)
@@ -142,6 +171,6 @@ void BM_SearchTypingOn(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SearchTypingOn)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchTypingOn)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -72,11 +73,53 @@ qsizetype startOf(const QList<qsizetype>& ends, qsizetype i)
     return i == 0 ? 0 : ends[i - 1];
 }
 
+// Where `word` first occurs in [from, to), null when nowhere. Every search reads the whole index
+// for each word, so the text is looked through sixteen bytes at a time: only where both the
+// word's first and its last byte stand at the right distance is the rest compared.
+const char* firstOccurrence(const char* from, const char* to, const QByteArray& word)
+{
+    const size_t n = size_t(word.size());
+    if (n == 0)
+        return from;
+    if (to - from < qsizetype(n))
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(memchr(from, word[0], size_t(to - from)));
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    const auto firstByte = static_cast<unsigned char>(word.front());
+    const auto lastByte = static_cast<unsigned char>(word.back());
+    Bytes firsts;
+    Bytes lasts;
+    for (int k = 0; k < 16; ++k) {
+        firsts[k] = firstByte;
+        lasts[k] = lastByte;
+    }
+    const char* rest = word.constData() + 1;
+    const char* at = from;
+    // Sixteen starting places at a time, as long as the word fits after the last of them.
+    for (; to - at >= qsizetype(n + 15); at += 16) {
+        Bytes starts;
+        Bytes ends;
+        std::memcpy(&starts, at, 16);
+        std::memcpy(&ends, at + n - 1, 16);
+        const auto both = (starts == firsts) & (ends == lasts);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &both, 16);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (int k = 0; k < 16; ++k) {
+            if (both[k] && std::memcmp(at + k + 1, rest, n - 2) == 0)
+                return at + k;
+        }
+    }
+    return static_cast<const char*>(memmem(at, size_t(to - at), word.constData(), n));
+}
+
 bool holdsIn(const QByteArray& haystack, qsizetype from, qsizetype to, const QByteArray& word)
 {
     if (word.isEmpty())
         return true;
-    return memmem(haystack.constData() + from, size_t(to - from), word.constData(), size_t(word.size())) != nullptr;
+    return firstOccurrence(haystack.constData() + from, haystack.constData() + to, word) != nullptr;
 }
 
 }  // namespace
@@ -128,6 +171,59 @@ bool VelmStore_SearchMatches::Block::Source::sharedWith(const VelmCard& card) co
         && sameData(tags, card.tags) && kind == card.kind && standsForFile == card.filePath.has_value();
 }
 
+VelmStore_SearchMatches::Block VelmStore_SearchMatches::madeBlock(qsizetype first, qsizetype count,
+                                                                  const QList<CardSearchQuery::Searchable>& texts) const
+{
+    const QList<VelmCard>& cards = m_store.cards();
+    Block block;
+    block.first = first;
+    block.ids.reserve(count);
+    block.sources.reserve(count);
+    block.madeFrom.reserve(count);
+    block.squeezedMadeFrom.reserve(count);
+    block.squeezedEnds.reserve(count);
+    block.foldedTitles.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const CardSearchQuery::Searchable& text = texts[i];
+        block.ids << cards[first + i].id;
+        block.sources << Block::Source::of(cards[first + i]);
+        block.madeFrom << text.lowered;
+        block.squeezedMadeFrom << text.squeezedLowered;
+        block.squeezedLowered += text.squeezedLowered.toUtf8();
+        block.squeezedLowered += '\0';
+        block.squeezedEnds << block.squeezedLowered.size();
+        block.foldedTitles << folded(cards[first + i].title);
+    }
+    return block;
+}
+
+void VelmStore_SearchMatches::Block::append(const Block& next)
+{
+    const qsizetype textBase = squeezedLowered.size();
+    const qsizetype soundBase = sound.size();
+    ids += next.ids;
+    sources += next.sources;
+    madeFrom += next.madeFrom;
+    squeezedMadeFrom += next.squeezedMadeFrom;
+    squeezedLowered += next.squeezedLowered;
+    for (const qsizetype end : next.squeezedEnds)
+        squeezedEnds << textBase + end;
+    foldedTitles += next.foldedTitles;
+    if (sounded && next.sounded) {
+        bodiesMadeFrom += next.bodiesMadeFrom;
+        kindsMadeFrom += next.kindsMadeFrom;
+        sound += next.sound;
+        for (const qsizetype end : next.soundEnds)
+            soundEnds << soundBase + end;
+    } else {
+        sounded = false;
+        bodiesMadeFrom.clear();
+        kindsMadeFrom.clear();
+        sound.clear();
+        soundEnds.clear();
+    }
+}
+
 VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
 {
     const Stamp now = stamp();
@@ -139,85 +235,127 @@ VelmStore_SearchMatches::Index& VelmStore_SearchMatches::index()
     // sound are made only of its own strings.
     const bool onlyCardsChanged = m_index.stamp.documentTexts == now.documentTexts
         && m_index.stamp.fileContents == now.fileContents;
+    // The earlier blocks by their first card: a block whose cards still follow one another in
+    // the list is kept wherever they now stand, so a card added or taken out earlier in the list
+    // does not make every later block again.
+    QHash<QUuid, qsizetype> byFirstCard;
+    byFirstCard.reserve(m_index.blocks.size());
+    for (qsizetype b = 0; b < m_index.blocks.size(); ++b) {
+        if (!m_index.blocks[b].ids.isEmpty())
+            byFirstCard.insert(m_index.blocks[b].ids.first(), b);
+    }
+    // The earlier block whose cards stand in the list from `place` on, in the same order.
+    const auto keptFrom = [&](qsizetype place) -> std::optional<qsizetype> {
+        const auto it = byFirstCard.constFind(cards[place].id);
+        if (it == byFirstCard.cend())
+            return std::nullopt;
+        const QList<QUuid>& ids = m_index.blocks[*it].ids;
+        if (place + ids.size() > cards.size())
+            return std::nullopt;
+        for (qsizetype i = 1; i < ids.size(); ++i) {
+            if (ids[i] != cards[place + i].id)
+                return std::nullopt;
+        }
+        return *it;
+    };
     Index fresh;
     fresh.stamp = now;
     // Copies (which share their text): a kept text may move when the next one is made.
-    QList<CardSearchQuery::Searchable> texts(kBlockCards);
-    for (qsizetype first = 0; first < cards.size(); first += kBlockCards) {
-        const qsizetype count = std::min(kBlockCards, cards.size() - first);
-        const qsizetype b = first / kBlockCards;
+    QList<CardSearchQuery::Searchable> texts;
+    const auto readTexts = [&](qsizetype first, qsizetype count) {
+        texts.resize(count);
+        for (qsizetype i = 0; i < count; ++i)
+            texts[i] = visible.searchableText(cards[first + i]);
+    };
+    // A block made from few cards is joined to the next, so that blocks do not grow ever
+    // smaller as cards come and go.
+    bool lastIsSmall = false;
+    const auto add = [&](Block block) {
+        if (lastIsSmall) {
+            fresh.blocks.last().append(block);
+        } else {
+            fresh.blocks << std::move(block);
+        }
+        lastIsSmall = fresh.blocks.last().ids.size() < kBlockCards / 4;
+    };
+    for (qsizetype place = 0; place < cards.size();) {
+        const std::optional<qsizetype> b = keptFrom(place);
+        if (!b) {
+            // Cards no earlier block holds in this order: a new block, up to where an earlier
+            // one can be kept.
+            qsizetype end = place + 1;
+            while (end < cards.size() && end - place < kBlockCards && !keptFrom(end))
+                ++end;
+            readTexts(place, end - place);
+            add(madeBlock(place, end - place, texts));
+            place = end;
+            continue;
+        }
+        const Block& old = m_index.blocks[*b];
+        const qsizetype count = old.ids.size();
         // A block whose cards all still share the strings it was made from is kept as it is,
         // its sound included, without a card's text being asked for: after one card is edited,
         // only that card's block is looked at further.
-        if (onlyCardsChanged && b < m_index.blocks.size() && m_index.blocks[b].ids.size() == count) {
-            const Block& old = m_index.blocks[b];
+        if (onlyCardsChanged) {
             bool unchanged = true;
             for (qsizetype i = 0; unchanged && i < count; ++i)
-                unchanged = old.ids[i] == cards[first + i].id && old.sources[i].sharedWith(cards[first + i]);
+                unchanged = old.sources[i].sharedWith(cards[place + i]);
             if (unchanged) {
-                fresh.blocks << old;
+                Block kept = old;
+                kept.first = place;
+                add(std::move(kept));
+                place += count;
                 continue;
+            }
+        }
+        readTexts(place, count);
+        // Kept when each card has the very text it was made from.
+        bool same = true;
+        for (qsizetype i = 0; same && i < count; ++i) {
+            same = old.madeFrom[i].isSharedWith(texts[i].lowered)
+                && old.squeezedMadeFrom[i].isSharedWith(texts[i].squeezedLowered);
+        }
+        if (!same) {
+            add(madeBlock(place, count, texts));
+            place += count;
+            continue;
+        }
+        Block kept = old;
+        kept.first = place;
+        // The same searchable texts mean the same titles and tags; the pinyin also reads the
+        // start of a note's body, which a file's card may not be searched by. It is made again
+        // when a body or a kind changed, and only once asked for.
+        for (qsizetype i = 0; kept.sounded && i < count; ++i) {
+            const VelmCard& card = cards[place + i];
+            if (!kept.bodiesMadeFrom[i].isSharedWith(card.body) || kept.kindsMadeFrom[i] != card.kind) {
+                kept.sounded = false;
+                kept.bodiesMadeFrom.clear();
+                kept.kindsMadeFrom.clear();
+                kept.sound.clear();
+                kept.soundEnds.clear();
             }
         }
         for (qsizetype i = 0; i < count; ++i)
-            texts[i] = visible.searchableText(cards[first + i]);
-        // Kept when it holds the same cards, each with the very text it was made from.
-        if (b < m_index.blocks.size()) {
-            const Block& old = m_index.blocks[b];
-            bool same = old.ids.size() == count;
-            for (qsizetype i = 0; same && i < count; ++i) {
-                same = old.ids[i] == cards[first + i].id && old.madeFrom[i].isSharedWith(texts[i].lowered)
-                    && old.squeezedMadeFrom[i].isSharedWith(texts[i].squeezedLowered);
-            }
-            if (same) {
-                fresh.blocks << old;
-                Block& kept = fresh.blocks.last();
-                // The same searchable texts mean the same titles and tags; the pinyin also
-                // reads the start of a note's body, which a file's card may not be searched by.
-                // It is made again when a body or a kind changed, and only once asked for.
-                for (qsizetype i = 0; kept.sounded && i < count; ++i) {
-                    const VelmCard& card = cards[first + i];
-                    if (!kept.bodiesMadeFrom[i].isSharedWith(card.body) || kept.kindsMadeFrom[i] != card.kind) {
-                        kept.sounded = false;
-                        kept.bodiesMadeFrom.clear();
-                        kept.kindsMadeFrom.clear();
-                        kept.sound.clear();
-                        kept.soundEnds.clear();
-                    }
-                }
-                for (qsizetype i = 0; i < count; ++i)
-                    kept.sources[i] = Block::Source::of(cards[first + i]);
-                continue;
-            }
-        }
-        Block block;
-        block.ids.reserve(count);
-        block.sources.reserve(count);
-        block.madeFrom.reserve(count);
-        block.squeezedMadeFrom.reserve(count);
-        block.squeezedEnds.reserve(count);
-        block.foldedTitles.reserve(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            const CardSearchQuery::Searchable& text = texts[i];
-            block.ids << cards[first + i].id;
-            block.sources << Block::Source::of(cards[first + i]);
-            block.madeFrom << text.lowered;
-            block.squeezedMadeFrom << text.squeezedLowered;
-            block.squeezedLowered += text.squeezedLowered.toUtf8();
-            block.squeezedLowered += '\0';
-            block.squeezedEnds << block.squeezedLowered.size();
-            block.foldedTitles << folded(cards[first + i].title);
-        }
-        fresh.blocks << std::move(block);
+            kept.sources[i] = Block::Source::of(cards[place + i]);
+        add(std::move(kept));
+        place += count;
     }
     m_index = std::move(fresh);
     return m_index;
 }
 
-void VelmStore_SearchMatches::makeSound(Block& block, qsizetype first)
+qsizetype VelmStore_SearchMatches::Index::blockAt(qsizetype place) const
+{
+    const auto after = std::upper_bound(blocks.cbegin(), blocks.cend(), place,
+                                        [](qsizetype p, const Block& block) { return p < block.first; });
+    return (after - blocks.cbegin()) - 1;
+}
+
+void VelmStore_SearchMatches::makeSound(Block& block)
 {
     VelmStore_VisibleCards& visible = m_store.visibleCardFeature();
     const QList<VelmCard>& cards = m_store.cards();
+    const qsizetype first = block.first;
     block.bodiesMadeFrom.reserve(block.ids.size());
     block.kindsMadeFrom.reserve(block.ids.size());
     block.soundEnds.reserve(block.ids.size());
@@ -250,10 +388,10 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const IndexWords
         const char* begin = haystack.constData();
         const char* end = begin + haystack.size();
         for (const char* at = begin; at < end;) {
-            const void* found = memmem(at, size_t(end - at), word.constData(), size_t(word.size()));
+            const char* found = firstOccurrence(at, end, word);
             if (!found)
                 break;
-            const qsizetype offset = static_cast<const char*>(found) - begin;
+            const qsizetype offset = found - begin;
             // The card whose text the match lies in: the first whose end is beyond it.
             const qsizetype card = std::upper_bound(ends.cbegin(), ends.cend(), offset) - ends.cbegin();
             holds[card] = 1;
@@ -265,7 +403,7 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const IndexWords
     if (words.anySounds) {
         for (qsizetype b = 0; b < in.blocks.size(); ++b) {
             if (!in.blocks[b].sounded)
-                makeSound(in.blocks[b], b * kBlockCards);
+                makeSound(in.blocks[b]);
         }
     }
     const QList<Block>& blocks = in.blocks;
@@ -288,7 +426,7 @@ QList<qsizetype> VelmStore_SearchMatches::cardsHoldingEveryWord(const IndexWords
         QList<qsizetype>& found = perBlock[size_t(b)];
         for (size_t i = 0; i < count; ++i) {
             if (every[i])
-                found << b * kBlockCards + qsizetype(i);
+                found << block.first + qsizetype(i);
         }
     });
     QList<qsizetype> result;
@@ -307,10 +445,10 @@ const QList<qsizetype>& VelmStore_SearchMatches::holdingEveryWord(const QString&
 
 bool VelmStore_SearchMatches::holdsEveryWord(qsizetype place, const IndexWords& words)
 {
-    Block& block = m_index.blocks[place / kBlockCards];
-    const qsizetype i = place % kBlockCards;
+    Block& block = m_index.blocks[m_index.blockAt(place)];
+    const qsizetype i = place - block.first;
     if (!block.sounded && words.anySounds)
-        makeSound(block, place - i);
+        makeSound(block);
     for (qsizetype w = 0; w < words.lowered.size(); ++w) {
         if (!holdsIn(block.squeezedLowered, startOf(block.squeezedEnds, i), block.squeezedEnds[i], words.squeezed[w])
             && !(words.sounds[w] && holdsIn(block.sound, startOf(block.soundEnds, i), block.soundEnds[i], words.lowered[w])))
@@ -485,21 +623,37 @@ CardMatches VelmStore_SearchMatches::shownOf(Found& found, qsizetype shown)
         if (words.anySounds) {
             for (qsizetype b = 0; b < m_index.blocks.size(); ++b) {
                 if (!m_index.blocks[b].sounded)
-                    makeSound(m_index.blocks[b], b * kBlockCards);
+                    makeSound(m_index.blocks[b]);
             }
         }
         const QList<Block>& blocks = m_index.blocks;
         const QList<qsizetype>& places = found.cards;
-        std::vector<Weighed> order(size_t(places.size()));
+        const auto better = [](const Weighed& a, const Weighed& b) {
+            if (a.weight != b.weight)
+                return a.weight > b.weight;
+            if (a.createdAt != b.createdAt)
+                return a.createdAt > b.createdAt;
+            return a.place < b.place;
+        };
+        // Each run keeps only its best cards, as many as are shown; the best of all are among them.
         constexpr qsizetype kRun = 4096;
-        std::vector<qsizetype> runs(size_t((places.size() + kRun - 1) / kRun));
+        std::vector<std::vector<Weighed>> bestOfRun(size_t((places.size() + kRun - 1) / kRun));
+        std::vector<qsizetype> runs(bestOfRun.size());
         std::iota(runs.begin(), runs.end(), 0);
         QtConcurrent::blockingMap(runs, [&](qsizetype run) {
-            for (qsizetype n = run * kRun; n < std::min(places.size(), (run + 1) * kRun); ++n) {
+            const qsizetype from = run * kRun;
+            const qsizetype to = std::min(places.size(), from + kRun);
+            std::vector<Weighed> order;
+            order.reserve(size_t(to - from));
+            // The places are in list order, so the block moves on only forwards.
+            qsizetype b = m_index.blockAt(places[from]);
+            for (qsizetype n = from; n < to; ++n) {
                 const qsizetype place = places[n];
+                while (b + 1 < blocks.size() && blocks[b + 1].first <= place)
+                    ++b;
                 const VelmCard& card = cards[place];
-                const Block& block = blocks[place / kBlockCards];
-                const qsizetype i = place % kBlockCards;
+                const Block& block = blocks[b];
+                const qsizetype i = place - block.first;
                 const QString& title = block.foldedTitles[i];
                 const int w = weighed(
                     card, query.words, [&](qsizetype word) { return title.startsWith(foldedWords[word]); },
@@ -508,16 +662,16 @@ CardMatches VelmStore_SearchMatches::shownOf(Found& found, qsizetype shown)
                         return words.sounds[word]
                             && holdsIn(block.sound, startOf(block.soundEnds, i), block.soundEnds[i], words.lowered[word]);
                     });
-                order[size_t(n)] = Weighed{w, card.createdAt, place};
+                order.push_back(Weighed{w, card.createdAt, place});
             }
+            const qsizetype kept = std::min<qsizetype>(wanted, qsizetype(order.size()));
+            std::partial_sort(order.begin(), order.begin() + kept, order.end(), better);
+            order.resize(size_t(kept));
+            bestOfRun[size_t(run)] = std::move(order);
         });
-        const auto better = [](const Weighed& a, const Weighed& b) {
-            if (a.weight != b.weight)
-                return a.weight > b.weight;
-            if (a.createdAt != b.createdAt)
-                return a.createdAt > b.createdAt;
-            return a.place < b.place;
-        };
+        std::vector<Weighed> order;
+        for (const std::vector<Weighed>& best : bestOfRun)
+            order.insert(order.end(), best.cbegin(), best.cend());
         std::partial_sort(order.begin(), order.begin() + wanted, order.end(), better);
         found.ranked.clear();
         found.ranked.reserve(wanted);

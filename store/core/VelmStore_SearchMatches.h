@@ -102,9 +102,12 @@ private:
     // card list, so a word is looked for once in many cards rather than once per card. A typed
     // word holds no spaces, so wherever it is in a card's text it is also in that text without
     // its spaces: the text as it stands need not be looked through as well. The text is cut
-    // into blocks of cards: when a card changes, only its block is made again.
+    // into blocks of cards that follow one another in the list: when a card changes, only its
+    // block is made again, and a card added or taken out moves the later blocks without
+    // making them again.
     struct Block
     {
+        qsizetype first = 0;  // the place in the card list of the block's first card
         QList<QUuid> ids;
         // What each card's text and sound were made from, sharing the card's own strings: the
         // store's copy of a string that is changed stops sharing it, so a card whose strings are
@@ -138,11 +141,15 @@ private:
         QList<CardKind> kindsMadeFrom;
         QByteArray sound;
         QList<qsizetype> soundEnds;
+        // The cards of the next block added after this block's own.
+        void append(const Block& next);
     };
     struct Index
     {
         Stamp stamp;
-        QList<Block> blocks;
+        QList<Block> blocks;  // in list order
+        // The block that holds the card at a place in the card list.
+        qsizetype blockAt(qsizetype place) const;
     };
     // The words of a search as the index compares them.
     struct IndexWords
@@ -153,9 +160,11 @@ private:
         bool anySounds = false;
         explicit IndexWords(const CardSearchQuery& query);
     };
+    // How many cards a block made afresh holds at most.
     static constexpr qsizetype kBlockCards = 512;
     Index& index();
-    void makeSound(Block& block, qsizetype first);
+    Block madeBlock(qsizetype first, qsizetype count, const QList<CardSearchQuery::Searchable>& texts) const;
+    void makeSound(Block& block);
     // The places in the card list of the cards whose text holds every word.
     QList<qsizetype> cardsHoldingEveryWord(const IndexWords& words);
     // The same, kept for one search text and one state of the library: the cards here and

@@ -471,6 +471,24 @@ TEST(SearchMatches, FindsWhatLookingAtEveryCardFindsInTheSameOrder)
              cards.prepend(f.card(QStringLiteral("garden 北京"), std::nullopt, 60));
              f.store->setCards(cards);
          }},
+        {"card added in the middle",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.insert(650, f.card(QStringLiteral("jetty 城市规划"), f.paris.id, 70));
+             f.store->setCards(cards);
+         }},
+        {"another card added beside it",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.insert(651, f.card(QStringLiteral("harbour 码头"), std::nullopt, 71));
+             f.store->setCards(cards);
+         }},
+        {"card moved to the front of the list",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.prepend(cards.takeAt(1000));
+             f.store->setCards(cards);
+         }},
         {"cards taken out",
          [&] {
              QList<VelmCard> cards = f.store->cards();
