@@ -334,6 +334,11 @@ public:
     void webPageDidNavigate(const QString& url, const std::optional<QString>& title);
     void webPageDidReadText(const QString& url, const QString& text);
     void webPageDidRequestNewCard(const QString& url);
+    // The person asked for a link of the page on a new card: it lands where they asked.
+    void webPageAskedForLinkCard(const QString& url, const QString& text, QPoint screenPoint);
+    // The pictures picked from the page, for the canvas beside this card.
+    void keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                             const std::optional<QString>& pageTitle);
     void webPageDidChangeZoom(double zoom);
     // What the live page's menu keeps, placed beside this card.
     void keepWebPage(const QString& address, const QString& title, const QString& text);

@@ -3,6 +3,10 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "canvas/cardview/logic/CardFaceChoice.h"
+#include "canvas/host/NativeCanvasGeometry.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
 
 namespace tivorel {
 
@@ -78,6 +82,21 @@ void NativeCardView::webPageDidRequestNewCard(const QString& url)
         callbacks.onCreateLinkCard(url, std::nullopt, m_card.x + m_card.width + kBesideGap, m_card.y);
 }
 
+void NativeCardView::webPageAskedForLinkCard(const QString& url, const QString& text, QPoint screenPoint)
+{
+    if (!callbacks.onCreateLinkCard)
+        return;
+    // Where the menu was opened, on the canvas; beside this card when the canvas cannot say.
+    QPointF at(m_card.x + m_card.width + kBesideGap, m_card.y);
+    if (QGraphicsView* view = scene() && !scene()->views().isEmpty() ? scene()->views().constFirst() : nullptr) {
+        const QPoint inViewport = view->viewport()->mapFromGlobal(screenPoint);
+        if (view->viewport()->rect().contains(inViewport))
+            at = NativeCanvasGeometry::toCanvas(view->mapToScene(inViewport));
+    }
+    const QString trimmed = text.trimmed();
+    callbacks.onCreateLinkCard(url, trimmed.isEmpty() ? std::nullopt : std::optional(trimmed), at.x(), at.y());
+}
+
 namespace {
 
 // The card's own name of the page when the store has one, else the page's title.
@@ -107,6 +126,13 @@ bool NativeCardView::keepWebImage(const QByteArray& bytes)
 {
     return callbacks.onSaveWebImage &&
            callbacks.onSaveWebImage(bytes, m_card.x + m_card.width + kBesideGap, m_card.y);
+}
+
+void NativeCardView::keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                                         const std::optional<QString>& pageTitle)
+{
+    if (m_card.kind == CardKind::link && !images.isEmpty() && callbacks.onSaveHarvestedImages)
+        callbacks.onSaveHarvestedImages(images, pageURL, pageTitle);
 }
 
 void NativeCardView::webImageNotKept(const QString& message)

@@ -1,5 +1,6 @@
 // The keys, zoom and find of a link card's live page.
 #include "app/Localization.h"
+#include "store/core/Preferences.h"
 #include "tests/support/LocalPageServer.h"
 #include "tests/support/WaitUntil.h"
 #include "web/views/CanvasWebView.h"
@@ -11,8 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -242,6 +246,79 @@ TEST(CanvasWebView, APictureThePointerRestsOnGetsAKeepButtonThatKeepsItThroughTh
     // A picture drawn too small to be worth it gets none, and the button goes.
     page.pointerRestsAt(QPoint(50, 330));
     EXPECT_TRUE(test::waitUntil([&] { return !page.keepButton()->isVisible(); }, 10000));
+}
+
+TEST(CanvasWebView, TheKeepButtonHonoursTheSiteSwitchInThePagesMenuAndCountsCardPoints)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    test::LocalPageServer server;
+    server.files.insert(QStringLiteral("/reef.png"), png);
+    server.pages.insert(QStringLiteral("/reef"),
+                        QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>"
+                                       "<img src='/reef.png' style='position:absolute;left:20px;top:20px;"
+                                       "width:300px;height:200px'>"
+                                       "<img src='/reef.png' style='position:absolute;left:20px;top:300px;"
+                                       "width:60px;height:60px'></body></html>"));
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("settings.ini")));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.setKeepSitePreferences(&preferences);
+    page.resize(600, 500);
+    page.show();
+    page.onSaveImage = [](const QByteArray&) { return true; };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/reef"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+    const QString site = page.url().host();
+    ASSERT_EQ(page.pageSite(), site);
+
+    const auto switchItem = [&page]() -> std::optional<QString> {
+        std::unique_ptr<QMenu> menu(page.makePageMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"toggleSiteKeep")
+                return action->text();
+        }
+        return std::nullopt;
+    };
+    const auto chooseSwitch = [&page] {
+        std::unique_ptr<QMenu> menu(page.makePageMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"toggleSiteKeep")
+                action->trigger();
+        }
+    };
+    page.pointerRestsAt(QPoint(170, 120));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton() && page.keepButton()->isVisible(); }, 10000));
+    EXPECT_EQ(switchItem(), L("在 %@ 上不显示「存到画布」", site));
+
+    // Switched off for the site: the button goes at once, the choice is kept, the item turns.
+    chooseSwitch();
+    EXPECT_FALSE(page.keepButton()->isVisible());
+    EXPECT_EQ(preferences.webImageKeepOffSites(), QStringList{site});
+    EXPECT_FALSE(page.keepButtonMayShow());
+    EXPECT_EQ(switchItem(), L("在 %@ 上显示「存到画布」", site));
+
+    // Switched on again, resting on the picture brings it back.
+    chooseSwitch();
+    EXPECT_TRUE(preferences.webImageKeepOffSites().isEmpty());
+    page.pointerRestsAt(QPoint(170, 121));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton()->isVisible(); }, 10000));
+
+    // Far out on the canvas a picture small on screen is large in card points: the small one
+    // gets the button once the canvas is at 2 %.
+    page.canvasMagnification = [] { return 0.02; };
+    page.pointerRestsAt(QPoint(50, 330));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton()->isVisible() && page.keepButton()->y() >= 300; }, 10000));
+
+    // Without a picture-keeping card there is no switch to offer.
+    page.onSaveImage = {};
+    EXPECT_EQ(switchItem(), std::nullopt);
 }
 
 }  // namespace

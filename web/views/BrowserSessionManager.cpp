@@ -1,6 +1,8 @@
 #include "web/views/BrowserSessionManager.h"
 
 #include "platform/Clock.h"
+#include "store/core/Preferences.h"
+#include "web/views/BrowserIdentity.h"
 #include "web/views/CanvasWebView.h"
 
 #include <QDir>
@@ -37,6 +39,7 @@ BrowserSessionManager::BrowserSessionManager(const QString& storagePath, QObject
         m_profile->setPersistentStoragePath(storagePath);
         m_profile->setCachePath(storagePath + QStringLiteral("/Cache"));
     }
+    m_profile->setHttpUserAgent(BrowserIdentity::desktopUserAgent(m_profile->httpUserAgent()));
     QWebEngineSettings* settings = m_profile->settings();
     // A page opens windows only through newWindowRequested, where the person's gesture is checked.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -106,6 +109,20 @@ CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
     webView->onSaveImageFailed = [hostOf](const QString& message) {
         if (const BrowserSessionHost* host = hostOf(); host && host->didFailToSaveImage)
             host->didFailToSaveImage(message);
+    };
+    webView->canvasMagnification = [hostOf] {
+        const BrowserSessionHost* host = hostOf();
+        return host && host->canvasMagnification ? host->canvasMagnification() : 1.0;
+    };
+    webView->onPreviewLinkOnNewCard = [hostOf](const QUrl& link, const QString& text, QPoint screenPoint) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didAskForLinkCard)
+            host->didAskForLinkCard(link.toString(), text, screenPoint);
+    };
+    webView->setKeepSitePreferences(m_keepSitePreferences);
+    webView->onSaveHarvestedImages = [hostOf](const QList<HarvestedImageData>& images, const QString& pageURL,
+                                              const std::optional<QString>& pageTitle) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didSaveHarvestedImages)
+            host->didSaveHarvestedImages(images, pageURL, pageTitle);
     };
     connect(webView->page(), &QWebEnginePage::loadFinished, this, [this, cardID](bool ok) { pageFinished(cardID, ok); });
     // The renderer ended (a crash, or the system took its memory back): the page is reloaded
@@ -312,6 +329,22 @@ void BrowserSessionManager::windDown(const std::function<void()>& done)
         close(id, false);
     if (done)
         done();
+}
+
+void BrowserSessionManager::relieveMemoryPressure()
+{
+    for (const QUuid& id : oldestFirst(true, std::nullopt))
+        close(id, false);
+    enforceActiveLimit(std::nullopt, 1);
+}
+
+void BrowserSessionManager::setKeepSitePreferences(Preferences* preferences)
+{
+    m_keepSitePreferences = preferences;
+    for (const Session& session : std::as_const(m_sessions)) {
+        if (session.webView)
+            session.webView->setKeepSitePreferences(preferences);
+    }
 }
 
 void BrowserSessionManager::setMaximumActiveSessions(int limit)

@@ -90,6 +90,7 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
 
 CanvasWebView::~CanvasWebView()
 {
+    delete m_harvestWindow.data();
     // The page goes before the view and the profile it runs in.
     m_view->setPage(nullptr);
     delete m_page;
@@ -261,7 +262,7 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
             return handlePageKey(key->key(), key->modifiers());
         }
     }
-    if (event->type() == QEvent::MouseMove && watched != m_keepButton) {
+    if (event->type() == QEvent::MouseMove && watched != m_keepButton && watched != m_pickMoreButton) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (auto* widget = qobject_cast<QWidget*>(watched))
             pointerRestsAt(widget->mapTo(this, move->position().toPoint()));
@@ -279,6 +280,8 @@ bool CanvasWebView::event(QEvent* event)
     // A page put away takes its keep button with it; it does not come back with the page.
     if (event->type() == QEvent::Hide && m_keepButton) {
         m_keepButton->hide();
+        if (m_pickMoreButton)
+            m_pickMoreButton->hide();
         m_keepPicture = QUrl();
         m_pictureUnderPointer = false;
     }
@@ -296,7 +299,7 @@ bool CanvasWebView::event(QEvent* event)
 void CanvasWebView::watchChild(QObject* child)
 {
     // The engine's keys arrive on a widget it makes inside the view, later and on its own.
-    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton)
+    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton || child == m_pickMoreButton)
         return;
     child->removeEventFilter(this);
     child->installEventFilter(this);
