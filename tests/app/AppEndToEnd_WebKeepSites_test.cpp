@@ -1,7 +1,7 @@
 // The app as it ships: the keep button over a live page's picture is switched off for a site
 // from the page's own menu, remembered with the person's choices and honoured by every card on
 // that site; the page's pictures are picked from the card's menu and become image cards; a link
-// asked for on a new card lands where the menu was opened; and when the system runs short of
+// asked for on a new card becomes a link card beside the page; and when the system runs short of
 // memory the pages put away give their memory back.
 #include "app/Localization.h"
 #include "platform/MemoryPressure.h"
@@ -30,7 +30,7 @@ protected:
 
     void servePictures()
     {
-        QImage picture(40, 30, QImage::Format_RGB32);
+        QImage picture(400, 300, QImage::Format_RGB32);
         picture.fill(Qt::darkYellow);
         QByteArray png;
         QBuffer buffer(&png);
@@ -63,6 +63,7 @@ protected:
     {
         scroll()->showCanvas(view->sceneBoundingRect().center());
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, QPointF(view->frame().width() / 2, 60)));
+        EXPECT_TRUE(test::waitUntil([&] { return view->isActive(); }));
         CanvasWebView* page = nullptr;
         EXPECT_TRUE(test::waitUntil([&] { return (page = qobject_cast<CanvasWebView*>(view->liveWidget())) != nullptr; }));
         EXPECT_TRUE(test::waitUntil([&] { return page && page->isVisible() && !page->title().isEmpty() &&
@@ -160,15 +161,15 @@ TEST_F(WebKeepSitesApp, PicturesPickedFromTheCardsMenuBecomeImageCardsOnce)
     EXPECT_EQ(app->store().cards().size(), before + 1) << "made once";
 }
 
-TEST_F(WebKeepSitesApp, ALinkAskedForOnANewCardLandsWhereTheMenuWasOpened)
+TEST_F(WebKeepSitesApp, ALinkAskedForOnANewCardBecomesALinkCardBesideItsPage)
 {
     servePictures();
     NativeCardView* view = addLinkCard(QStringLiteral("/dunes"), 700);
     CanvasWebView* page = goLive(view);
     ASSERT_TRUE(page);
     const QList<QUuid> before = document().cardViews().keys();
-    // Where the person opened the menu: right of the card, on the canvas.
-    const QPoint inViewport = onScreen(view, QPointF(view->frame().width() + 120, 80));
+    // Where the person opened the menu: over the page.
+    const QPoint inViewport = onScreen(view, QPointF(120, 120));
     ASSERT_TRUE(page->onPreviewLinkOnNewCard);
     page->onPreviewLinkOnNewCard(QUrl(server.address(QStringLiteral("/coast"))), QStringLiteral(" to the coast "),
                                  viewport()->mapToGlobal(inViewport));
@@ -181,10 +182,10 @@ TEST_F(WebKeepSitesApp, ALinkAskedForOnANewCardLandsWhereTheMenuWasOpened)
         return made.has_value();
     }));
     EXPECT_EQ(made->body, server.address(QStringLiteral("/coast")));
-    const QPointF expected = scroll()->mapToScene(inViewport) - QPointF(50000, 50000);
-    // The store may nudge a card off another; it stays where it was asked for when nothing is there.
-    EXPECT_NEAR(made->x, expected.x(), 2);
-    EXPECT_NEAR(made->y, expected.y(), 2);
+    EXPECT_EQ(made->title, QStringLiteral("to the coast"));
+    // A card taken from a page is filed with it: the store puts it beside the page's card, clear of it.
+    const QRectF source(view->card().x, view->card().y, view->card().width, view->card().height);
+    EXPECT_FALSE(source.intersects(QRectF(made->x, made->y, made->width, made->height)));
 }
 
 TEST_F(WebKeepSitesApp, UnderMemoryPressurePagesPutAwayEnd)
@@ -196,7 +197,9 @@ TEST_F(WebKeepSitesApp, UnderMemoryPressurePagesPutAwayEnd)
     ASSERT_TRUE(goLive(second));
     BrowserSessionManager* sessions = document().webSessions;
     ASSERT_TRUE(sessions);
-    ASSERT_TRUE(test::waitUntil([&] { return sessions->isSuspended(first->card().id); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !first->isActive() && sessions->isSuspended(first->card().id); }, 10000))
+        << "session " << sessions->hasSession(first->card().id) << " active " << first->isActive() << " live "
+        << sessions->liveCount();
 
     // What the kernel's pressure file tells, through the watcher the app made.
     auto* pressure = sessions->findChild<MemoryPressure*>();
