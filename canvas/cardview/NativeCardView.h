@@ -336,6 +336,10 @@ public:
     void webPageDidRequestNewCard(const QString& url);
     // The person asked for a link of the page on a new card: it lands where they asked.
     void webPageAskedForLinkCard(const QString& url, const QString& text, QPoint screenPoint);
+    // The page's selected text let go at a point of the screen: a text card whose top left
+    // corner is a little above and left of that point when it lies on the visible canvas;
+    // elsewhere nothing.
+    void dropWebSelection(const QString& text, const QString& address, const QString& title, QPoint screenPoint);
     // The pictures picked from the page, for the canvas beside this card.
     void keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
                              const std::optional<QString>& pageTitle);

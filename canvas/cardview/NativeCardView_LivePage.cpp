@@ -5,6 +5,7 @@
 #include "canvas/cardview/logic/CardFaceChoice.h"
 #include "canvas/host/NativeCanvasGeometry.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
@@ -126,6 +127,24 @@ bool NativeCardView::keepWebImage(const QByteArray& bytes)
 {
     return callbacks.onSaveWebImage &&
            callbacks.onSaveWebImage(bytes, m_card.x + m_card.width + kBesideGap, m_card.y);
+}
+
+void NativeCardView::dropWebSelection(const QString& text, const QString& address, const QString& title,
+                                      QPoint screenPoint)
+{
+    const auto place = callbacks.onPlaceWebSelection ? callbacks.onPlaceWebSelection : callbacks.onSaveWebSelection;
+    QGraphicsView* view = scene() && !scene()->views().isEmpty() ? scene()->views().constFirst() : nullptr;
+    if (m_card.kind != CardKind::link || !place || !view)
+        return;
+    // Let go on the sidebar or the top strip (which lie over the canvas's edges) or outside the
+    // window: no card. The canvas's own cards and pages count as the canvas.
+    QWidget* canvas = view->viewport();
+    QWidget* under = QApplication::widgetAt(screenPoint);
+    if (!under || (under != canvas && !canvas->isAncestorOf(under)))
+        return;
+    const QPoint inViewport = canvas->mapFromGlobal(screenPoint);
+    const QPointF at = NativeCanvasGeometry::toCanvas(view->mapToScene(inViewport));
+    place(text, address, keptTitle(m_card, title), at.x() - 150, at.y() - 40);
 }
 
 void NativeCardView::keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,

@@ -101,6 +101,11 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->keepHarvestedImages(images, pageURL, pageTitle);
         };
+        host.didDropSelection = [weakView](const QString& text, const QString& address, const QString& title,
+                                           QPoint screenPoint) {
+            if (weakView)
+                weakView->dropWebSelection(text, address, title, screenPoint);
+        };
         host.canvasMagnification = [weakView] {
             return weakView && weakView->scaleProvider ? weakView->scaleProvider() : 1.0;
         };

@@ -1,8 +1,9 @@
 // The app as it ships: the keep button over a live page's picture is switched off for a site
 // from the page's own menu, remembered with the person's choices and honoured by every card on
 // that site; the page's pictures are picked from the card's menu and become image cards; a link
-// asked for on a new card becomes a link card beside the page; and when the system runs short of
-// memory the pages put away give their memory back.
+// asked for on a new card becomes a link card beside the page; selected text let go on the
+// canvas becomes a note there; and when the system runs short of memory the pages put away give
+// their memory back.
 #include "app/Localization.h"
 #include "platform/MemoryPressure.h"
 #include "store/core/Preferences.h"
@@ -186,6 +187,40 @@ TEST_F(WebKeepSitesApp, ALinkAskedForOnANewCardBecomesALinkCardBesideItsPage)
     // A card taken from a page is filed with it: the store puts it beside the page's card, clear of it.
     const QRectF source(view->card().x, view->card().y, view->card().width, view->card().height);
     EXPECT_FALSE(source.intersects(QRectF(made->x, made->y, made->width, made->height)));
+}
+
+TEST_F(WebKeepSitesApp, SelectedTextLetGoOnTheCanvasBecomesANoteThereAndElsewhereNothing)
+{
+    servePictures();
+    NativeCardView* view = addLinkCard(QStringLiteral("/dunes"), 700);
+    CanvasWebView* page = goLive(view);
+    ASSERT_TRUE(page && page->onSelectionDropped);
+    const QString address = server.address(QStringLiteral("/dunes"));
+    const auto notesNow = [&] {
+        QList<VelmCard> notes;
+        for (const VelmCard& card : app->store().cards()) {
+            if (card.kind == CardKind::text && card.body.contains(QStringLiteral("sand")))
+                notes << card;
+        }
+        return notes;
+    };
+    // Let go below the card, on the canvas.
+    const QPoint onCanvas = onScreen(view, QPointF(view->frame().width() / 2, view->frame().height() + 60));
+    ASSERT_TRUE(viewport()->rect().contains(onCanvas));
+    page->onSelectionDropped(QStringLiteral("fine sand"), address, QStringLiteral("Dunes"),
+                             viewport()->mapToGlobal(onCanvas));
+    ASSERT_TRUE(test::waitUntil([&] { return notesNow().size() == 1; }));
+    const VelmCard note = notesNow().first();
+    const QPointF expected = scroll()->mapToScene(onCanvas) - QPointF(50000, 50000) - QPointF(150, 40);
+    EXPECT_NEAR(note.x, expected.x(), 1);
+    EXPECT_NEAR(note.y, expected.y(), 1);
+    EXPECT_TRUE(note.body.contains(address)) << "it links back to its page";
+
+    // Let go outside the canvas (on the sidebar): nothing is made.
+    page->onSelectionDropped(QStringLiteral("more sand"), address, QStringLiteral("Dunes"),
+                             app->window().mapToGlobal(QPoint(20, 300)));
+    QTest::qWait(200);
+    EXPECT_EQ(notesNow().size(), 1);
 }
 
 TEST_F(WebKeepSitesApp, UnderMemoryPressurePagesPutAwayEnd)

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +248,71 @@ TEST(CanvasWebView, APictureThePointerRestsOnGetsAKeepButtonThatKeepsItThroughTh
     // A picture drawn too small to be worth it gets none, and the button goes.
     page.pointerRestsAt(QPoint(50, 330));
     EXPECT_TRUE(test::waitUntil([&] { return !page.keepButton()->isVisible(); }, 10000));
+}
+
+TEST(CanvasWebView, TheSelectionsHandleKeepsTheTextOnAClickAndTellsWhereItWasLetGoAfterADrag)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/notes"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Notes</title></head><body>"
+                                       "<p id=p>the tide turns at noon</p></body></html>"));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.resize(600, 400);
+    page.show();
+    QStringList kept;
+    page.onSaveSelection = [&](const QString& text, const QString&, const QString&) { kept << text; };
+    QStringList dropped;
+    QList<QPoint> droppedAt;
+    page.onSelectionDropped = [&](const QString& text, const QString& address, const QString& title, QPoint at) {
+        dropped << text + u'|' + address + u'|' + title;
+        droppedAt << at;
+    };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/notes"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+    const auto select = [&page] {
+        page.page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('p'))"));
+        return test::waitUntil([&] { return page.selectionHandle() && page.selectionHandle()->isVisible(); }, 10000);
+    };
+    const auto pageSelection = [&page] {
+        std::optional<QString> text;
+        page.page()->runJavaScript(QStringLiteral("window.getSelection().toString()"),
+                                   [&](const QVariant& v) { text = v.toString(); });
+        EXPECT_TRUE(test::waitUntil([&] { return text.has_value(); }, 10000));
+        return text.value_or(QStringLiteral("?"));
+    };
+
+    // A click keeps the text; the page's selection and the handle go.
+    ASSERT_TRUE(select());
+    QTest::mouseClick(page.selectionHandle(), Qt::LeftButton);
+    EXPECT_EQ(kept, QStringList{QStringLiteral("the tide turns at noon")});
+    EXPECT_FALSE(page.selectionHandle()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return pageSelection().isEmpty(); }, 10000));
+
+    // Dragged and let go, it says where, and keeps nothing itself.
+    ASSERT_TRUE(select());
+    QWidget* handle = page.selectionHandle();
+    const QPoint start = handle->rect().center();
+    const QPoint end = start + QPoint(-200, 60);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(handle, &release);
+    EXPECT_EQ(dropped, QStringList{QStringLiteral("the tide turns at noon|") + server.address(QStringLiteral("/notes")) +
+                                   QStringLiteral("|Notes")});
+    EXPECT_EQ(droppedAt, QList<QPoint>{handle->mapToGlobal(end)});
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return pageSelection().isEmpty(); }, 10000));
+
+    // Without a way to keep it, no handle is offered.
+    page.onSaveSelection = {};
+    page.page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('p'))"));
+    EXPECT_TRUE(test::waitUntil([&] { return !pageSelection().isEmpty(); }, 10000));
+    EXPECT_FALSE(page.selectionHandle()->isVisible());
 }
 
 TEST(CanvasWebView, TheKeepButtonHonoursTheSiteSwitchInThePagesMenuAndCountsCardPoints)

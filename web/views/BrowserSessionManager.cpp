@@ -119,6 +119,11 @@ CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
             host->didAskForLinkCard(link.toString(), text, screenPoint);
     };
     webView->setKeepSitePreferences(m_keepSitePreferences);
+    webView->onSelectionDropped = [hostOf](const QString& text, const QString& address, const QString& title,
+                                           QPoint screenPoint) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didDropSelection)
+            host->didDropSelection(text, address, title, screenPoint);
+    };
     webView->onSaveHarvestedImages = [hostOf](const QList<HarvestedImageData>& images, const QString& pageURL,
                                               const std::optional<QString>& pageTitle) {
         if (const BrowserSessionHost* host = hostOf(); host && host->didSaveHarvestedImages)

@@ -54,6 +54,9 @@ struct BrowserSessionHost
     std::function<void(const QList<HarvestedImageData>& images, const QString& pageURL,
                        const std::optional<QString>& pageTitle)>
         didSaveHarvestedImages;
+    // The handle of the page's selected text was dragged and let go at a point of the screen.
+    std::function<void(const QString& text, const QString& address, const QString& title, QPoint screenPoint)>
+        didDropSelection;
     // The canvas magnification the card is drawn at.
     std::function<double()> canvasMagnification;
     // A link of the page the person asked to see on a new card, where they asked, on the screen.

@@ -78,6 +78,7 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(kLoadingLineHeight);
     m_progress->hide();
+    connect(m_page, &QWebEnginePage::selectionChanged, this, &CanvasWebView::selectionMayHaveChanged);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
         m_loadProgress = progress;
         refreshLoading();
@@ -262,7 +263,8 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
             return handlePageKey(key->key(), key->modifiers());
         }
     }
-    if (event->type() == QEvent::MouseMove && watched != m_keepButton && watched != m_pickMoreButton) {
+    if (event->type() == QEvent::MouseMove && watched != m_keepButton && watched != m_pickMoreButton &&
+        watched != m_selectionHandle) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (auto* widget = qobject_cast<QWidget*>(watched))
             pointerRestsAt(widget->mapTo(this, move->position().toPoint()));
@@ -285,6 +287,8 @@ bool CanvasWebView::event(QEvent* event)
         m_keepPicture = QUrl();
         m_pictureUnderPointer = false;
     }
+    if (event->type() == QEvent::Hide)
+        forgetSelection();
     if (event->type() == QEvent::Leave) {
         m_pictureUnderPointer = false;
         if (m_pointerRest)
@@ -299,7 +303,8 @@ bool CanvasWebView::event(QEvent* event)
 void CanvasWebView::watchChild(QObject* child)
 {
     // The engine's keys arrive on a widget it makes inside the view, later and on its own.
-    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton || child == m_pickMoreButton)
+    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton || child == m_pickMoreButton ||
+        child == m_selectionHandle)
         return;
     child->removeEventFilter(this);
     child->installEventFilter(this);

@@ -150,6 +150,15 @@ public:
     void showImageHarvest(QWidget* anchor = nullptr);
     ImageHarvestPanel* harvestPanel() const;
 
+    // The handle beside text selected in the page (shown only while `onSaveSelection` is set):
+    // a click keeps the text through `onSaveSelection`; a drag tells `onSelectionDragBegan` and,
+    // let go, `onSelectionDropped` with the text, the page's address and title and where it was
+    // let go on the screen. Either way the page's selection is cleared.
+    std::function<void()> onSelectionDragBegan;
+    std::function<void(const QString& text, const QString& address, const QString& title, QPoint screenPoint)>
+        onSelectionDropped;
+    QWidget* selectionHandle() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -165,6 +174,11 @@ private:
     void setKeepPhase(KeepPhase phase);
     void scheduleKeepButtonRemoval(bool atOnce);
     void openHarvest(const QList<HarvestedImage>& images, QWidget* anchor);
+    void selectionMayHaveChanged();
+    void showSelectionHandle(const QString& text, const QRect& box);
+    void keepSelectionFromHandle();
+    void clearPageSelection();
+    void forgetSelection();
 
     CanvasWebPage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
@@ -183,6 +197,9 @@ private:
     QTimer* m_keepRemoval = nullptr;
     QPointer<Preferences> m_keepSitePreferences;
     QPointer<QWidget> m_harvestWindow;
+    QWidget* m_selectionHandle = nullptr;
+    QString m_selectionText;
+    bool m_draggingSelection = false;
     QPointer<ImageHarvestPanel> m_harvestPanel;
     int m_loadProgress = 0;
     bool m_loading = false;

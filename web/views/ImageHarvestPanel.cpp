@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -35,7 +36,7 @@ bool isWebAddressText(const QUrl& url)
 }
 
 // The tile's picture: cropped to fill the square, with its pick mark in the top right corner.
-QIcon tileIcon(const QImage& picture, bool picked)
+QIcon tileIcon(const QImage& picture, bool picked, const QString& badge)
 {
     QPixmap tile(kTileSide, kTileSide);
     tile.fill(Qt::transparent);
@@ -44,6 +45,19 @@ QIcon tileIcon(const QImage& picture, bool picked)
     if (!picture.isNull()) {
         const QImage filled = picture.scaled(kTileSide, kTileSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.drawImage(QPoint((kTileSide - filled.width()) / 2, (kTileSide - filled.height()) / 2), filled);
+    }
+    if (!badge.isEmpty()) {
+        // The picture's size, at the bottom left.
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        painter.setFont(font);
+        const QRectF text = QFontMetricsF(font).boundingRect(badge).adjusted(-4, -1, 4, 1);
+        const QRectF plate(5, kTileSide - 5 - text.height(), text.width(), text.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 115));
+        painter.drawRoundedRect(plate, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(plate, Qt::AlignCenter, badge);
     }
     const QRectF mark(kTileSide - 26, 6, 20, 20);
     painter.setPen(QPen(Qt::white, 2));
@@ -154,6 +168,7 @@ ImageHarvestPanel::ImageHarvestPanel(const QList<HarvestedImage>& images, WebIma
     m_selectAll->setObjectName(QStringLiteral("harvestSelectAll"));
     m_selectAll->setFlat(true);
     connect(m_selectAll, &QPushButton::clicked, this, &ImageHarvestPanel::selectAllOrNone);
+    header->setSpacing(8);
     header->addWidget(title);
     header->addWidget(m_count);
     header->addStretch(1);
@@ -201,7 +216,7 @@ ImageHarvestPanel::ImageHarvestPanel(const QList<HarvestedImage>& images, WebIma
     for (const HarvestedImage& image : std::as_const(m_images)) {
         if (m_tiles.contains(image.url))
             continue;
-        auto* item = new QListWidgetItem(tileIcon(QImage(), false), QString(), m_grid);
+        auto* item = new QListWidgetItem(tileIcon(QImage(), false, QString()), QString(), m_grid);
         item->setData(Qt::UserRole, image.url);
         item->setToolTip(image.alt.isEmpty() ? image.url : image.alt);
         item->setSizeHint(QSize(kTileSide + 8, kTileSide + 8));
@@ -223,6 +238,9 @@ void ImageHarvestPanel::pictureArrived(const QString& address, const QByteArray&
     QImage picture;
     if (!bytes.isEmpty())
         picture.loadFromData(bytes);
+    // Two-colour and palette pictures are drawn as they look, not as their indices.
+    if (!picture.isNull())
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull())
         m_unavailable.insert(address);
     else if (std::max(picture.width(), picture.height()) < smallestPictureSide)
@@ -231,7 +249,7 @@ void ImageHarvestPanel::pictureArrived(const QString& address, const QByteArray&
         // Previews are decoded small; the tile only needs its square.
         const QImage preview = picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         item->setData(Qt::UserRole + 1, preview);
-        item->setText(QStringLiteral("%1×%2").arg(picture.width()).arg(picture.height()));
+        item->setData(Qt::UserRole + 2, QStringLiteral("%1×%2").arg(picture.width()).arg(picture.height()));
     }
     refresh();
 }
@@ -316,7 +334,8 @@ void ImageHarvestPanel::refresh()
     for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
         QListWidgetItem* item = it.value();
         item->setHidden(!visible.contains(it.key()));
-        item->setIcon(tileIcon(item->data(Qt::UserRole + 1).value<QImage>(), m_picked.contains(it.key())));
+        item->setIcon(tileIcon(item->data(Qt::UserRole + 1).value<QImage>(), m_picked.contains(it.key()),
+                               item->data(Qt::UserRole + 2).toString()));
     }
     if (visible.isEmpty()) {
         m_emptyText->setText(m_images.isEmpty() ? L(QStringLiteral("这页上没找到像样的图片。"))
