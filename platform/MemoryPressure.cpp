@@ -55,10 +55,10 @@ void MemoryPressure::readAverage()
 
 std::optional<double> MemoryPressure::recentStall(const QByteArray& text)
 {
-    // "some avg10=0.00 avg60=0.00 avg300=0.00 total=0"
+    // "full avg10=0.00 avg60=0.00 avg300=0.00 total=0"
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.value(0) != "some")
+        if (fields.value(0) != "full")
             continue;
         for (const QByteArray& field : fields) {
             if (!field.startsWith("avg10="))

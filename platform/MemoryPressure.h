@@ -20,19 +20,21 @@ class MemoryPressure final : public QObject
     Q_OBJECT
 public:
     static constexpr const char* systemFile = "/proc/pressure/memory";
-    // Some task stalled on memory for this share (in percent) of the last ten seconds.
-    static constexpr double stalledPercent = 10.0;
+    // Every running task stalled on memory for this share (in percent) of the last ten seconds:
+    // the system is thrashing, not just busy. A loaded machine often has some task waiting on
+    // memory for a moment; that alone is no reason to close the person's pages.
+    static constexpr double stalledPercent = 25.0;
     static constexpr int checkIntervalMs = 5000;
-    // What the kernel is asked to wake us for: 150 ms of stall within two seconds, the
-    // shortest window it grants to unprivileged programs.
-    static constexpr const char* kernelTrigger = "some 150000 2000000";
+    // What the kernel is asked to wake us for: half a second of full stall within two seconds,
+    // the shortest window it grants to unprivileged programs.
+    static constexpr const char* kernelTrigger = "full 500000 2000000";
 
     explicit MemoryPressure(QObject* parent = nullptr);
     ~MemoryPressure() override;
 
     bool isWatching() const { return m_notifier || m_timer; }
 
-    // The "some" line's ten-second average of a pressure file's text, in percent; none when
+    // The "full" line's ten-second average of a pressure file's text, in percent; none when
     // the text has no such line.
     static std::optional<double> recentStall(const QByteArray& text);
     // Whether a reading counts as a new shortage: past the threshold now and not at the last
