@@ -91,6 +91,9 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
 
 CanvasWebView::~CanvasWebView()
 {
+    // The page may still report (its selection, its loading) while it goes; nothing here is
+    // left to hear it.
+    disconnect(m_page, nullptr, this, nullptr);
     delete m_harvestWindow.data();
     // The page goes before the view and the profile it runs in.
     m_view->setPage(nullptr);
