@@ -30,6 +30,7 @@
 #include "canvas/model/NativeCanvasStoreModel.h"
 #include "canvas/pdf/PDFSessionManager.h"
 #include "platform/GlobalHotKey.h"
+#include "platform/MemoryPressure.h"
 #include "platform/ReducedMotion.h"
 #include "store/boards/BoardFolderIcon.h"
 #include "store/boards/VelmStore_BoardLook.h"
@@ -358,6 +359,12 @@ void AppComposition::composeLifecycle()
         };
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, webSessions,
                          [webSessions] { webSessions->windDown({}); });
+        // The sites the person switched the picture keep button off for are kept with their
+        // other choices; when the system runs short of memory, the pages give theirs back.
+        webSessions->setKeepSitePreferences(&m_store->preferences());
+        auto* memoryPressure = new MemoryPressure(webSessions);
+        QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, webSessions,
+                         &BrowserSessionManager::relieveMemoryPressure);
     }
     // ---- End of live pages in link cards.
     // ---- The address bar of the active link card: Ctrl+L puts the caret in its address field,

@@ -15,8 +15,7 @@ struct WaitingHook
 };
 
 inline constexpr WaitingHook kWaitingHooks[] = {
-    // The card menu's items for picking a page's pictures and sending a card to a panel.
-    {"NativeCardViewCallbacks::onSaveHarvestedImages", "picking pictures of a web page for the canvas"},
+    // The card menu's item for sending a card to a panel.
     {"NativeCardViewCallbacks::onSendToPanel", "panels on canvases"},
 
 
@@ -57,6 +56,10 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     // Cards left open at the last quit, and the Later list.
     {"NativeCanvasModel::leftOpenCards", "cards left open at the last quit"},
     {"NativeCanvasModel::forgetLeftOpen", "cards left open at the last quit"},
+
+    // The live limit tells which cards' pages it put away; the Later list keeps them as cards
+    // left open, and is not built.
+    {"BrowserSessionManager::onPutBack", "cards left open at the last quit"},
 
     // The paired phone.
     {"NativeCanvasModel::phoneDeliveries", "phone sync"},
@@ -164,8 +167,6 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"VelmStore::cardEmbeddings", "finding older cards that mean the same"},
     {"VelmStore_LinkPreviews::snapshot", "pictures of web pages"},
     {"VelmStore_LinkPreviews::fetchIcon", "site icons for links"},
-    // The store keeps pictures picked from a web page; the picking panel that hands them over is not built.
-    {"VelmStore_WebCapture::addHarvestedImages", "picking pictures from a web page"},
     // Cards the paired phone syncs arrive and leave through these; the sync bridge is not built.
     {"VelmStore_Capture::syncCapture", "phone sync"},
     {"VelmStore_Capture::syncSendToRecentlyDeleted", "phone sync"},

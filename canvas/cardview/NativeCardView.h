@@ -355,6 +355,15 @@ public:
     void webPageDidNavigate(const QString& url, const std::optional<QString>& title);
     void webPageDidReadText(const QString& url, const QString& text);
     void webPageDidRequestNewCard(const QString& url);
+    // The person asked for a link of the page on a new card: it lands where they asked.
+    void webPageAskedForLinkCard(const QString& url, const QString& text, QPoint screenPoint);
+    // The page's selected text let go at a point of the screen: a text card whose top left
+    // corner is a little above and left of that point when it lies on the visible canvas;
+    // elsewhere nothing.
+    void dropWebSelection(const QString& text, const QString& address, const QString& title, QPoint screenPoint);
+    // The pictures picked from the page, for the canvas beside this card.
+    void keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                             const std::optional<QString>& pageTitle);
     void webPageDidChangeZoom(double zoom);
     void webPageDidChangeLoading(double progress, bool isLoading, bool canGoBack, bool canGoForward);
     // The address bar with back, forward, reload and the address field, while the page is live;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/capture/PageImageHarvest.h"
+
 #include "store/boards/VelmStore_BoardSummary.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
 #include "store/links/LinkPreviewStore.h"
@@ -194,8 +196,8 @@ struct NativeCardViewCallbacks
     // Canvases the card can move to, for the card menu.
     std::function<QList<BoardMatch>()> boardsToMoveTo;
     std::function<void(QString)> onOpenInSidePanel;
-    // Picks pictures of a link card's page to place on the canvas.
-    std::function<void(QUuid)> onSaveHarvestedImages;
+    // The pictures picked from a link card's page, with the page's address and title.
+    std::function<void(QList<HarvestedImageData>, QString, std::optional<QString>)> onSaveHarvestedImages;
     // Sends the card to a panel of a canvas, by the panel's view id.
     std::function<void(QUuid, QUuid)> onSendToPanel;
 

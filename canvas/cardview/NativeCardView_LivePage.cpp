@@ -3,6 +3,11 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "canvas/cardview/logic/CardFaceChoice.h"
+#include "canvas/host/NativeCanvasGeometry.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 
 namespace tivorel {
 
@@ -81,6 +86,21 @@ void NativeCardView::webPageDidRequestNewCard(const QString& url)
         callbacks.onCreateLinkCard(url, std::nullopt, m_card.x + m_card.width + kBesideGap, m_card.y);
 }
 
+void NativeCardView::webPageAskedForLinkCard(const QString& url, const QString& text, QPoint screenPoint)
+{
+    if (!callbacks.onCreateLinkCard)
+        return;
+    // Where the menu was opened, on the canvas; beside this card when the canvas cannot say.
+    QPointF at(m_card.x + m_card.width + kBesideGap, m_card.y);
+    if (QGraphicsView* view = scene() && !scene()->views().isEmpty() ? scene()->views().constFirst() : nullptr) {
+        const QPoint inViewport = view->viewport()->mapFromGlobal(screenPoint);
+        if (view->viewport()->rect().contains(inViewport))
+            at = NativeCanvasGeometry::toCanvas(view->mapToScene(inViewport));
+    }
+    const QString trimmed = text.trimmed();
+    callbacks.onCreateLinkCard(url, trimmed.isEmpty() ? std::nullopt : std::optional(trimmed), at.x(), at.y());
+}
+
 namespace {
 
 // The card's own name of the page when the store has one, else the page's title.
@@ -110,6 +130,31 @@ bool NativeCardView::keepWebImage(const QByteArray& bytes)
 {
     return callbacks.onSaveWebImage &&
            callbacks.onSaveWebImage(bytes, m_card.x + m_card.width + kBesideGap, m_card.y);
+}
+
+void NativeCardView::dropWebSelection(const QString& text, const QString& address, const QString& title,
+                                      QPoint screenPoint)
+{
+    const auto place = callbacks.onPlaceWebSelection ? callbacks.onPlaceWebSelection : callbacks.onSaveWebSelection;
+    QGraphicsView* view = scene() && !scene()->views().isEmpty() ? scene()->views().constFirst() : nullptr;
+    if (m_card.kind != CardKind::link || !place || !view)
+        return;
+    // Let go on the sidebar or the top strip (which lie over the canvas's edges) or outside the
+    // window: no card. The canvas's own cards and pages count as the canvas.
+    QWidget* canvas = view->viewport();
+    QWidget* under = QApplication::widgetAt(screenPoint);
+    if (!under || (under != canvas && !canvas->isAncestorOf(under)))
+        return;
+    const QPoint inViewport = canvas->mapFromGlobal(screenPoint);
+    const QPointF at = NativeCanvasGeometry::toCanvas(view->mapToScene(inViewport));
+    place(text, address, keptTitle(m_card, title), at.x() - 150, at.y() - 40);
+}
+
+void NativeCardView::keepHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                                         const std::optional<QString>& pageTitle)
+{
+    if (m_card.kind == CardKind::link && !images.isEmpty() && callbacks.onSaveHarvestedImages)
+        callbacks.onSaveHarvestedImages(images, pageURL, pageTitle);
 }
 
 void NativeCardView::webImageNotKept(const QString& message)

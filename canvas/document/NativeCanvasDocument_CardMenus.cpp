@@ -12,6 +12,7 @@
 #include "platform/Timestamp.h"
 #include "store/records/CardKind.h"
 #include "store/records/InstructionState.h"
+#include "web/views/CanvasWebView.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -196,9 +197,15 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
         });
     }
     // Picking pictures of the page for the canvas, and grouping the picked cards.
+    // The pictures are listed from the live page; a card resting on its face has none to list
+    // until it is opened.
     if (card.kind == CardKind::link && pageHasWebAddress(card)) {
-        add(L("挑图片放到画布"), "insert-image", [] {})
-            ->setEnabled(!cardMenuItemAwaits("NativeCardViewCallbacks::onSaveHarvestedImages"));
+        auto* livePage = view ? qobject_cast<CanvasWebView*>(view->liveWidget()) : nullptr;
+        QPointer<CanvasWebView> page(livePage);
+        add(L("挑图片放到画布"), "insert-image", [page] {
+            if (page)
+                page->showImageHarvest();
+        })->setEnabled(livePage && view->callbacks.onSaveHarvestedImages);
     }
     if (m_model->canGroupSelection()) {
         add(L("把选中的卡片编成一组"), "object-group", [model] {

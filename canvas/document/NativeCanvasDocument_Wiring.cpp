@@ -92,6 +92,23 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->webPageDidRequestNewCard(address);
         };
+        host.didAskForLinkCard = [weakView](const QString& address, const QString& text, QPoint screenPoint) {
+            if (weakView)
+                weakView->webPageAskedForLinkCard(address, text, screenPoint);
+        };
+        host.didSaveHarvestedImages = [weakView](const QList<HarvestedImageData>& images, const QString& pageURL,
+                                                 const std::optional<QString>& pageTitle) {
+            if (weakView)
+                weakView->keepHarvestedImages(images, pageURL, pageTitle);
+        };
+        host.didDropSelection = [weakView](const QString& text, const QString& address, const QString& title,
+                                           QPoint screenPoint) {
+            if (weakView)
+                weakView->dropWebSelection(text, address, title, screenPoint);
+        };
+        host.canvasMagnification = [weakView] {
+            return weakView && weakView->scaleProvider ? weakView->scaleProvider() : 1.0;
+        };
         host.acceptsPageKeys = [weakView] { return weakView && weakView->isExpanded(); };
         host.didChangeZoom = [weakView](double zoom) {
             if (weakView)
@@ -453,6 +470,11 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     };
     cb.onSaveWebImage = [model, capturedID](QByteArray data, double x, double y) {
         return model && model->saveWebImage(data, QPointF(x, y), capturedID);
+    };
+    cb.onSaveHarvestedImages = [model, capturedID](QList<HarvestedImageData> images, QString pageURL,
+                                                   std::optional<QString> pageTitle) {
+        if (model)
+            model->addHarvestedImages(images, pageURL, pageTitle, capturedID);
     };
     cb.onSavePDF = [model, capturedID](QByteArray data, QString address, std::optional<QString> title) {
         if (model)

@@ -3,6 +3,7 @@
 #include "canvas/cardview/logic/OutsideEditTag.h"
 #include "relations/CardRelation.h"
 #include "store/boards/VelmStore_CanvasMiniature.h"
+#include "store/capture/PageImageHarvest.h"
 #include "store/links/LinkPreviewStore.h"
 #include "store/links/LinkStartData.h"
 #include "store/outsideedits/OutsideEditMarks.h"
@@ -274,6 +275,11 @@ public:
     {
     }
     virtual bool saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from) { return false; }
+    // The pictures picked from a page, each an image card beside its web card, as one step.
+    virtual void addHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                                    const std::optional<QString>& pageTitle, const std::optional<QUuid>& from)
+    {
+    }
     virtual void addPDF(const QByteArray& data, const QString& pageURL, const std::optional<QString>& title,
                         const std::optional<QUuid>& from)
     {

@@ -764,6 +764,14 @@ void NativeCanvasStoreModel::saveWebSelection(const QString& text, const QString
         m_store->webCapture().saveWebSelection(text, address, title, at, from, placedByHand);
 }
 
+void NativeCanvasStoreModel::addHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                                                const std::optional<QString>& pageTitle,
+                                                const std::optional<QUuid>& from)
+{
+    if (m_store)
+        m_store->webCapture().addHarvestedImages(images, pageURL, pageTitle, from);
+}
+
 bool NativeCanvasStoreModel::saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from)
 {
     if (!m_store)

@@ -142,6 +142,8 @@ public:
     void saveWebSelection(const QString& text, const QString& address, const std::optional<QString>& title, QPointF at,
                           const std::optional<QUuid>& from, bool placedByHand) override;
     bool saveWebImage(const QByteArray& data, QPointF at, const std::optional<QUuid>& from) override;
+    void addHarvestedImages(const QList<HarvestedImageData>& images, const QString& pageURL,
+                            const std::optional<QString>& pageTitle, const std::optional<QUuid>& from) override;
     void addPDF(const QByteArray& data, const QString& pageURL, const std::optional<QString>& title,
                 const std::optional<QUuid>& from) override;
     void recordPageText(const QUuid& cardID, const QString& url, const QString& text) override;

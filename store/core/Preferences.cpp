@@ -477,6 +477,32 @@ void Preferences::setLastCanvas(const QString& boardKey)
     write(preferenceKeys::lastCanvas, boardKey);
 }
 
+bool Preferences::webImageKeepShows() const
+{
+    return readBool(preferenceKeys::webImageKeepShows, true);
+}
+
+QStringList Preferences::webImageKeepOffSites() const
+{
+    // The settings file gives back a list of one as a plain string.
+    const QVariant value = stored(preferenceKeys::webImageKeepOffSites);
+    QStringList sites;
+    if (value.typeId() == QMetaType::QStringList)
+        sites = value.toStringList();
+    else if (const std::optional<QString> one = stringValue(value); one && !one->isEmpty())
+        sites = {*one};
+    sites.removeAll(QString());
+    return sites;
+}
+
+void Preferences::setWebImageKeepOffSites(const QStringList& sites)
+{
+    if (sites.isEmpty())
+        remove(preferenceKeys::webImageKeepOffSites);
+    else
+        write(preferenceKeys::webImageKeepOffSites, sites);
+}
+
 // ---- coercions ------------------------------------------------------------------------------
 
 std::optional<bool> Preferences::boolValue(const QVariant& value)

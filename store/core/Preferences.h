@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSettings>
+#include <QStringList>
 #include <QUuid>
 #include <QVariant>
 
@@ -50,6 +51,8 @@ inline constexpr const char* sidebarWidth = "Kestrune.sidebarWidth";
 inline constexpr const char* insightPanelWidth = "Kestrune.insightPanelWidth";
 inline constexpr const char* mainWindowFrame = "mainWindowFrame";
 inline constexpr const char* lastCanvas = "lastCanvas";
+inline constexpr const char* webImageKeepShows = "webImageKeepShows";
+inline constexpr const char* webImageKeepOffSites = "webImageKeepOffSites";
 }  // namespace preferenceKeys
 
 // The person's choices, kept in a settings file (QSettings) of the data folder. Every value is read once at creation and written back when it is assigned; a value
@@ -184,6 +187,12 @@ public:
     // The canvas on screen when the app last left it; "default" for the default canvas.
     QString lastCanvas() const;
     void setLastCanvas(const QString& boardKey);
+    // Whether the keep button over a page's picture is offered at all; true until set.
+    bool webImageKeepShows() const;
+    // The sites on which the person switched the keep button off, sorted; an empty list
+    // removes the key.
+    QStringList webImageKeepOffSites() const;
+    void setWebImageKeepOffSites(const QStringList& sites);
 
     // The one set of coercions every preference read goes through; none means "wrong type".
     static std::optional<bool> boolValue(const QVariant& value);

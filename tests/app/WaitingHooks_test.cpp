@@ -445,6 +445,8 @@ TEST(WaitingHooks, EveryEntryNamesADeclaredMemberOnce)
          bodyOf(headerText("store/capture/VelmStore_Capture.h"), QStringLiteral("VelmStore_Capture"))},
         {QStringLiteral("VelmStore_WebCapture"),
          bodyOf(headerText("store/capture/VelmStore_WebCapture.h"), QStringLiteral("VelmStore_WebCapture"))},
+        {QStringLiteral("BrowserSessionManager"),
+         bodyOf(headerText("web/views/BrowserSessionManager.h"), QStringLiteral("BrowserSessionManager"))},
         // A namespace of free functions: its header is its body.
         {QStringLiteral("CardProperties"), headerText("relations/CardProperties.h")},
         {QStringLiteral("CardFreshness"), headerText("relations/CardFreshness.h")},

@@ -177,6 +177,45 @@ TEST(BrowserSessionManager, TheActiveLimitPausesTheLeastRecentlyUsedPagesButNeve
     }
 }
 
+TEST(BrowserSessionManager, UnderMemoryPressureOnlyThePageUsedLastStaysLiveAndPausedOnesEnd)
+{
+    struct Case
+    {
+        const char* name;
+        int limit;
+    };
+    // However many pages the person allows, a shortage of memory leaves one.
+    for (const Case& c : {Case{"no limit", 0}, Case{"balanced", 3}}) {
+        SCOPED_TRACE(c.name);
+        SessionsFixture f;
+        f.sessions.setMaximumActiveSessions(c.limit);
+        QList<QUuid> putBack;
+        f.sessions.onPutBack = [&](const QList<QUuid>& ids) { putBack << ids; };
+        std::vector<std::unique_ptr<SessionEar>> ears;
+        Timestamp now = 1000;
+        Clock::setOverride([&now] { return now; });
+        // Card 1 is paused by hand; cards 2, 3 and 4 stay live, used in the order 3, 2, 4.
+        for (int n : {1, 3, 2, 4}) {
+            ears.push_back(std::make_unique<SessionEar>());
+            now += 10;
+            f.sessions.activate(webCard(n), f.page(QStringLiteral("/other")), 0, ears.back()->host());
+        }
+        now += 10;
+        f.sessions.pause(webCard(1));
+        putBack.clear();
+
+        f.sessions.relieveMemoryPressure();
+        Clock::setOverride({});
+        EXPECT_FALSE(f.sessions.hasSession(webCard(1))) << "a paused page ends";
+        EXPECT_EQ(f.sessions.liveCount(), 1);
+        EXPECT_TRUE(f.sessions.liveWebView(webCard(4))) << "the page used last stays live";
+        EXPECT_TRUE(f.sessions.isSuspended(webCard(2)));
+        EXPECT_TRUE(f.sessions.isSuspended(webCard(3)));
+        // The cards are told, least recently used first.
+        EXPECT_EQ(putBack, (QList<QUuid>{webCard(3), webCard(2)}));
+    }
+}
+
 TEST(BrowserSessionManager, SuspendedPagesAreKeptTwoAtMostAndForTenMinutes)
 {
     SessionsFixture f;

@@ -1,18 +1,24 @@
 // The keys, zoom and find of a link card's live page.
 #include "app/Localization.h"
+#include "store/core/Preferences.h"
 #include "tests/support/LocalPageServer.h"
 #include "tests/support/WaitUntil.h"
 #include "web/views/CanvasWebView.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -242,6 +248,144 @@ TEST(CanvasWebView, APictureThePointerRestsOnGetsAKeepButtonThatKeepsItThroughTh
     // A picture drawn too small to be worth it gets none, and the button goes.
     page.pointerRestsAt(QPoint(50, 330));
     EXPECT_TRUE(test::waitUntil([&] { return !page.keepButton()->isVisible(); }, 10000));
+}
+
+TEST(CanvasWebView, TheSelectionsHandleKeepsTheTextOnAClickAndTellsWhereItWasLetGoAfterADrag)
+{
+    test::LocalPageServer server;
+    server.pages.insert(QStringLiteral("/notes"),
+                        QStringLiteral("<!DOCTYPE html><html><head><title>Notes</title></head><body>"
+                                       "<p id=p>the tide turns at noon</p></body></html>"));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.resize(600, 400);
+    page.show();
+    QStringList kept;
+    page.onSaveSelection = [&](const QString& text, const QString&, const QString&) { kept << text; };
+    QStringList dropped;
+    QList<QPoint> droppedAt;
+    page.onSelectionDropped = [&](const QString& text, const QString& address, const QString& title, QPoint at) {
+        dropped << text + u'|' + address + u'|' + title;
+        droppedAt << at;
+    };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/notes"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+    const auto select = [&page] {
+        page.page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('p'))"));
+        return test::waitUntil([&] { return page.selectionHandle() && page.selectionHandle()->isVisible(); }, 10000);
+    };
+    const auto pageSelection = [&page] {
+        std::optional<QString> text;
+        page.page()->runJavaScript(QStringLiteral("window.getSelection().toString()"),
+                                   [&](const QVariant& v) { text = v.toString(); });
+        EXPECT_TRUE(test::waitUntil([&] { return text.has_value(); }, 10000));
+        return text.value_or(QStringLiteral("?"));
+    };
+
+    // A click keeps the text; the page's selection and the handle go.
+    ASSERT_TRUE(select());
+    QTest::mouseClick(page.selectionHandle(), Qt::LeftButton);
+    EXPECT_EQ(kept, QStringList{QStringLiteral("the tide turns at noon")});
+    EXPECT_FALSE(page.selectionHandle()->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return pageSelection().isEmpty(); }, 10000));
+
+    // Dragged and let go, it says where, and keeps nothing itself.
+    ASSERT_TRUE(select());
+    QWidget* handle = page.selectionHandle();
+    const QPoint start = handle->rect().center();
+    const QPoint end = start + QPoint(-200, 60);
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(handle, &release);
+    EXPECT_EQ(dropped, QStringList{QStringLiteral("the tide turns at noon|") + server.address(QStringLiteral("/notes")) +
+                                   QStringLiteral("|Notes")});
+    EXPECT_EQ(droppedAt, QList<QPoint>{handle->mapToGlobal(end)});
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return pageSelection().isEmpty(); }, 10000));
+
+    // Without a way to keep it, no handle is offered.
+    page.onSaveSelection = {};
+    page.page()->runJavaScript(QStringLiteral("window.getSelection().selectAllChildren(document.getElementById('p'))"));
+    EXPECT_TRUE(test::waitUntil([&] { return !pageSelection().isEmpty(); }, 10000));
+    EXPECT_FALSE(page.selectionHandle()->isVisible());
+}
+
+TEST(CanvasWebView, TheKeepButtonHonoursTheSiteSwitchInThePagesMenuAndCountsCardPoints)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    test::LocalPageServer server;
+    server.files.insert(QStringLiteral("/reef.png"), png);
+    server.pages.insert(QStringLiteral("/reef"),
+                        QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>"
+                                       "<img src='/reef.png' style='position:absolute;left:20px;top:20px;"
+                                       "width:300px;height:200px'>"
+                                       "<img src='/reef.png' style='position:absolute;left:20px;top:300px;"
+                                       "width:60px;height:60px'></body></html>"));
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("settings.ini")));
+    QWebEngineProfile profile;
+    CanvasWebView page(&profile);
+    page.setKeepSitePreferences(&preferences);
+    page.resize(600, 500);
+    page.show();
+    page.onSaveImage = [](const QByteArray&) { return true; };
+    bool loaded = false;
+    QObject::connect(page.page(), &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
+    page.page()->load(QUrl(server.address(QStringLiteral("/reef"))));
+    ASSERT_TRUE(test::waitUntil([&] { return loaded; }, 30000));
+    const QString site = page.url().host();
+    ASSERT_EQ(page.pageSite(), site);
+
+    const auto switchItem = [&page]() -> std::optional<QString> {
+        std::unique_ptr<QMenu> menu(page.makePageMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"toggleSiteKeep")
+                return action->text();
+        }
+        return std::nullopt;
+    };
+    const auto chooseSwitch = [&page] {
+        std::unique_ptr<QMenu> menu(page.makePageMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"toggleSiteKeep")
+                action->trigger();
+        }
+    };
+    page.pointerRestsAt(QPoint(170, 120));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton() && page.keepButton()->isVisible(); }, 10000));
+    EXPECT_EQ(switchItem(), L("在 %@ 上不显示「存到画布」", site));
+
+    // Switched off for the site: the button goes at once, the choice is kept, the item turns.
+    chooseSwitch();
+    EXPECT_FALSE(page.keepButton()->isVisible());
+    EXPECT_EQ(preferences.webImageKeepOffSites(), QStringList{site});
+    EXPECT_FALSE(page.keepButtonMayShow());
+    EXPECT_EQ(switchItem(), L("在 %@ 上显示「存到画布」", site));
+
+    // Switched on again, resting on the picture brings it back.
+    chooseSwitch();
+    EXPECT_TRUE(preferences.webImageKeepOffSites().isEmpty());
+    page.pointerRestsAt(QPoint(170, 121));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton()->isVisible(); }, 10000));
+
+    // Far out on the canvas a picture small on screen is large in card points: the small one
+    // gets the button once the canvas is at 2 %.
+    page.canvasMagnification = [] { return 0.02; };
+    page.pointerRestsAt(QPoint(50, 330));
+    ASSERT_TRUE(test::waitUntil([&] { return page.keepButton()->isVisible() && page.keepButton()->y() >= 300; }, 10000));
+
+    // Without a picture-keeping card there is no switch to offer.
+    page.onSaveImage = {};
+    EXPECT_EQ(switchItem(), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "web/views/BrowserSessionManager.h"
 
 #include "platform/Clock.h"
+#include "store/core/Preferences.h"
+#include "web/views/BrowserIdentity.h"
 #include "web/views/CanvasWebView.h"
 
 #include <QDir>
@@ -38,6 +40,7 @@ BrowserSessionManager::BrowserSessionManager(const QString& storagePath, QObject
         m_profile->setPersistentStoragePath(storagePath);
         m_profile->setCachePath(storagePath + QStringLiteral("/Cache"));
     }
+    m_profile->setHttpUserAgent(BrowserIdentity::desktopUserAgent(m_profile->httpUserAgent()));
     QWebEngineSettings* settings = m_profile->settings();
     // A page opens windows only through newWindowRequested, where the person's gesture is checked.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -107,6 +110,25 @@ CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
     webView->onSaveImageFailed = [hostOf](const QString& message) {
         if (const BrowserSessionHost* host = hostOf(); host && host->didFailToSaveImage)
             host->didFailToSaveImage(message);
+    };
+    webView->canvasMagnification = [hostOf] {
+        const BrowserSessionHost* host = hostOf();
+        return host && host->canvasMagnification ? host->canvasMagnification() : 1.0;
+    };
+    webView->onPreviewLinkOnNewCard = [hostOf](const QUrl& link, const QString& text, QPoint screenPoint) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didAskForLinkCard)
+            host->didAskForLinkCard(link.toString(), text, screenPoint);
+    };
+    webView->setKeepSitePreferences(m_keepSitePreferences);
+    webView->onSelectionDropped = [hostOf](const QString& text, const QString& address, const QString& title,
+                                           QPoint screenPoint) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didDropSelection)
+            host->didDropSelection(text, address, title, screenPoint);
+    };
+    webView->onSaveHarvestedImages = [hostOf](const QList<HarvestedImageData>& images, const QString& pageURL,
+                                              const std::optional<QString>& pageTitle) {
+        if (const BrowserSessionHost* host = hostOf(); host && host->didSaveHarvestedImages)
+            host->didSaveHarvestedImages(images, pageURL, pageTitle);
     };
     connect(webView->page(), &QWebEnginePage::loadFinished, this, [this, cardID](bool ok) { pageFinished(cardID, ok); });
     // The card's address bar follows the page's loading and history.
@@ -347,6 +369,22 @@ void BrowserSessionManager::windDown(const std::function<void()>& done)
         close(id, false);
     if (done)
         done();
+}
+
+void BrowserSessionManager::relieveMemoryPressure()
+{
+    for (const QUuid& id : oldestFirst(true, std::nullopt))
+        close(id, false);
+    enforceActiveLimit(std::nullopt, 1);
+}
+
+void BrowserSessionManager::setKeepSitePreferences(Preferences* preferences)
+{
+    m_keepSitePreferences = preferences;
+    for (const Session& session : std::as_const(m_sessions)) {
+        if (session.webView)
+            session.webView->setKeepSitePreferences(preferences);
+    }
 }
 
 void BrowserSessionManager::setMaximumActiveSessions(int limit)

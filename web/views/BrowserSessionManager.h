@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/Timestamp.h"
+#include "store/capture/PageImageHarvest.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -22,6 +24,7 @@ class QWidget;
 namespace tivorel {
 
 class CanvasWebView;
+class Preferences;
 
 // How the manager tells a card about its page. The card is held weakly through `context`:
 // once it is gone nothing is told.
@@ -50,6 +53,17 @@ struct BrowserSessionHost
     std::function<void(const QString& text, const QString& address, const QString& title)> didSaveSelection;
     std::function<bool(const QByteArray& bytes)> didSaveImage;
     std::function<void(const QString& message)> didFailToSaveImage;
+    // The pictures picked from the page, its address and title.
+    std::function<void(const QList<HarvestedImageData>& images, const QString& pageURL,
+                       const std::optional<QString>& pageTitle)>
+        didSaveHarvestedImages;
+    // The handle of the page's selected text was dragged and let go at a point of the screen.
+    std::function<void(const QString& text, const QString& address, const QString& title, QPoint screenPoint)>
+        didDropSelection;
+    // The canvas magnification the card is drawn at.
+    std::function<double()> canvasMagnification;
+    // A link of the page the person asked to see on a new card, where they asked, on the screen.
+    std::function<void(const QString& url, const QString& text, QPoint screenPoint)> didAskForLinkCard;
 };
 
 // Every live page of the canvas's link cards, one session per card, in a web profile of their
@@ -90,6 +104,11 @@ public:
     void discardExpiredSessions();
     // At quit: every session ends; `done` is called once, when they have.
     void windDown(const std::function<void()>& done);
+    // The system is short of memory: every paused page ends and only the page used last stays
+    // live; the cards of the pages paused are told through `onPutBack`.
+    void relieveMemoryPressure();
+    // Where the sites the person switched the picture keep button off for are kept.
+    void setKeepSitePreferences(Preferences* preferences);
 
     void setMaximumActiveSessions(int limit);
     int maximumActiveSessions() const { return m_maximumActiveSessions; }
@@ -129,6 +148,7 @@ private:
     QList<QPointer<CanvasWebView>> m_closing;
     int m_maximumActiveSessions = 3;
     QTimer* m_expirationTimer = nullptr;
+    QPointer<Preferences> m_keepSitePreferences;
 };
 
 }  // namespace tivorel

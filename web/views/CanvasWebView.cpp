@@ -78,6 +78,7 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(kLoadingLineHeight);
     m_progress->hide();
+    connect(m_page, &QWebEnginePage::selectionChanged, this, &CanvasWebView::selectionMayHaveChanged);
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
         m_loadProgress = progress;
         refreshLoading();
@@ -90,6 +91,10 @@ CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
 
 CanvasWebView::~CanvasWebView()
 {
+    // The page may still report (its selection, its loading) while it goes; nothing here is
+    // left to hear it.
+    disconnect(m_page, nullptr, this, nullptr);
+    delete m_harvestWindow.data();
     // The page goes before the view and the profile it runs in.
     m_view->setPage(nullptr);
     delete m_page;
@@ -261,7 +266,8 @@ bool CanvasWebView::eventFilter(QObject* watched, QEvent* event)
             return handlePageKey(key->key(), key->modifiers());
         }
     }
-    if (event->type() == QEvent::MouseMove && watched != m_keepButton) {
+    if (event->type() == QEvent::MouseMove && watched != m_keepButton && watched != m_pickMoreButton &&
+        watched != m_selectionHandle) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (auto* widget = qobject_cast<QWidget*>(watched))
             pointerRestsAt(widget->mapTo(this, move->position().toPoint()));
@@ -279,9 +285,13 @@ bool CanvasWebView::event(QEvent* event)
     // A page put away takes its keep button with it; it does not come back with the page.
     if (event->type() == QEvent::Hide && m_keepButton) {
         m_keepButton->hide();
+        if (m_pickMoreButton)
+            m_pickMoreButton->hide();
         m_keepPicture = QUrl();
         m_pictureUnderPointer = false;
     }
+    if (event->type() == QEvent::Hide)
+        forgetSelection();
     if (event->type() == QEvent::Leave) {
         m_pictureUnderPointer = false;
         if (m_pointerRest)
@@ -296,7 +306,8 @@ bool CanvasWebView::event(QEvent* event)
 void CanvasWebView::watchChild(QObject* child)
 {
     // The engine's keys arrive on a widget it makes inside the view, later and on its own.
-    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton)
+    if (!child || !child->isWidgetType() || child == m_findBar || child == m_keepButton || child == m_pickMoreButton ||
+        child == m_selectionHandle)
         return;
     child->removeEventFilter(this);
     child->installEventFilter(this);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/capture/PageImageHarvest.h"
+
 #include <QKeyEvent>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -20,6 +24,9 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace tivorel {
+
+class ImageHarvestPanel;
+class Preferences;
 
 // A link card's page. The main frame goes only to web addresses; a page that asks for a new
 // window gets a new card only when the person clicked or typed in it, never for a script on its
@@ -99,18 +106,60 @@ public:
     void saveImage(const QUrl& picture, const std::function<void(bool kept)>& done = {});
 
     // The keep button over a picture the pointer rests on: shown once the pointer has rested
-    // for a moment on a picture drawn at least this large, gone when it leaves the picture.
-    static constexpr int keepButtonSmallestSide = 120;
+    // for a moment on a picture drawn large enough (120 card points a side, however far the
+    // canvas is zoomed), on a site where the person has not switched it off; gone when the
+    // pointer leaves the picture.
     static constexpr int keepButtonRestMs = 400;
     static constexpr int keepButtonRemovalMs = 300;
     enum class KeepPhase { ready, saving, saved, failed };
     // Where the pointer rests, in this view's coordinates; the button follows the picture there.
     void pointerRestsAt(QPoint at);
     QPushButton* keepButton() const { return m_keepButton; }
+    // The button's second part, beside it, for picking more of the page's pictures; only while
+    // the picker is offered.
+    QPushButton* pickMoreButton() const { return m_pickMoreButton; }
     QUrl keepButtonPicture() const { return m_keepPicture; }
     KeepPhase keepPhase() const { return m_keepPhase; }
     // The page's menu for a secondary click: the engine's own items and the keeping items.
     QMenu* makePageMenu();
+
+    // Where the person's choice of sites for the keep button is kept; without it the button
+    // shows on every site and the menu offers no switch.
+    void setKeepSitePreferences(Preferences* preferences);
+    // The canvas magnification the card is drawn at; the smallest picture worth the button is
+    // counted in card points.
+    std::function<double()> canvasMagnification;
+    // The site of the page now shown (its host, without "www." or "m."); none without a host.
+    std::optional<QString> pageSite() const;
+    bool keepButtonMayShow() const;
+    // Switches the keep button off for the page's site when it is on, and on when it is off;
+    // switched off, the button goes at once.
+    void toggleSiteKeep();
+    // The menu's switch, as it reads now; none when no switch is offered.
+    std::optional<QString> siteKeepTitle() const;
+    void dropKeepButtonNow();
+    // A link the person asked to see on a new card: its address, its text and where the menu
+    // was opened, on the screen.
+    std::function<void(const QUrl& link, const QString& text, QPoint screenPoint)> onPreviewLinkOnNewCard;
+
+    // Picking the page's pictures for the canvas: the picked pictures, the page's address and
+    // title. Unset, the picker is not offered.
+    std::function<void(const QList<HarvestedImageData>& pictures, const QString& pageURL,
+                       const std::optional<QString>& pageTitle)>
+        onSaveHarvestedImages;
+    // Lists the page's pictures and opens the picker below `anchor` (or over the page's top
+    // right); open already, it closes.
+    void showImageHarvest(QWidget* anchor = nullptr);
+    ImageHarvestPanel* harvestPanel() const;
+
+    // The handle beside text selected in the page (shown only while `onSaveSelection` is set):
+    // a click keeps the text through `onSaveSelection`; a drag tells `onSelectionDragBegan` and,
+    // let go, `onSelectionDropped` with the text, the page's address and title and where it was
+    // let go on the screen. Either way the page's selection is cleared.
+    std::function<void()> onSelectionDragBegan;
+    std::function<void(const QString& text, const QString& address, const QString& title, QPoint screenPoint)>
+        onSelectionDropped;
+    QWidget* selectionHandle() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +175,12 @@ private:
     void presentKeepButton(const QUrl& picture, const QRect& drawn);
     void setKeepPhase(KeepPhase phase);
     void scheduleKeepButtonRemoval(bool atOnce);
+    void openHarvest(const QList<HarvestedImage>& images, QWidget* anchor);
+    void selectionMayHaveChanged();
+    void showSelectionHandle(const QString& text, const QRect& box);
+    void keepSelectionFromHandle();
+    void clearPageSelection();
+    void forgetSelection();
 
     CanvasWebPage* m_page = nullptr;
     QWebEngineView* m_view = nullptr;
@@ -138,9 +193,16 @@ private:
     QPoint m_restPoint;
     bool m_pictureUnderPointer = false;
     QPushButton* m_keepButton = nullptr;
+    QPushButton* m_pickMoreButton = nullptr;
     QUrl m_keepPicture;
     KeepPhase m_keepPhase = KeepPhase::ready;
     QTimer* m_keepRemoval = nullptr;
+    QPointer<Preferences> m_keepSitePreferences;
+    QPointer<QWidget> m_harvestWindow;
+    QWidget* m_selectionHandle = nullptr;
+    QString m_selectionText;
+    bool m_draggingSelection = false;
+    QPointer<ImageHarvestPanel> m_harvestPanel;
     int m_loadProgress = 0;
     bool m_loading = false;
 };

@@ -143,6 +143,12 @@ QMenu* CanvasWebView::makePageMenu()
         connect(action, &QAction::triggered, this, [this] { saveCurrentPage(); });
         keeping << action;
     }
+    if (const std::optional<QString> switchTitle = siteKeepTitle()) {
+        auto* action = new QAction(*switchTitle, menu);
+        action->setObjectName(QStringLiteral("toggleSiteKeep"));
+        connect(action, &QAction::triggered, this, [this] { toggleSiteKeep(); });
+        keeping << action;
+    }
     if (onSaveImage && request && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage &&
         request->mediaUrl().isValid()) {
         auto* action = new QAction(L(QStringLiteral("把这张图存到画布")), menu);
@@ -154,6 +160,21 @@ QMenu* CanvasWebView::makePageMenu()
         QAction* first = menu->actions().value(0);
         for (QAction* action : std::as_const(keeping))
             menu->insertAction(first, action);
+        if (first)
+            menu->insertSeparator(first);
+    }
+    // A link under the pointer can open on a card of its own, where the menu was opened.
+    if (onPreviewLinkOnNewCard && request && isFetchable(request->linkUrl())) {
+        QAction* first = menu->actions().value(0);
+        auto* action = new QAction(L(QStringLiteral("在新卡片预览此链接")), menu);
+        action->setObjectName(QStringLiteral("previewLinkOnNewCard"));
+        const QPoint screenPoint = m_view->mapToGlobal(request->position());
+        connect(action, &QAction::triggered, this,
+                [this, link = request->linkUrl(), text = request->linkText(), screenPoint] {
+                    if (onPreviewLinkOnNewCard)
+                        onPreviewLinkOnNewCard(link, text, screenPoint);
+                });
+        menu->insertAction(first, action);
         if (first)
             menu->insertSeparator(first);
     }

@@ -4,6 +4,8 @@
 #include "web/views/CanvasWebView.h"
 
 #include "app/Localization.h"
+#include "store/core/Preferences.h"
+#include "web/views/WebImageKeepSites.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -52,13 +54,20 @@ void CanvasWebView::lookForPictureAt(QPoint at)
 {
     if (!onSaveImage || !isVisible())
         return;
+    if (!keepButtonMayShow()) {
+        m_pictureUnderPointer = false;
+        scheduleKeepButtonRemoval(false);
+        return;
+    }
+    const double smallest =
+        WebImageKeepSites::smallestDrawnSide(canvasMagnification ? canvasMagnification() : 1.0);
     const double zoom = std::max(0.01, pageZoom());
     const QPoint inView = at - m_view->geometry().topLeft();
     const QString script = QString::fromLatin1(kPictureAtPointScript)
                                .arg(inView.x() / zoom, 0, 'f', 1)
                                .arg(inView.y() / zoom, 0, 'f', 1);
     QPointer<CanvasWebView> self(this);
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, zoom](const QVariant& result) {
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, zoom, smallest](const QVariant& result) {
         if (!self)
             return;
         const QVariantMap found = result.toMap();
@@ -70,8 +79,9 @@ void CanvasWebView::lookForPictureAt(QPoint at)
                                    found.value(QStringLiteral("h")).toDouble() * zoom)
                                 .toAlignedRect()
                                 .translated(self->m_view->geometry().topLeft());
-        const bool worthKeeping = picture.isValid() && !picture.isEmpty() &&
-                                  drawn.width() >= keepButtonSmallestSide && drawn.height() >= keepButtonSmallestSide;
+        // The page may have been switched off meanwhile.
+        const bool worthKeeping = picture.isValid() && !picture.isEmpty() && drawn.width() >= smallest &&
+                                  drawn.height() >= smallest && self->keepButtonMayShow();
         self->m_pictureUnderPointer = worthKeeping;
         if (worthKeeping)
             self->presentKeepButton(picture, drawn);
@@ -114,13 +124,28 @@ void CanvasWebView::presentKeepButton(const QUrl& picture, const QRect& drawn)
     else
         setKeepPhase(m_keepPhase);
     m_keepPicture = picture;
+    if (onSaveHarvestedImages && !m_pickMoreButton) {
+        m_pickMoreButton = new QPushButton(QStringLiteral("▾"), this);
+        m_pickMoreButton->setObjectName(QStringLiteral("imageKeepPickMore"));
+        m_pickMoreButton->setCursor(Qt::PointingHandCursor);
+        m_pickMoreButton->setToolTip(L(QStringLiteral("挑图片放到画布")));
+        connect(m_pickMoreButton, &QPushButton::clicked, this, [this] { showImageHarvest(m_pickMoreButton); });
+    }
+    const bool offersMore = onSaveHarvestedImages && m_pickMoreButton;
     const QSize size = m_keepButton->sizeHint();
+    const QSize moreSize = offersMore ? QSize(size.height(), size.height()) : QSize(0, 0);
+    const int wholeWidth = size.width() + moreSize.width();
     const QRect area = drawn.intersected(rect());
-    const int x = std::clamp(area.right() + 1 - kButtonInset - size.width(), 0, std::max(0, width() - size.width()));
+    const int x = std::clamp(area.right() + 1 - kButtonInset - wholeWidth, 0, std::max(0, width() - wholeWidth));
     const int y = std::clamp(area.top() + kButtonInset, 0, std::max(0, height() - size.height()));
     m_keepButton->setGeometry(QRect(QPoint(x, y), size));
     m_keepButton->show();
     m_keepButton->raise();
+    if (m_pickMoreButton) {
+        m_pickMoreButton->setGeometry(QRect(QPoint(x + size.width(), y), moreSize));
+        m_pickMoreButton->setVisible(offersMore);
+        m_pickMoreButton->raise();
+    }
 }
 
 void CanvasWebView::setKeepPhase(KeepPhase phase)
@@ -147,9 +172,12 @@ void CanvasWebView::scheduleKeepButtonRemoval(bool atOnce)
         connect(m_keepRemoval, &QTimer::timeout, this, [this] {
             // A button that is saving or showing its success stays; so does one under the pointer.
             if (!m_keepButton || m_pictureUnderPointer || m_keepButton->underMouse() ||
+                (m_pickMoreButton && m_pickMoreButton->underMouse()) ||
                 m_keepPhase == KeepPhase::saving || m_keepPhase == KeepPhase::saved)
                 return;
             m_keepButton->hide();
+            if (m_pickMoreButton)
+                m_pickMoreButton->hide();
             m_keepPicture = QUrl();
             m_keepPhase = KeepPhase::ready;
         });
@@ -160,6 +188,57 @@ void CanvasWebView::scheduleKeepButtonRemoval(bool atOnce)
     } else if (!m_keepRemoval->isActive()) {
         m_keepRemoval->start(keepButtonRemovalMs);
     }
+}
+
+void CanvasWebView::setKeepSitePreferences(Preferences* preferences)
+{
+    m_keepSitePreferences = preferences;
+}
+
+std::optional<QString> CanvasWebView::pageSite() const
+{
+    return WebImageKeepSites::site(url().host());
+}
+
+bool CanvasWebView::keepButtonMayShow() const
+{
+    return !m_keepSitePreferences || WebImageKeepSites::mayShow(pageSite(), *m_keepSitePreferences);
+}
+
+std::optional<QString> CanvasWebView::siteKeepTitle() const
+{
+    const std::optional<QString> site = pageSite();
+    if (!onSaveImage || !m_keepSitePreferences || !site)
+        return std::nullopt;
+    return WebImageKeepSites::isOff(*site, *m_keepSitePreferences) ? L("在 %@ 上显示「存到画布」", *site)
+                                                                    : L("在 %@ 上不显示「存到画布」", *site);
+}
+
+void CanvasWebView::toggleSiteKeep()
+{
+    const std::optional<QString> site = pageSite();
+    if (!site || !m_keepSitePreferences)
+        return;
+    const bool wasOff = WebImageKeepSites::isOff(*site, *m_keepSitePreferences);
+    WebImageKeepSites::setOff(*site, !wasOff, *m_keepSitePreferences);
+    if (!wasOff)
+        dropKeepButtonNow();
+}
+
+void CanvasWebView::dropKeepButtonNow()
+{
+    if (m_pointerRest)
+        m_pointerRest->stop();
+    if (m_keepRemoval)
+        m_keepRemoval->stop();
+    m_pictureUnderPointer = false;
+    if (!m_keepButton)
+        return;
+    m_keepButton->hide();
+    if (m_pickMoreButton)
+        m_pickMoreButton->hide();
+    m_keepPicture = QUrl();
+    m_keepPhase = KeepPhase::ready;
 }
 
 }  // namespace tivorel
