@@ -92,8 +92,10 @@ AppComposition::AppComposition(const std::optional<QString>& storageOverride)
     m_delegate = std::make_unique<TivorelAppDelegate>();
     m_trashConfirmations = std::make_unique<TrashConfirmations>();
 
-    // ---- Hooks the store's start-up may already call, set before it runs. Connecting to the
-    // system (onConnectToSystem) waits for live web pages and PDF views (app/WaitingHooks.h).
+    // ---- Hooks the store's start-up may already call, set before it runs. The session managers
+    // of live pages and PDF views are connected below, once the canvas is up; the rest of
+    // connecting to the system (onConnectToSystem) waits for the web panel and the phone
+    // companion (app/WaitingHooks.h).
     TrashConfirmations* confirmations = m_trashConfirmations.get();
     const auto beforeStartup = [confirmations](VelmStore& store) {
         store.confirmMovingToTrash = [confirmations](const QList<VelmCard>& cards) {
@@ -365,6 +367,11 @@ void AppComposition::composeLifecycle()
         auto* memoryPressure = new MemoryPressure(webSessions);
         QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, webSessions,
                          &BrowserSessionManager::relieveMemoryPressure);
+        // Live PDF views give theirs back too: every one but the active one is paused, and the
+        // paused ones let go.
+        if (PDFSessionManager* pdfSessions = m_canvas->document()->pdfSessions)
+            QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, pdfSessions,
+                             &PDFSessionManager::handleMemoryPressure);
     }
     // ---- End of live pages in link cards.
     // ---- The address bar of the active link card: Ctrl+L puts the caret in its address field,

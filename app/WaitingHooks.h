@@ -119,9 +119,10 @@ inline constexpr WaitingHook kWaitingHooks[] = {
     {"NativeCardView::textPageEditorMaker", "the block editor page"},
 
     // Store hooks, by "VelmStore::" (or the store feature's class) and the member's name.
-    // Start-up connects the store to the web and PDF session managers, the web panel and the
-    // app's activation.
-    {"VelmStore::onConnectToSystem", "live web pages and PDF views in cards"},
+    // The web and PDF session managers are connected by the app's composition once the store
+    // is up; what start-up itself still has to connect is the web panel's hooks and the
+    // telling of cards deleted on the phone when the app comes to the front.
+    {"VelmStore::onConnectToSystem", "the web panel and the phone companion"},
     // A file found in a canvas folder counts as an arrival that stays unseen.
     {"VelmStore::onFileArrived", "the Later list of arrivals"},
     // A scan's follow-up: links proposed in the headers of agent-made cards.

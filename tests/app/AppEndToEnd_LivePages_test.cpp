@@ -10,6 +10,8 @@
 #include "web/views/CanvasWebView.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -134,7 +136,9 @@ TEST_F(LivePagesApp, APageThatFillsTheCanvasTakesItsOwnFindAndZoomKeys)
 
     // The page's menu keeps the page as a card of its own, filed with this one.
     const qsizetype before = store.cards().size();
-    std::unique_ptr<QMenu> menu(page->makePageMenu());
+    // The menu hangs from the page, which may go before the test ends when its card is left.
+    QPointer<QMenu> menu = page->makePageMenu();
+    const auto dropMenu = qScopeGuard([&] { delete menu.data(); });
     QAction* savePage = menu->findChild<QAction*>(QStringLiteral("savePageToCanvas"));
     ASSERT_NE(savePage, nullptr);
     savePage->trigger();

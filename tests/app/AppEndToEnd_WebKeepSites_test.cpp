@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSet>
 
@@ -94,7 +96,9 @@ TEST_F(WebKeepSitesApp, ASiteSwitchedOffInThePagesMenuOffersNoKeepButtonOnAnyCar
     page->pointerRestsAt(page->rect().topLeft() + QPoint(150, 100));
     ASSERT_TRUE(test::waitUntil([&] { return page->keepButton() && page->keepButton()->isVisible(); }, 10000));
 
-    std::unique_ptr<QMenu> menu(page->makePageMenu());
+    // The menu hangs from the page, which may go before the test ends when its card is left.
+    QPointer<QMenu> menu = page->makePageMenu();
+    const auto dropMenu = qScopeGuard([&] { delete menu.data(); });
     QAction* switchOff = menuItem(*menu, "toggleSiteKeep");
     ASSERT_TRUE(switchOff);
     EXPECT_EQ(switchOff->text(), L("在 %@ 上不显示「存到画布」", site));
@@ -107,7 +111,9 @@ TEST_F(WebKeepSitesApp, ASiteSwitchedOffInThePagesMenuOffersNoKeepButtonOnAnyCar
     CanvasWebView* other = goLive(second);
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->keepButtonMayShow());
-    std::unique_ptr<QMenu> otherMenu(other->makePageMenu());
+    // The menu hangs from the page, which may go before the test ends when its card is left.
+    QPointer<QMenu> otherMenu = other->makePageMenu();
+    const auto dropOtherMenu = qScopeGuard([&] { delete otherMenu.data(); });
     QAction* switchOn = menuItem(*otherMenu, "toggleSiteKeep");
     ASSERT_TRUE(switchOn);
     EXPECT_EQ(switchOn->text(), L("在 %@ 上显示「存到画布」", site));
