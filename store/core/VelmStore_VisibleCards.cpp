@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tivorel {
 
 VelmStore_VisibleCards::VelmStore_VisibleCards(VelmStore& store)
@@ -32,7 +34,10 @@ void VelmStore_VisibleCards::forgetRemovedCardsText()
         return;
     m_searchableRevision = m_store.cardsRevision();
     const QList<VelmCard>& cards = m_store.cards();
-    if (m_searchable.size() <= cards.size() && m_sounds.size() <= cards.size())
+    // Swept only once the texts of gone cards make up an eighth of the list: a sweep looks at
+    // every card, and one after each removal made removing cards one by one quadratic.
+    const qsizetype slack = std::max<qsizetype>(64, cards.size() / 8);
+    if (m_searchable.size() <= cards.size() + slack && m_sounds.size() <= cards.size() + slack)
         return;
     QSet<QUuid> present;
     present.reserve(cards.size());
