@@ -70,16 +70,11 @@ TEST_F(CardTextAndAddressBarApp, TheLivePagesAddressBarGoesBackAndForwardAndCtrl
                         QStringLiteral("<!DOCTYPE html><html><head><title>First</title></head><body>one</body></html>"));
     server.pages.insert(QStringLiteral("/second"),
                         QStringLiteral("<!DOCTYPE html><html><head><title>Second</title></head><body>two</body></html>"));
-    VelmStore& store = app->store();
     const VelmCard link{.kind = CardKind::link, .title = QStringLiteral("Pages"),
                         .body = server.address(QStringLiteral("/first")), .x = 900, .y = 500, .width = 420,
                         .height = 320};
-    QList<VelmCard> cards = store.cards();
-    cards << link;
-    store.setCards(cards);
-    NativeCardView* view = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (view = document().cardViews().value(link.id)) != nullptr; }));
-    ASSERT_TRUE(test::waitUntil([&] { return view->opacity() == 1 && view->QGraphicsItem::scale() == 1; }));
+    NativeCardView* view = addCardAndWaitForItsView(link);
+    ASSERT_TRUE(view);
     scroll()->showCanvas(view->sceneBoundingRect().center());
     EXPECT_EQ(view->addressView(), nullptr) << "a resting card draws its address";
 

@@ -26,16 +26,11 @@ TEST_F(PausedPageApp, ALeftPageShowsItsPictureUnderTheShadeUntilItIsLiveAgain)
     server.pages.insert(QStringLiteral("/red"),
                         QStringLiteral("<!DOCTYPE html><html><head><title>Red</title></head>"
                                        "<body style='margin:0;background:rgb(210,30,30)'><p>red</p></body></html>"));
-    VelmStore& store = app->store();
     const VelmCard link{.kind = CardKind::link, .title = QStringLiteral("Red"),
                         .body = server.address(QStringLiteral("/red")), .x = 900, .y = 500, .width = 420,
                         .height = 320};
-    QList<VelmCard> cards = store.cards();
-    cards << link;
-    store.setCards(cards);
-    NativeCardView* view = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (view = document().cardViews().value(link.id)) != nullptr; }));
-    ASSERT_TRUE(test::waitUntil([&] { return view->opacity() == 1 && view->QGraphicsItem::scale() == 1; }));
+    NativeCardView* view = addCardAndWaitForItsView(link);
+    ASSERT_TRUE(view);
     scroll()->showCanvas(view->sceneBoundingRect().center());
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, QPointF(view->frame().width() / 2, 60)));

@@ -52,13 +52,7 @@ protected:
     {
         const VelmCard link{.kind = CardKind::link, .title = path, .body = server.address(path), .x = x,
                             .y = 300, .width = 420, .height = 340};
-        QList<VelmCard> cards = app->store().cards();
-        cards << link;
-        app->store().setCards(cards);
-        NativeCardView* view = nullptr;
-        EXPECT_TRUE(test::waitUntil([&] { return (view = document().cardViews().value(link.id)) != nullptr; }));
-        EXPECT_TRUE(test::waitUntil([&] { return view && view->opacity() == 1 && view->QGraphicsItem::scale() == 1; }));
-        return view;
+        return addCardAndWaitForItsView(link);
     }
 
     // Clicked, the card shows its page; answers it once loaded.

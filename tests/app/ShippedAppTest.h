@@ -54,6 +54,19 @@ public:
         return scroll()->mapFromScene(view->mapToScene(pointInCard));
     }
 
+    // Puts a card into the store as if it had arrived, and answers its view once it is built
+    // and has finished coming in (null, with a failure noted, if it never is).
+    NativeCardView* addCardAndWaitForItsView(const VelmCard& card)
+    {
+        QList<VelmCard> cards = app->store().cards();
+        cards << card;
+        app->store().setCards(cards);
+        NativeCardView* view = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] { return (view = document().cardViews().value(card.id)) != nullptr; }));
+        EXPECT_TRUE(test::waitUntil([&] { return view && view->opacity() == 1 && view->QGraphicsItem::scale() == 1; }));
+        return view;
+    }
+
     TempStorage storage;
     std::unique_ptr<AppComposition> app;
 };

@@ -1,5 +1,7 @@
 #include "canvas/cardview/logic/CardLinks.h"
 
+#include "web/views/WebImageKeepSites.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -33,14 +35,8 @@ bool mayOpenExternally(const QUrl& url, const std::optional<QString>& libraryRoo
 
 std::optional<QString> siteOfHost(const QString& host)
 {
-    QString site = host.toLower();
-    if (site.startsWith(QLatin1String("www.")) && site.size() > 4)
-        site.remove(0, 4);
-    if (site.startsWith(QLatin1String("m.")) && site.size() > 2)
-        site.remove(0, 2);
-    if (site.isEmpty())
-        return std::nullopt;
-    return site;
+    // One rule for what a site is, shared with the pages' keep-button switch.
+    return WebImageKeepSites::site(host);
 }
 
 QString shortLinkLabel(const QString& address)
