@@ -587,8 +587,7 @@ void NativeCardView::updateCardHeaderTitle()
     m_bodySaysTheName = firstBlockIsTitle || (m_card.kind == CardKind::text && !m_card.body.trimmed().isEmpty());
     // Far out the card shows its name alone; its state is for a closer look.
     m_glanceTitle = CardHeaderTitleSupport::baseTitle(m_card).trimmed().left(80);
-    const std::optional<QString> author =
-        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    const std::optional<QString> author = agentAuthor();
     m_provenanceNote = CardProvenance::note(m_card, m_size.width(), author).value_or(QString());
     m_agentSourceHint = CardProvenance::agentSourceHint(m_card, author).value_or(QString());
     updateHeaderSlot();
@@ -620,6 +619,11 @@ void NativeCardView::updateHeaderSlot()
     const bool quiet = documentPending || showsStaticWebFace(m_card, s) || showsStaticTextFace(m_card, s) ||
                        isHTMLPage(m_card);
     m_provenanceShown = !fileMissing && !titleWanted && !quiet && !m_provenanceNote.isEmpty();
+}
+
+std::optional<QString> NativeCardView::agentAuthor() const
+{
+    return callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::nullopt;
 }
 
 bool NativeCardView::somethingIsBeingTyped() const

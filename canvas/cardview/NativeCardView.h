@@ -498,6 +498,8 @@ private:
     // Where the words go on the face without a cover picture.
     QRectF textFaceAreaWithoutCover() const;
     QRectF textFaceWordsArea() const;
+    // The author an outside agent named in the card's header, when the store can read it.
+    std::optional<QString> agentAuthor() const;
     void paintCoverPicture(QPainter& p, const QRectF& rect) const;
 
     // Asks for the pictures the face about to be painted shows, at the painter's size.

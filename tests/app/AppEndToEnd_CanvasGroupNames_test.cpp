@@ -12,17 +12,7 @@
 namespace tivorel {
 namespace {
 
-class CanvasGroupNamesApp : public test::ShippedAppTest
-{
-protected:
-    QUuid note(const QString& body, QPointF at)
-    {
-        CardContentHost& host = app->store();
-        const QUuid id = host.appendTextCard(body, at, std::nullopt, std::nullopt);
-        EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().contains(id); }));
-        return id;
-    }
-};
+using CanvasGroupNamesApp = test::ShippedAppTest;
 
 TEST_F(CanvasGroupNamesApp, DoubleClickingAGroupsNameRenamesItAndUndoTakesItBack)
 {

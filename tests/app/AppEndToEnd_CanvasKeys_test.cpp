@@ -35,14 +35,6 @@ namespace {
 class CanvasKeysApp : public test::ShippedAppTest
 {
 protected:
-    // A note placed far below the welcome cards, and its view once the canvas built it.
-    QUuid note(const QString& body, QPointF at)
-    {
-        CardContentHost& host = app->store();
-        const QUuid id = host.appendTextCard(body, at, std::nullopt, std::nullopt);
-        EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().contains(id); }));
-        return id;
-    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(scroll(), key, modifiers);

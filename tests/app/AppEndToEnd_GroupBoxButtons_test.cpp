@@ -16,14 +16,6 @@ namespace {
 class GroupBoxButtonsApp : public test::ShippedAppTest
 {
 protected:
-    QUuid note(const QString& body, QPointF at)
-    {
-        CardContentHost& host = app->store();
-        const QUuid id = host.appendTextCard(body, at, std::nullopt, std::nullopt);
-        EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().contains(id); }));
-        return id;
-    }
-
     // A group of two cards, its box faded in and centred in the window.
     AIClusterBoxView* makeGroup()
     {

@@ -9,12 +9,11 @@
 #include "store/core/Preferences.h"
 #include "tests/app/ShippedAppTest.h"
 #include "tests/support/LocalPageServer.h"
+#include "tests/support/TestPictures.h"
 #include "web/views/BrowserSessionManager.h"
 #include "web/views/CanvasWebView.h"
 #include "web/views/ImageHarvestPanel.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -33,11 +32,7 @@ protected:
 
     void servePictures()
     {
-        QImage picture(400, 300, QImage::Format_RGB32);
-        picture.fill(Qt::darkYellow);
-        QByteArray png;
-        QBuffer buffer(&png);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = test::pngBytes(QSize(400, 300), Qt::darkYellow);
         server.files.insert(QStringLiteral("/dune.png"), png);
         for (const QString& path : {QStringLiteral("/dunes"), QStringLiteral("/coast")}) {
             server.pages.insert(path, QStringLiteral("<!DOCTYPE html><html><head><title>Dunes</title></head>"

@@ -5,6 +5,7 @@
 #include "canvas/document/NativeCanvasDocument.h"
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
+#include "store/content/CardContentHost.h"
 #include "store/core/VelmStore.h"
 #include "store/library/VelmStore_Library.h"
 #include "tests/support/TestEnvironment.h"
@@ -12,6 +13,8 @@
 #include "window/MainWindow.h"
 
 #include <QDir>
+#include <QPointF>
+#include <QUuid>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,15 @@ public:
     QPoint onScreen(const NativeCardView* view, QPointF pointInCard) const
     {
         return scroll()->mapFromScene(view->mapToScene(pointInCard));
+    }
+
+    // A note made at a canvas point as the app makes one, once the canvas has built its view.
+    QUuid note(const QString& body, QPointF at)
+    {
+        CardContentHost& host = app->store();
+        const QUuid id = host.appendTextCard(body, at, std::nullopt, std::nullopt);
+        EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().contains(id); }));
+        return id;
     }
 
     // Puts a card into the store as if it had arrived, and answers its view once it is built

@@ -2,14 +2,13 @@
 #include "app/Localization.h"
 #include "store/core/Preferences.h"
 #include "tests/support/LocalPageServer.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/WaitUntil.h"
 #include "web/views/CanvasWebView.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -198,11 +197,7 @@ TEST(CanvasWebView, ThePagesMenuAndKeysKeepItsTextAndFetchPicturesOnlyFromTheWeb
 
 TEST(CanvasWebView, APictureThePointerRestsOnGetsAKeepButtonThatKeepsItThroughThePagesOwnPath)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = test::pngBytes(QSize(40, 30), Qt::darkCyan);
     test::LocalPageServer server;
     server.files.insert(QStringLiteral("/sea.png"), png);
     server.pages.insert(QStringLiteral("/gallery"),
@@ -317,11 +312,7 @@ TEST(CanvasWebView, TheSelectionsHandleKeepsTheTextOnAClickAndTellsWhereItWasLet
 
 TEST(CanvasWebView, TheKeepButtonHonoursTheSiteSwitchInThePagesMenuAndCountsCardPoints)
 {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = test::pngBytes(QSize(40, 30), Qt::darkGreen);
     test::LocalPageServer server;
     server.files.insert(QStringLiteral("/reef.png"), png);
     server.pages.insert(QStringLiteral("/reef"),

@@ -2,14 +2,13 @@
 // too small or cannot be fetched, and hands over the picked ones in the order picked.
 #include "app/Localization.h"
 #include "tests/support/LocalPageServer.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/WaitUntil.h"
 #include "web/views/CanvasWebView.h"
 #include "web/views/ImageHarvestPanel.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QWebEngineProfile>
@@ -19,12 +18,7 @@ namespace {
 
 QByteArray pngOfSize(int width, int height, Qt::GlobalColor colour)
 {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
-    return png;
+    return test::pngBytes(QSize(width, height), colour);
 }
 
 HarvestedImage candidate(const test::LocalPageServer& server, const char* path)

@@ -167,8 +167,10 @@ void FileCardFace::paintMarkFace(QPainter& p, const QRectF& area, const QString&
 {
     const double width = std::max(area.width(), 40.0);
     const QFontMetricsF metrics(nameFont);
+    // The name laid out once in two lines; one line, when the card is that short, is its first.
+    const QStringList twoLines = nameLines(name, nameFont, width, 2);
     const auto nameHeight = [&](int lines) {
-        return double(nameLines(name, nameFont, width, lines).size()) * metrics.lineSpacing();
+        return double(std::min(qsizetype(lines), twoLines.size())) * metrics.lineSpacing();
     };
     const MarkLayout layout = layoutMark(area.size(), nameHeight);
     p.save();
@@ -192,7 +194,7 @@ void FileCardFace::paintMarkFace(QPainter& p, const QRectF& area, const QString&
     }
     p.setFont(nameFont);
     p.setPen(ink);
-    const QStringList lines = nameLines(name, nameFont, width, layout.nameLines);
+    const QStringList lines = layout.nameLines == 2 ? twoLines : nameLines(name, nameFont, width, 1);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF line(0, layout.name.top() + double(i) * metrics.lineSpacing(), width, metrics.lineSpacing());
         if (line.top() >= layout.name.bottom())

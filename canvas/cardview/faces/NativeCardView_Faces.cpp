@@ -303,8 +303,7 @@ void NativeCardView::paintWebFace(QPainter& p, const CardLayout& layout) const
     const WebCardContent content = webCardContent();
     p.save();
     p.translate(face.topLeft());
-    const std::optional<QString> author =
-        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    const std::optional<QString> author = agentAuthor();
     std::optional<QString> agentNote;
     if (CardProvenance::isAgentCard(m_card, author))
         agentNote = CardProvenance::note(m_card, m_size.width(), author);

@@ -165,8 +165,7 @@ QString NativeCardView::textFaceSourceNote() const
     QStringList notes;
     if (m_card.conflictOf)
         notes.append(ConflictMark::note(m_size.width() < 200));
-    const std::optional<QString> author =
-        callbacks.agentAuthorOf ? callbacks.agentAuthorOf(m_card.body) : std::optional<QString>();
+    const std::optional<QString> author = agentAuthor();
     if (CardProvenance::isAgentCard(m_card, author))
         notes.append(CardProvenance::note(m_card, m_size.width(), author).value_or(QString()));
     return notes.join(QStringLiteral(" · "));
@@ -174,7 +173,8 @@ QString NativeCardView::textFaceSourceNote() const
 
 QRectF NativeCardView::textFaceSourceRect() const
 {
-    if (textFaceSourceNote().isEmpty())
+    // Asked on every lay-out of the face, so only whether there is a note, not its words.
+    if (!m_card.conflictOf && !CardProvenance::isAgentCard(m_card, agentAuthor()))
         return {};
     const QRectF words = textFaceWordsArea();
     return QRectF(words.left(), words.top(), words.width(), std::min(words.height(), kTextFaceSourceLine));
