@@ -1,6 +1,7 @@
 #include "canvas/cardview/LinkAddressView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/LinkAddressButton.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
 
@@ -59,6 +60,7 @@ LinkAddressView::LinkAddressView(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     m_back = makeToolButton(this, QStringLiteral("chevron.left"), L("后退"), "addressBack");
     m_forward = makeToolButton(this, QStringLiteral("chevron.right"), L("前进"), "addressForward");
+    m_addressButton = new LinkAddressButton(this);
     m_well = new QWidget(this);
     m_well->setObjectName(QStringLiteral("addressWell"));
     m_well->setAttribute(Qt::WA_StyledBackground);
@@ -80,6 +82,7 @@ LinkAddressView::LinkAddressView(QWidget* parent) : QWidget(parent)
     m_editor->installEventFilter(this);
     QObject::connect(m_editor, &QLineEdit::returnPressed, this, [this] { submit(); });
     m_reload = makeToolButton(this, QStringLiteral("arrow.clockwise"), L("刷新"), "addressReload");
+    m_harvest = makeToolButton(this, QStringLiteral("photo.on.rectangle.angled"), L("挑图片放到画布"), "addressHarvest");
     m_history = makeToolButton(this, QStringLiteral("clock.arrow.circlepath"), L("浏览记录"), "addressHistory");
     m_more = makeToolButton(this, QStringLiteral("ellipsis"), L("更多"), "addressMore");
     m_more->hide();
@@ -102,6 +105,18 @@ LinkAddressView::LinkAddressView(QWidget* parent) : QWidget(parent)
         if (self && self->onReloadOrStop)
             self->onReloadOrStop();
     });
+    QObject::connect(m_harvest, &QToolButton::clicked, this, [self] {
+        if (self)
+            self->harvestOrKeepPDF(self->m_harvest);
+    });
+    m_addressButton->onSingleClick = [self] {
+        if (self && self->onOpen)
+            self->onOpen();
+    };
+    m_addressButton->onDoubleClick = [self] {
+        if (self)
+            self->beginEditingInPlace();
+    };
     QObject::connect(m_history, &QToolButton::clicked, this, [self] {
         if (self && self->onShowHistory)
             self->onShowHistory(self->m_history);
@@ -114,15 +129,22 @@ LinkAddressView::LinkAddressView(QWidget* parent) : QWidget(parent)
         menu->popup(self->m_more->mapToGlobal(QPoint(0, self->m_more->height() + 2)));
     });
     applyColours();
-    configure({}, 0, false, false);
+    configure({}, 0, false, false, false, false);
 }
 
-void LinkAddressView::configure(const QString& address, int historyCount, bool canGoBack, bool canGoForward)
+void LinkAddressView::configure(const QString& address, int historyCount, bool browserStyle, bool canGoBack,
+                                bool canGoForward, bool canHarvest)
 {
     m_address = address;
+    m_canHarvest = canHarvest;
+    m_usesBrowserStyle = browserStyle;
+    m_addressButton->setText(address);
+    m_addressButton->setToolTip(L("单击打开；双击编辑\n%@", address));
     m_history->setToolTip(historyCount < 1 ? L("浏览记录") : L("浏览记录（%d）", historyCount));
     if (!m_isEditingAddress)
         m_editor->setText(address);
+    m_addressButton->setVisible(!browserStyle && !m_isEditingAddress);
+    m_well->setVisible(browserStyle || m_isEditingAddress);
     m_back->setEnabled(canGoBack);
     m_forward->setEnabled(canGoForward);
     applyColours();
@@ -131,13 +153,20 @@ void LinkAddressView::configure(const QString& address, int historyCount, bool c
 
 bool LinkAddressView::showsNavigation() const
 {
-    return width() >= roomForNavigation;
+    return m_usesBrowserStyle && width() >= roomForNavigation;
+}
+
+bool LinkAddressView::wantsHarvest() const
+{
+    return m_usesBrowserStyle && m_canHarvest && bool(onHarvestImages);
 }
 
 bool LinkAddressView::usesMoreMenu() const
 {
+    const bool compact = m_usesBrowserStyle && width() < roomForNavigation;
     const int x0 = showsNavigation() ? 3 * kAddressButtonStep : 0;
-    return !showsNavigation() || width() - x0 - kAddressButtonStep < minimumAddressWidth;
+    const int trailing = wantsHarvest() ? 2 : 1;
+    return compact || width() - x0 - kAddressButtonStep * trailing < minimumAddressWidth;
 }
 
 void LinkAddressView::layoutBar()
@@ -157,17 +186,26 @@ void LinkAddressView::layoutBar()
         x0 = 3 * kAddressButtonStep;
     }
     const bool more = usesMoreMenu();
+    const bool harvest = !more && wantsHarvest();
     m_more->setVisible(more);
     m_history->setVisible(!more);
+    m_harvest->setVisible(harvest);
     (more ? m_more : m_history)->setGeometry(W - buttonWidth, y, buttonWidth, buttonHeight);
-    const int end = W - kAddressButtonStep;
+    if (harvest)
+        m_harvest->setGeometry(W - 2 * kAddressButtonStep + (kAddressButtonStep - buttonWidth), y, buttonWidth,
+                               buttonHeight);
+    const int end = W - kAddressButtonStep * (harvest ? 2 : 1);
     const int addressWidth = std::max(20, end - x0);
-    m_well->setGeometry(x0, y, addressWidth, buttonHeight);
+    const QRect address(x0, y, addressWidth, buttonHeight);
+    m_addressButton->setGeometry(address);
+    // In plain style the field sits a little inside where the address was.
+    m_well->setGeometry(m_usesBrowserStyle ? address : address.adjusted(2, 0, -2, 0));
 
     const int wellHeight = m_well->height();
+    m_magnifier->setVisible(m_usesBrowserStyle);
     m_magnifier->setGeometry(6, int(std::lround((wellHeight - kMagnifierSide) / 2.0)), kMagnifierSide, kMagnifierSide);
     const int editorHeight = int(std::ceil(QFontMetricsF(m_editor->font()).height())) + 2;
-    const int editorX = 25;
+    const int editorX = m_usesBrowserStyle ? 25 : 6;
     m_editor->setGeometry(editorX, int(std::lround((wellHeight - editorHeight) / 2.0)),
                           std::max(20, m_well->width() - editorX - 6), editorHeight);
     placeProgressLine();
@@ -175,8 +213,10 @@ void LinkAddressView::layoutBar()
 
 void LinkAddressView::placeProgressLine()
 {
-    m_progressLine->setVisible(m_isLoading);
-    if (!m_isLoading)
+    // A resting card's bar has no page to follow.
+    const bool shown = m_isLoading && m_usesBrowserStyle;
+    m_progressLine->setVisible(shown);
+    if (!shown)
         return;
     const double W = width();
     // At least a sliver shows at once, and the line never runs past the bar.
@@ -199,7 +239,7 @@ QMenu* LinkAddressView::makeMoreMenu()
 {
     auto* menu = new QMenu(this);
     const QPointer<LinkAddressView> self(this);
-    if (!showsNavigation()) {
+    if (m_usesBrowserStyle && width() < roomForNavigation) {
         QAction* back = menu->addAction(toolIcon(QStringLiteral("chevron.left"), 13), L("后退"), menu, [self] {
             if (self && self->onGoBack)
                 self->onGoBack();
@@ -217,6 +257,19 @@ QMenu* LinkAddressView::makeMoreMenu()
                         });
         menu->addSeparator();
     }
+    if (wantsHarvest()) {
+        if (m_pageIsPDF) {
+            menu->addAction(toolIcon(QStringLiteral("doc.badge.plus"), 13), L("把这份 PDF 放到画布"), menu, [self] {
+                if (self && self->onSavePDF)
+                    self->onSavePDF();
+            });
+        } else {
+            menu->addAction(toolIcon(QStringLiteral("photo.on.rectangle.angled"), 13), L("收图"), menu, [self] {
+                if (self && self->onHarvestImages)
+                    self->onHarvestImages(self->m_more);
+            });
+        }
+    }
     menu->addAction(toolIcon(QStringLiteral("clock.arrow.circlepath"), 13), L("历史"), menu, [self] {
         if (self && self->onShowHistory)
             self->onShowHistory(self->m_more);
@@ -224,9 +277,45 @@ QMenu* LinkAddressView::makeMoreMenu()
     return menu;
 }
 
+void LinkAddressView::setPageIsPDF(bool isPDF)
+{
+    if (isPDF == m_pageIsPDF)
+        return;
+    m_pageIsPDF = isPDF;
+    m_harvest->setIcon(toolIcon(isPDF ? QStringLiteral("doc.badge.plus") : QStringLiteral("photo.on.rectangle.angled"), 13));
+    m_harvest->setToolTip(isPDF ? L("把这份 PDF 放到画布") : L("挑图片放到画布"));
+}
+
+void LinkAddressView::harvestOrKeepPDF(QWidget* beside)
+{
+    if (m_pageIsPDF) {
+        if (onSavePDF)
+            onSavePDF();
+    } else if (onHarvestImages) {
+        onHarvestImages(beside);
+    }
+}
+
 void LinkAddressView::beginEditingAddress()
 {
+    if (!m_usesBrowserStyle) {
+        beginEditingInPlace();
+        return;
+    }
     m_isEditingAddress = true;
+    m_editor->setFocus(Qt::ShortcutFocusReason);
+    m_editor->selectAll();
+}
+
+void LinkAddressView::beginEditingInPlace()
+{
+    // The address gives way to the field, whatever the style.
+    if (m_isEditingAddress && m_editor->hasFocus())
+        return;
+    m_isEditingAddress = true;
+    m_editor->setText(m_address);
+    m_addressButton->hide();
+    m_well->show();
     m_editor->setFocus(Qt::ShortcutFocusReason);
     m_editor->selectAll();
 }
@@ -240,6 +329,7 @@ void LinkAddressView::submit()
         return;
     }
     m_address = *used;
+    m_addressButton->setText(m_address);
     endEditing();
     m_editor->clearFocus();
 }
@@ -247,6 +337,8 @@ void LinkAddressView::submit()
 void LinkAddressView::endEditing()
 {
     m_isEditingAddress = false;
+    m_well->setVisible(m_usesBrowserStyle);
+    m_addressButton->setVisible(!m_usesBrowserStyle);
     // What was typed and not gone to is dropped.
     m_editor->setText(m_address);
     m_editor->setCursorPosition(0);
@@ -288,11 +380,14 @@ void LinkAddressView::resizeEvent(QResizeEvent* event)
 
 void LinkAddressView::applyColours()
 {
+    // The field stands out a little more when it appears over a resting card's address.
     QColor ground = CardTheme::cardSurface();
-    ground.setAlphaF(0.82f);
-    QColor border = CardTheme::separator();
-    m_well->setStyleSheet(QStringLiteral("#addressWell { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(ground.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    ground.setAlphaF(m_usesBrowserStyle ? 0.82f : 0.94f);
+    QColor border = m_usesBrowserStyle ? CardTheme::separator() : CardTheme::accent();
+    border.setAlphaF(m_usesBrowserStyle ? border.alphaF() : 0.34f);
+    m_well->setStyleSheet(QStringLiteral("#addressWell { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                              .arg(ground.name(QColor::HexArgb), border.name(QColor::HexArgb))
+                              .arg(m_usesBrowserStyle ? 8 : 5));
     m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                                 .arg(CardTheme::ink().name()));
     m_progressLine->setStyleSheet(

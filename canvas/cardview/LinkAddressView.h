@@ -13,10 +13,15 @@ class QToolButton;
 
 namespace tivorel {
 
-// The address bar of a link card while its page is live: back, forward and reload (stop while
-// loading), a well in which the person types an address or a search, the history button, and a
-// thin line along the bottom while the page loads. A narrow bar moves what does not fit into a
-// "more" menu. The bar knows nothing of cards or pages; it only calls its callbacks.
+class LinkAddressButton;
+
+// The address bar of a link card. In plain style (the card rests) it shows the address as a
+// link: one click opens the page in the card, a double click edits the address. In browser style
+// (the page is live) it is a small toolbar: back, forward and reload (stop while loading), a well
+// in which the person types an address or a search, the button that picks the page's pictures
+// (or keeps a PDF page), the history button, and a thin line along the bottom while the page
+// loads. A narrow bar moves what does not fit into a "more" menu. The bar knows nothing of cards
+// or pages; it only calls its callbacks.
 class LinkAddressView final : public QWidget
 {
 public:
@@ -29,6 +34,8 @@ public:
 
     explicit LinkAddressView(QWidget* parent = nullptr);
 
+    // Open the address live in the card.
+    std::function<void()> onOpen;
     // Go to what was typed; answers the address actually used, or none when the input was refused.
     std::function<std::optional<QString>(const QString& typed)> onSubmit;
     // Show the card's history menu next to the given widget.
@@ -36,20 +43,35 @@ public:
     std::function<void()> onGoBack;
     std::function<void()> onGoForward;
     std::function<void()> onReloadOrStop;
+    // Open the picture harvest next to the given widget; without it no harvest is offered.
+    std::function<void(QWidget* beside)> onHarvestImages;
+    // Keep the page as a PDF.
+    std::function<void()> onSavePDF;
 
-    void configure(const QString& address, int historyCount, bool canGoBack, bool canGoForward);
+    // Browser style also brings back, forward and reload.
+    void configure(const QString& address, int historyCount, bool browserStyle, bool canGoBack, bool canGoForward,
+                   bool canHarvest);
     // Puts the caret in the address field with its whole text selected.
     void beginEditingAddress();
     void setLoadingProgress(double progress, bool isLoading);
+    // A PDF page is kept whole instead of having its pictures picked.
+    void setPageIsPDF(bool isPDF);
 
     QString address() const { return m_address; }
+    bool pageIsPDF() const { return m_pageIsPDF; }
+    bool usesBrowserStyle() const { return m_usesBrowserStyle; }
+    // The harvest (or PDF keep) button belongs in the bar or its menu.
+    bool wantsHarvest() const;
     bool isEditingAddress() const { return m_isEditingAddress; }
     bool isLoading() const { return m_isLoading; }
+    // Back, forward and reload are in the bar itself (browser style, wide enough).
     bool showsNavigation() const;
     bool usesMoreMenu() const;
     QToolButton* backButton() const { return m_back; }
     QToolButton* forwardButton() const { return m_forward; }
     QToolButton* reloadButton() const { return m_reload; }
+    QToolButton* harvestButton() const { return m_harvest; }
+    LinkAddressButton* addressButton() const { return m_addressButton; }
     QToolButton* historyButton() const { return m_history; }
     QToolButton* moreButton() const { return m_more; }
     QLineEdit* editor() const { return m_editor; }
@@ -66,12 +88,16 @@ private:
     void layoutBar();
     void placeProgressLine();
     void submit();
+    void beginEditingInPlace();
+    void harvestOrKeepPDF(QWidget* beside);
     void endEditing();
     void applyColours();
 
     QToolButton* m_back = nullptr;
     QToolButton* m_forward = nullptr;
     QToolButton* m_reload = nullptr;
+    QToolButton* m_harvest = nullptr;
+    LinkAddressButton* m_addressButton = nullptr;
     QWidget* m_well = nullptr;
     QLabel* m_magnifier = nullptr;
     QLineEdit* m_editor = nullptr;
@@ -82,6 +108,9 @@ private:
     double m_progress = 0;
     bool m_isLoading = false;
     bool m_isEditingAddress = false;
+    bool m_usesBrowserStyle = false;
+    bool m_canHarvest = false;
+    bool m_pageIsPDF = false;
 };
 
 }  // namespace tivorel

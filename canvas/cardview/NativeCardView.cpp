@@ -575,6 +575,7 @@ void NativeCardView::updateGlance(double s)
     m_isGlancing = glancing;
     refreshSelectionRing();
     placeStartField();
+    placeAddressView();
     if (!glancing && callbacks.onGlanceHover)
         callbacks.onGlanceHover(m_card.id, false);
     invalidateFace();

@@ -366,9 +366,12 @@ public:
                              const std::optional<QString>& pageTitle);
     void webPageDidChangeZoom(double zoom);
     void webPageDidChangeLoading(double progress, bool isLoading, bool canGoBack, bool canGoForward);
-    // The address bar with back, forward, reload and the address field, while the page is live;
-    // none while the card rests (its face draws the address then).
+    // The address bar: the address as a link over a resting card, and back, forward, reload,
+    // the address field and the picture harvest while the page is live; none where the card
+    // shows no bar (its page fills it, or the canvas is too far out to read it).
     LinkAddressView* addressView() const;
+    // The live page's main frame is a PDF document (or no longer is).
+    void webPageDidReceiveResponse(bool isPDF);
     // Ctrl+L: the caret goes to the address field of the live page; false when there is none.
     bool beginEditingAddress();
     // What the live page's menu keeps, placed beside this card.
@@ -659,6 +662,7 @@ private:
         bool canGoForward = false;
     };
     PageLoading m_pageLoading;
+    bool m_pageIsPDF = false;
     // The picture of an image card, and the frozen picture of a paused page.
     CardPicture m_picture;
     CardPicture m_frozenPreview;

@@ -137,6 +137,7 @@ QHash<QString, bool> CardLiveContentProvider::fieldsSet() const
         TIVOREL_FIELD(closeWebPage),
         TIVOREL_FIELD(pauseWebPage),
         TIVOREL_FIELD(stepWebPage),
+        TIVOREL_FIELD(showImageHarvest),
         TIVOREL_FIELD(activatePdf),
         TIVOREL_FIELD(selectPdf),
         TIVOREL_FIELD(deactivatePdf),

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QUuid>
@@ -218,6 +219,8 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID)> closeWebPage;
     std::function<void(QUuid cardID)> pauseWebPage;
     std::function<void(QUuid cardID, WebPageStep step)> stepWebPage;
+    // The picker of the live page's pictures, hung under a place of the screen.
+    std::function<void(QUuid cardID, QRect screenAnchor)> showImageHarvest;
     // A PDF card's live view while the card is active, kept by the host's PDF sessions: made or
     // brought back with the card's stored reading position, selected again, left in place when
     // the card is no longer active, and paused (taken out of the card) when the host needs it.

@@ -1,5 +1,5 @@
-// A link card's address bar while its page is live: a real toolbar over the card, fed by what
-// the page reports and acting through the card's live content.
+// A link card's address bar: over a resting card its address as a link, and while the page is
+// live a real toolbar, fed by what the page reports and acting through the card's live content.
 #include "canvas/cardview/NativeCardView.h"
 
 #include "canvas/cardview/LinkAddressView.h"
@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 
 #include <QGraphicsProxyWidget>
+#include <QRect>
 #include <QToolButton>
 #include <QUrl>
 
@@ -21,11 +22,16 @@ LinkAddressView* NativeCardView::addressView() const
 void NativeCardView::placeAddressView()
 {
     const CardLayout layout = currentLayout();
-    const bool wanted = m_card.kind == CardKind::link && m_webView && !layout.addressBarHidden && !m_isGlancing;
+    const bool wanted = m_card.kind == CardKind::link && !layout.addressBarHidden && !m_isGlancing;
     if (!wanted) {
         if (m_addressProxy) {
-            delete m_addressProxy;  // and the bar it holds
+            // Later, with the bar it holds: the bar may be taken away from within one of its own
+            // callbacks (one click on the address opens the page, which then fills the card).
+            m_addressProxy->hide();
+            m_addressProxy->deleteLater();
             m_addressProxy = nullptr;
+            m_addressView = nullptr;
+            invalidateFace();
         }
         return;
     }
@@ -48,6 +54,25 @@ void NativeCardView::placeAddressView()
             if (self && self->liveContent.stepWebPage)
                 self->liveContent.stepWebPage(self->m_card.id, WebPageStep::reloadOrStop);
         };
+        bar->onOpen = [self] {
+            if (self)
+                self->openCurrentLinkInPreview();
+        };
+        bar->onHarvestImages = [self](QWidget* beside) {
+            if (!self || !self->m_addressProxy || !beside || !self->liveContent.showImageHarvest)
+                return;
+            // The picker hangs under the button that asked, wherever the canvas shows the card.
+            const QRectF button(self->m_addressProxy->pos() + QPointF(beside->x(), beside->y()),
+                                QSizeF(beside->width(), beside->height()));
+            const std::optional<QPoint> topLeft = self->screenPointOf(button.topLeft());
+            const std::optional<QPoint> bottomRight = self->screenPointOf(button.bottomRight());
+            if (topLeft && bottomRight)
+                self->liveContent.showImageHarvest(self->m_card.id, QRect(*topLeft, *bottomRight));
+        };
+        bar->onSavePDF = [self] {
+            if (self)
+                self->savePagePDF();
+        };
         bar->onShowHistory = [self](QWidget* beside) {
             if (!self || !self->m_addressProxy || !beside)
                 return;
@@ -58,14 +83,27 @@ void NativeCardView::placeAddressView()
         };
         m_addressProxy = new QGraphicsProxyWidget(this);
         m_addressProxy->setWidget(bar);
+        // The face stops drawing the address the bar now shows.
+        invalidateFace();
     }
     m_addressProxy->setGeometry(layout.addressBar);
     QString shown = currentAddress(m_card);
-    if (const QUrl live = m_webView->property("url").toUrl(); live.isValid() && !live.isEmpty())
+    if (const QUrl live = m_webView ? m_webView->property("url").toUrl() : QUrl(); live.isValid() && !live.isEmpty())
         shown = live.toString();
-    m_addressView->configure(shown, int(linkHistoryItems(m_card, Clock::now()).size()), m_pageLoading.canGoBack,
-                             m_pageLoading.canGoForward);
+    // Browser style while the page is live or paused; its pictures can be picked only while live.
+    const bool browserStyle = m_webView || m_frozenPreviewVisible || m_card.previewIsOpen.value_or(false);
+    const bool canHarvest = m_webView && liveContent.showImageHarvest && callbacks.onSaveHarvestedImages;
+    m_addressView->configure(shown, int(linkHistoryItems(m_card, Clock::now()).size()), browserStyle,
+                             m_pageLoading.canGoBack, m_pageLoading.canGoForward, canHarvest);
     m_addressView->setLoadingProgress(m_pageLoading.progress, m_pageLoading.isLoading);
+    m_addressView->setPageIsPDF(m_webView && m_pageIsPDF);
+}
+
+void NativeCardView::webPageDidReceiveResponse(bool isPDF)
+{
+    m_pageIsPDF = isPDF;
+    if (m_addressView)
+        m_addressView->setPageIsPDF(m_webView && isPDF);
 }
 
 void NativeCardView::webPageDidChangeLoading(double progress, bool isLoading, bool canGoBack, bool canGoForward)

@@ -40,6 +40,7 @@ void NativeCardView::webPageDidPause(QWidget* page)
     m_webView = nullptr;
     m_holdsFaceOverPage = false;
     m_pageLoading = {};
+    m_pageIsPDF = false;
     placeAddressView();
     // The card shows its face again: the picture of the page when there is one.
     m_frozenPreviewVisible = showsFrozenPicture();

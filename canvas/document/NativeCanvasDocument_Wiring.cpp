@@ -126,6 +126,10 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->keepWebSelection(text, address, title);
         };
+        host.didReceiveResponse = [weakView](bool isPDF) {
+            if (weakView)
+                weakView->webPageDidReceiveResponse(isPDF);
+        };
         host.didSaveImage = [weakView](const QByteArray& bytes) { return weakView && weakView->keepWebImage(bytes); };
         host.didFailToSaveImage = [weakView](const QString& message) {
             if (weakView)
@@ -134,6 +138,13 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         CanvasWebView* page = doc->webSessions->activate(id, url, initialScrollY, std::move(host));
         page->setPageZoom(weakView->card().previewZoom.value_or(1), true);
         return page;
+    };
+    // The address bar's harvest button opens the live page's own picker.
+    view->liveContent.showImageHarvest = [weakView](QUuid, QRect screenAnchor) {
+        if (!weakView)
+            return;
+        if (auto* page = qobject_cast<CanvasWebView*>(weakView->liveWidget()))
+            page->showImageHarvestUnder(screenAnchor);
     };
     view->liveContent.hasWebSession = [doc](QUuid id) { return doc && doc->webSessions && doc->webSessions->hasSession(id); };
     view->liveContent.navigateWebPage = [doc](QUuid id, const QUrl& url) {

@@ -34,7 +34,8 @@ public:
                     const auto page = pages.constFind(path);
                     const auto file = files.constFind(path);
                     if (file != files.cend()) {
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                        const QByteArray type = fileTypes.value(path, QByteArrayLiteral("application/octet-stream"));
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
                                       QByteArray::number(file->size()) + "\r\nConnection: close\r\n\r\n" + *file);
                     } else if (page == pages.cend()) {
                         socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -59,6 +60,8 @@ public:
     QHash<QString, QString> pages;
     // Other bytes to serve, by path.
     QHash<QString, QByteArray> files;
+    // The content type of a file, by path, when it is not "application/octet-stream".
+    QHash<QString, QByteArray> fileTypes;
     QHash<QString, int> requests;
     // The head of the last request for each path.
     QHash<QString, QString> heads;

@@ -46,6 +46,10 @@ BrowserSessionManager::BrowserSessionManager(const QString& storagePath, QObject
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // The engine's own PDF viewer, so a link to a PDF shows the document (and can be kept as a
+    // PDF card) rather than an error page.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
 
     m_expirationTimer = new QTimer(this);
     m_expirationTimer->setInterval(kExpirationCheckMs);
@@ -162,6 +166,8 @@ CanvasWebView* BrowserSessionManager::activate(const QUuid& cardID, const QUrl& 
         webView->setParent(nullptr);
         webView->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
         reportLoading(cardID);
+        if (it->host.context && it->host.didReceiveResponse)
+            it->host.didReceiveResponse(it->pageIsPDF);
         if (it->contentProcessTerminated) {
             it->contentProcessTerminated = false;
             it->initialScrollY = initialScrollY;
@@ -226,6 +232,20 @@ void BrowserSessionManager::pageFinished(const QUuid& cardID, bool ok)
     if (url.isValid() && !url.isEmpty())
         it->fallbackURL = url;
     const double scrollY = std::exchange(it->initialScrollY, 0);
+    QPointer<BrowserSessionManager> self(this);
+    // The document's own type tells a PDF, shown by the engine's viewer, from a web page.
+    webView->page()->runJavaScript(
+        QStringLiteral("document.contentType"), QWebEngineScript::ApplicationWorld,
+        [self, cardID, page = QPointer<CanvasWebView>(webView), ok](const QVariant& result) {
+            if (!self)
+                return;
+            const auto found = self->m_sessions.find(cardID);
+            if (found == self->m_sessions.end() || found->webView != page)
+                return;
+            found->pageIsPDF = ok && result.toString().toLower() == QStringLiteral("application/pdf");
+            if (found->host.context && found->host.didReceiveResponse)
+                found->host.didReceiveResponse(found->pageIsPDF);
+        });
     if (!ok)
         return;
     if (scrollY > 0)
@@ -238,7 +258,6 @@ void BrowserSessionManager::pageFinished(const QUuid& cardID, bool ok)
     const QString title = webView->title();
     if (host.didNavigate)
         host.didNavigate(address, title.isEmpty() ? std::nullopt : std::optional(title));
-    QPointer<BrowserSessionManager> self(this);
     webView->page()->runJavaScript(
         QString::fromLatin1(kReadTextScript), QWebEngineScript::ApplicationWorld,
         [self, cardID, address](const QVariant& result) {

@@ -64,6 +64,8 @@ struct BrowserSessionHost
     std::function<double()> canvasMagnification;
     // A link of the page the person asked to see on a new card, where they asked, on the screen.
     std::function<void(const QString& url, const QString& text, QPoint screenPoint)> didAskForLinkCard;
+    // A page finished loading: whether its main frame is a PDF document.
+    std::function<void(bool isPDF)> didReceiveResponse;
 };
 
 // Every live page of the canvas's link cards, one session per card, in a web profile of their
@@ -133,6 +135,8 @@ private:
         bool isSuspended = false;
         BrowserSessionHost host;
         bool contentProcessTerminated = false;
+        // The main frame shows a PDF document; told again when a paused page returns.
+        bool pageIsPDF = false;
     };
 
     CanvasWebView* makeWebView(const QUuid& cardID);

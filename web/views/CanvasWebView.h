@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -150,6 +151,9 @@ public:
     // Lists the page's pictures and opens the picker below `anchor` (or over the page's top
     // right); open already, it closes.
     void showImageHarvest(QWidget* anchor = nullptr);
+    // The same, hung under a place of the screen: for a button that is not one of the page's
+    // widgets (the card's address bar is drawn by the canvas).
+    void showImageHarvestUnder(QRect screenAnchor);
     ImageHarvestPanel* harvestPanel() const;
 
     // The handle beside text selected in the page (shown only while `onSaveSelection` is set):
@@ -175,7 +179,9 @@ private:
     void presentKeepButton(const QUrl& picture, const QRect& drawn);
     void setKeepPhase(KeepPhase phase);
     void scheduleKeepButtonRemoval(bool atOnce);
-    void openHarvest(const QList<HarvestedImage>& images, QWidget* anchor);
+    void listHarvestCandidates(std::function<std::optional<QRect>()> anchor);
+    // Opened under the anchor (a place of the screen), or at the page's top right without one.
+    void openHarvest(const QList<HarvestedImage>& images, std::optional<QRect> anchor);
     void selectionMayHaveChanged();
     void showSelectionHandle(const QString& text, const QRect& box);
     void keepSelectionFromHandle();

@@ -75,6 +75,22 @@ const char kListPicturesScript[] = R"JS((function () {
 
 void CanvasWebView::showImageHarvest(QWidget* anchor)
 {
+    QPointer<QWidget> anchorAt(anchor);
+    QPointer<CanvasWebView> self(this);
+    listHarvestCandidates([self, anchorAt]() -> std::optional<QRect> {
+        if (!anchorAt || anchorAt == self)
+            return std::nullopt;
+        return QRect(anchorAt->mapToGlobal(QPoint(0, 0)), anchorAt->size());
+    });
+}
+
+void CanvasWebView::showImageHarvestUnder(QRect screenAnchor)
+{
+    listHarvestCandidates([screenAnchor]() -> std::optional<QRect> { return screenAnchor; });
+}
+
+void CanvasWebView::listHarvestCandidates(std::function<std::optional<QRect>()> anchor)
+{
     // Asked again while it is open, the picker closes.
     if (m_harvestWindow) {
         m_harvestWindow->close();
@@ -83,19 +99,18 @@ void CanvasWebView::showImageHarvest(QWidget* anchor)
     if (!onSaveHarvestedImages)
         return;
     QPointer<CanvasWebView> self(this);
-    QPointer<QWidget> anchorAt(anchor ? anchor : this);
     m_page->runJavaScript(QString::fromLatin1(kListPicturesScript), QWebEngineScript::ApplicationWorld,
-                          [self, anchorAt](const QVariant& result) {
+                          [self, anchor = std::move(anchor)](const QVariant& result) {
                               if (!self || self->m_harvestWindow)
                                   return;
                               const QByteArray listing = result.typeId() == QMetaType::QString
                                                              ? result.toString().toUtf8()
                                                              : QByteArrayLiteral("[]");
-                              self->openHarvest(PageImageHarvest::candidates(listing), anchorAt);
+                              self->openHarvest(PageImageHarvest::candidates(listing), anchor());
                           });
 }
 
-void CanvasWebView::openHarvest(const QList<HarvestedImage>& images, QWidget* anchor)
+void CanvasWebView::openHarvest(const QList<HarvestedImage>& images, std::optional<QRect> anchor)
 {
     const QUrl pageURL = url();
     const QString pageTitle = title();
@@ -123,12 +138,13 @@ void CanvasWebView::openHarvest(const QList<HarvestedImage>& images, QWidget* an
     };
     m_harvestWindow = window;
     m_harvestPanel = panel;
-    // Below what it was opened from, kept on the screen.
-    QWidget* from = anchor ? anchor : this;
-    QPoint at = from->mapToGlobal(QPoint(from->width() - ImageHarvestPanel::panelWidth, from->height()));
-    if (from == this)
-        at = mapToGlobal(QPoint(std::max(0, width() - ImageHarvestPanel::panelWidth - 12), 12));
-    if (const QScreen* screen = from->screen()) {
+    // Below what it was opened from, its right edges lined up, kept on the screen.
+    QPoint at = anchor ? QPoint(anchor->x() + anchor->width() - ImageHarvestPanel::panelWidth, anchor->bottom() + 1)
+                       : mapToGlobal(QPoint(std::max(0, width() - ImageHarvestPanel::panelWidth - 12), 12));
+    const QScreen* screen = anchor ? QGuiApplication::screenAt(anchor->center()) : nullptr;
+    if (!screen)
+        screen = this->screen();
+    if (screen) {
         const QRect room = screen->availableGeometry();
         at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - ImageHarvestPanel::panelWidth)));
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - ImageHarvestPanel::panelHeight)));
