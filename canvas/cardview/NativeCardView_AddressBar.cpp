@@ -22,7 +22,10 @@ LinkAddressView* NativeCardView::addressView() const
 void NativeCardView::placeAddressView()
 {
     const CardLayout layout = currentLayout();
-    const bool wanted = m_card.kind == CardKind::link && !layout.addressBarHidden && !m_isGlancing;
+    // The static web face is a card of its own (cover, title, source) with no address line; the
+    // bar stands wherever else the card shows its address.
+    const bool wanted = m_card.kind == CardKind::link && !layout.addressBarHidden && !m_isGlancing &&
+                        face() != CardFace::staticWebFace;
     if (!wanted) {
         if (m_addressProxy) {
             // Later, with the bar it holds: the bar may be taken away from within one of its own

@@ -1,5 +1,5 @@
-// The app as it ships: a resting link card shows its address as a link that opens the page in
-// the card with one click; once the page fills the canvas, the address bar's picture button opens
+// The app as it ships: a link card grown to fill the canvas shows its address as a link that
+// opens the page with one click; once the page is live, the address bar's picture button opens
 // the picker of the page's pictures, and on a PDF page the same button keeps the document as a
 // PDF card beside the link.
 #include "app/Localization.h"
@@ -44,23 +44,26 @@ protected:
         return scroll()->mapFromScene(proxy->mapToScene(inBar));
     }
 
-    // One click on the resting card's address opens its page in the card; the card then fills
-    // the canvas, where its address bar is a toolbar.
+    // A resting card grown to fill the canvas shows its address as a link; one click on it opens
+    // the page, and the bar becomes the page's toolbar.
     CanvasWebView* openAndFillTheCanvas(NativeCardView* view)
     {
         scroll()->showCanvas(view->sceneBoundingRect().center());
-        LinkAddressView* resting = view->addressView();
-        EXPECT_TRUE(resting && resting->addressButton()->isVisible()) << "the address shows as a link";
-        if (!resting)
+        EXPECT_EQ(view->addressView(), nullptr) << "the resting card's web face has no address line";
+        view->toggleExpanded();
+        EXPECT_TRUE(test::waitUntil([&] { return view->isExpanded() && !view->isGliding(); }));
+        LinkAddressView* plain = view->addressView();
+        EXPECT_TRUE(plain && !plain->usesBrowserStyle() && plain->addressButton()->isVisible());
+        if (!plain)
             return nullptr;
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, resting->addressButton()));
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, plain->addressButton()));
         CanvasWebView* page = nullptr;
         EXPECT_TRUE(test::waitUntil([&] { return (page = qobject_cast<CanvasWebView*>(view->liveWidget())) != nullptr; }));
         if (!page)
             return nullptr;
-        view->toggleExpanded();
-        EXPECT_TRUE(test::waitUntil([&] { return view->isExpanded() && !view->isGliding(); }));
         EXPECT_TRUE(test::waitUntil([&] { return !page->title().isEmpty(); }, 30000));
+        EXPECT_TRUE(test::waitUntil([&] { return view->addressView() && !view->addressView()->isLoading(); }, 30000));
+        EXPECT_TRUE(view->addressView() && view->addressView()->usesBrowserStyle());
         return page;
     }
 };
@@ -85,7 +88,8 @@ TEST_F(AddressBarHarvestApp, ThePictureButtonOpensThePagesPicker)
     ImageHarvestPanel* panel = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (panel = page->harvestPanel()) != nullptr; }, 10000));
     const QString dune = server.address(QStringLiteral("/dune.png"));
-    EXPECT_TRUE(test::waitUntil([&] { return panel->visibleAddresses() == QStringList{dune}; }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return panel->visibleAddresses() == QStringList{dune}; }, 20000))
+        << panel->visibleAddresses().join(u' ').toStdString();
     // It hangs under the bar, not at some corner of the screen.
     const QPoint button = viewport()->mapToGlobal(onScreen(view, bar->harvestButton()));
     EXPECT_GT(panel->window()->geometry().top(), button.y());

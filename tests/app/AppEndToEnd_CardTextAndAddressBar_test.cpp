@@ -76,8 +76,7 @@ TEST_F(CardTextAndAddressBarApp, TheLivePagesAddressBarGoesBackAndForwardAndCtrl
     NativeCardView* view = addCardAndWaitForItsView(link);
     ASSERT_TRUE(view);
     scroll()->showCanvas(view->sceneBoundingRect().center());
-    ASSERT_NE(view->addressView(), nullptr);
-    EXPECT_FALSE(view->addressView()->usesBrowserStyle()) << "a resting card shows its address as a link";
+    EXPECT_EQ(view->addressView(), nullptr) << "a resting card draws its address";
 
     // Clicked, the card goes live; its page fills the card, without a bar.
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen(view, QPointF(view->frame().width() / 2, 120)));

@@ -318,24 +318,22 @@ TEST(LinkAddressView, TheCardFeedsItsBarFromItsPage)
     view->liveContent.showImageHarvest = [&harvestsAsked](QUuid id, QRect) { harvestsAsked << id; };
     view->callbacks.onSaveHarvestedImages = [](QList<HarvestedImageData>, QString, std::optional<QString>) {};
 
-    // Resting, the card shows its address as a link; one click on it opens the page in the card.
-    LinkAddressView* resting = view->addressView();
-    ASSERT_TRUE(resting);
-    EXPECT_FALSE(resting->usesBrowserStyle());
-    EXPECT_EQ(resting->address(), QStringLiteral("https://example.org/"));
-    EXPECT_FALSE(resting->wantsHarvest()) << "a resting card has no page to pick pictures from";
-    resting->onOpen();
-    EXPECT_EQ(view->liveWidget(), &page);
-    // A live page resting in its card fills it, without a bar.
+    // Resting, the card shows its web face, which has no address line.
     EXPECT_EQ(view->addressView(), nullptr);
 
-    // Filling the canvas, the page gets its toolbar.
+    // Filling the canvas without its page, the card shows its address as a link; one click on it
+    // opens the page, and the bar becomes the page's toolbar.
     view->setExpanded(true);
     LinkAddressView* bar = view->addressView();
     ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->usesBrowserStyle());
+    EXPECT_EQ(bar->address(), QStringLiteral("https://example.org/"));
+    EXPECT_FALSE(bar->wantsHarvest()) << "no page to pick pictures from";
+    bar->onOpen();
+    EXPECT_EQ(view->liveWidget(), &page);
+    ASSERT_EQ(view->addressView(), bar);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_TRUE(bar->usesBrowserStyle());
-    EXPECT_EQ(bar->address(), QStringLiteral("https://example.org/"));
     EXPECT_FALSE(bar->backButton()->isEnabled());
     EXPECT_TRUE(bar->wantsHarvest());
 
