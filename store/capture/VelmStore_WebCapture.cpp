@@ -221,9 +221,12 @@ std::optional<QUuid> VelmStore_WebCapture::addPDF(const QByteArray& data, const 
     }
     const QUrl page(pageURL, QUrl::StrictMode);
     const QString fallback = page.isValid() ? QFileInfo(page.path()).completeBaseName() : QStringLiteral("PDF");
-    const QString name =
-        FileWorkspaceSupport::safeFilename(title.value_or(QString()), fallback.isEmpty() ? QStringLiteral("PDF") : fallback)
-        + QStringLiteral(".pdf");
+    QString base =
+        FileWorkspaceSupport::safeFilename(title.value_or(QString()), fallback.isEmpty() ? QStringLiteral("PDF") : fallback);
+    // The engine's viewer titles an untitled document with its file name, which has the extension already.
+    if (base.size() > 4 && base.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    const QString name = base + QStringLiteral(".pdf");
     // A folder that cannot be made shows up as the write's own error just below.
     QDir().mkpath(*folder);
     const QString path = FileWorkspaceSupport::uniqueURL(*folder, name);

@@ -219,12 +219,15 @@ TEST(WebCapture, ThePagesPDFBecomesAFileCardInTheCanvasFolder)
     const std::optional<QUuid> second = c.capture().addPDF(kPDF, page, QStringLiteral("Report"), c.webCard.id);
     const std::optional<QUuid> untitled = c.capture().addPDF(kPDF, page, std::nullopt, c.webCard.id);
     const std::optional<QUuid> unparsed = c.capture().addPDF(kPDF, QStringLiteral("http://[bad"), std::nullopt, std::nullopt);
-    ASSERT_TRUE(first && second && untitled && unparsed);
+    // A title that is already a PDF's file name, as the page shows an untitled document.
+    const std::optional<QUuid> named = c.capture().addPDF(kPDF, page, QStringLiteral("minutes.PDF"), c.webCard.id);
+    ASSERT_TRUE(first && second && untitled && unparsed && named);
     const auto fileName = [&](const QUuid& id) { return QFileInfo(c.stored(id).filePath.value_or(QString())).fileName(); };
     EXPECT_EQ(fileName(*first), QStringLiteral("Report.pdf"));
     EXPECT_EQ(fileName(*second), QStringLiteral("Report 2.pdf"));
     EXPECT_EQ(fileName(*untitled), QStringLiteral("report.pdf"));
     EXPECT_EQ(fileName(*unparsed), QStringLiteral("PDF.pdf"));
+    EXPECT_EQ(fileName(*named), QStringLiteral("minutes.pdf"));
     EXPECT_EQ(test::contents(c.stored(*first).filePath.value_or(QString())), kPDF);
     EXPECT_EQ(c.stored(*first).source, page);
     EXPECT_TRUE(c.filedWithWebCard(*first));
