@@ -274,6 +274,13 @@ QMenu* LinkAddressView::makeMoreMenu()
         if (self && self->onShowHistory)
             self->onShowHistory(self->m_more);
     });
+    if (const std::optional<QString> title = siteKeepTitle ? siteKeepTitle() : std::nullopt) {
+        menu->addSeparator();
+        menu->addAction(toolIcon(QStringLiteral("eye.slash"), 13), *title, menu, [self] {
+            if (self && self->onToggleSiteKeep)
+                self->onToggleSiteKeep();
+        });
+    }
     return menu;
 }
 

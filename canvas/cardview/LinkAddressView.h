@@ -47,6 +47,10 @@ public:
     std::function<void(QWidget* beside)> onHarvestImages;
     // Keep the page as a PDF.
     std::function<void()> onSavePDF;
+    // The title of the page's per-site switch for its keep button, none when there is none to
+    // offer; the "more" menu shows it and flips it with onToggleSiteKeep.
+    std::function<std::optional<QString>()> siteKeepTitle;
+    std::function<void()> onToggleSiteKeep;
 
     // Browser style also brings back, forward and reload.
     void configure(const QString& address, int historyCount, bool browserStyle, bool canGoBack, bool canGoForward,

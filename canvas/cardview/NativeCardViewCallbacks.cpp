@@ -138,6 +138,8 @@ QHash<QString, bool> CardLiveContentProvider::fieldsSet() const
         TIVOREL_FIELD(pauseWebPage),
         TIVOREL_FIELD(stepWebPage),
         TIVOREL_FIELD(showImageHarvest),
+        TIVOREL_FIELD(siteKeepTitle),
+        TIVOREL_FIELD(toggleSiteKeep),
         TIVOREL_FIELD(activatePdf),
         TIVOREL_FIELD(selectPdf),
         TIVOREL_FIELD(deactivatePdf),

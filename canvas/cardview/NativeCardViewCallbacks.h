@@ -221,6 +221,10 @@ struct CardLiveContentProvider
     std::function<void(QUuid cardID, WebPageStep step)> stepWebPage;
     // The picker of the live page's pictures, hung under a place of the screen.
     std::function<void(QUuid cardID, QRect screenAnchor)> showImageHarvest;
+    // The live page's per-site switch for its keep button: its title, none when there is no
+    // switch to offer, and flipping it.
+    std::function<std::optional<QString>(QUuid cardID)> siteKeepTitle;
+    std::function<void(QUuid cardID)> toggleSiteKeep;
     // A PDF card's live view while the card is active, kept by the host's PDF sessions: made or
     // brought back with the card's stored reading position, selected again, left in place when
     // the card is no longer active, and paused (taken out of the card) when the host needs it.

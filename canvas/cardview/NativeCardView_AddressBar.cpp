@@ -76,6 +76,15 @@ void NativeCardView::placeAddressView()
             if (self)
                 self->savePagePDF();
         };
+        bar->siteKeepTitle = [self]() -> std::optional<QString> {
+            if (!self || !self->m_webView || !self->liveContent.siteKeepTitle)
+                return std::nullopt;
+            return self->liveContent.siteKeepTitle(self->m_card.id);
+        };
+        bar->onToggleSiteKeep = [self] {
+            if (self && self->m_webView && self->liveContent.toggleSiteKeep)
+                self->liveContent.toggleSiteKeep(self->m_card.id);
+        };
         bar->onShowHistory = [self](QWidget* beside) {
             if (!self || !self->m_addressProxy || !beside)
                 return;

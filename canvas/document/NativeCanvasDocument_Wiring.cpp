@@ -146,6 +146,14 @@ void NativeCanvasDocument::wire(NativeCardView* view)
         if (auto* page = qobject_cast<CanvasWebView*>(weakView->liveWidget()))
             page->showImageHarvestUnder(screenAnchor);
     };
+    view->liveContent.siteKeepTitle = [weakView](QUuid) -> std::optional<QString> {
+        auto* page = weakView ? qobject_cast<CanvasWebView*>(weakView->liveWidget()) : nullptr;
+        return page ? page->siteKeepTitle() : std::nullopt;
+    };
+    view->liveContent.toggleSiteKeep = [weakView](QUuid) {
+        if (auto* page = weakView ? qobject_cast<CanvasWebView*>(weakView->liveWidget()) : nullptr)
+            page->toggleSiteKeep();
+    };
     view->liveContent.hasWebSession = [doc](QUuid id) { return doc && doc->webSessions && doc->webSessions->hasSession(id); };
     view->liveContent.navigateWebPage = [doc](QUuid id, const QUrl& url) {
         if (doc && doc->webSessions)

@@ -14,10 +14,14 @@
 
 #include <QBuffer>
 #include <QGraphicsProxyWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
 #include <QToolButton>
+#include <QUrl>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -93,6 +97,18 @@ TEST_F(AddressBarHarvestApp, ThePictureButtonOpensThePagesPicker)
     // It hangs under the bar, not at some corner of the screen.
     const QPoint button = viewport()->mapToGlobal(onScreen(view, bar->harvestButton()));
     EXPECT_GT(panel->window()->geometry().top(), button.y());
+
+    // The "more" menu ends with the page's per-site switch for its keep button, and flips it.
+    const QString site = QUrl(server.address(QStringLiteral("/dunes"))).host();
+    const auto lastItem = [&] {
+        std::unique_ptr<QMenu> menu(bar->makeMoreMenu());
+        return menu->actions().isEmpty() ? QString() : menu->actions().constLast()->text();
+    };
+    ASSERT_EQ(lastItem(), L("在 %@ 上不显示「存到画布」", site));
+    std::unique_ptr<QMenu> menu(bar->makeMoreMenu());
+    menu->actions().constLast()->trigger();
+    EXPECT_EQ(lastItem(), L("在 %@ 上显示「存到画布」", site));
+    EXPECT_EQ(page->siteKeepTitle(), L("在 %@ 上显示「存到画布」", site));
 }
 
 TEST_F(AddressBarHarvestApp, OnAPDFPageTheSameButtonKeepsTheDocument)

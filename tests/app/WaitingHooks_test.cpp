@@ -241,7 +241,7 @@ TEST(WaitingHooks, EveryCardViewClosureIsConnectedOrWaiting)
     const QStringList callbacks = closureMembers(bodyOf(header, QStringLiteral("NativeCardViewCallbacks")));
     const QStringList live = closureMembers(bodyOf(header, QStringLiteral("CardLiveContentProvider")));
     ASSERT_GT(callbacks.size(), 100);
-    ASSERT_EQ(live.size(), 14);
+    ASSERT_EQ(live.size(), 16);
 
     const SeenOnCardViews seen = closuresOfTheApp();
     // fieldsSet() names exactly the declared fields: a field left out of it would never be checked.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace tivorel {
 namespace {
@@ -158,6 +159,20 @@ TEST(LinkAddressView, TheHarvestButtonPicksPicturesOrKeepsAPDFPage)
             item->trigger();
     EXPECT_EQ(harvestedBeside, (QList<QWidget*>{bar.harvestButton(), bar.moreButton()}));
     EXPECT_EQ(keptPDFs, 2);
+
+    // The page's per-site switch closes the menu, after a separator, only while it has a title.
+    EXPECT_EQ(menuItems(bar).constLast(), QStringLiteral("History"));
+    std::optional<QString> switchTitle = QStringLiteral("Hide it here");
+    int flips = 0;
+    bar.siteKeepTitle = [&] { return switchTitle; };
+    bar.onToggleSiteKeep = [&] { ++flips; };
+    EXPECT_EQ(menuItems(bar).mid(menuItems(bar).size() - 3),
+              (QStringList{QStringLiteral("History"), QString(), QStringLiteral("Hide it here")}));
+    menu.reset(bar.makeMoreMenu());
+    menu->actions().constLast()->trigger();
+    EXPECT_EQ(flips, 1);
+    switchTitle.reset();
+    EXPECT_EQ(menuItems(bar).constLast(), QStringLiteral("History"));
 }
 
 TEST(LinkAddressView, APlainAddressOpensOnOneClickAndIsEditedOnTwo)
