@@ -175,11 +175,11 @@ std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
         const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
         if (parseError.error != QJsonParseError::NoError || document.array().size() != 1)
             return std::nullopt;
-        VelmCard card;
+        // Read into its place in the list: a card is large, and one move fewer per card shows
+        // in the start-up of a large library.
         JsonError cardError;
-        if (!json::read(document.array().at(0), card, cardError))
+        if (!json::read(document.array().at(0), cards.emplaceBack(), cardError))
             return std::nullopt;
-        cards.append(std::move(card));
     }
     return cards;
 }
