@@ -16,7 +16,8 @@ struct VelmCard;
 
 // Brings cards written by older versions up to the current form. Run at every start while
 // the store is restoring; each step changes only cards that still match its condition, so a
-// second run changes nothing. Nothing is written to disk here.
+// second run changes nothing. Nothing is written to disk here; what the pictures' check after
+// the first frame changes is saved as any other change.
 class VelmStore_Migrations final
 {
 public:
