@@ -18,7 +18,7 @@ VelmStore_CardText::VelmStore_CardText(CardContentHost& store)
 
 QList<QUuid> VelmStore_CardText::reconciledIDs(const QString& body, const std::optional<QList<QUuid>>& offered)
 {
-    return WritingDocument::decode(body).reconciledBlockIDs(offered);
+    return WritingDocument::reconciledBlockIDsOf(body, offered);
 }
 
 void VelmStore_CardText::updateTextDocument(const QUuid& id, const QString& body,

@@ -4,12 +4,15 @@
 #include "store/lifecycle/VelmStore_Samples.h"
 #include "writing/document/WritingDocument.h"
 
+#include <QElapsedTimer>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tivorel {
 
@@ -40,7 +43,7 @@ void VelmStore_Migrations::runAll()
     migrateTextBlockIdentifiers();
     migrateLinkNavigationState();
     migrateBrowsedPages();
-    migrateImageCardShapes();
+    migrateImageCardShapes(Pictures::all);
     markCardsTheAppPutThere();
     synchronizeAllBlockProjections();
 }
@@ -71,7 +74,8 @@ void VelmStore_Migrations::migrateTextBlockIdentifiers()
         const VelmCard& seen = m_store.cards().at(i);
         if (seen.kind != CardKind::text)
             continue;
-        QList<QUuid> ids = WritingDocument::decode(seen.body).reconciledBlockIDs(seen.textBlockIDs);
+        // Only the line count is needed: every note is looked at on every start.
+        QList<QUuid> ids = WritingDocument::reconciledBlockIDsOf(seen.body, seen.textBlockIDs);
         if (seen.textBlockIDs == ids)
             continue;
         VelmCard card = seen;
@@ -177,55 +181,133 @@ std::optional<double> VelmStore_Migrations::aspectRatio(const QString& imagePath
     return rotated ? double(size.height()) / size.width() : double(size.width()) / size.height();
 }
 
-void VelmStore_Migrations::migrateImageCardShapes()
+bool VelmStore_Migrations::isPictureToFit(const VelmCard& card, Pictures which)
+{
+    if (card.kind != CardKind::image || card.fileIsMissing.value_or(false))
+        return false;
+    switch (which) {
+    case Pictures::all:
+        return true;
+    case Pictures::notYetFitted:
+        return !card.sizedFromImage.value_or(false);
+    case Pictures::alreadyFitted:
+        return card.sizedFromImage.value_or(false);
+    }
+    return false;
+}
+
+void VelmStore_Migrations::fitPictureCard(const VelmCard& seen, QList<std::optional<QUuid>>& grownCanvases)
+{
+    VelmCard card = seen;
+    const QString path = card.filePath.value_or(card.body);
+    if (path.isEmpty())
+        return;
+    const std::optional<double> ratio = aspectRatio(path);
+    if (!ratio)
+        return;
+    const QSizeF fitted = fittedImageCardSize(*ratio);
+    const QSizeF current(card.width, card.height);
+    bool changed = false;
+    if (!card.sizedFromImage.value_or(false)) {
+        const bool untouched = near(current, kEarlierDefaultSizes.at(0)) || near(current, kEarlierDefaultSizes.at(1))
+            || near(current, QSizeF(fitted.width(), fitted.height() + kCaptionStrip));
+        if (!untouched)
+            return;  // the person sized it
+        // A card still in its earlier shape carries the picture transform of that shape,
+        // which means nothing in the fitted frame. Any other transform is the person's
+        // framing and stays.
+        if (card.imageScale || card.imageOffsetX || card.imageOffsetY) {
+            card.imageScale.reset();
+            card.imageOffsetX.reset();
+            card.imageOffsetY.reset();
+            changed = true;
+        }
+    }
+    changed = changed || card.sizedFromImage != std::optional<bool>(true);
+    card.sizedFromImage = true;
+    if (fitted != current) {
+        card.width = fitted.width();
+        card.height = fitted.height();
+        changed = true;
+        if (!grownCanvases.contains(card.boardID))
+            grownCanvases.append(card.boardID);
+    }
+    if (changed)
+        m_store.setCard(card);
+}
+
+void VelmStore_Migrations::resolveOverlapsOn(const QList<std::optional<QUuid>>& grownCanvases)
+{
+    if (!resolveUnitOverlaps)
+        return;
+    for (const auto& boardID : grownCanvases)
+        resolveUnitOverlaps(boardID);
+}
+
+void VelmStore_Migrations::migrateImageCardShapes(Pictures which)
 {
     QList<std::optional<QUuid>> grownCanvases;
     const qsizetype count = m_store.cards().size();
     for (qsizetype i = 0; i < count; ++i) {
         const VelmCard& seen = m_store.cards().at(i);
-        if (seen.kind != CardKind::image || seen.fileIsMissing.value_or(false))
-            continue;
-        VelmCard card = seen;
-        const QString path = card.filePath.value_or(card.body);
-        if (path.isEmpty())
-            continue;
-        const std::optional<double> ratio = aspectRatio(path);
-        if (!ratio)
-            continue;
-        const QSizeF fitted = fittedImageCardSize(*ratio);
-        const QSizeF current(card.width, card.height);
-        bool changed = false;
-        if (!card.sizedFromImage.value_or(false)) {
-            const bool untouched = near(current, kEarlierDefaultSizes.at(0)) || near(current, kEarlierDefaultSizes.at(1))
-                || near(current, QSizeF(fitted.width(), fitted.height() + kCaptionStrip));
-            if (!untouched)
-                continue;  // the person sized it
-            // A card still in its earlier shape carries the picture transform of that shape,
-            // which means nothing in the fitted frame. Any other transform is the person's
-            // framing and stays.
-            if (card.imageScale || card.imageOffsetX || card.imageOffsetY) {
-                card.imageScale.reset();
-                card.imageOffsetX.reset();
-                card.imageOffsetY.reset();
-                changed = true;
-            }
-        }
-        changed = changed || card.sizedFromImage != std::optional<bool>(true);
-        card.sizedFromImage = true;
-        if (fitted != current) {
-            card.width = fitted.width();
-            card.height = fitted.height();
-            changed = true;
-            if (!grownCanvases.contains(card.boardID))
-                grownCanvases.append(card.boardID);
-        }
-        if (changed)
-            m_store.setCard(card);
+        if (isPictureToFit(seen, which))
+            fitPictureCard(seen, grownCanvases);
     }
-    if (resolveUnitOverlaps) {
-        for (const auto& boardID : std::as_const(grownCanvases))
-            resolveUnitOverlaps(boardID);
+    resolveOverlapsOn(grownCanvases);
+}
+
+void VelmStore_Migrations::runBeforeTheFirstPaint()
+{
+    mergeLegacyTextTitles();
+    migrateTextBlockIdentifiers();
+    migrateLinkNavigationState();
+    migrateBrowsedPages();
+    migrateImageCardShapes(Pictures::notYetFitted);
+    markCardsTheAppPutThere();
+    synchronizeAllBlockProjections();
+}
+
+void VelmStore_Migrations::refitFittedPicturesInSteps()
+{
+    if (m_refitting)
+        return;
+    m_refitting = true;
+    m_refitQueue.clear();
+    m_refitGrown.clear();
+    const QList<VelmCard>& cards = m_store.cards();
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (isPictureToFit(cards.at(i), Pictures::alreadyFitted))
+            m_refitQueue.append({i, cards.at(i).id});
     }
+    QTimer::singleShot(0, &m_store, [this] { refitNextPictures(); });
+}
+
+void VelmStore_Migrations::refitNextPictures()
+{
+    // Each picture's header is opened and read: a slice per turn keeps the window answering.
+    constexpr qint64 kTurnMs = 20;
+    QElapsedTimer held;
+    held.start();
+    while (!m_refitQueue.isEmpty() && held.elapsed() < kTurnMs) {
+        const auto [at, id] = m_refitQueue.takeFirst();
+        // Where it was, unless cards came or went since.
+        const QList<VelmCard>& cards = m_store.cards();
+        qsizetype index = at < cards.size() && cards.at(at).id == id ? at : -1;
+        for (qsizetype i = 0; index < 0 && i < cards.size(); ++i) {
+            if (cards.at(i).id == id)
+                index = i;
+        }
+        // Gone, or changed meanwhile by someone who knew its size.
+        if (index < 0 || !isPictureToFit(cards.at(index), Pictures::alreadyFitted))
+            continue;
+        fitPictureCard(cards.at(index), m_refitGrown);
+    }
+    if (!m_refitQueue.isEmpty()) {
+        QTimer::singleShot(0, &m_store, [this] { refitNextPictures(); });
+        return;
+    }
+    m_refitting = false;
+    resolveOverlapsOn(std::exchange(m_refitGrown, {}));
 }
 
 void VelmStore_Migrations::markCardsTheAppPutThere()

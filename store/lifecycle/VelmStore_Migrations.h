@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tivorel {
 
 class VelmStore;
+struct VelmCard;
 
 // Brings cards written by older versions up to the current form. Run at every start while
 // the store is restoring; each step changes only cards that still match its condition, so a
-// second run changes nothing. Nothing is written to disk here.
+// second run changes nothing. Nothing is written to disk here; what the pictures' check after
+// the first frame changes is saved as any other change.
 class VelmStore_Migrations final
 {
 public:
@@ -21,12 +25,24 @@ public:
 
     // All seven, in order.
     void runAll();
+    // The same for an app that draws the canvas first: pictures already fitted keep their
+    // stored size until `refitFittedPicturesInSteps`, since reading every picture's header
+    // held back the first frame. A picture never fitted is fitted here, so every card is drawn
+    // at a size it keeps.
+    void runBeforeTheFirstPaint();
+    // Checks the pictures already fitted against their files (one may have been replaced by a
+    // picture of other proportions), a slice per turn of the event loop.
+    void refitFittedPicturesInSteps();
+    bool isRefittingPictures() const { return m_refitting; }
+
+    // Which picture cards a pass fits.
+    enum class Pictures { all, notYetFitted, alreadyFitted };
 
     void mergeLegacyTextTitles();
     void migrateTextBlockIdentifiers();
     void migrateLinkNavigationState();
     void migrateBrowsedPages();
-    void migrateImageCardShapes();
+    void migrateImageCardShapes(Pictures which = Pictures::all);
     void markCardsTheAppPutThere();
     void synchronizeAllBlockProjections();
 
@@ -40,7 +56,16 @@ public:
     std::function<void(const QUuid& sourceCardID)> syncLinkedProjections;
 
 private:
+    static bool isPictureToFit(const VelmCard& card, Pictures which);
+    void fitPictureCard(const VelmCard& seen, QList<std::optional<QUuid>>& grownCanvases);
+    void resolveOverlapsOn(const QList<std::optional<QUuid>>& grownCanvases);
+    void refitNextPictures();
+
     VelmStore& m_store;
+    bool m_refitting = false;
+    // The pictures still to check, each with where it was in the list of cards.
+    QList<std::pair<qsizetype, QUuid>> m_refitQueue;
+    QList<std::optional<QUuid>> m_refitGrown;
 };
 
 }  // namespace tivorel

@@ -173,7 +173,18 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     store.migrations().syncLinkedProjections = [&store](const QUuid& sourceID) {
         store.projections().syncLinkedProjections(sourceID);
     };
-    store.migrations().runAll();
+    // A window that draws the cards first leaves the pictures already fitted for after its
+    // first frame: each one's header would be read before it.
+    const bool paintsFirst = installEventMonitors && library.leavesFirstLookToTheWindow;
+    if (paintsFirst) {
+        store.migrations().runBeforeTheFirstPaint();
+        library.afterTheFirstPaint([weak = QPointer<VelmStore>(&store)] {
+            if (weak)
+                weak->migrations().refitFittedPicturesInSteps();
+        });
+    } else {
+        store.migrations().runAll();
+    }
     library.documentText().resolveExternalFileReferences();
     store.undoManager().setLevelsOfUndo(kUndoLevels);
     // AI key status and the hosted AI client's change announcements are wired here once the
@@ -206,7 +217,7 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
     // file's text in memory and the window back. The save then runs off the main thread; a quit
     // before it writes what changed all the same, since its list differs from the one on disk.
     if (store.cards() != cardsAtStart || !QFileInfo::exists(store.dataBackupURL())) {
-        if (installEventMonitors && library.leavesFirstLookToTheWindow) {
+        if (paintsFirst) {
             library.afterTheFirstPaint([weak] {
                 if (weak)
                     weak->saveCardsInTheBackground();

@@ -175,11 +175,12 @@ std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
         const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
         if (parseError.error != QJsonParseError::NoError || document.array().size() != 1)
             return std::nullopt;
-        VelmCard card;
-        JsonError cardError;
-        if (!json::read(document.array().at(0), card, cardError))
+        // Read as it is: a card made empty first would draw a new identifier and read the clock
+        // for nothing, which showed in the start-up of a large library.
+        std::optional<VelmCard> card = VelmCard::fromJson(document.array().at(0));
+        if (!card)
             return std::nullopt;
-        cards.append(std::move(card));
+        cards.append(std::move(*card));
     }
     return cards;
 }

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tivorel {
@@ -294,6 +296,33 @@ TEST(WritingDocumentRoundTrip, RandomNotes)
         expectRoundTrip(note);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// Start-up gives every note its block ids from the line count alone; a count that differs
+// from the decoded document's would shift ids onto other lines.
+TEST(WritingDocumentCodec, CountsTheDecodedLinesWithoutDecoding)
+{
+    QList<QString> notes = {
+        u""_qs,
+        u"\n"_qs,
+        FENCE,
+        md({FENCE, FENCE}),
+        md({u"```py"_qs, u"a"_qs}),
+        md({u"a"_qs, u"````"_qs, u"```"_qs, u"b"_qs, u"````"_qs, u"c"_qs}),
+        md({u"```"_qs, u"```"_qs, u"```"_qs, u"```"_qs}),
+        md({u"  ```js"_qs, u"  x"_qs, u"  ```"_qs, u""_qs}),
+    };
+    QRandomGenerator random(31);
+    for (int i = 0; i < 2000; ++i)
+        notes.append(randomNote(random));
+    const QList<QUuid> three{QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    for (const QString& note : notes) {
+        const WritingDocument decoded = WritingDocument::decode(note);
+        ASSERT_EQ(WritingDocument::lineCountOf(note), decoded.lineCount()) << qPrintable(note);
+        const QList<QUuid> ids = WritingDocument::reconciledBlockIDsOf(note, three);
+        ASSERT_EQ(ids.size(), decoded.lineCount());
+        EXPECT_EQ(ids.first(std::min<qsizetype>(3, ids.size())), three.first(std::min<qsizetype>(3, ids.size())));
     }
 }
 

@@ -31,26 +31,8 @@ const char kReadTextScript[] = "document.body ? document.body.innerText : ''";
 
 BrowserSessionManager::BrowserSessionManager(const QString& storagePath, QObject* parent)
     : QObject(parent)
+    , m_storagePath(storagePath)
 {
-    if (storagePath.isEmpty()) {
-        m_profile = new QWebEngineProfile(this);
-    } else {
-        m_profile = new QWebEngineProfile(QStringLiteral("WebCards"), this);
-        QDir().mkpath(storagePath);
-        m_profile->setPersistentStoragePath(storagePath);
-        m_profile->setCachePath(storagePath + QStringLiteral("/Cache"));
-    }
-    m_profile->setHttpUserAgent(BrowserIdentity::desktopUserAgent(m_profile->httpUserAgent()));
-    QWebEngineSettings* settings = m_profile->settings();
-    // A page opens windows only through newWindowRequested, where the person's gesture is checked.
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
-    // The engine's own PDF viewer, so a link to a PDF shows the document (and can be kept as a
-    // PDF card) rather than an error page.
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-
     m_expirationTimer = new QTimer(this);
     m_expirationTimer->setInterval(kExpirationCheckMs);
     connect(m_expirationTimer, &QTimer::timeout, this, [this] { discardExpiredSessions(); });
@@ -67,9 +49,34 @@ BrowserSessionManager::~BrowserSessionManager()
         delete closing.data();
 }
 
+QWebEngineProfile* BrowserSessionManager::profile()
+{
+    if (m_profile)
+        return m_profile;
+    if (m_storagePath.isEmpty()) {
+        m_profile = new QWebEngineProfile(this);
+    } else {
+        m_profile = new QWebEngineProfile(QStringLiteral("WebCards"), this);
+        QDir().mkpath(m_storagePath);
+        m_profile->setPersistentStoragePath(m_storagePath);
+        m_profile->setCachePath(m_storagePath + QStringLiteral("/Cache"));
+    }
+    m_profile->setHttpUserAgent(BrowserIdentity::desktopUserAgent(m_profile->httpUserAgent()));
+    QWebEngineSettings* settings = m_profile->settings();
+    // A page opens windows only through newWindowRequested, where the person's gesture is checked.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // The engine's own PDF viewer, so a link to a PDF shows the document (and can be kept as a
+    // PDF card) rather than an error page.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    return m_profile;
+}
+
 CanvasWebView* BrowserSessionManager::makeWebView(const QUuid& cardID)
 {
-    auto* webView = new CanvasWebView(m_profile);
+    auto* webView = new CanvasWebView(profile());
     QPointer<BrowserSessionManager> self(this);
     webView->page()->onNewCardRequested = [self, cardID](const QUrl& url) {
         if (!self)

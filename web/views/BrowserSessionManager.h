@@ -123,7 +123,11 @@ public:
     CanvasWebView* liveWebView(const QUuid& cardID) const;
     int liveCount() const;
     int suspendedCount() const;
-    QWebEngineProfile* profile() const { return m_profile; }
+    // Made for the first page, not with the manager: a profile starts the web engine and its
+    // helper processes, which held back the first frame and which a window without a live page
+    // never needs.
+    QWebEngineProfile* profile();
+    bool hasProfile() const { return m_profile != nullptr; }
 
 private:
     struct Session
@@ -146,6 +150,7 @@ private:
     void enforceSuspendedLimit(const QUuid& sparing);
     static void load(CanvasWebView* webView, const QUrl& url);
 
+    QString m_storagePath;
     QWebEngineProfile* m_profile = nullptr;
     QHash<QUuid, Session> m_sessions;
     // Pages closed but not yet deleted; they too go before the profile.

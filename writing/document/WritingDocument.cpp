@@ -6,7 +6,9 @@
 
 #include <QStringTokenizer>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tivorel {
 
@@ -223,10 +225,14 @@ WritingDocument::Line WritingDocument::decodeLine(QStringView line, bool isFirst
     return result;
 }
 
-WritingDocument WritingDocument::decode(const QString& markdown)
+namespace {
+
+// The lines of Markdown that become lines of the document, in order: `plain(raw)` for a line
+// outside a fenced block, `code(raw, language)` for a line inside one (an empty view for a
+// fence that holds none). The fence lines themselves become nothing.
+template <typename Plain, typename Code>
+void forEachDocumentLine(const QString& markdown, Plain&& plain, Code&& code)
 {
-    QStringList lines;
-    QList<WritingBlockKind> kinds;
     bool inFence = false;
     bool fenceHasLines = false;
     qsizetype openFenceLength = 0;
@@ -241,25 +247,53 @@ WritingDocument WritingDocument::decode(const QString& markdown)
                 fenceHasLines = false;
                 continue;
             }
-            Line line = decodeLine(raw, lines.isEmpty());
-            lines.append(std::move(line.text));
-            kinds.append(std::move(line.kind));
+            plain(raw);
             continue;
         }
         // Only a fence at least as long as the opening one closes the block, whatever follows
         // its backticks.
         if (isFenceLine(raw) && leadingBackticks(raw) >= openFenceLength) {
-            if (!fenceHasLines) {
-                lines.append(QString());
-                kinds.append(WritingBlockKind::code(language));
-            }
+            if (!fenceHasLines)
+                code(QStringView(), language);
             inFence = false;
             continue;
         }
-        lines.append(raw.toString());
-        kinds.append(WritingBlockKind::code(language));
+        code(raw, language);
         fenceHasLines = true;
     }
+}
+
+}  // namespace
+
+qsizetype WritingDocument::lineCountOf(const QString& markdown)
+{
+    qsizetype count = 0;
+    forEachDocumentLine(markdown, [&](QStringView) { ++count; },
+                        [&](QStringView, const std::optional<QString>&) { ++count; });
+    // An empty document still has its one empty line.
+    return std::max<qsizetype>(count, 1);
+}
+
+QList<QUuid> WritingDocument::reconciledBlockIDsOf(const QString& markdown, const std::optional<QList<QUuid>>& previous)
+{
+    return reconciledBlockIDs(lineCountOf(markdown), previous);
+}
+
+WritingDocument WritingDocument::decode(const QString& markdown)
+{
+    QStringList lines;
+    QList<WritingBlockKind> kinds;
+    forEachDocumentLine(
+        markdown,
+        [&](QStringView raw) {
+            Line line = decodeLine(raw, lines.isEmpty());
+            lines.append(std::move(line.text));
+            kinds.append(std::move(line.kind));
+        },
+        [&](QStringView raw, const std::optional<QString>& language) {
+            lines.append(raw.toString());
+            kinds.append(WritingBlockKind::code(language));
+        });
 
     if (lines.isEmpty()) {
         lines.append(QString());
@@ -422,7 +456,11 @@ QString WritingDocument::encodeMarkdown() const
 
 QList<QUuid> WritingDocument::reconciledBlockIDs(const std::optional<QList<QUuid>>& previous) const
 {
-    const qsizetype n = lineCount();
+    return reconciledBlockIDs(lineCount(), previous);
+}
+
+QList<QUuid> WritingDocument::reconciledBlockIDs(qsizetype n, const std::optional<QList<QUuid>>& previous)
+{
     QList<QUuid> ids;
     ids.reserve(n);
     if (previous)

@@ -35,11 +35,19 @@ struct WritingDocument {
 
     // One id per line: the previous ids by position, then fresh ones.
     QList<QUuid> reconciledBlockIDs(const std::optional<QList<QUuid>>& previous) const;
+    // The same for Markdown not decoded: only its line count matters, and counting the lines
+    // costs a fraction of decoding them (a start looks at every note).
+    static QList<QUuid> reconciledBlockIDsOf(const QString& markdown, const std::optional<QList<QUuid>>& previous);
+    // decode(markdown).lineCount(), without decoding.
+    static qsizetype lineCountOf(const QString& markdown);
     // Pads the kinds with paragraphs, or trims them, to the line count.
     void reconcileLineCount();
 
     qsizetype lineCount() const;
     QStringList lines() const;
+
+private:
+    static QList<QUuid> reconciledBlockIDs(qsizetype lineCount, const std::optional<QList<QUuid>>& previous);
 };
 
 }  // namespace tivorel

@@ -8,6 +8,7 @@
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/lifecycle/FirstRunSamples.h"
+#include "store/lifecycle/VelmStore_Migrations.h"
 #include "store/lifecycle/VelmStore_PreviewHousekeeping.h"
 #include "store/lifecycle/VelmStore_Samples.h"
 #include "store/persistence/CardsFile.h"
@@ -437,6 +438,89 @@ TEST(VelmStoreStartup, APicturesFramingSurvivesAStart)
     EXPECT_EQ(again->cards().first().imageScale, 2.0);
     EXPECT_EQ(again->cards().first().imageOffsetX, 30.0);
     EXPECT_EQ(again->cards().first().imageOffsetY, -12.0);
+}
+
+// The app's start reads a picture's header before the first frame only for a picture never
+// fitted; one fitted before keeps its stored size for that frame and is checked against its file
+// after it. A quit before that check leaves the stored size, which the next start checks.
+struct PictureStart
+{
+    StartupFixture fixture;
+    VelmCard neverFitted;
+    VelmCard fittedBefore;
+
+    PictureStart()
+    {
+        // Outside the library, so that only the cards say where they are.
+        const QString wide = picture(QStringLiteral("wide.png"), 1600, 900);
+        // Fitted to a wide picture, which was then replaced by a tall one.
+        const QString replaced = picture(QStringLiteral("replaced.png"), 900, 1600);
+        neverFitted = VelmCard{.kind = CardKind::image, .body = wide, .width = 300, .height = 280, .filePath = wide};
+        fittedBefore = VelmCard{.kind = CardKind::image, .body = replaced, .sizedFromImage = true, .x = 2000,
+                                .width = 302, .height = 170, .filePath = replaced};
+        const QByteArray json = cardsJson({neverFitted, fittedBefore});
+        put(fixture.file(QStringLiteral("velm.json")), json);
+        put(fixture.file(QStringLiteral("velm.backup.json")), json);
+    }
+    QString picture(const QString& name, int width, int height) const
+    {
+        const QString path = fixture.file(QStringLiteral("Pictures/") + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        image.save(path);
+        return path;
+    }
+    static QSizeF sizeOf(const VelmStore& store, const QUuid& id)
+    {
+        const std::optional<VelmCard> card = store.card(id);
+        return card ? QSizeF(card->width, card->height) : QSizeF();
+    }
+    QSizeF savedSizeOf(const QUuid& id) const
+    {
+        for (const VelmCard& card : test::savedCards(fixture.storage.path()))
+            if (card.id == id)
+                return {card.width, card.height};
+        return {};
+    }
+};
+
+TEST(VelmStoreStartup, TheAppsStartChecksFittedPicturesOnlyAfterTheFirstPaint)
+{
+    PictureStart start;
+    auto store = start.fixture.startAsTheApp();
+    EXPECT_EQ(PictureStart::sizeOf(*store, start.neverFitted.id), QSizeF(302, 170)) << "fitted before the first frame";
+    EXPECT_EQ(PictureStart::sizeOf(*store, start.fittedBefore.id), QSizeF(302, 170)) << "drawn at its stored size";
+
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->migrations().isRefittingPictures(); }));
+    EXPECT_EQ(PictureStart::sizeOf(*store, start.fittedBefore.id), QSizeF(170, 302));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !store->library().isCatchingUpWithFolders() && !store->isCardsSavePending();
+    }));
+    store->waitForPendingWrites();
+    EXPECT_EQ(start.savedSizeOf(start.neverFitted.id), QSizeF(302, 170));
+    EXPECT_EQ(start.savedSizeOf(start.fittedBefore.id), QSizeF(170, 302));
+}
+
+TEST(VelmStoreStartup, AQuitBeforeThePicturesAreCheckedKeepsTheirStoredSizeForTheNextStart)
+{
+    PictureStart start;
+    auto store = start.fixture.startAsTheApp();
+    // The first paint happened; the check is queued but the app quits before it runs.
+    store->library().lookAtTheLibrary();
+    store->flushPersistence();
+    store.reset();
+
+    const QList<VelmCard> saved = test::savedCards(start.fixture.storage.path());
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(start.savedSizeOf(start.neverFitted.id), QSizeF(302, 170));
+    EXPECT_EQ(start.savedSizeOf(start.fittedBefore.id), QSizeF(302, 170));
+
+    store = start.fixture.startAsTheApp();
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->migrations().isRefittingPictures(); }));
+    EXPECT_EQ(PictureStart::sizeOf(*store, start.fittedBefore.id), QSizeF(170, 302));
 }
 
 TEST(VelmStoreStartup, StartStateComesFromTheFilesAndNothingIsScheduledAfterwards)
