@@ -123,6 +123,9 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     m_cardHistory->onWriteFailed = [this](const QString& path, bool couldNotKeepUnreadable) {
         reportWriteFailure(path, couldNotKeepUnreadable);
     };
+    m_boardsFile->onWriteFailed = [this](const DataFile::WriteResult& result) {
+        reportWriteFailure(boardsURL(), result.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable);
+    };
     connect(m_undoManager.get(), &UndoManager::stateChanged, this, [this] {
         ++m_undoStateRevision;
         emit undoStateRevisionChanged();
@@ -764,6 +767,7 @@ bool VelmStore::saveCardsNow()
 void VelmStore::waitForPendingWrites()
 {
     m_saveQueue->waitForQueuedWork();
+    m_boardsFile->waitForPendingWrites();
 }
 
 void VelmStore::report(const CardsSaveFailure& failure)
@@ -781,6 +785,7 @@ void VelmStore::reportWriteFailure(const QString& path, bool couldNotKeepUnreada
 
 void VelmStore::saveBoards()
 {
+    // Queued, not waited for: a failed write is told through onWriteFailed.
     const DataFile::WriteResult result = m_boardsFile->save(m_boards);
     if (!result.ok())
         reportWriteFailure(boardsURL(), result.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable);
@@ -837,6 +842,8 @@ void VelmStore::flushPersistence()
     m_cardHistory->settleAll();
     saveCardsNow();
     saveBoards();
+    // A quit follows a flush: the list is on disk before it returns.
+    m_boardsFile->waitForPendingWrites();
     saveViewStates();
     run(FlushStep::layoutStates);
     run(FlushStep::hiddenFiles);

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tivorel {
 
 namespace {
@@ -150,10 +153,32 @@ void VelmStore_CanvasFolders::writeBoardMarker(const std::optional<QUuid>& board
         return;
     const QString text = boardID ? boardID->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("default");
     const QString path = *folder + u'/' + markerFileName;
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text.toUtf8())
-        return;  // unchanged: no write, so the watchers see nothing
-    DataFile::write(path, text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+            return;  // unchanged: no write, so the watchers see nothing
+    }
+    // A new canvas's marker is written without waiting for the disk to confirm it: a canvas is
+    // made on the main thread, and a busy disk takes long to sync. Every start writes each
+    // canvas's marker again where it is missing or different, so one a crash lost is back by the
+    // next start. It is made unnamed and linked in whole, so a look at the folder never meets
+    // half a marker, and a link put at its place meanwhile is never written through.
+    QDir().mkpath(*folder);
+    const int fd = ::open(QFile::encodeName(*folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool linked = false;
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                              AT_SYMLINK_FOLLOW) == 0;
+        }
+        ::close(fd);
+        if (linked)
+            return;
+    }
+    // A marker there that names something else, or a file system without unnamed files.
+    DataFile::write(path, bytes);
 }
 
 void VelmStore_CanvasFolders::materializeAllBoardFoldersAndMigrate()

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutexLocker>
 
 namespace tivorel {
 
@@ -94,21 +96,62 @@ BoardsFile::LoadResult BoardsFile::load()
 DataFile::WriteResult BoardsFile::save(const QList<VelmBoard>& boards)
 {
     JsonError error;
-    const auto bytes = encode(boards, &error);
+    auto bytes = encode(boards, &error);
     if (!bytes) {
         qCWarning(lcBoardsFile) << "cannot encode the canvases:" << error.description();
         return {DataFile::WriteResult::Failure::couldNotWrite, error.description()};
     }
-    DataFile::WriteResult result;
-    m_queue.run([&] {
-        const QDateTime at = now();
-        result = m_primary.write(*bytes, at);
-        if (result.ok())
-            result = m_backup.write(*bytes, at);
-    });
+    QMutexLocker lock(&m_mutex);
+    m_latest = std::move(*bytes);
+    // A write already queued and not yet started takes these bytes instead of its own.
+    if (!m_writeQueued) {
+        m_writeQueued = true;
+        // The destructor waits for the queue, so this object outlives the write.
+        m_queue.post([this] { writeLatest(); });
+    }
+    return DataFile::WriteResult::success();
+}
+
+void BoardsFile::writeLatest()
+{
+    std::optional<QByteArray> bytes;
+    {
+        QMutexLocker lock(&m_mutex);
+        bytes.swap(m_latest);
+        // A list saved from now on needs a write of its own after this one.
+        m_writeQueued = false;
+    }
+    if (!bytes)
+        return;
+    const QDateTime at = now();
+    DataFile::WriteResult result = m_primary.write(*bytes, at);
+    if (result.ok())
+        result = m_backup.write(*bytes, at);
     if (!result.ok())
         qCWarning(lcBoardsFile) << "cannot write the canvases:" << result.error;
-    return result;
+    QMutexLocker lock(&m_mutex);
+    // A later list on disk makes an earlier failure old news; only the latest outcome is told.
+    const bool tell = !result.ok() && !m_failure;
+    m_failure = result.ok() ? std::nullopt : std::optional(result);
+    if (tell)
+        QMetaObject::invokeMethod(&m_owner, [this] { tellFailure(); }, Qt::QueuedConnection);
+}
+
+void BoardsFile::tellFailure()
+{
+    std::optional<DataFile::WriteResult> failure;
+    {
+        QMutexLocker lock(&m_mutex);
+        failure.swap(m_failure);
+    }
+    if (failure && onWriteFailed)
+        onWriteFailed(*failure);
+}
+
+void BoardsFile::waitForPendingWrites()
+{
+    m_queue.waitForQueuedWork();
+    tellFailure();
 }
 
 }  // namespace tivorel

@@ -164,13 +164,16 @@ TEST(VelmStoreRelations, LinesAlwaysShownIsAPerCanvasSwitchWrittenOnlyOnChange)
 {
     RelationsFixture f;
     EXPECT_FALSE(f.relations().linesAlwaysShown(f.other.id));
+    f.store->waitForPendingWrites();
     const QByteArray before = test::contents(f.store->boardsURL());
     f.relations().setLinesAlwaysShown(false, f.other.id);
     EXPECT_FALSE(f.store->boards().first().linesAlwaysShown.has_value());
+    f.store->waitForPendingWrites();
     EXPECT_EQ(test::contents(f.store->boardsURL()), before);
 
     f.relations().setLinesAlwaysShown(true, f.other.id);
     EXPECT_TRUE(f.relations().linesAlwaysShown(f.other.id));
+    f.store->waitForPendingWrites();
     EXPECT_TRUE(test::contents(f.store->boardsURL()).contains("\"linesAlwaysShown\":true"));
     f.relations().setLinesAlwaysShown(false, f.other.id);
     EXPECT_EQ(f.store->boards().first().linesAlwaysShown, std::optional(false));

@@ -293,10 +293,12 @@ TEST(VelmStoreBoards, AssigningWritesBothFilesExceptWhileRestoring)
     StoreFixture f;
     const QList<VelmBoard> boards{VelmBoard::make(QUuid::createUuid(), QStringLiteral("读书"))};
     f.store->setBoards(boards);
+    f.store->waitForPendingWrites();
     EXPECT_FALSE(QFile::exists(f.store->boardsURL()));
 
     f.started();
     f.store->setBoards(boards);
+    f.store->waitForPendingWrites();
     EXPECT_EQ(contents(f.store->boardsURL()), *BoardsFile::encode(boards));
     EXPECT_EQ(contents(f.store->boardsBackupURL()), *BoardsFile::encode(boards));
 

@@ -91,6 +91,7 @@ TEST(VelmStoreStartup, FirstRunOnAnEmptyFolderSeedsTheWelcomeCardAndWritesTheFil
     EXPECT_EQ(store->cards().first().createdBy, CardAuthor::system);
     EXPECT_EQ(store->cards().first().body, FirstRunSamples::welcomeBody(Localized::language()));
     EXPECT_FALSE(store->isRestoringPersistence());
+    store->waitForPendingWrites();
     for (const char* name : {"velm.json", "velm.backup.json", "boards.json", "boards.backup.json", "first-steps.json"})
         EXPECT_TRUE(QFileInfo::exists(fixture.file(QString::fromLatin1(name)))) << name;
     for (const char* folder : {"Images", "UndoBoards", "Snapshots", "Library"})

@@ -65,6 +65,7 @@ TEST(VelmStoreDataFiles, UnusableFilesAreKeptAsideBeforeTheirFirstOverwrite)
         test::put(f.file(QString::fromLatin1(c.file)), unusable);
         auto store = f.start();
         c.change(*store);
+        store->waitForPendingWrites();
         EXPECT_EQ(f.keptCopies(QString::fromLatin1(c.base)), QList<QByteArray>{unusable}) << c.file;
         EXPECT_NE(test::contents(f.file(QString::fromLatin1(c.file))), unusable) << c.file;
     }
@@ -107,6 +108,8 @@ TEST(VelmStoreDataFiles, AFailedWriteOfAnyDataFileIsReported)
         QFile::remove(f.file(QString::fromLatin1(c.file)));
         ASSERT_TRUE(QDir().mkpath(f.file(QString::fromLatin1(c.file)))) << c.file;
         c.write(*store);
+        // The canvas list is written in the background and told once written.
+        store->waitForPendingWrites();
         EXPECT_TRUE(store->notice().has_value()) << c.file;
     }
 }

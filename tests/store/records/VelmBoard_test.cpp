@@ -187,6 +187,7 @@ TEST(BoardsFile, LoadFallsBackToTheBackupAndKeepsAnUnreadableListAside)
         EXPECT_TRUE(result.boards.isEmpty());
         // The next save replaces it; its bytes are still there to rescue.
         ASSERT_TRUE(f.file.save(boards).ok());
+        f.file.waitForPendingWrites();
         EXPECT_EQ(contents(f.primary), good);
         EXPECT_EQ(contents(*result.keptAside), QByteArray("[{\"name\":1}]"));
     }
@@ -201,6 +202,7 @@ TEST(BoardsFile, SaveWritesBothFilesAndSkipsTheBackupAfterAFailedMainWrite)
     BoardsFixture f;
     const QList<VelmBoard> boards{VelmBoard::make(QUuid::fromString(kBoardID), QStringLiteral("a"))};
     ASSERT_TRUE(f.file.save(boards).ok());
+    f.file.waitForPendingWrites();
     EXPECT_EQ(contents(f.primary), contents(f.backup));
     EXPECT_EQ(f.file.load().boards, boards);
 
@@ -208,7 +210,12 @@ TEST(BoardsFile, SaveWritesBothFilesAndSkipsTheBackupAfterAFailedMainWrite)
     QFile::remove(f.primary);
     QDir().mkdir(f.primary);  // a folder where the file belongs: the write fails
     const QByteArray backupBefore = contents(f.backup);
-    EXPECT_FALSE(f.file.save({}).ok());
+    std::optional<DataFile::WriteResult> told;
+    f.file.onWriteFailed = [&](const DataFile::WriteResult& result) { told = result; };
+    EXPECT_TRUE(f.file.save({}).ok());  // only queued
+    f.file.waitForPendingWrites();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_FALSE(told->ok());
     EXPECT_EQ(contents(f.backup), backupBefore);
 }
 
