@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace tivorel {
 namespace {
 
@@ -59,8 +62,31 @@ struct SpacedNote
         return height;
     }
 
+    // Every row of the text, from the top of the text: where it is placed and where its ink ends.
+    struct Row
+    {
+        double top = 0;
+        double bottom = 0;
+        bool blank = false;  // draws nothing, so where its box lies does not matter
+    };
+    QList<Row> rows() const
+    {
+        QList<Row> rows;
+        double blockTop = 0;
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+            const double height = editor->document()->documentLayout()->blockBoundingRect(block).height();
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine row = block.layout()->lineAt(i);
+                const double top = blockTop + row.y();
+                rows.append({top, top + row.ascent() + row.descent(), block.text().trimmed().isEmpty()});
+            }
+            blockTop += height;
+        }
+        return rows;
+    }
+
     // The same note as its resting face lays it out, as wide as the editor's text.
-    double faceHeight()
+    std::unique_ptr<TextCardFaceDocument> face()
     {
         CompactNoteEditing& note = view.compactNote();
         TextCardFaceDocument::Input input;
@@ -74,7 +100,7 @@ struct SpacedNote
         input.kinds = note.kinds();
         input.width = editor->viewport()->width();
         input.colors = {Qt::black, Qt::gray, Qt::lightGray, Qt::white};
-        return TextCardFaceDocument(input).height();
+        return std::make_unique<TextCardFaceDocument>(input);
     }
 
     NativeCardView view;
@@ -105,7 +131,17 @@ TEST(InPlaceSpacing, TheEditorSpacesTheLinesAsTheRestingFaceDoes)
     for (const Case& c : cases) {
         SpacedNote note(c.body);
         ASSERT_NE(note.editor, nullptr) << c.name;
-        EXPECT_NEAR(note.textHeight(), note.faceHeight(), 0.5) << c.name;
+        const std::unique_ptr<TextCardFaceDocument> face = note.face();
+        EXPECT_NEAR(note.textHeight(), face->height(), 0.5) << c.name;
+        // Row by row: cut a point above where a row's ink ends in the editor, the face leaves
+        // that row out and shows what lies above it, up to where the row starts.
+        const QList<SpacedNote::Row> rows = note.rows();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i].blank || (i > 0 && rows[i - 1].blank))
+                continue;
+            const double above = std::max(0.0, i > 0 ? std::max(rows[i].top, rows[i - 1].bottom) : rows[i].top);
+            EXPECT_NEAR(face->shownHeight(rows[i].bottom - 1), above, 0.5) << c.name << ", row " << i;
+        }
     }
 }
 
