@@ -83,11 +83,11 @@ QRectF CompactTextLayout::blockBoundingRect(const QTextBlock& block) const
     return QRectF(0, 0, right + margin, bottom);
 }
 
-void CompactTextLayout::reshapeAll()
+void CompactTextLayout::shapesChanged()
 {
-    // Each line is laid out again when it is next asked for; the views redraw and measure now.
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        block.clearLayout();
+    // A line whose shape changed is laid out again when it is next asked for, since its rows
+    // no longer stand where the shape puts them; the others keep their layouts. The views
+    // redraw and measure now.
     requestUpdate();
     emit documentSizeChanged(documentSize());
 }

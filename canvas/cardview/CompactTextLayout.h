@@ -32,8 +32,9 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
-    // Lays every line out again, after what their shapes depend on changed without their words.
-    void reshapeAll();
+    // Redraws and measures the text after lines' shapes changed (their kinds, or the lines
+    // around them); each such line is laid out again when it is next asked for.
+    void shapesChanged();
 
 private:
     // Lays the block out as its shape says, unless it already is.

@@ -682,7 +682,7 @@ void NativeCardViewTextEdit::reshapeLines()
     if (shapes == m_lineShapes)
         return;
     m_lineShapes = std::move(shapes);
-    m_layout->reshapeAll();
+    m_layout->shapesChanged();
 }
 
 QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) const
