@@ -3,8 +3,10 @@
 #include "canvas/cardview/faces/CompactCardTextStyler.h"
 
 #include "canvas/cardview/CardTextScrollView.h"
+#include "canvas/cardview/CompactTextLayout.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/logic/CompactLineMarkers.h"
 #include "canvas/cardview/logic/CompactWebPictures.h"
 
@@ -43,37 +45,8 @@
 
 namespace tivorel {
 
-// The strip left of the text where the lines' markers begin; the markers are not characters
-// of the text, so the caret never lands in them. It takes the clicks on the check boxes there.
-class CompactMarkerGutter final : public QWidget
-{
-public:
-    explicit CompactMarkerGutter(NativeCardViewTextEdit* editor) : QWidget(editor), m_editor(editor)
-    {
-        setMouseTracking(true);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && m_editor->toggleTodoAt(mapToParent(event->position())))
-            event->accept();
-        else
-            QWidget::mousePressEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const bool onBox = m_editor->todoLineAt(mapToParent(event->position())).has_value();
-        setCursor(onBox ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        QWidget::mouseMoveEvent(event);
-    }
-
-private:
-    NativeCardViewTextEdit* m_editor;
-};
-
-// The markers themselves, drawn over the gutter and the text: deeper lines have theirs
-// further right than the gutter reaches. Clicks pass through to what lies below.
+// The markers beside the lines, drawn over the text's indents. Clicks pass through to the
+// text, which takes those on the check boxes.
 class CompactMarkerLayer final : public QWidget
 {
 public:
@@ -96,7 +69,7 @@ private:
 };
 
 namespace {
-constexpr int kGutterWidth = 22;
+constexpr int kMarkerColumnWidth = 22;
 constexpr double kCheckBoxSide = 13;
 constexpr double kCheckBoxReach = 5;  // around the box, for the hit
 constexpr double kBulletSide = 5;
@@ -159,9 +132,19 @@ private:
 
 NativeCardViewTextEdit::NativeCardViewTextEdit(NativeCardView* card) : m_card(card)
 {
-    m_gutter = new CompactMarkerGutter(this);
+    // Lines are spaced and indented as the resting face spaces them, by a layout that asks
+    // each line's shape as it lays it out: the shapes never enter the text or its undo history.
+    auto* text = new QTextDocument(this);
+    m_layout = new CompactTextLayout(text, [this](const QTextBlock& block) {
+        return m_lineShapes.value(block.blockNumber(), m_lineShapes.isEmpty() ? QTextBlockFormat() : m_lineShapes.back());
+    });
+    text->setDocumentLayout(m_layout);
+    text->setDocumentMargin(0);
+    setDocument(text);
+    m_layout->setPaintDevice(viewport());
+    // A tab in a list line's indentation is one level deep, as wide as a level's step.
+    setTabStopDistance(TextCardFaceDocument::depthStep);
     m_markerLayer = new CompactMarkerLayer(this);
-    setViewportMargins(kGutterWidth, 0, 0, 0);
     // Markers follow the lines as they scroll and wrap; the layer is cheap to draw whole.
     QObject::connect(this, &QPlainTextEdit::updateRequest, m_markerLayer, [this] { m_markerLayer->update(); });
     refreshMarkers();
@@ -329,6 +312,7 @@ bool NativeCardViewTextEdit::setPictures(QList<Picture> pictures)
         const bool measuring = std::exchange(m_measuring, true);
         shaper->heights = std::move(heights);
         shaper->rehighlight();
+        reshapeLines();
         m_measuring = measuring;
     }
     keepCaretOutOfPictures();
@@ -357,7 +341,10 @@ QRectF NativeCardViewTextEdit::pictureRect(int line) const
         if (!block.isValid() || block.length() <= 1)
             return {};
         const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
-        return QRectF(QPointF(geometry.left() + document()->documentMargin(), geometry.top() + CompactPictures::topInset),
+        // The line may stand a little below its block's top, kept apart from the line above.
+        const double lineTop = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).y() : 0;
+        return QRectF(QPointF(geometry.left() + document()->documentMargin(),
+                              geometry.top() + lineTop + CompactPictures::topInset),
                       picture.size);
     }
     return {};
@@ -440,7 +427,7 @@ void NativeCardViewTextEdit::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    // A deeper line's check box stands over the text's indentation.
+    // A check box stands in its line's indent.
     if (event->button() == Qt::LeftButton && toggleTodoAt(event->position() + viewport()->geometry().topLeft())) {
         event->accept();
         return;
@@ -467,7 +454,8 @@ void NativeCardViewTextEdit::mouseMoveEvent(QMouseEvent* event)
 {
     // The pointing hand over a link says a Ctrl+click follows it.
     if (event->buttons() == Qt::NoButton) {
-        if (linkAddress(event->position()))
+        // A check box takes a click too.
+        if (linkAddress(event->position()) || todoLineAt(event->position() + viewport()->geometry().topLeft()))
             viewport()->setCursor(Qt::PointingHandCursor);
         else
             viewport()->setCursor(Qt::IBeamCursor);
@@ -596,6 +584,12 @@ void NativeCardViewTextEdit::keyPressEvent(QKeyEvent* event)
         m_card->applyCompactEdit();
         return;
     }
+    // Shift+Tab on a line that can go no shallower does nothing. Passed on, it would move the
+    // focus out of the note, and the words typed next would land elsewhere.
+    if (event->key() == Qt::Key_Backtab) {
+        event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -641,12 +635,54 @@ void NativeCardViewTextEdit::refreshMarkers()
         shaper->rehighlight();
         m_measuring = measuring;
     }
+    reshapeLines();
     QList<CompactBlockMarker> markers = compactBlockMarkers(note.text().split(u'\n'), note.kinds());
     // Equal markers draw the same: no repaint.
     if (markers == m_markers)
         return;
     m_markers = std::move(markers);
     m_markerLayer->update();
+}
+
+QList<QTextBlockFormat> NativeCardViewTextEdit::lineShapes() const
+{
+    const CompactNoteEditing& note = m_card->compactNote();
+    const QStringList lines = note.text().split(u'\n');
+    const QList<WritingBlockKind>& kinds = note.kinds();
+    const auto kindOf = [&kinds](qsizetype line) {
+        return line >= 0 && line < kinds.size() ? kinds[line] : WritingBlockKind::paragraph();
+    };
+    // A heading on the first line is spaced as the note's title, as the face heads the note with it.
+    const bool titled = kindOf(0).is(WritingBlockKind::Type::title) || kindOf(0).is(WritingBlockKind::Type::heading) ||
+                        CompactCardTextStyler::firstLineHeadsSomething(note.text(), kinds);
+    const auto* shaper = static_cast<const CompactPictureLineShaper*>(m_pictureLines);
+    QList<QTextBlockFormat> shapes;
+    shapes.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A picture's line is as tall as its picture and no taller.
+        if (shaper && shaper->heights.contains(int(i))) {
+            shapes.append(QTextBlockFormat());
+            continue;
+        }
+        const WritingBlockKind kind = kindOf(i);
+        const bool code = kind.is(WritingBlockKind::Type::code);
+        CompactCardTextStyler::LinePlace place;
+        place.titleLine = titled && i == 0;
+        place.first = i == 0;
+        place.startsCode = code && !kindOf(i - 1).is(WritingBlockKind::Type::code);
+        place.endsCode = code && (i + 1 == lines.size() || !kindOf(i + 1).is(WritingBlockKind::Type::code));
+        shapes.append(CompactCardTextStyler::lineShape(lines[i], kind, place));
+    }
+    return shapes;
+}
+
+void NativeCardViewTextEdit::reshapeLines()
+{
+    QList<QTextBlockFormat> shapes = lineShapes();
+    if (shapes == m_lineShapes)
+        return;
+    m_lineShapes = std::move(shapes);
+    m_layout->shapesChanged();
 }
 
 QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) const
@@ -661,7 +697,7 @@ QRectF NativeCardViewTextEdit::markerRect(const CompactBlockMarker& marker) cons
         return {};
     const QTextLine first = block.layout()->lineAt(0);
     return QRectF(contentsRect().left() + kCompactMarkerDepthStep * marker.depth, geometry.top() + first.y(),
-                  kGutterWidth, first.height());
+                  kMarkerColumnWidth, first.height());
 }
 
 QRectF NativeCardViewTextEdit::todoBoxRect(const CompactBlockMarker& marker) const
@@ -698,7 +734,6 @@ void NativeCardViewTextEdit::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     const QRect area = contentsRect();
-    m_gutter->setGeometry(area.left(), area.top(), kGutterWidth, area.height());
     m_markerLayer->setGeometry(area);
     m_markerLayer->raise();
     m_scroll->tile();

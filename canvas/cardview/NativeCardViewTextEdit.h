@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSizeF>
 #include <QStringList>
+#include <QTextFormat>
 
 #include <optional>
 
@@ -17,6 +18,7 @@ class QSyntaxHighlighter;
 namespace tivorel {
 
 class CardTextScrollView;
+class CompactTextLayout;
 class NativeCardView;
 
 // The note's text editor while the card is edited in place. Return, Space, Backspace, Tab
@@ -39,6 +41,8 @@ public:
 
     // Redraws the markers beside the lines after the lines' kinds changed.
     void refreshMarkers();
+    // How each line is spaced and indented, as the resting face does it, by the lines' kinds.
+    QList<QTextBlockFormat> lineShapes() const;
     // The markers as last drawn, for tests.
     const QList<CompactBlockMarker>& markersForTesting() const { return m_markers; }
     // Where a line's marker column starts, in the editor's coordinates: its left edge for the
@@ -88,7 +92,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    friend class CompactMarkerGutter;
     friend class CompactMarkerLayer;
     bool offerToCard(QKeyEvent* event);
     // Home and Shift+Home on an indented line stop after the indentation first; true when the
@@ -99,11 +102,14 @@ private:
     bool redirectPictureEdit(const CompactPictures::Edit& asked);
     std::optional<CompactPictures::Edit> editAskedBy(const QKeyEvent* event) const;
     void keepCaretOutOfPictures();
+    // Lays the lines out again when their shapes changed.
+    void reshapeLines();
     void paintMarkers(QPainter& p);
     bool toggleTodoAt(QPointF point);
     NativeCardView* m_card;
     CardTextScrollView* m_scroll = nullptr;
-    QWidget* m_gutter = nullptr;
+    CompactTextLayout* m_layout = nullptr;
+    QList<QTextBlockFormat> m_lineShapes;
     QWidget* m_markerLayer = nullptr;
     QList<CompactBlockMarker> m_markers;
     QList<Picture> m_pictures;

@@ -2,10 +2,14 @@
 
 #include "canvas/cardview/NativeCardViewTextEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGraphicsProxyWidget>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tivorel {
@@ -81,10 +85,14 @@ void NativeCardView::scrollNote(const ReadingPlace& place)
     const int index = ReadingPlaceResolver::characterIndex(place, compactReadingBlocks(), length);
     QTextCursor target(m_inPlaceEditor->document());
     target.setPosition(std::min(index, m_inPlaceEditor->document()->characterCount() - 1));
-    // The editor scrolls by lines: step the scroll bar until the character's line stands
-    // where it stood, or the text can go no further.
+    // The editor scrolls by rows: step the scroll bar until the character's line stands
+    // where it stood, or the text can go no further. Rows are measured where the character
+    // is, since lines are spaced by their kinds.
     QScrollBar* bar = m_inPlaceEditor->verticalScrollBar();
-    const double lineHeight = std::max(1, m_inPlaceEditor->fontMetrics().lineSpacing());
+    const QTextBlock block = target.block();
+    const double blockHeight = m_inPlaceEditor->document()->documentLayout()->blockBoundingRect(block).height();
+    const int rows = block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+    const double lineHeight = std::max(1.0, blockHeight / rows);
     const double wantedTop = std::max(0.0, place.offsetFromTop);
     for (int step = 0; step < kMaxScrollSteps; ++step) {
         const double top = m_inPlaceEditor->cursorRect(target).top();

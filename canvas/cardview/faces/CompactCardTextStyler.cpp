@@ -1,12 +1,17 @@
 #include "canvas/cardview/faces/CompactCardTextStyler.h"
 
+#include "canvas/cardview/CompactTextLayout.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/TextCardFaceDocument.h"
+#include "writing/document/WritingListDepth.h"
 #include "writing/markdown/InlineMarkdownPresentation.h"
 
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace tivorel::CompactCardTextStyler {
 
@@ -90,6 +95,71 @@ QList<QTextLayout::FormatRange> lineFormats(const QString& line, const WritingBl
             ranges.append({piece.position(), piece.length(), piece.charFormat()});
     }
     return ranges;
+}
+
+QTextBlockFormat lineShape(const QString& line, const WritingBlockKind& kind, const LinePlace& place)
+{
+    using Type = WritingBlockKind::Type;
+    // The face's vertical rhythm: a 14-point line every 22 points, a 13-point code line every 20.
+    constexpr double bodyLeading = 5;
+    constexpr double codeLeading = 4;
+    constexpr double codePadding = 8;
+    constexpr double blockGap = 6;
+    constexpr double blankLine = 8;
+    constexpr double dividerLine = 13;
+    constexpr double quoteIndent = 14;
+    constexpr double codeIndent = 10;
+
+    QTextBlockFormat shape;
+    shape.setLineHeight(bodyLeading, QTextBlockFormat::LineDistanceHeight);
+    if (place.titleLine || kind.is(Type::title)) {
+        shape.setLineHeight(1, QTextBlockFormat::LineDistanceHeight);
+        shape.setBottomMargin(8);
+        return shape;
+    }
+    const bool blank = line.trimmed().isEmpty();
+    switch (kind.type) {
+    case Type::heading:
+        shape.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
+        shape.setTopMargin(place.first ? 0 : 6);
+        shape.setBottomMargin(2);
+        break;
+    case Type::todo:
+    case Type::bulletedList:
+    case Type::numberedList: {
+        // An empty item being typed keeps its item's look; the face leaves it out.
+        const int depth = std::clamp(WritingListDepth::of(line), 0, 5);
+        shape.setLeftMargin(depth * TextCardFaceDocument::depthStep + TextCardFaceDocument::markerColumn);
+        shape.setTopMargin(kind.is(Type::todo) ? 3 : 0);
+        shape.setBottomMargin(kind.is(Type::todo) ? 3 : 2);
+        shape.setProperty(CompactTextLayout::indentHoldsWhitespace, true);
+        break;
+    }
+    case Type::quote:
+    case Type::callout:
+        shape.setLeftMargin(quoteIndent);
+        shape.setBottomMargin(4);
+        break;
+    case Type::code:
+        shape.setLineHeight(codeLeading, QTextBlockFormat::LineDistanceHeight);
+        shape.setLeftMargin(codeIndent);
+        shape.setRightMargin(codeIndent);
+        shape.setTopMargin(place.startsCode ? codePadding + (place.first ? 0 : blockGap) : 0);
+        shape.setBottomMargin(place.endsCode ? codePadding - codeLeading + blockGap : 0);
+        break;
+    case Type::divider:
+        shape.setLineHeight(dividerLine, QTextBlockFormat::FixedHeight);
+        break;
+    case Type::title:
+    case Type::table:
+    case Type::paragraph:
+        if (blank)
+            shape.setLineHeight(blankLine, QTextBlockFormat::FixedHeight);
+        else
+            shape.setBottomMargin(4);
+        break;
+    }
+    return shape;
 }
 
 }  // namespace tivorel::CompactCardTextStyler

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QStringView>
+#include <QTextFormat>
 #include <QTextLayout>
 
 #include <optional>
@@ -34,6 +35,22 @@ bool firstLineHeadsSomething(QStringView text, const QList<WritingBlockKind>& ki
 // `underTitle`: a title heads the note and this line is below it.
 QList<QTextLayout::FormatRange> lineFormats(const QString& line, const WritingBlockKind& kind, bool titleLine,
                                             bool underTitle);
+
+// Where a line stands among its neighbours, as far as its spacing cares.
+struct LinePlace
+{
+    bool titleLine = false;  // the note's title
+    bool first = false;      // the note's first line: nothing above it to keep apart from
+    bool startsCode = false; // code lines: the first and the last of their run
+    bool endsCode = false;
+};
+
+// How a line is spaced, as the resting face spaces it, so the words stay where they stood
+// when editing starts and stops: the distance added under each of its rows (or a fixed row
+// height for a blank line and a divider), the space above and below it, and the left edge of
+// its words. List lines are indented by their depth; their leading spaces and tabs lie within
+// that indent. Neighbouring lines keep the larger of the space below the one and above the other.
+QTextBlockFormat lineShape(const QString& line, const WritingBlockKind& kind, const LinePlace& place);
 
 }  // namespace CompactCardTextStyler
 
