@@ -75,13 +75,24 @@ bool holdsNoFiles(const QString& folder)
     return true;
 }
 
+// The standardized folder holding the file at `path`. Cut from the text for an absolute path:
+// asking a QFileInfo for every card of the library made each look at one folder grow with it.
+QString folderOf(const QString& path)
+{
+    const QString clean = standardized(path);
+    if (!QDir::isAbsolutePath(clean))
+        return standardized(QFileInfo(path).absolutePath());
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
 // The file cards whose files the library holds and still finds, by the folder holding them.
 QHash<QString, int> presentFileCardsByFolder(const QList<VelmCard>& cards)
 {
     QHash<QString, int> counts;
     for (const VelmCard& card : cards) {
         if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
-            ++counts[standardized(QFileInfo(*card.filePath).absolutePath())];
+            ++counts[folderOf(*card.filePath)];
     }
     return counts;
 }
@@ -281,28 +292,39 @@ void VelmStore_FolderScan::takeNextSlice()
 {
     QElapsedTimer held;
     held.start();
+    const QString folder = m_slicedFolder;
     const qsizetype count = std::min(m_sliceSize, m_slicedEntries.size() - m_nextSliceAt);
     const QFileInfoList slice = m_slicedEntries.mid(m_nextSliceAt, count);
-    m_nextSliceAt += count;
-    const QString folder = m_slicedFolder;
+    // A slice spends on its entries what is left of the budget after what taking the new list
+    // costs, but never less than that cost: with a library so large that the list alone takes
+    // the budget, slices of a single entry would make the look grow with the square of it.
+    constexpr qint64 kSliceBudgetMs = 40;
+    constexpr qsizetype kLargestSlice = 2000;
+    const qint64 entriesBudget = std::max<qint64>({kSliceBudgetMs - m_sliceOverheadMs, m_sliceOverheadMs, 1});
+    qsizetype taken = count;
+    qint64 entriesMs = 0;
+    const QSet<QString> only{folder};
+    scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
+              .gone = &m_goneAtStart, .entries = &slice, .entriesBudgetMs = entriesBudget, .taken = &taken,
+              .entriesMs = &entriesMs});
+    // A whole look taken meanwhile has ended the steps.
+    if (!m_stepping || m_slicedFolder != folder)
+        return;
+    m_nextSliceAt += std::clamp<qsizetype>(taken, 1, count);
     if (m_nextSliceAt >= m_slicedEntries.size()) {
         m_slicedFolder.clear();
         m_slicedEntries.clear();
         m_nextSliceAt = 0;
     }
-    const QSet<QString> only{folder};
-    scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
-              .gone = &m_goneAtStart, .entries = &slice});
-    // The next slice is sized to what this one cost per entry, to hold the window well under
-    // the time a person notices it not answering, whatever the machine and the files; it at
-    // most doubles, and only a full slice says what a full one costs.
-    constexpr qint64 kSliceBudgetMs = 40;
-    constexpr qsizetype kLargestSlice = 2000;
-    const qint64 took = held.elapsed();
-    if (count > 0 && (count == m_sliceSize || took > kSliceBudgetMs)) {
-        const qsizetype fitting = qsizetype(kSliceBudgetMs * count / std::max<qint64>(took, 1));
-        m_sliceSize = std::clamp<qsizetype>(fitting, 1, std::min(kLargestSlice, m_sliceSize * 2));
-    }
+    m_sliceOverheadMs = std::max<qint64>(held.elapsed() - entriesMs, 0);
+    qCDebug(lcFolderScan) << "slice took" << taken << "of" << count << "entries in" << entriesMs << "ms, the rest"
+                          << m_sliceOverheadMs << "ms";
+    // A slice cut short by its budget says how many fit; a full one that fitted lets the next
+    // one grow, at most to twice its size.
+    if (taken < count)
+        m_sliceSize = std::max<qsizetype>(taken, 1);
+    else if (count == m_sliceSize)
+        m_sliceSize = std::min(kLargestSlice, m_sliceSize * 2);
 }
 
 void VelmStore_FolderScan::stopStepping()
@@ -366,6 +388,8 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
     const bool showHidden = host.showHiddenFiles();
 
+    // The outside changes this pass finds are told and written once, with the cards.
+    VelmStore_OutsideChanges::Batch changesFound(m_library.outsideChanges());
     QList<VelmCard> cards = host.cards();
     QList<VelmBoard> boards = host.boards();
     auto boardIndex = [&](const QUuid& id) -> qsizetype {
@@ -442,7 +466,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
         const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
-                                           : scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath()));
+                                           : scanned.contains(folderOf(*card.filePath));
         if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
@@ -456,6 +480,34 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         const auto written = m_library.textCardFiles().ownTextWrite(standardized(*card.filePath));
         const auto stamp = FileWorkspaceSupport::fileStamp(path);
         return written && stamp && written->modified == stamp->modified && written->size == stamp->size;
+    };
+
+    // How many cards show each file (standardized path), made when a file first needs it and
+    // kept as cards change their files below: asking the whole list for every new file made
+    // taking in a new library grow with the square of its size.
+    std::optional<QHash<QString, int>> shownPaths;
+    auto isShown = [&](const QString& path) {
+        if (!shownPaths) {
+            shownPaths.emplace();
+            shownPaths->reserve(cards.size());
+            for (const VelmCard& card : std::as_const(cards)) {
+                if (card.filePath)
+                    ++(*shownPaths)[standardized(*card.filePath)];
+            }
+        }
+        return shownPaths->value(path) > 0;
+    };
+    // A card that showed the file at `before` now shows the one at `after`.
+    auto followPath = [&](const std::optional<QString>& before, const std::optional<QString>& after) {
+        if (!shownPaths || before == after)
+            return;
+        if (before) {
+            const auto it = shownPaths->find(standardized(*before));
+            if (it != shownPaths->end() && --*it <= 0)
+                shownPaths->erase(it);
+        }
+        if (after)
+            ++(*shownPaths)[standardized(*after)];
     };
 
     for (const Folder& folder : scanList) {
@@ -477,7 +529,10 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 canvasFolders.insert(standardized(*board.folderPath));
         }
         QList<QFileInfo> eligible;
-        for (const QFileInfo& entry : entries) {
+        // Where each eligible entry stands in `entries`, for a slice that stops early.
+        QList<qsizetype> eligibleAt;
+        for (qsizetype at = 0; at < entries.size(); ++at) {
+            const QFileInfo& entry = entries.at(at);
             const QString name = entry.fileName();
             if (isNeverACard(name))
                 continue;
@@ -492,6 +547,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (!isDirectory(entry) && !FileWorkspaceSupport::isRegularFile(entry.filePath()))
                 continue;
             eligible << entry;
+            eligibleAt << at;
         }
 
         QHash<QString, qsizetype> byPath;
@@ -523,7 +579,16 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
         }
 
-        for (const QFileInfo& entry : eligible) {
+        QElapsedTimer onEntries;
+        onEntries.start();
+        qsizetype consumed = entries.size();
+        for (qsizetype e = 0; e < eligible.size(); ++e) {
+            // A slice out of time leaves the entries from this one on to the next slice.
+            if (e > 0 && pass.entriesBudgetMs > 0 && pass.taken && onEntries.elapsed() >= pass.entriesBudgetMs) {
+                consumed = eligibleAt.at(e);
+                break;
+            }
+            const QFileInfo& entry = eligible.at(e);
             const QString p = standardized(entry.filePath());
             if (hidden.contains(p))
                 continue;
@@ -542,7 +607,9 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 const qsizetype i = byIdentity.value(*identity);
                 if (cards.at(i).filePath)
                     byPath.remove(standardized(*cards.at(i).filePath));
+                const std::optional<QString> before = cards.at(i).filePath;
                 m_library.fileCards().refreshFileCard(cards[i], p);
+                followPath(before, cards.at(i).filePath);
                 byPath.insert(p, i);
                 continue;
             }
@@ -556,7 +623,9 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                     card.fileIsMissing = false;
                     m_library.outsideChanges().forgetRemoval(card.id);
                 }
+                const std::optional<QString> before = card.filePath;
                 m_library.fileCards().refreshFileCard(card, p);
+                followPath(before, card.filePath);
                 if (card.boardID != folder.boardID) {
                     // It arrives on this canvas the way a new file does, with its words and history.
                     const QPointF at = shelf ? shelf->place(card.width, card.height) : spot;
@@ -570,9 +639,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
             // A file another canvas's card already shows (a card moved or deleted without the
             // file it only refers to) does not come back as a second card.
-            if (std::any_of(cards.cbegin(), cards.cend(), [&](const VelmCard& other) {
-                    return other.filePath && standardized(*other.filePath) == p;
-                }))
+            if (isShown(p))
                 continue;
             // A canvas over a folder imported by reference shows the person's own files: its
             // cards only refer to them, so moving or deleting a card never moves the originals.
@@ -584,17 +651,23 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 card.y = at.y();
             }
             cards << card;
+            followPath(std::nullopt, card.filePath);
             host.noteFileArrived(card);
             byPath.insert(p, cards.size() - 1);
             if (card.fileResourceIdentifier)
                 byIdentity.insert(*card.fileResourceIdentifier, cards.size() - 1);
         }
 
+        if (pass.taken)
+            *pass.taken = consumed;
+        if (pass.entriesMs)
+            *pass.entriesMs = onEntries.elapsed();
+
         // Only folders at the top of the library hold sub-canvases.
         if (isTopLevel && ownFolder) {
-            for (const QFileInfo& entry : entries) {
-                if (mayBecomeCanvas(entry, root))
-                    adoptFolder(entry, folder.boardID);
+            for (qsizetype at = 0; at < consumed; ++at) {
+                if (mayBecomeCanvas(entries.at(at), root))
+                    adoptFolder(entries.at(at), folder.boardID);
             }
         }
     }
@@ -640,7 +713,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (!pass.judgesLibrary && !isReference && !scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())))
+        if (!pass.judgesLibrary && !isReference && !scanned.contains(folderOf(*card.filePath)))
             continue;
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
@@ -682,6 +755,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         }
     }
 
+    changesFound.end();
     const bool cardsChanged = cards != host.cards();
     if (cardsChanged)
         host.setCards(cards);
