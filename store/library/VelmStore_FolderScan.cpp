@@ -77,9 +77,18 @@ bool holdsNoFiles(const QString& folder)
 
 // The standardized folder holding the file at `path`. Cut from the text for an absolute path:
 // asking a QFileInfo for every card of the library made each look at one folder grow with it.
+// Absolute, with no empty, "." or ".." part and no slash at the end: cleaning changes nothing.
+bool isCleanAbsolute(const QString& path)
+{
+    if (!path.startsWith(u'/') || path.endsWith(u'/') || path.contains(QStringLiteral("//")))
+        return false;
+    return !path.contains(QStringLiteral("/./")) && !path.contains(QStringLiteral("/../")) && !path.endsWith(QStringLiteral("/."))
+           && !path.endsWith(QStringLiteral("/.."));
+}
+
 QString folderOf(const QString& path)
 {
-    const QString clean = standardized(path);
+    const QString clean = isCleanAbsolute(path) ? path : standardized(path);
     if (!QDir::isAbsolutePath(clean))
         return standardized(QFileInfo(path).absolutePath());
     const qsizetype slash = clean.lastIndexOf(u'/');
@@ -466,7 +475,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
         const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
-                                           : scanned.contains(folderOf(*card.filePath));
+                                           : !scanned.isEmpty() && scanned.contains(folderOf(*card.filePath));
         if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
@@ -579,12 +588,26 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
         }
 
+        // The list is shared with the store's until the first change: that copy of every card
+        // is made once per slice, whatever its size, and is not counted as time spent on the
+        // entries. Counted, it cut every slice after its first change to a single entry, and
+        // taking in a new library grew with the square of its size.
+        qint64 copyingMs = 0;
+        auto ownCards = [&](qsizetype room) {
+            if (cards.isDetached())
+                return;
+            QElapsedTimer copying;
+            copying.start();
+            cards.reserve(cards.size() + room);
+            copyingMs += copying.elapsed();
+        };
         QElapsedTimer onEntries;
         onEntries.start();
         qsizetype consumed = entries.size();
         for (qsizetype e = 0; e < eligible.size(); ++e) {
             // A slice out of time leaves the entries from this one on to the next slice.
-            if (e > 0 && pass.entriesBudgetMs > 0 && pass.taken && onEntries.elapsed() >= pass.entriesBudgetMs) {
+            if (e > 0 && pass.entriesBudgetMs > 0 && pass.taken
+                && onEntries.elapsed() - copyingMs >= pass.entriesBudgetMs) {
                 consumed = eligibleAt.at(e);
                 break;
             }
@@ -597,13 +620,16 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 // with the store's, so a look at unchanged files copies nothing.
                 VelmCard refreshed = cards.at(*it);
                 m_library.fileCards().refreshFileCard(refreshed, p);
-                if (refreshed != cards.at(*it))
+                if (refreshed != cards.at(*it)) {
+                    ownCards(0);
                     cards[*it] = std::move(refreshed);
+                }
                 continue;
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
             if (identity && byIdentity.contains(*identity)) {
                 // The file got a new name or moved within the folder.
+                ownCards(0);
                 const qsizetype i = byIdentity.value(*identity);
                 if (cards.at(i).filePath)
                     byPath.remove(standardized(*cards.at(i).filePath));
@@ -617,6 +643,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 moved != movedAway.constEnd() && isTheSameFile(cards.at(*moved), p)) {
                 const qsizetype i = *moved;
                 movedAway.erase(moved);
+                ownCards(0);
                 VelmCard& card = cards[i];
                 // A step that looked only at the folder it left saw the file gone; it was moved.
                 if (card.fileIsMissing.value_or(false)) {
@@ -650,6 +677,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 card.x = at.x();
                 card.y = at.y();
             }
+            ownCards(newFiles);
             cards << card;
             followPath(std::nullopt, card.filePath);
             host.noteFileArrived(card);
@@ -661,7 +689,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         if (pass.taken)
             *pass.taken = consumed;
         if (pass.entriesMs)
-            *pass.entriesMs = onEntries.elapsed();
+            *pass.entriesMs = onEntries.elapsed() - copyingMs;
 
         // Only folders at the top of the library hold sub-canvases.
         if (isTopLevel && ownFolder) {
@@ -707,50 +735,59 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     // The files of the cards: gone, back, or moved elsewhere (references). A step of the look in
     // steps leaves this to its last step, when every folder has had its chance to show a file
     // that moved there.
-    QList<VelmCard> noCards;
-    for (VelmCard& card : pass.gone ? noCards : cards) {
+    // Read through the const list and changed only where something changes: a walk through
+    // mutable cards copied every card of the list each time, changed or not.
+    const qsizetype judged = pass.gone ? 0 : cards.size();
+    for (qsizetype i = 0; i < judged; ++i) {
+        const VelmCard& card = std::as_const(cards).at(i);
         if (!card.filePath)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (!pass.judgesLibrary && !isReference && !scanned.contains(folderOf(*card.filePath)))
+        if (!pass.judgesLibrary && !isReference && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath))))
             continue;
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
-                card.filePath = *found;
-                if (card.kind == CardKind::image)
-                    card.body = *found;
+                VelmCard& moved = cards[i];
+                moved.filePath = *found;
+                if (moved.kind == CardKind::image)
+                    moved.body = *found;
             }
         }
-        const QString path = *card.filePath;
+        const VelmCard& now = std::as_const(cards).at(i);
+        const QString path = *now.filePath;
         const bool exists = QFileInfo::exists(path);
         if (!exists) {
             const QString parent = standardized(QFileInfo(path).absolutePath());
             if (!QFileInfo::exists(parent) || emptied.contains(parent))
                 continue;
             if (VelmStore_OutsideChanges::isOnlyInCloud(path)) {
-                card.fileInCloud = true;
-                card.fileIsMissing = false;
+                VelmCard& inCloud = cards[i];
+                inCloud.fileInCloud = true;
+                inCloud.fileIsMissing = false;
                 continue;
             }
         }
         if (exists) {
-            card.fileIsMissing = false;
+            if (now.fileIsMissing != std::optional<bool>(false))
+                cards[i].fileIsMissing = false;
             continue;
         }
-        const bool wasMissing = card.fileIsMissing.value_or(false);
-        card.fileIsMissing = true;
+        const bool wasMissing = now.fileIsMissing.value_or(false);
+        if (now.fileIsMissing != std::optional<bool>(true))
+            cards[i].fileIsMissing = true;
         if (wasMissing || isReference)
             continue;
-        if (card.kind == CardKind::text) {
-            if (card.body.trimmed().isEmpty())
+        const VelmCard& missing = std::as_const(cards).at(i);
+        if (missing.kind == CardKind::text) {
+            if (missing.body.trimmed().isEmpty())
                 continue;
             m_library.outsideChanges().noteExternalChange(
-                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removed, .at = Clock::now(),
-                 .before = card.body, .beforeTitle = std::nullopt});
+                {.card = missing.id, .path = path, .kind = ExternalFileChange::Kind::removed, .at = Clock::now(),
+                 .before = missing.body, .beforeTitle = std::nullopt});
         } else {
             m_library.outsideChanges().noteExternalChange(
-                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removedFile, .at = Clock::now(),
+                {.card = missing.id, .path = path, .kind = ExternalFileChange::Kind::removedFile, .at = Clock::now(),
                  .before = std::nullopt, .beforeTitle = QFileInfo(path).completeBaseName()});
         }
     }
