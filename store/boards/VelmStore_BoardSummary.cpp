@@ -6,6 +6,12 @@
 #include "store/boards/VelmStore_BoardSelection.h"
 #include "store/core/VelmStore.h"
 
+#include <QHash>
+#include <QUuid>
+
+#include <algorithm>
+#include <optional>
+
 namespace tivorel {
 
 VelmStore_BoardSummary::VelmStore_BoardSummary(VelmStore_Boards& boards)
@@ -18,12 +24,22 @@ BoardSummary VelmStore_BoardSummary::boardSummary(const std::optional<QUuid>& id
     const VelmStore& store = m_boards.store();
     if (m_cachedRevision != store.cardsRevision()) {
         m_summaries.clear();
+        // Counted by id and keyed by text once per canvas: the text of an id for every card
+        // made this cost more than the walk itself, on every change of the cards.
+        QHash<QUuid, BoardSummary> onBoards;
+        std::optional<BoardSummary> onDefault;
         for (const VelmCard& card : store.cards()) {
-            BoardSummary& entry = m_summaries[boardKey(card.boardID)];
+            if (!card.boardID && !onDefault)
+                onDefault.emplace();
+            BoardSummary& entry = card.boardID ? onBoards[*card.boardID] : *onDefault;
             ++entry.count;
             const Timestamp touched = card.lastTouched();
             entry.latest = entry.latest ? std::max(*entry.latest, touched) : touched;
         }
+        for (auto it = onBoards.cbegin(); it != onBoards.cend(); ++it)
+            m_summaries.insert(boardKey(it.key()), it.value());
+        if (onDefault)
+            m_summaries.insert(boardKey(std::nullopt), *onDefault);
         m_cachedRevision = store.cardsRevision();
     }
     return m_summaries.value(boardKey(id));

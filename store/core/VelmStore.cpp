@@ -258,6 +258,8 @@ std::optional<VelmCard> VelmStore::card(const QUuid& id) const
 
 void VelmStore::cardsDidChange()
 {
+    // The list is read through const iterators below: it is usually still shared with the one
+    // it was set from, and a mutable walk would copy every card.
     ++m_cardsRevision;
     if (!m_isRestoringPersistence) {
         m_cardsSave->schedule();
@@ -266,13 +268,13 @@ void VelmStore::cardsDidChange()
     if (m_editingInPlaceCardID) {
         const QUuid editing = *m_editingInPlaceCardID;
         const bool stillThere =
-            std::any_of(m_cards.begin(), m_cards.end(), [&](const VelmCard& card) { return card.id == editing; });
+            std::any_of(m_cards.cbegin(), m_cards.cend(), [&](const VelmCard& card) { return card.id == editing; });
         if (!stillThere)
             setEditingInPlaceCardID(std::nullopt);
     }
     if (!m_isRestoringPersistence && m_fetchMissingLinkPreviews) {
         const bool anyLink =
-            std::any_of(m_cards.begin(), m_cards.end(), [](const VelmCard& card) { return card.kind == CardKind::link; });
+            std::any_of(m_cards.cbegin(), m_cards.cend(), [](const VelmCard& card) { return card.kind == CardKind::link; });
         if (anyLink)
             m_fetchMissingLinkPreviews();
     }

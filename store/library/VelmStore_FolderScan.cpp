@@ -75,13 +75,33 @@ bool holdsNoFiles(const QString& folder)
     return true;
 }
 
+// The standardized folder holding the file at `path`. Cut from the text for an absolute path:
+// asking a QFileInfo for every card of the library made each look at one folder grow with it.
+// Absolute, with no empty, "." or ".." part and no slash at the end: cleaning changes nothing.
+bool isCleanAbsolute(const QString& path)
+{
+    if (!path.startsWith(u'/') || path.endsWith(u'/') || path.contains(QStringLiteral("//")))
+        return false;
+    return !path.contains(QStringLiteral("/./")) && !path.contains(QStringLiteral("/../")) && !path.endsWith(QStringLiteral("/."))
+           && !path.endsWith(QStringLiteral("/.."));
+}
+
+QString folderOf(const QString& path)
+{
+    const QString clean = isCleanAbsolute(path) ? path : standardized(path);
+    if (!QDir::isAbsolutePath(clean))
+        return standardized(QFileInfo(path).absolutePath());
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
 // The file cards whose files the library holds and still finds, by the folder holding them.
 QHash<QString, int> presentFileCardsByFolder(const QList<VelmCard>& cards)
 {
     QHash<QString, int> counts;
     for (const VelmCard& card : cards) {
         if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
-            ++counts[standardized(QFileInfo(*card.filePath).absolutePath())];
+            ++counts[folderOf(*card.filePath)];
     }
     return counts;
 }
@@ -281,28 +301,39 @@ void VelmStore_FolderScan::takeNextSlice()
 {
     QElapsedTimer held;
     held.start();
+    const QString folder = m_slicedFolder;
     const qsizetype count = std::min(m_sliceSize, m_slicedEntries.size() - m_nextSliceAt);
     const QFileInfoList slice = m_slicedEntries.mid(m_nextSliceAt, count);
-    m_nextSliceAt += count;
-    const QString folder = m_slicedFolder;
+    // A slice spends on its entries what is left of the budget after what taking the new list
+    // costs, but never less than that cost: with a library so large that the list alone takes
+    // the budget, slices of a single entry would make the look grow with the square of it.
+    constexpr qint64 kSliceBudgetMs = 40;
+    constexpr qsizetype kLargestSlice = 2000;
+    const qint64 entriesBudget = std::max<qint64>({kSliceBudgetMs - m_sliceOverheadMs, m_sliceOverheadMs, 1});
+    qsizetype taken = count;
+    qint64 entriesMs = 0;
+    const QSet<QString> only{folder};
+    scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
+              .gone = &m_goneAtStart, .entries = &slice, .entriesBudgetMs = entriesBudget, .taken = &taken,
+              .entriesMs = &entriesMs});
+    // A whole look taken meanwhile has ended the steps.
+    if (!m_stepping || m_slicedFolder != folder)
+        return;
+    m_nextSliceAt += std::clamp<qsizetype>(taken, 1, count);
     if (m_nextSliceAt >= m_slicedEntries.size()) {
         m_slicedFolder.clear();
         m_slicedEntries.clear();
         m_nextSliceAt = 0;
     }
-    const QSet<QString> only{folder};
-    scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
-              .gone = &m_goneAtStart, .entries = &slice});
-    // The next slice is sized to what this one cost per entry, to hold the window well under
-    // the time a person notices it not answering, whatever the machine and the files; it at
-    // most doubles, and only a full slice says what a full one costs.
-    constexpr qint64 kSliceBudgetMs = 40;
-    constexpr qsizetype kLargestSlice = 2000;
-    const qint64 took = held.elapsed();
-    if (count > 0 && (count == m_sliceSize || took > kSliceBudgetMs)) {
-        const qsizetype fitting = qsizetype(kSliceBudgetMs * count / std::max<qint64>(took, 1));
-        m_sliceSize = std::clamp<qsizetype>(fitting, 1, std::min(kLargestSlice, m_sliceSize * 2));
-    }
+    m_sliceOverheadMs = std::max<qint64>(held.elapsed() - entriesMs, 0);
+    qCDebug(lcFolderScan) << "slice took" << taken << "of" << count << "entries in" << entriesMs << "ms, the rest"
+                          << m_sliceOverheadMs << "ms";
+    // A slice cut short by its budget says how many fit; a full one that fitted lets the next
+    // one grow, at most to twice its size.
+    if (taken < count)
+        m_sliceSize = std::max<qsizetype>(taken, 1);
+    else if (count == m_sliceSize)
+        m_sliceSize = std::min(kLargestSlice, m_sliceSize * 2);
 }
 
 void VelmStore_FolderScan::stopStepping()
@@ -366,6 +397,8 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
     const bool showHidden = host.showHiddenFiles();
 
+    // The outside changes this pass finds are told and written once, with the cards.
+    VelmStore_OutsideChanges::Batch changesFound(m_library.outsideChanges());
     QList<VelmCard> cards = host.cards();
     QList<VelmBoard> boards = host.boards();
     auto boardIndex = [&](const QUuid& id) -> qsizetype {
@@ -442,7 +475,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
         const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
-                                           : scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath()));
+                                           : !scanned.isEmpty() && scanned.contains(folderOf(*card.filePath));
         if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
@@ -456,6 +489,34 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         const auto written = m_library.textCardFiles().ownTextWrite(standardized(*card.filePath));
         const auto stamp = FileWorkspaceSupport::fileStamp(path);
         return written && stamp && written->modified == stamp->modified && written->size == stamp->size;
+    };
+
+    // How many cards show each file (standardized path), made when a file first needs it and
+    // kept as cards change their files below: asking the whole list for every new file made
+    // taking in a new library grow with the square of its size.
+    std::optional<QHash<QString, int>> shownPaths;
+    auto isShown = [&](const QString& path) {
+        if (!shownPaths) {
+            shownPaths.emplace();
+            shownPaths->reserve(cards.size());
+            for (const VelmCard& card : std::as_const(cards)) {
+                if (card.filePath)
+                    ++(*shownPaths)[standardized(*card.filePath)];
+            }
+        }
+        return shownPaths->value(path) > 0;
+    };
+    // A card that showed the file at `before` now shows the one at `after`.
+    auto followPath = [&](const std::optional<QString>& before, const std::optional<QString>& after) {
+        if (!shownPaths || before == after)
+            return;
+        if (before) {
+            const auto it = shownPaths->find(standardized(*before));
+            if (it != shownPaths->end() && --*it <= 0)
+                shownPaths->erase(it);
+        }
+        if (after)
+            ++(*shownPaths)[standardized(*after)];
     };
 
     for (const Folder& folder : scanList) {
@@ -477,7 +538,10 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 canvasFolders.insert(standardized(*board.folderPath));
         }
         QList<QFileInfo> eligible;
-        for (const QFileInfo& entry : entries) {
+        // Where each eligible entry stands in `entries`, for a slice that stops early.
+        QList<qsizetype> eligibleAt;
+        for (qsizetype at = 0; at < entries.size(); ++at) {
+            const QFileInfo& entry = entries.at(at);
             const QString name = entry.fileName();
             if (isNeverACard(name))
                 continue;
@@ -492,6 +556,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (!isDirectory(entry) && !FileWorkspaceSupport::isRegularFile(entry.filePath()))
                 continue;
             eligible << entry;
+            eligibleAt << at;
         }
 
         QHash<QString, qsizetype> byPath;
@@ -523,7 +588,30 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
         }
 
-        for (const QFileInfo& entry : eligible) {
+        // The list is shared with the store's until the first change: that copy of every card
+        // is made once per slice, whatever its size, and is not counted as time spent on the
+        // entries. Counted, it cut every slice after its first change to a single entry, and
+        // taking in a new library grew with the square of its size.
+        qint64 copyingMs = 0;
+        auto ownCards = [&](qsizetype room) {
+            if (cards.isDetached())
+                return;
+            QElapsedTimer copying;
+            copying.start();
+            cards.reserve(cards.size() + room);
+            copyingMs += copying.elapsed();
+        };
+        QElapsedTimer onEntries;
+        onEntries.start();
+        qsizetype consumed = entries.size();
+        for (qsizetype e = 0; e < eligible.size(); ++e) {
+            // A slice out of time leaves the entries from this one on to the next slice.
+            if (e > 0 && pass.entriesBudgetMs > 0 && pass.taken
+                && onEntries.elapsed() - copyingMs >= pass.entriesBudgetMs) {
+                consumed = eligibleAt.at(e);
+                break;
+            }
+            const QFileInfo& entry = eligible.at(e);
             const QString p = standardized(entry.filePath());
             if (hidden.contains(p))
                 continue;
@@ -532,17 +620,22 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 // with the store's, so a look at unchanged files copies nothing.
                 VelmCard refreshed = cards.at(*it);
                 m_library.fileCards().refreshFileCard(refreshed, p);
-                if (refreshed != cards.at(*it))
+                if (refreshed != cards.at(*it)) {
+                    ownCards(0);
                     cards[*it] = std::move(refreshed);
+                }
                 continue;
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
             if (identity && byIdentity.contains(*identity)) {
                 // The file got a new name or moved within the folder.
+                ownCards(0);
                 const qsizetype i = byIdentity.value(*identity);
                 if (cards.at(i).filePath)
                     byPath.remove(standardized(*cards.at(i).filePath));
+                const std::optional<QString> before = cards.at(i).filePath;
                 m_library.fileCards().refreshFileCard(cards[i], p);
+                followPath(before, cards.at(i).filePath);
                 byPath.insert(p, i);
                 continue;
             }
@@ -550,13 +643,16 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 moved != movedAway.constEnd() && isTheSameFile(cards.at(*moved), p)) {
                 const qsizetype i = *moved;
                 movedAway.erase(moved);
+                ownCards(0);
                 VelmCard& card = cards[i];
                 // A step that looked only at the folder it left saw the file gone; it was moved.
                 if (card.fileIsMissing.value_or(false)) {
                     card.fileIsMissing = false;
                     m_library.outsideChanges().forgetRemoval(card.id);
                 }
+                const std::optional<QString> before = card.filePath;
                 m_library.fileCards().refreshFileCard(card, p);
+                followPath(before, card.filePath);
                 if (card.boardID != folder.boardID) {
                     // It arrives on this canvas the way a new file does, with its words and history.
                     const QPointF at = shelf ? shelf->place(card.width, card.height) : spot;
@@ -570,9 +666,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
             // A file another canvas's card already shows (a card moved or deleted without the
             // file it only refers to) does not come back as a second card.
-            if (std::any_of(cards.cbegin(), cards.cend(), [&](const VelmCard& other) {
-                    return other.filePath && standardized(*other.filePath) == p;
-                }))
+            if (isShown(p))
                 continue;
             // A canvas over a folder imported by reference shows the person's own files: its
             // cards only refer to them, so moving or deleting a card never moves the originals.
@@ -583,18 +677,25 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 card.x = at.x();
                 card.y = at.y();
             }
+            ownCards(newFiles);
             cards << card;
+            followPath(std::nullopt, card.filePath);
             host.noteFileArrived(card);
             byPath.insert(p, cards.size() - 1);
             if (card.fileResourceIdentifier)
                 byIdentity.insert(*card.fileResourceIdentifier, cards.size() - 1);
         }
 
+        if (pass.taken)
+            *pass.taken = consumed;
+        if (pass.entriesMs)
+            *pass.entriesMs = onEntries.elapsed() - copyingMs;
+
         // Only folders at the top of the library hold sub-canvases.
         if (isTopLevel && ownFolder) {
-            for (const QFileInfo& entry : entries) {
-                if (mayBecomeCanvas(entry, root))
-                    adoptFolder(entry, folder.boardID);
+            for (qsizetype at = 0; at < consumed; ++at) {
+                if (mayBecomeCanvas(entries.at(at), root))
+                    adoptFolder(entries.at(at), folder.boardID);
             }
         }
     }
@@ -634,54 +735,64 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     // The files of the cards: gone, back, or moved elsewhere (references). A step of the look in
     // steps leaves this to its last step, when every folder has had its chance to show a file
     // that moved there.
-    QList<VelmCard> noCards;
-    for (VelmCard& card : pass.gone ? noCards : cards) {
+    // Read through the const list and changed only where something changes: a walk through
+    // mutable cards copied every card of the list each time, changed or not.
+    const qsizetype judged = pass.gone ? 0 : cards.size();
+    for (qsizetype i = 0; i < judged; ++i) {
+        const VelmCard& card = std::as_const(cards).at(i);
         if (!card.filePath)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (!pass.judgesLibrary && !isReference && !scanned.contains(standardized(QFileInfo(*card.filePath).absolutePath())))
+        if (!pass.judgesLibrary && !isReference && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath))))
             continue;
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
-                card.filePath = *found;
-                if (card.kind == CardKind::image)
-                    card.body = *found;
+                VelmCard& moved = cards[i];
+                moved.filePath = *found;
+                if (moved.kind == CardKind::image)
+                    moved.body = *found;
             }
         }
-        const QString path = *card.filePath;
+        const VelmCard& now = std::as_const(cards).at(i);
+        const QString path = *now.filePath;
         const bool exists = QFileInfo::exists(path);
         if (!exists) {
             const QString parent = standardized(QFileInfo(path).absolutePath());
             if (!QFileInfo::exists(parent) || emptied.contains(parent))
                 continue;
             if (VelmStore_OutsideChanges::isOnlyInCloud(path)) {
-                card.fileInCloud = true;
-                card.fileIsMissing = false;
+                VelmCard& inCloud = cards[i];
+                inCloud.fileInCloud = true;
+                inCloud.fileIsMissing = false;
                 continue;
             }
         }
         if (exists) {
-            card.fileIsMissing = false;
+            if (now.fileIsMissing != std::optional<bool>(false))
+                cards[i].fileIsMissing = false;
             continue;
         }
-        const bool wasMissing = card.fileIsMissing.value_or(false);
-        card.fileIsMissing = true;
+        const bool wasMissing = now.fileIsMissing.value_or(false);
+        if (now.fileIsMissing != std::optional<bool>(true))
+            cards[i].fileIsMissing = true;
         if (wasMissing || isReference)
             continue;
-        if (card.kind == CardKind::text) {
-            if (card.body.trimmed().isEmpty())
+        const VelmCard& missing = std::as_const(cards).at(i);
+        if (missing.kind == CardKind::text) {
+            if (missing.body.trimmed().isEmpty())
                 continue;
             m_library.outsideChanges().noteExternalChange(
-                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removed, .at = Clock::now(),
-                 .before = card.body, .beforeTitle = std::nullopt});
+                {.card = missing.id, .path = path, .kind = ExternalFileChange::Kind::removed, .at = Clock::now(),
+                 .before = missing.body, .beforeTitle = std::nullopt});
         } else {
             m_library.outsideChanges().noteExternalChange(
-                {.card = card.id, .path = path, .kind = ExternalFileChange::Kind::removedFile, .at = Clock::now(),
+                {.card = missing.id, .path = path, .kind = ExternalFileChange::Kind::removedFile, .at = Clock::now(),
                  .before = std::nullopt, .beforeTitle = QFileInfo(path).completeBaseName()});
         }
     }
 
+    changesFound.end();
     const bool cardsChanged = cards != host.cards();
     if (cardsChanged)
         host.setCards(cards);

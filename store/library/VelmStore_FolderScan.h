@@ -108,6 +108,12 @@ private:
         // A slice of a step: these entries of the one folder looked at, from the listing taken
         // when its first slice began, which is the listing remembered for it.
         const QFileInfoList* entries = nullptr;
+        // A slice stops taking entries once it has spent this long on them (counted from the
+        // first), leaving the rest to the next slice; at least one is always taken. Zero: all.
+        qint64 entriesBudgetMs = 0;
+        // For a slice: how many of its entries it took, and how long it spent on them.
+        qsizetype* taken = nullptr;
+        qint64* entriesMs = nullptr;
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);
@@ -133,6 +139,8 @@ private:
     QFileInfoList m_slicedEntries;
     qsizetype m_nextSliceAt = 0;
     qsizetype m_sliceSize = 50;
+    // What the last slice cost besides its entries (the store taking the new list, mostly).
+    qint64 m_sliceOverheadMs = 0;
 
     VelmStore_Library& m_library;
     QHash<QString, FolderListing> m_folderListings;

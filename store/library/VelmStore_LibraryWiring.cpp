@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace tivorel {
 
 void VelmStore::wireLibrary()
@@ -199,9 +201,12 @@ void VelmStore::mendBirthDates()
     // answering. Cards looked at are not asked about again.
     constexpr int kChecksPerTurn = 500;
     int checks = 0;
+    // Read through the const list and copied only when a date changes: a walk through mutable
+    // cards copied every card of the library on each turn.
     QList<VelmCard> cards = m_cards;
     bool changed = false;
-    for (VelmCard& card : cards) {
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const VelmCard& card = std::as_const(cards).at(i);
         if (!card.filePath || m_birthsChecked.contains(card.id))
             continue;
         if (++checks > kChecksPerTurn) {
@@ -212,7 +217,7 @@ void VelmStore::mendBirthDates()
         const auto born = CardBirth::of(*card.filePath,
                                         card.kind == CardKind::text ? std::optional<QString>(card.body) : std::nullopt);
         if (born && *born < card.createdAt - 60) {
-            card.createdAt = *born;
+            cards[i].createdAt = *born;
             changed = true;
         }
     }

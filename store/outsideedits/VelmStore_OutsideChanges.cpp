@@ -93,18 +93,51 @@ void VelmStore_OutsideChanges::noteExternalChange(ExternalFileChange change)
             }
         }
     }
-    QList<ExternalFileChange> changes = m_changes;
-    const auto existing = std::find_if(changes.begin(), changes.end(),
+    // Changed in place: copying the list for each note made recording an edit cost what the
+    // whole list holds.
+    const auto existing = std::find_if(m_changes.begin(), m_changes.end(),
                                        [&](const ExternalFileChange& c) { return c.card == change.card; });
-    if (existing != changes.end()) {
+    if (existing != m_changes.end()) {
         // The record keeps the text from before the first outside change.
         existing->kind = change.kind;
         existing->at = change.at;
     } else {
-        changes << change;
+        m_changes << change;
     }
-    publish(changes);
+    changed();
+}
+
+void VelmStore_OutsideChanges::changed()
+{
+    if (m_batches > 0) {
+        m_changedInBatch = true;
+        return;
+    }
+    emit externalChangesChanged();
     saveExternalChanges();
+}
+
+VelmStore_OutsideChanges::Batch::Batch(VelmStore_OutsideChanges& changes)
+    : m_changes(&changes)
+{
+    ++changes.m_batches;
+}
+
+VelmStore_OutsideChanges::Batch::~Batch()
+{
+    end();
+}
+
+void VelmStore_OutsideChanges::Batch::end()
+{
+    if (!m_changes)
+        return;
+    VelmStore_OutsideChanges& changes = *m_changes;
+    m_changes = nullptr;
+    if (--changes.m_batches > 0 || !changes.m_changedInBatch)
+        return;
+    changes.m_changedInBatch = false;
+    changes.changed();
 }
 
 void VelmStore_OutsideChanges::keepExternalChange(const QUuid& cardID)
@@ -117,15 +150,13 @@ void VelmStore_OutsideChanges::keepExternalChange(const QUuid& cardID)
 
 void VelmStore_OutsideChanges::forgetRemoval(const QUuid& cardID)
 {
-    QList<ExternalFileChange> changes = m_changes;
-    const qsizetype removed = changes.removeIf([&](const ExternalFileChange& c) {
+    const qsizetype removed = m_changes.removeIf([&](const ExternalFileChange& c) {
         return c.card == cardID
                && (c.kind == ExternalFileChange::Kind::removed || c.kind == ExternalFileChange::Kind::removedFile);
     });
     if (removed == 0)
         return;
-    publish(changes);
-    saveExternalChanges();
+    changed();
 }
 
 void VelmStore_OutsideChanges::restoreExternalChange(const QUuid& cardID)

@@ -35,6 +35,23 @@ public:
     void saveExternalChanges();
 
     void noteExternalChange(ExternalFileChange change);
+
+    // While one is held, recorded changes go into the list at once but are published and
+    // written once, when the last one ends: a look that finds hundreds of edited notes tells
+    // the canvas and writes the list once, not once per note.
+    class Batch
+    {
+    public:
+        explicit Batch(VelmStore_OutsideChanges& changes);
+        ~Batch();
+        // Publishes now what was recorded (when this is the last one held); idempotent.
+        void end();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        VelmStore_OutsideChanges* m_changes;
+    };
     void keepExternalChange(const QUuid& cardID);
     // A card's file that seemed gone turned up elsewhere (moved from outside): a record that
     // it was removed no longer holds. Records of changed words stay.
@@ -67,6 +84,11 @@ signals:
 
 private:
     void publish(QList<ExternalFileChange> changes);
+    // The list changed in place: published and written now, or when the batch ends.
+    void changed();
+
+    int m_batches = 0;
+    bool m_changedInBatch = false;
 
     VelmStore_Library& m_library;
     std::unique_ptr<ExternalChangesFile> m_file;

@@ -270,5 +270,45 @@ TEST(LibraryFirstLook, AFolderOfMoreNotesThanOneSliceArrivesWholeAndOnce)
     lookAndCheck("Edited elsewhere");
 }
 
+
+// Notes edited while the app was closed, found by one look: each is recorded as an outside
+// change, the store is told, and the records reach the list's file.
+TEST(LibraryFirstLook, EditsFoundTogetherAreRecordedAndWritten)
+{
+    ClosedLibrary lib;
+    const auto extra = [&](int i) -> QString { return lib.folder(0) + QStringLiteral("/Extra %1.md").arg(i); };
+    constexpr int kEdited = 4;
+    for (int i = 0; i < kEdited; ++i)
+        test::put(extra(i), QStringLiteral("Extra note %1\n").arg(i).toUtf8());
+    std::unique_ptr<VelmStore> before = lib.open(false);
+    QList<QUuid> editedIDs;
+    for (int i = 0; i < kEdited; ++i)
+        editedIDs << cardAt(*before, extra(i))->id;
+    before->flushPersistence();
+    before.reset();
+    for (int i = 0; i < kEdited; ++i)
+        appendOutside(extra(i), "Changed in another editor\n");
+
+    auto store = lib.open(true);
+    int told = 0;
+    QObject::connect(store.get(), &VelmStore::externalChangesChanged, store.get(), [&] { ++told; });
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+    EXPECT_GE(told, 1);
+    for (const QUuid& id : editedIDs) {
+        EXPECT_TRUE(cardWithID(*store, id)->body.contains(QStringLiteral("Changed in another editor")));
+        EXPECT_TRUE(std::any_of(store->externalChanges().cbegin(), store->externalChanges().cend(),
+                                [&](const ExternalFileChange& change) { return change.card == id; }));
+    }
+    // What was told is what was written: a store opened next has every record.
+    store->flushPersistence();
+    store.reset();
+    auto next = lib.open(false);
+    for (const QUuid& id : editedIDs) {
+        EXPECT_TRUE(std::any_of(next->externalChanges().cbegin(), next->externalChanges().cend(),
+                                [&](const ExternalFileChange& change) { return change.card == id; }));
+    }
+}
+
 }  // namespace
 }  // namespace tivorel
