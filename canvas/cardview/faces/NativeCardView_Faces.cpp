@@ -6,6 +6,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/CardTitleField.h"
 #include "canvas/cardview/faces/ConflictDotText.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
@@ -46,18 +47,24 @@ QString elided(const QString& text, const QFont& font, double width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
 }
 
-// The one-point ring around a card. Stroking it anew for every face drawn costs as much as
-// the rest of a plain face (its many short spans are handed to worker threads), yet cards of
-// one size at one zoom share the same ring; so it is drawn once into a picture in device
-// pixels, for its size, zoom and place within a pixel, and that picture is copied after.
-struct RingKey
+// The one-point ring around a card, and the card's ground within its rounded corners. Stroking
+// the ring anew for every face drawn costs as much as the rest of a plain face (its many short
+// spans are handed to worker threads), and clipping a face to its rounded shape costs as much
+// again, yet cards of one size at one zoom share both; so each is drawn once into a picture in
+// device pixels, for its size, zoom, place within a pixel and colour, and that picture is
+// copied after.
+enum class CardEdge { ring, ground };
+
+struct CardEdgeKey
 {
+    CardEdge edge;
     double width, height, radius, scale, offsetX, offsetY;
     QRgb colour;
-    bool operator==(const RingKey&) const = default;
-    friend size_t qHash(const RingKey& key, size_t seed = 0)
+    bool operator==(const CardEdgeKey&) const = default;
+    friend size_t qHash(const CardEdgeKey& key, size_t seed = 0)
     {
-        return qHashMulti(seed, key.width, key.height, key.radius, key.scale, key.offsetX, key.offsetY, key.colour);
+        return qHashMulti(seed, int(key.edge), key.width, key.height, key.radius, key.scale, key.offsetX, key.offsetY,
+                          key.colour);
     }
 };
 
@@ -68,40 +75,59 @@ void strokeCardRing(QPainter& p, const QSizeF& size, double radius, const QColor
     p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
-void drawCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
+// The ground as a face clipped to its rounded shape has it: filled, then cut by the clip.
+void fillCardGround(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
 {
+    const QRectF bounds(QPointF(0, 0), size);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    p.setClipPath(shape);
+    p.fillRect(bounds, colour);
+}
+
+void drawCardEdge(QPainter& p, CardEdge edge, const QSizeF& size, double radius, const QColor& colour)
+{
+    const auto paintEdge = edge == CardEdge::ring ? &strokeCardRing : &fillCardGround;
     const QPaintDevice* device = p.device();
     const double ratio = device ? device->devicePixelRatio() : 1.0;
     const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
     const double scale = toDevice.m11();
-    // Only a ring drawn upright at one scale both ways is the same picture wherever it lands.
+    // Only an edge drawn upright at one scale both ways is the same picture wherever it lands.
     if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || scale * size.width() > 4096 ||
         scale * size.height() > 4096) {
-        strokeCardRing(p, size, radius, colour);
+        p.save();
+        paintEdge(p, size, radius, colour);
+        p.restore();
         return;
     }
     const double left = std::floor(toDevice.dx());
     const double top = std::floor(toDevice.dy());
-    const RingKey key{size.width(), size.height(), radius, scale, toDevice.dx() - left, toDevice.dy() - top, colour.rgba()};
-    static QCache<RingKey, QImage> rings(64);
-    QImage* ring = rings.object(key);
-    if (!ring) {
+    const CardEdgeKey key{edge, size.width(), size.height(), radius, scale, toDevice.dx() - left, toDevice.dy() - top,
+                          colour.rgba()};
+    static QCache<CardEdgeKey, QImage> pictures(64);
+    QImage* picture = pictures.object(key);
+    if (!picture) {
         // One pixel of room on every side for the edge's antialiasing.
-        ring = new QImage(int(std::ceil(size.width() * scale)) + 3, int(std::ceil(size.height() * scale)) + 3,
-                          QImage::Format_ARGB32_Premultiplied);
-        ring->fill(Qt::transparent);
-        QPainter painter(ring);
+        picture = new QImage(int(std::ceil(size.width() * scale)) + 3, int(std::ceil(size.height() * scale)) + 3,
+                             QImage::Format_ARGB32_Premultiplied);
+        picture->fill(Qt::transparent);
+        QPainter painter(picture);
         painter.setRenderHints(p.renderHints());
         painter.translate(key.offsetX + 1, key.offsetY + 1);
         painter.scale(scale, scale);
-        strokeCardRing(painter, size, radius, colour);
+        paintEdge(painter, size, radius, colour);
         painter.end();
-        rings.insert(key, ring);
+        if (!pictures.insert(key, picture)) {  // let go by the cache already
+            p.save();
+            paintEdge(p, size, radius, colour);
+            p.restore();
+            return;
+        }
     }
     p.save();
     // Device pixels one to one, so the picture is copied, not resampled.
     p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    p.drawImage(QPointF(left - 1, top - 1), *ring);
+    p.drawImage(QPointF(left - 1, top - 1), *picture);
     p.restore();
 }
 
@@ -122,13 +148,13 @@ void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
 void NativeCardView::paintCard(QPainter& p) const
 {
     const QRectF bounds(QPointF(0, 0), m_size);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
 
     // The selection ring is an item of its own behind the card (CardSelectionRing).
     p.save();
-    p.setClipPath(shape);
     if (m_isGlancing) {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        p.setClipPath(shape);
         paintGlance(p);
         p.restore();
         p.setPen(QPen(CardTheme::cardBorder(), 1));
@@ -136,10 +162,25 @@ void NativeCardView::paintCard(QPainter& p) const
         p.drawPath(shape);
         return;
     }
-    p.fillRect(bounds, coverColor());
 
     const CardLayout layout = currentLayout();
     const CardFace chosen = face();
+    // A note's resting face keeps its words, pictures and foot clear of the rounded corners,
+    // so only its ground needs their shape: the ground is copied from a picture cut to it and
+    // the rest needs no clip but the card's rectangle. Chrome that comes with the pointer, a
+    // portal, and every other face may reach the corners, and are cut to the shape.
+    const bool staysClearOfCorners = chosen == CardFace::textFace && !m_card.canvasPortalID &&
+                                     m_hoverChromeAlpha <= 0 && !(m_paletteInTree && m_paletteAlpha > 0) &&
+                                     !(m_isPointerInside && !layout.handlesHidden);
+    if (staysClearOfCorners) {
+        drawCardEdge(p, CardEdge::ground, m_size, cornerRadius, coverColor());
+        p.setClipRect(bounds, Qt::IntersectClip);
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        p.setClipPath(shape);
+        p.fillRect(bounds, coverColor());
+    }
     switch (chosen) {
     case CardFace::failure: paintFailure(p); break;
     case CardFace::textFace: paintTextFace(p, layout); break;
@@ -185,7 +226,7 @@ void NativeCardView::paintCard(QPainter& p) const
         paintResizeMark(p, layout);
     p.restore();
 
-    drawCardRing(p, m_size, cornerRadius, CardTheme::cardBorder());
+    drawCardEdge(p, CardEdge::ring, m_size, cornerRadius, CardTheme::cardBorder());
     paintMarks(p);
 }
 
@@ -569,10 +610,10 @@ void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
     if (m_statusNeedsInput)
         p.setPen(QColor::fromRgbF(0.72f, 0.5f, 0.16f));
     if (!m_statusLine.isEmpty() && !m_card.linkedSourceCardID)
-        p.drawText(row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
+        FaceTextLine::draw(p, row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
     if (!dateHidden) {
         p.setPen(CardTheme::tertiaryInk());
-        p.drawText(row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
+        FaceTextLine::draw(p, row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 
+#include "canvas/cardview/faces/FaceTextLine.h"
+
 #include "store/library/FileWorkspaceSupport.h"
 #include "writing/document/WritingListDepth.h"
 #include "writing/markdown/MarkdownTable.h"
@@ -490,6 +492,26 @@ QList<double> tableColumns(const MarkdownTable& table, double width)
     return shown;
 }
 
+// The words of a table's cells as they fit the columns they are drawn in, the header row
+// first; a column too narrow for any words shows none.
+QList<QStringList> shownTableCells(const MarkdownTable& table, const QList<double>& columns)
+{
+    const QFontMetricsF header(facePixelFont(TextCardFaceDocument::codeSize, QFont::DemiBold));
+    const QFontMetricsF cells(facePixelFont(TextCardFaceDocument::codeSize));
+    auto row = [&](const QStringList& words, const QFontMetricsF& metrics) {
+        QStringList shown;
+        for (qsizetype c = 0; c < columns.size() && c < words.size(); ++c) {
+            const double width = columns[c] - 2 * kTableCellPadding;
+            shown.append(width > 0 ? metrics.elidedText(cellText(words[c]), Qt::ElideRight, width) : QString());
+        }
+        return shown;
+    };
+    QList<QStringList> shown{row(table.headers, header)};
+    for (const QStringList& words : table.rows)
+        shown.append(row(words, cells));
+    return shown;
+}
+
 }  // namespace
 
 // Everything the face draws, laid out once.
@@ -524,6 +546,9 @@ struct TextCardFaceDocument::Layout {
         MarkdownTable table;
         QRectF rect;
         QList<double> columns;  // widths of the columns shown
+        // The words of each cell as they fit its column, the header row first: cut once
+        // here rather than measured again on every draw.
+        QList<QStringList> shownCells;
     };
     QList<Table> tables;
 
@@ -583,6 +608,7 @@ void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
             for (double w : grid.columns)
                 used += w;
             grid.rect = QRectF(0, top, used, tableHeight(grid.table));
+            grid.shownCells = shownTableCells(grid.table, grid.columns);
             pieces.append({top, top + kTableHeaderRow});
             for (qsizetype r = 0; r < grid.table.rows.size(); ++r) {
                 const double rowTop = top + kTableHeaderRow + kTableRow * double(r);
@@ -808,7 +834,8 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
             x += table.columns[c];
             p.drawLine(QPointF(std::round(x) + 0.5, grid.top() + 0.5), QPointF(std::round(x) + 0.5, grid.bottom() - 0.5));
         }
-        auto drawRow = [&](const QStringList& cells, double top, double height, const QFont& font, const QColor& ink) {
+        auto drawRow = [&](const QStringList& cells, const QStringList& shown, double top, double height, const QFont& font,
+                           const QColor& ink) {
             p.setFont(font);
             p.setPen(ink);
             double left = grid.left();
@@ -822,14 +849,13 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
                 const Qt::Alignment horizontal = alignment == MarkdownTable::Alignment::center     ? Qt::AlignHCenter
                                                  : alignment == MarkdownTable::Alignment::trailing ? Qt::AlignRight
                                                                                                    : Qt::AlignLeft;
-                p.drawText(cell, horizontal | Qt::AlignVCenter,
-                           QFontMetricsF(font).elidedText(cellText(cells[c]), Qt::ElideRight, cell.width()));
+                FaceTextLine::draw(p, cell, horizontal | Qt::AlignVCenter, shown.value(c));
             }
         };
-        drawRow(table.table.headers, grid.top(), kTableHeaderRow, headerFont, colors.ink);
+        drawRow(table.table.headers, table.shownCells.value(0), grid.top(), kTableHeaderRow, headerFont, colors.ink);
         for (qsizetype r = 0; r < shownRows; ++r)
-            drawRow(table.table.rows[r], grid.top() + kTableHeaderRow + kTableRow * double(r), kTableRow, cellFont,
-                    colors.secondary);
+            drawRow(table.table.rows[r], table.shownCells.value(r + 1), grid.top() + kTableHeaderRow + kTableRow * double(r),
+                    kTableRow, cellFont, colors.secondary);
     }
     p.restore();
 }

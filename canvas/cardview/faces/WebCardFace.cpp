@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/logic/ConflictMark.h"
 
 #include <QCache>
@@ -93,7 +94,7 @@ void drawTextBlock(QPainter& p, const QString& text, const QFont& font, const QC
         if (last)
             shown = elidedLine(shown.simplified(), font, box.width());
         const double top = box.top() + i * lineHeight;
-        p.drawText(QRectF(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        FaceTextLine::draw(p, QRectF(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 }
 
@@ -273,7 +274,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
         QFont letter = webFacePixelFont(std::max(1, int(std::lround(mark.height() * 0.58))), QFont::Bold);
         p.setFont(letter);
         p.setPen(Qt::white);
-        p.drawText(mark, Qt::AlignCenter, monogram(content.host));
+        FaceTextLine::draw(p, mark, Qt::AlignCenter, monogram(content.host));
     }
     p.restore();
     QString text = content.host;
@@ -288,8 +289,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
                        layout.source.height());
     p.setFont(sourceFont());
     p.setPen(CardTheme::tertiaryInk());
-    p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-               elidedLine(text, sourceFont(), words.width()));
+    FaceTextLine::draw(p, words, Qt::AlignLeft | Qt::AlignVCenter, elidedLine(text, sourceFont(), words.width()));
 
     if (layout.progress && content.readFraction) {
         p.fillRect(*layout.progress, QColor(255, 255, 255, 89));
