@@ -10,6 +10,7 @@
 #include "writing/style/WritingThemeColors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBrush>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -519,6 +520,16 @@ struct TextCardFaceDocument::Layout {
     QTextDocument document;
     double height = 0;
 
+    // The laid-out lines of each shown block with where they reach and their ground, read
+    // once: a face draws them straight from their layouts, as the document would, without
+    // asking the document to find and measure them again on every draw.
+    struct Block {
+        const QTextLayout* layout = nullptr;
+        QRectF rect;
+        QBrush ground;
+    };
+    QList<Block> blocks;
+
     // A stretch of the face that shows whole or not at all: one line of text or one table row.
     struct Piece {
         double top = 0;
@@ -581,9 +592,15 @@ TextCardFaceDocument::TextCardFaceDocument(Input input) : m_input(std::move(inpu
     // A face is drawn again and again unchanged (each zoom, each redraw of its picture); by
     // default a laid-out line drops its shaped glyphs after every draw and shapes its words
     // anew the next time. Keeping them makes every draw after the first a matter of painting.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (QTextLayout* blockLayout = block.layout())
-            blockLayout->setCacheEnabled(true);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* blockLayout = block.layout();
+        if (!blockLayout)
+            continue;
+        blockLayout->setCacheEnabled(true);
+        if (block.isVisible())
+            m_layout->blocks.append({blockLayout, blockLayout->boundingRect().translated(blockLayout->position()),
+                                     block.blockFormat().background()});
+    }
 }
 
 void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
@@ -760,10 +777,23 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
     for (const QRectF& bar : layout.quoteBars)
         p.drawRoundedRect(bar, 1.5, 1.5);
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, 0, width, bottom);
-    context.palette.setColor(QPalette::Text, colors.ink);
-    layout.document.documentLayout()->draw(&p, context);
+    // Block by block as the document's own layout draws them: a block's ground, then its
+    // lines in the ink of the words unless their format says otherwise.
+    const QRectF shown(0, 0, width, bottom);
+    p.save();
+    p.setPen(colors.ink);
+    for (const Layout::Block& block : layout.blocks) {
+        if (block.rect.bottom() < shown.top() || block.rect.top() > shown.bottom())
+            continue;
+        if (block.ground.style() != Qt::NoBrush) {
+            p.save();
+            p.setBrushOrigin(block.rect.topLeft());
+            p.fillRect(block.rect, block.ground);
+            p.restore();
+        }
+        block.layout->draw(&p, QPointF(), {}, shown);
+    }
+    p.restore();
 
     p.setPen(QPen(withAlpha(colors.tertiary, 0.6), 1));
     for (double y : layout.dividers)

@@ -196,16 +196,10 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
     if (layout.cover.height() > 0) {
         p.save();
         const QRectF cover = layout.cover;
-        QPainterPath clip;
-        const double r = std::min(cornerRadius, cover.height());
-        clip.moveTo(cover.left(), cover.bottom());
-        clip.lineTo(cover.left(), cover.top() + r);
-        clip.quadTo(cover.topLeft(), QPointF(cover.left() + r, cover.top()));
-        clip.lineTo(cover.right() - r, cover.top());
-        clip.quadTo(cover.topRight(), QPointF(cover.right(), cover.top() + r));
-        clip.lineTo(cover.bottomRight());
-        clip.closeSubpath();
-        p.setClipPath(clip, Qt::IntersectClip);
+        // The card draws its face within its own rounded shape, whose top corners are the
+        // cover's; a rectangle keeps the cover off the words below (a rounded clip of its own
+        // would cost as much as the rest of the face).
+        p.setClipRect(cover, Qt::IntersectClip);
         if (hasPicture) {
             const double scale = std::max(cover.width() / picture.width(), cover.height() / picture.height());
             const QSizeF drawn(picture.width() * scale, picture.height() * scale);
@@ -213,9 +207,19 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
             p.drawImage(QRectF(cover.center().x() - drawn.width() / 2, cover.top(), drawn.width(), drawn.height()), picture);
             if (dark) {
                 p.fillRect(cover, QColor(0, 0, 0, 46));
+                // The cover's edge: its rounded top and sides.
+                QPainterPath edge;
+                const double r = std::min(cornerRadius, cover.height());
+                edge.moveTo(cover.left(), cover.bottom());
+                edge.lineTo(cover.left(), cover.top() + r);
+                edge.quadTo(cover.topLeft(), QPointF(cover.left() + r, cover.top()));
+                edge.lineTo(cover.right() - r, cover.top());
+                edge.quadTo(cover.topRight(), QPointF(cover.right(), cover.top() + r));
+                edge.lineTo(cover.bottomRight());
+                edge.closeSubpath();
                 p.setPen(QPen(CardTheme::warmWhite(0.1), 0.5));
                 p.setBrush(Qt::NoBrush);
-                p.drawPath(clip);
+                p.drawPath(edge);
             }
         } else {
             p.fillRect(cover, webFaceAlpha(siteTint(content.host), dark ? 0.16 : 0.08));
