@@ -1,6 +1,7 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardEdgePictures.h"
 #include "canvas/cardview/faces/CardShades.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
@@ -15,11 +16,9 @@
 #include "canvas/cardview/logic/FileCardFamily.h"
 #include "canvas/cardview/logic/CoverMetrics.h"
 
-#include <QCache>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -45,90 +44,6 @@ QFont faceFont(double pointSize, QFont::Weight weight = QFont::Normal)
 QString elided(const QString& text, const QFont& font, double width)
 {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
-}
-
-// The one-point ring around a card, and the card's ground within its rounded corners. Stroking
-// the ring anew for every face drawn costs as much as the rest of a plain face (its many short
-// spans are handed to worker threads), and clipping a face to its rounded shape costs as much
-// again, yet cards of one size at one zoom share both; so each is drawn once into a picture in
-// device pixels, for its size, zoom, place within a pixel and colour, and that picture is
-// copied after.
-enum class CardEdge { ring, ground };
-
-struct CardEdgeKey
-{
-    CardEdge edge;
-    double width, height, radius, scale, offsetX, offsetY;
-    QRgb colour;
-    bool operator==(const CardEdgeKey&) const = default;
-    friend size_t qHash(const CardEdgeKey& key, size_t seed = 0)
-    {
-        return qHashMulti(seed, int(key.edge), key.width, key.height, key.radius, key.scale, key.offsetX, key.offsetY,
-                          key.colour);
-    }
-};
-
-void strokeCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
-{
-    p.setPen(QPen(colour, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
-// The ground as a face clipped to its rounded shape has it: filled, then cut by the clip.
-void fillCardGround(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
-{
-    const QRectF bounds(QPointF(0, 0), size);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius, radius);
-    p.setClipPath(shape);
-    p.fillRect(bounds, colour);
-}
-
-void drawCardEdge(QPainter& p, CardEdge edge, const QSizeF& size, double radius, const QColor& colour)
-{
-    const auto paintEdge = edge == CardEdge::ring ? &strokeCardRing : &fillCardGround;
-    const QPaintDevice* device = p.device();
-    const double ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
-    const double scale = toDevice.m11();
-    // Only an edge drawn upright at one scale both ways is the same picture wherever it lands.
-    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || scale * size.width() > 4096 ||
-        scale * size.height() > 4096) {
-        p.save();
-        paintEdge(p, size, radius, colour);
-        p.restore();
-        return;
-    }
-    const double left = std::floor(toDevice.dx());
-    const double top = std::floor(toDevice.dy());
-    const CardEdgeKey key{edge, size.width(), size.height(), radius, scale, toDevice.dx() - left, toDevice.dy() - top,
-                          colour.rgba()};
-    static QCache<CardEdgeKey, QImage> pictures(64);
-    QImage* picture = pictures.object(key);
-    if (!picture) {
-        // One pixel of room on every side for the edge's antialiasing.
-        picture = new QImage(int(std::ceil(size.width() * scale)) + 3, int(std::ceil(size.height() * scale)) + 3,
-                             QImage::Format_ARGB32_Premultiplied);
-        picture->fill(Qt::transparent);
-        QPainter painter(picture);
-        painter.setRenderHints(p.renderHints());
-        painter.translate(key.offsetX + 1, key.offsetY + 1);
-        painter.scale(scale, scale);
-        paintEdge(painter, size, radius, colour);
-        painter.end();
-        if (!pictures.insert(key, picture)) {  // let go by the cache already
-            p.save();
-            paintEdge(p, size, radius, colour);
-            p.restore();
-            return;
-        }
-    }
-    p.save();
-    // Device pixels one to one, so the picture is copied, not resampled.
-    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    p.drawImage(QPointF(left - 1, top - 1), *picture);
-    p.restore();
 }
 
 }  // namespace
@@ -166,14 +81,18 @@ void NativeCardView::paintCard(QPainter& p) const
     const CardLayout layout = currentLayout();
     const CardFace chosen = face();
     // A note's resting face keeps its words, pictures and foot clear of the rounded corners,
-    // so only its ground needs their shape: the ground is copied from a picture cut to it and
+    // and so does a link's face without a picture, whose tinted cover is cut to them as it is
+    // drawn; so only the ground needs their shape: it is copied from a picture cut to it and
     // the rest needs no clip but the card's rectangle. Chrome that comes with the pointer, a
     // portal, and every other face may reach the corners, and are cut to the shape.
-    const bool staysClearOfCorners = chosen == CardFace::textFace && !m_card.canvasPortalID &&
-                                     m_hoverChromeAlpha <= 0 && !(m_paletteInTree && m_paletteAlpha > 0) &&
+    const bool faceStaysClear =
+        chosen == CardFace::textFace ||
+        (chosen == CardFace::staticWebFace && m_webPicture.picture().isNull() && layout.webFace == bounds);
+    const bool staysClearOfCorners = faceStaysClear && !m_card.canvasPortalID && m_hoverChromeAlpha <= 0 &&
+                                     !(m_paletteInTree && m_paletteAlpha > 0) &&
                                      !(m_isPointerInside && !layout.handlesHidden);
     if (staysClearOfCorners) {
-        drawCardEdge(p, CardEdge::ground, m_size, cornerRadius, coverColor());
+        CardEdgePictures::fillGround(p, m_size, cornerRadius, coverColor(), m_size.height());
         p.setClipRect(bounds, Qt::IntersectClip);
     } else {
         QPainterPath shape;
@@ -226,7 +145,7 @@ void NativeCardView::paintCard(QPainter& p) const
         paintResizeMark(p, layout);
     p.restore();
 
-    drawCardEdge(p, CardEdge::ring, m_size, cornerRadius, CardTheme::cardBorder());
+    CardEdgePictures::drawRing(p, m_size, cornerRadius, CardTheme::cardBorder());
     paintMarks(p);
 }
 

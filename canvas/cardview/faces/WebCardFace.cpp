@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/WebCardFace.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardEdgePictures.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/logic/ConflictMark.h"
@@ -222,7 +223,9 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
                 p.drawPath(edge);
             }
         } else {
-            p.fillRect(cover, webFaceAlpha(siteTint(content.host), dark ? 0.16 : 0.08));
+            // Cut to the rounded top corners here, so a card need not clip the whole face.
+            CardEdgePictures::fillGround(p, size, cornerRadius, webFaceAlpha(siteTint(content.host), dark ? 0.16 : 0.08),
+                                         cover.bottom());
             const QRectF band(insetX, cover.top() + 8, cover.width() - 24, cover.height() - 8 - 10);
             const int measured = measuredLines(content.title, bandTitleFont(), band.width(), bandTitleLine);
             const int lines = measured < 2 ? 1 : 2;
