@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/ConflictDotText.h"
 
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/logic/ConflictMark.h"
 
 #include <QFontMetricsF>
@@ -24,13 +25,13 @@ void drawWithConflictDot(QPainter& p, const QRectF& rect, const QString& text, c
         p.setFont(dotFont);
         p.setPen(dot == ConflictMark::Dot::clash ? CardTheme::clashBlue() : CardTheme::conflictYellow());
         const QString mark = shown.left(1);
-        p.drawText(rest, flags, mark);
+        FaceTextLine::draw(p, rest, flags, mark);
         rest.setLeft(rest.left() + QFontMetricsF(dotFont).horizontalAdvance(mark));
         words = shown.mid(1);
     }
     p.setFont(font);
     p.setPen(ink);
-    p.drawText(rest, flags, words);
+    FaceTextLine::draw(p, rest, flags, words);
     p.restore();
 }
 

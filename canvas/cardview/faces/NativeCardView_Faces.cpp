@@ -1,11 +1,13 @@
 #include "canvas/cardview/NativeCardView.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardEdgePictures.h"
 #include "canvas/cardview/faces/CardShades.h"
 #include "canvas/cardview/faces/CardSymbolImages.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/CardTitleField.h"
 #include "canvas/cardview/faces/ConflictDotText.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/faces/CoverFailureView.h"
 #include "canvas/cardview/faces/WebCardFace.h"
 #include "canvas/cardview/logic/CardGlancePlate.h"
@@ -14,11 +16,9 @@
 #include "canvas/cardview/logic/FileCardFamily.h"
 #include "canvas/cardview/logic/CoverMetrics.h"
 
-#include <QCache>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
@@ -46,65 +46,6 @@ QString elided(const QString& text, const QFont& font, double width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
 }
 
-// The one-point ring around a card. Stroking it anew for every face drawn costs as much as
-// the rest of a plain face (its many short spans are handed to worker threads), yet cards of
-// one size at one zoom share the same ring; so it is drawn once into a picture in device
-// pixels, for its size, zoom and place within a pixel, and that picture is copied after.
-struct RingKey
-{
-    double width, height, radius, scale, offsetX, offsetY;
-    QRgb colour;
-    bool operator==(const RingKey&) const = default;
-    friend size_t qHash(const RingKey& key, size_t seed = 0)
-    {
-        return qHashMulti(seed, key.width, key.height, key.radius, key.scale, key.offsetX, key.offsetY, key.colour);
-    }
-};
-
-void strokeCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
-{
-    p.setPen(QPen(colour, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
-void drawCardRing(QPainter& p, const QSizeF& size, double radius, const QColor& colour)
-{
-    const QPaintDevice* device = p.device();
-    const double ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
-    const double scale = toDevice.m11();
-    // Only a ring drawn upright at one scale both ways is the same picture wherever it lands.
-    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || scale * size.width() > 4096 ||
-        scale * size.height() > 4096) {
-        strokeCardRing(p, size, radius, colour);
-        return;
-    }
-    const double left = std::floor(toDevice.dx());
-    const double top = std::floor(toDevice.dy());
-    const RingKey key{size.width(), size.height(), radius, scale, toDevice.dx() - left, toDevice.dy() - top, colour.rgba()};
-    static QCache<RingKey, QImage> rings(64);
-    QImage* ring = rings.object(key);
-    if (!ring) {
-        // One pixel of room on every side for the edge's antialiasing.
-        ring = new QImage(int(std::ceil(size.width() * scale)) + 3, int(std::ceil(size.height() * scale)) + 3,
-                          QImage::Format_ARGB32_Premultiplied);
-        ring->fill(Qt::transparent);
-        QPainter painter(ring);
-        painter.setRenderHints(p.renderHints());
-        painter.translate(key.offsetX + 1, key.offsetY + 1);
-        painter.scale(scale, scale);
-        strokeCardRing(painter, size, radius, colour);
-        painter.end();
-        rings.insert(key, ring);
-    }
-    p.save();
-    // Device pixels one to one, so the picture is copied, not resampled.
-    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    p.drawImage(QPointF(left - 1, top - 1), *ring);
-    p.restore();
-}
-
 }  // namespace
 
 void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -122,13 +63,13 @@ void NativeCardView::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
 void NativeCardView::paintCard(QPainter& p) const
 {
     const QRectF bounds(QPointF(0, 0), m_size);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
 
     // The selection ring is an item of its own behind the card (CardSelectionRing).
     p.save();
-    p.setClipPath(shape);
     if (m_isGlancing) {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        p.setClipPath(shape);
         paintGlance(p);
         p.restore();
         p.setPen(QPen(CardTheme::cardBorder(), 1));
@@ -136,10 +77,29 @@ void NativeCardView::paintCard(QPainter& p) const
         p.drawPath(shape);
         return;
     }
-    p.fillRect(bounds, coverColor());
 
     const CardLayout layout = currentLayout();
     const CardFace chosen = face();
+    // A note's resting face keeps its words, pictures and foot clear of the rounded corners,
+    // and so does a link's face without a picture, whose tinted cover is cut to them as it is
+    // drawn; so only the ground needs their shape: it is copied from a picture cut to it and
+    // the rest needs no clip but the card's rectangle. Chrome that comes with the pointer, a
+    // portal, and every other face may reach the corners, and are cut to the shape.
+    const bool faceStaysClear =
+        chosen == CardFace::textFace ||
+        (chosen == CardFace::staticWebFace && m_webPicture.picture().isNull() && layout.webFace == bounds);
+    const bool staysClearOfCorners = faceStaysClear && !m_card.canvasPortalID && m_hoverChromeAlpha <= 0 &&
+                                     !(m_paletteInTree && m_paletteAlpha > 0) &&
+                                     !(m_isPointerInside && !layout.handlesHidden);
+    if (staysClearOfCorners) {
+        CardEdgePictures::fillGround(p, m_size, cornerRadius, coverColor(), m_size.height());
+        p.setClipRect(bounds, Qt::IntersectClip);
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(bounds, cornerRadius, cornerRadius);
+        p.setClipPath(shape);
+        p.fillRect(bounds, coverColor());
+    }
     switch (chosen) {
     case CardFace::failure: paintFailure(p); break;
     case CardFace::textFace: paintTextFace(p, layout); break;
@@ -185,7 +145,7 @@ void NativeCardView::paintCard(QPainter& p) const
         paintResizeMark(p, layout);
     p.restore();
 
-    drawCardRing(p, m_size, cornerRadius, CardTheme::cardBorder());
+    CardEdgePictures::drawRing(p, m_size, cornerRadius, CardTheme::cardBorder());
     paintMarks(p);
 }
 
@@ -569,10 +529,10 @@ void NativeCardView::paintBottomRow(QPainter& p, const CardLayout&) const
     if (m_statusNeedsInput)
         p.setPen(QColor::fromRgbF(0.72f, 0.5f, 0.16f));
     if (!m_statusLine.isEmpty() && !m_card.linkedSourceCardID)
-        p.drawText(row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
+        FaceTextLine::draw(p, row.tagLabel, Qt::AlignLeft | Qt::AlignVCenter, elided(m_statusLine, font, row.tagLabel.width()));
     if (!dateHidden) {
         p.setPen(CardTheme::tertiaryInk());
-        p.drawText(row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
+        FaceTextLine::draw(p, row.dateLabel, Qt::AlignRight | Qt::AlignVCenter, m_dateText);
     }
 }
 

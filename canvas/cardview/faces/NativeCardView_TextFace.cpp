@@ -5,6 +5,7 @@
 #include "app/Localization.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/ConflictDotText.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/TextCardCover.h"
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
@@ -309,14 +310,14 @@ void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, int hidd
         p.setBrush(chip.fill);
         p.drawRoundedRect(capsule, TextCardFaceStyle::chipHeight / 2, TextCardFaceStyle::chipHeight / 2);
         p.setPen(chip.ink);
-        p.drawText(capsule, Qt::AlignCenter, chip.text);
+        FaceTextLine::draw(p, capsule, Qt::AlignCenter, chip.text);
         x += chip.width + TextCardFaceStyle::chipGap;
     }
     if (!plan.right.isEmpty()) {
         p.setFont(TextCardFoot::rightFont());
         p.setPen(tertiary);
-        p.drawText(QRectF(foot.right() - plan.rightWidth, foot.top(), plan.rightWidth, foot.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, plan.right);
+        FaceTextLine::draw(p, QRectF(foot.right() - plan.rightWidth, foot.top(), plan.rightWidth, foot.height()),
+                           Qt::AlignRight | Qt::AlignVCenter, plan.right);
     }
     p.restore();
 }

@@ -1,5 +1,7 @@
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 
+#include "canvas/cardview/faces/FaceTextLine.h"
+
 #include "store/library/FileWorkspaceSupport.h"
 #include "writing/document/WritingListDepth.h"
 #include "writing/markdown/MarkdownTable.h"
@@ -8,6 +10,7 @@
 #include "writing/style/WritingThemeColors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBrush>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -490,12 +493,42 @@ QList<double> tableColumns(const MarkdownTable& table, double width)
     return shown;
 }
 
+// The words of a table's cells as they fit the columns they are drawn in, the header row
+// first; a column too narrow for any words shows none.
+QList<QStringList> shownTableCells(const MarkdownTable& table, const QList<double>& columns)
+{
+    const QFontMetricsF header(facePixelFont(TextCardFaceDocument::codeSize, QFont::DemiBold));
+    const QFontMetricsF cells(facePixelFont(TextCardFaceDocument::codeSize));
+    auto row = [&](const QStringList& words, const QFontMetricsF& metrics) {
+        QStringList shown;
+        for (qsizetype c = 0; c < columns.size() && c < words.size(); ++c) {
+            const double width = columns[c] - 2 * kTableCellPadding;
+            shown.append(width > 0 ? metrics.elidedText(cellText(words[c]), Qt::ElideRight, width) : QString());
+        }
+        return shown;
+    };
+    QList<QStringList> shown{row(table.headers, header)};
+    for (const QStringList& words : table.rows)
+        shown.append(row(words, cells));
+    return shown;
+}
+
 }  // namespace
 
 // Everything the face draws, laid out once.
 struct TextCardFaceDocument::Layout {
     QTextDocument document;
     double height = 0;
+
+    // The laid-out lines of each shown block with where they reach and their ground, read
+    // once: a face draws them straight from their layouts, as the document would, without
+    // asking the document to find and measure them again on every draw.
+    struct Block {
+        const QTextLayout* layout = nullptr;
+        QRectF rect;
+        QBrush ground;
+    };
+    QList<Block> blocks;
 
     // A stretch of the face that shows whole or not at all: one line of text or one table row.
     struct Piece {
@@ -524,6 +557,9 @@ struct TextCardFaceDocument::Layout {
         MarkdownTable table;
         QRectF rect;
         QList<double> columns;  // widths of the columns shown
+        // The words of each cell as they fit its column, the header row first: cut once
+        // here rather than measured again on every draw.
+        QList<QStringList> shownCells;
     };
     QList<Table> tables;
 
@@ -556,9 +592,15 @@ TextCardFaceDocument::TextCardFaceDocument(Input input) : m_input(std::move(inpu
     // A face is drawn again and again unchanged (each zoom, each redraw of its picture); by
     // default a laid-out line drops its shaped glyphs after every draw and shapes its words
     // anew the next time. Keeping them makes every draw after the first a matter of painting.
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (QTextLayout* blockLayout = block.layout())
-            blockLayout->setCacheEnabled(true);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* blockLayout = block.layout();
+        if (!blockLayout)
+            continue;
+        blockLayout->setCacheEnabled(true);
+        if (block.isVisible())
+            m_layout->blocks.append({blockLayout, blockLayout->boundingRect().translated(blockLayout->position()),
+                                     block.blockFormat().background()});
+    }
 }
 
 void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
@@ -583,6 +625,7 @@ void TextCardFaceDocument::Layout::place(const FacePlan& plan, double width)
             for (double w : grid.columns)
                 used += w;
             grid.rect = QRectF(0, top, used, tableHeight(grid.table));
+            grid.shownCells = shownTableCells(grid.table, grid.columns);
             pieces.append({top, top + kTableHeaderRow});
             for (qsizetype r = 0; r < grid.table.rows.size(); ++r) {
                 const double rowTop = top + kTableHeaderRow + kTableRow * double(r);
@@ -734,10 +777,23 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
     for (const QRectF& bar : layout.quoteBars)
         p.drawRoundedRect(bar, 1.5, 1.5);
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, 0, width, bottom);
-    context.palette.setColor(QPalette::Text, colors.ink);
-    layout.document.documentLayout()->draw(&p, context);
+    // Block by block as the document's own layout draws them: a block's ground, then its
+    // lines in the ink of the words unless their format says otherwise.
+    const QRectF shown(0, 0, width, bottom);
+    p.save();
+    p.setPen(colors.ink);
+    for (const Layout::Block& block : layout.blocks) {
+        if (block.rect.bottom() < shown.top() || block.rect.top() > shown.bottom())
+            continue;
+        if (block.ground.style() != Qt::NoBrush) {
+            p.save();
+            p.setBrushOrigin(block.rect.topLeft());
+            p.fillRect(block.rect, block.ground);
+            p.restore();
+        }
+        block.layout->draw(&p, QPointF(), {}, shown);
+    }
+    p.restore();
 
     p.setPen(QPen(withAlpha(colors.tertiary, 0.6), 1));
     for (double y : layout.dividers)
@@ -808,7 +864,8 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
             x += table.columns[c];
             p.drawLine(QPointF(std::round(x) + 0.5, grid.top() + 0.5), QPointF(std::round(x) + 0.5, grid.bottom() - 0.5));
         }
-        auto drawRow = [&](const QStringList& cells, double top, double height, const QFont& font, const QColor& ink) {
+        auto drawRow = [&](const QStringList& cells, const QStringList& shown, double top, double height, const QFont& font,
+                           const QColor& ink) {
             p.setFont(font);
             p.setPen(ink);
             double left = grid.left();
@@ -822,14 +879,13 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
                 const Qt::Alignment horizontal = alignment == MarkdownTable::Alignment::center     ? Qt::AlignHCenter
                                                  : alignment == MarkdownTable::Alignment::trailing ? Qt::AlignRight
                                                                                                    : Qt::AlignLeft;
-                p.drawText(cell, horizontal | Qt::AlignVCenter,
-                           QFontMetricsF(font).elidedText(cellText(cells[c]), Qt::ElideRight, cell.width()));
+                FaceTextLine::draw(p, cell, horizontal | Qt::AlignVCenter, shown.value(c));
             }
         };
-        drawRow(table.table.headers, grid.top(), kTableHeaderRow, headerFont, colors.ink);
+        drawRow(table.table.headers, table.shownCells.value(0), grid.top(), kTableHeaderRow, headerFont, colors.ink);
         for (qsizetype r = 0; r < shownRows; ++r)
-            drawRow(table.table.rows[r], grid.top() + kTableHeaderRow + kTableRow * double(r), kTableRow, cellFont,
-                    colors.secondary);
+            drawRow(table.table.rows[r], table.shownCells.value(r + 1), grid.top() + kTableHeaderRow + kTableRow * double(r),
+                    kTableRow, cellFont, colors.secondary);
     }
     p.restore();
 }

@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/TimeLabelChip.h"
 
 #include "canvas/cardview/faces/CardSymbolImages.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
 
 #include <QFontMetricsF>
@@ -51,8 +52,8 @@ void draw(QPainter& painter, const TimeLabel& label, QPointF at, bool dark, bool
     if (!iconOnly) {
         painter.setFont(font());
         painter.setPen(colors.ink);
-        painter.drawText(QRectF(chip.left() + kTextLeft, chip.top(), chip.width() - kTextLeft, chip.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, label.text);
+        FaceTextLine::draw(painter, QRectF(chip.left() + kTextLeft, chip.top(), chip.width() - kTextLeft, chip.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
     painter.restore();
 }

@@ -1,7 +1,9 @@
 #include "canvas/cardview/faces/WebCardFace.h"
 
 #include "app/Localization.h"
+#include "canvas/cardview/faces/CardEdgePictures.h"
 #include "canvas/cardview/faces/CardTheme.h"
+#include "canvas/cardview/faces/FaceTextLine.h"
 #include "canvas/cardview/logic/ConflictMark.h"
 
 #include <QCache>
@@ -93,7 +95,7 @@ void drawTextBlock(QPainter& p, const QString& text, const QFont& font, const QC
         if (last)
             shown = elidedLine(shown.simplified(), font, box.width());
         const double top = box.top() + i * lineHeight;
-        p.drawText(QRectF(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        FaceTextLine::draw(p, QRectF(box.left(), top, box.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 }
 
@@ -195,16 +197,10 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
     if (layout.cover.height() > 0) {
         p.save();
         const QRectF cover = layout.cover;
-        QPainterPath clip;
-        const double r = std::min(cornerRadius, cover.height());
-        clip.moveTo(cover.left(), cover.bottom());
-        clip.lineTo(cover.left(), cover.top() + r);
-        clip.quadTo(cover.topLeft(), QPointF(cover.left() + r, cover.top()));
-        clip.lineTo(cover.right() - r, cover.top());
-        clip.quadTo(cover.topRight(), QPointF(cover.right(), cover.top() + r));
-        clip.lineTo(cover.bottomRight());
-        clip.closeSubpath();
-        p.setClipPath(clip, Qt::IntersectClip);
+        // The card draws its face within its own rounded shape, whose top corners are the
+        // cover's; a rectangle keeps the cover off the words below (a rounded clip of its own
+        // would cost as much as the rest of the face).
+        p.setClipRect(cover, Qt::IntersectClip);
         if (hasPicture) {
             const double scale = std::max(cover.width() / picture.width(), cover.height() / picture.height());
             const QSizeF drawn(picture.width() * scale, picture.height() * scale);
@@ -212,12 +208,24 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
             p.drawImage(QRectF(cover.center().x() - drawn.width() / 2, cover.top(), drawn.width(), drawn.height()), picture);
             if (dark) {
                 p.fillRect(cover, QColor(0, 0, 0, 46));
+                // The cover's edge: its rounded top and sides.
+                QPainterPath edge;
+                const double r = std::min(cornerRadius, cover.height());
+                edge.moveTo(cover.left(), cover.bottom());
+                edge.lineTo(cover.left(), cover.top() + r);
+                edge.quadTo(cover.topLeft(), QPointF(cover.left() + r, cover.top()));
+                edge.lineTo(cover.right() - r, cover.top());
+                edge.quadTo(cover.topRight(), QPointF(cover.right(), cover.top() + r));
+                edge.lineTo(cover.bottomRight());
+                edge.closeSubpath();
                 p.setPen(QPen(CardTheme::warmWhite(0.1), 0.5));
                 p.setBrush(Qt::NoBrush);
-                p.drawPath(clip);
+                p.drawPath(edge);
             }
         } else {
-            p.fillRect(cover, webFaceAlpha(siteTint(content.host), dark ? 0.16 : 0.08));
+            // Cut to the rounded top corners here, so a card need not clip the whole face.
+            CardEdgePictures::fillGround(p, size, cornerRadius, webFaceAlpha(siteTint(content.host), dark ? 0.16 : 0.08),
+                                         cover.bottom());
             const QRectF band(insetX, cover.top() + 8, cover.width() - 24, cover.height() - 8 - 10);
             const int measured = measuredLines(content.title, bandTitleFont(), band.width(), bandTitleLine);
             const int lines = measured < 2 ? 1 : 2;
@@ -273,7 +281,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
         QFont letter = webFacePixelFont(std::max(1, int(std::lround(mark.height() * 0.58))), QFont::Bold);
         p.setFont(letter);
         p.setPen(Qt::white);
-        p.drawText(mark, Qt::AlignCenter, monogram(content.host));
+        FaceTextLine::draw(p, mark, Qt::AlignCenter, monogram(content.host));
     }
     p.restore();
     QString text = content.host;
@@ -288,8 +296,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
                        layout.source.height());
     p.setFont(sourceFont());
     p.setPen(CardTheme::tertiaryInk());
-    p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-               elidedLine(text, sourceFont(), words.width()));
+    FaceTextLine::draw(p, words, Qt::AlignLeft | Qt::AlignVCenter, elidedLine(text, sourceFont(), words.width()));
 
     if (layout.progress && content.readFraction) {
         p.fillRect(*layout.progress, QColor(255, 255, 255, 89));
