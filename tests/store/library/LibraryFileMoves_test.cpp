@@ -563,6 +563,9 @@ TEST(LibraryMove, AFolderInsideTheLibraryOrHoldingItIsRefusedAndNothingMoves)
         const QString library = lib.root();
         QTemporaryDir outside;
         const QString chosen = c.chosen(library, outside.path());
+        // The canvas list is written on the save thread; what is above the library is compared
+        // once it has landed.
+        lib.store.waitForPendingWrites();
         const QList<VelmBoard> boardsBefore = lib.store.boards();
         const QStringList homeBefore = QDir(lib.folderOf(lib.home.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const QStringList tripsBefore = QDir(lib.folderOf(lib.trips.id)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
