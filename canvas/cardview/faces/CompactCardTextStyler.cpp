@@ -100,15 +100,16 @@ QList<QTextLayout::FormatRange> lineFormats(const QString& line, const WritingBl
 QTextBlockFormat lineShape(const QString& line, const WritingBlockKind& kind, const LinePlace& place)
 {
     using Type = WritingBlockKind::Type;
-    // The face's vertical rhythm: a 14-point line every 22 points, a 13-point code line every 20.
-    constexpr double bodyLeading = 5;
-    constexpr double codeLeading = 4;
-    constexpr double codePadding = 8;
-    constexpr double blockGap = 6;
-    constexpr double blankLine = 8;
-    constexpr double dividerLine = 13;
-    constexpr double quoteIndent = 14;
-    constexpr double codeIndent = 10;
+    // The resting face's own vertical rhythm, so the words stay where they were.
+    using Face = TextCardFaceDocument;
+    constexpr double bodyLeading = Face::bodyLeading;
+    constexpr double codeLeading = Face::codeLeading;
+    constexpr double codePadding = Face::codePadding;
+    constexpr double blockGap = Face::blockGap;
+    constexpr double blankLine = Face::gapLine;
+    constexpr double dividerLine = Face::dividerLine;
+    constexpr double quoteIndent = Face::quoteIndent;
+    constexpr double codeIndent = Face::codeIndent;
 
     QTextBlockFormat shape;
     shape.setLineHeight(bodyLeading, QTextBlockFormat::LineDistanceHeight);

@@ -35,15 +35,15 @@ using Type = WritingBlockKind::Type;
 constexpr qsizetype kFaceLineLimit = 300;
 constexpr qsizetype kFaceLineLength = 2000;
 
-// The vertical rhythm of the face, in canvas units.
-constexpr double kBodyLeading = 5;   // a 14-unit line is 22 units apart
-constexpr double kCodeLeading = 4;   // a 13-unit code line is 20 apart
-constexpr double kCodePadding = 8;   // the tinted ground reaches this far around the code
-constexpr double kBlockGap = 6;      // space between code or a table and its neighbours
-constexpr double kGapLine = 8;       // a blank line in the note
-constexpr double kDividerLine = 13;
-constexpr double kQuoteIndent = 14;
-constexpr double kCodeIndent = 10;
+// The vertical rhythm of the face, in canvas units (shared with the in-place editor).
+constexpr double kBodyLeading = TextCardFaceDocument::bodyLeading;
+constexpr double kCodeLeading = TextCardFaceDocument::codeLeading;
+constexpr double kCodePadding = TextCardFaceDocument::codePadding;
+constexpr double kBlockGap = TextCardFaceDocument::blockGap;
+constexpr double kGapLine = TextCardFaceDocument::gapLine;
+constexpr double kDividerLine = TextCardFaceDocument::dividerLine;
+constexpr double kQuoteIndent = TextCardFaceDocument::quoteIndent;
+constexpr double kCodeIndent = TextCardFaceDocument::codeIndent;
 constexpr double kTableHeaderRow = 24;
 constexpr double kTableRow = 26;
 constexpr double kTableCellPadding = 8;

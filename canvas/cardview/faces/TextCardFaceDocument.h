@@ -91,6 +91,16 @@ public:
     static constexpr double boxSide = 16;
     static constexpr double markerColumn = 24;
     static constexpr double depthStep = 16;
+    // The vertical rhythm of the face, in canvas units; the editor of a note typed into on its
+    // card spaces its lines with the same numbers so the words do not move when typing starts.
+    static constexpr double bodyLeading = 5;   // a 14-unit line is 22 units apart
+    static constexpr double codeLeading = 4;   // a 13-unit code line is 20 apart
+    static constexpr double codePadding = 8;   // the tinted ground reaches this far around the code
+    static constexpr double blockGap = 6;      // space between code or a table and its neighbours
+    static constexpr double gapLine = 8;       // a blank line in the note
+    static constexpr double dividerLine = 13;
+    static constexpr double quoteIndent = 14;
+    static constexpr double codeIndent = 10;
 
 private:
     struct Layout;
