@@ -236,7 +236,7 @@ CardsFile::LoadResult CardsFile::load()
     // to that file's list, whichever of the two files it turns out to be.
     const bool hasJournal = QFileInfo::exists(journalPath());
     const auto withJournal = [&](QList<VelmCard> cards, const QByteArray& bytes, QByteArray* fingerprint,
-                                 bool* applied) {
+                                 bool* applied, CardsJournal::Undo* undo = nullptr) {
         *applied = false;
         if (!hasJournal)
             return cards;
@@ -250,6 +250,8 @@ CardsFile::LoadResult CardsFile::load()
             return cards;
         }
         *applied = true;
+        if (undo)
+            *undo = CardsJournal::undoFor(cards, read->changes);
         return CardsJournal::applied(std::move(cards), read->changes);
     };
 
@@ -259,22 +261,24 @@ CardsFile::LoadResult CardsFile::load()
     m_queue.waitForQueuedWork();
     m_onDisk.reset();
     m_base.reset();
-    m_baseIsOnlyOnDisk = false;
+    m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint.clear();
     if (auto cards = tryRead(m_primary, primaryBytes)) {
         QByteArray fingerprint;
         bool journalApplied = false;
-        QList<VelmCard> list = withJournal(std::move(*cards), primaryBytes, &fingerprint, &journalApplied);
+        CardsJournal::Undo undo;
+        QList<VelmCard> list = withJournal(std::move(*cards), primaryBytes, &fingerprint, &journalApplied, &undo);
         // When the backup holds the same bytes, both files hold this list: a save of it has
         // nothing to write, and a save of a few changes may go to the journal. The backup is
         // compared piece by piece, never read whole beside the main file and the cards.
         if (m_backup.holdsTheSameAs(primaryBytes)) {
             m_onDisk = list;
             if (journalApplied) {
-                // The list without the journal is read again when the first journal write
-                // needs it: kept beside this one it would double the memory start-up needs.
-                m_baseIsOnlyOnDisk = true;
+                // The list without the journal is put back from this one when the first journal
+                // write needs it: kept beside it, it would double the memory start-up needs, and
+                // read again from the file, that write would grow with the library.
+                m_baseFromLoad = BaseFromLoad{list, std::move(undo)};
                 m_baseFingerprint = fingerprint;
             } else {
                 m_base = list;
@@ -336,7 +340,7 @@ QString CardsFile::journalPath() const
 void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 {
     m_base = cards;
-    m_baseIsOnlyOnDisk = false;
+    m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint = CardsJournal::fingerprint(bytes);
 }
@@ -344,14 +348,13 @@ void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QList<VelmCard>& cards,
                                                                          int previousCount)
 {
-    // The list both files hold, left on disk at start-up, is read back for the first journal
-    // write; the digest says it is still the list the journal was read against.
-    if (!m_base && m_baseIsOnlyOnDisk) {
-        m_baseIsOnlyOnDisk = false;
-        const DataFile::ReadResult read = DataFile::read(m_places.primary);
-        if (read.status == DataFile::ReadStatus::ok && m_primary.isUnchangedOnDisk()
-            && CardsJournal::fingerprint(read.bytes) == m_baseFingerprint)
-            m_base = decode(read.bytes);
+    // The list both files hold, left out at start-up, is put back for the first journal write
+    // from the list read then and what the journal changed in it. Whether the files still hold
+    // it is told by their identity on disk below, as for every journal write, not by reading
+    // them again.
+    if (!m_base && m_baseFromLoad) {
+        m_base = CardsJournal::restored(m_baseFromLoad->applied, m_baseFromLoad->undo);
+        m_baseFromLoad.reset();
     }
     // Only against files both known to hold the base, and never for a large loss, whose
     // snapshot and whole write must happen while the files hold the longer list.
@@ -399,7 +402,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
         return *journaled;
     m_onDisk.reset();
     m_base.reset();
-    m_baseIsOnlyOnDisk = false;
+    m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint.clear();
 

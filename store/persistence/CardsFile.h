@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/persistence/CardsJournal.h"
 #include "store/persistence/DataFile.h"
 #include "store/persistence/SaveQueue.h"
 #include "store/records/VelmCard.h"
@@ -149,8 +150,14 @@ private:
     // place in it; set only while a journal may be written against them.
     std::optional<QList<VelmCard>> m_base;
     QByteArray m_baseFingerprint;
-    // The base is what velm.json holds under m_baseFingerprint and is read from it when needed.
-    bool m_baseIsOnlyOnDisk = false;
+    // Set instead of m_base after a start that applied a journal: the list read then and what
+    // the journal changed in it, from which the base is put back when first needed.
+    struct BaseFromLoad
+    {
+        QList<VelmCard> applied;
+        CardsJournal::Undo undo;
+    };
+    std::optional<BaseFromLoad> m_baseFromLoad;
     std::optional<QHash<QUuid, qsizetype>> m_baseIndex;
     LargeLossSnapshot m_largeLossSnapshot;
     std::function<QDateTime()> m_clock;

@@ -108,6 +108,48 @@ QList<VelmCard> applied(QList<VelmCard> cards, const Changes& changes)
     return cards;
 }
 
+Undo undoFor(const QList<VelmCard>& base, const Changes& changes)
+{
+    Undo undo;
+    undo.baseSize = base.size();
+    if (changes.isEmpty())
+        return undo;
+    const QSet<QUuid> removed(changes.removed.cbegin(), changes.removed.cend());
+    QSet<QUuid> changed;
+    for (const VelmCard& card : changes.cards)
+        changed.insert(card.id);
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        const VelmCard& card = base.at(i);
+        if (removed.contains(card.id))
+            undo.removed.append({i, card});
+        else if (changed.contains(card.id))
+            undo.replaced.insert(card.id, card);
+    }
+    return undo;
+}
+
+std::optional<QList<VelmCard>> restored(const QList<VelmCard>& cards, const Undo& undo)
+{
+    // `applied` keeps the base's other cards in their order and puts new ones after them.
+    const qsizetype kept = undo.baseSize - undo.removed.size();
+    if (kept < 0 || cards.size() < kept)
+        return std::nullopt;
+    QList<VelmCard> base;
+    base.reserve(undo.baseSize);
+    qsizetype from = 0;
+    qsizetype nextRemoved = 0;
+    for (qsizetype i = 0; i < undo.baseSize; ++i) {
+        if (nextRemoved < undo.removed.size() && undo.removed.at(nextRemoved).first == i) {
+            base.append(undo.removed.at(nextRemoved++).second);
+            continue;
+        }
+        const VelmCard& card = cards.at(from++);
+        const auto it = undo.replaced.constFind(card.id);
+        base.append(it != undo.replaced.constEnd() ? *it : card);
+    }
+    return base;
+}
+
 std::optional<QByteArray> encode(const QByteArray& baseFingerprint, const Changes& changes)
 {
     JsonError error;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 
 namespace tivorel {
 
@@ -46,6 +47,19 @@ std::optional<Changes> between(const QList<VelmCard>& base, const QHash<QUuid, q
 
 // `base` with the changes made; pass it moved to change it without a copy.
 QList<VelmCard> applied(QList<VelmCard> base, const Changes& changes);
+
+// What `applied` took out of a base: the records it replaced or removed and where they were,
+// so that the base can be put back from the applied list without reading its file again.
+struct Undo
+{
+    qsizetype baseSize = 0;
+    QList<std::pair<qsizetype, VelmCard>> removed;  // base place and record, in base order
+    QHash<QUuid, VelmCard> replaced;                 // the base record of each changed card
+};
+Undo undoFor(const QList<VelmCard>& base, const Changes& changes);
+// The base `undo` was taken from, given what `applied` made of it; none when `cards` cannot
+// be that list (fewer cards than the base kept).
+std::optional<QList<VelmCard>> restored(const QList<VelmCard>& cards, const Undo& undo);
 
 // Compact JSON naming the base by its fingerprint; none when a card holds something JSON cannot.
 std::optional<QByteArray> encode(const QByteArray& baseFingerprint, const Changes& changes);

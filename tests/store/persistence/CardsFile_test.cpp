@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <functional>
 #include <limits>
 #include <vector>
@@ -389,6 +392,82 @@ TEST(CardsFileJournal, LaterSavesAndStartsKeepAddingToTheJournal)
     ASSERT_FALSE(f.file->saveNow(numberedCards(30), 30));
     EXPECT_FALSE(QFile::exists(f.journal()));
     EXPECT_EQ(f.heldOnDisk(), numberedCards(30));
+}
+
+// Keeps a file's identity on disk (inode, size, modification time) while its bytes change, which
+// only a read of the file could tell.
+void replaceBehindTheSameStamp(const QString& path, const QByteArray& bytes)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    ASSERT_EQ(bytes.size(), qsizetype(before.st_size));
+    put(path, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// After a start that applied a journal, the next change goes to that journal against the same
+// base, put back from the list read then: the cards file is not read again for it (its bytes
+// changed behind an unchanged identity are not seen), and a cards file written from outside
+// since the start is never taken as the journal's base.
+TEST(CardsFileJournal, AfterAStartTheNextChangeGoesToTheJournalByTheFilesIdentity)
+{
+    const QList<VelmCard> base = numberedCards(30);
+    struct Held
+    {
+        const char* name;
+        std::function<QList<VelmCard>(QList<VelmCard>)> change;
+    };
+    const std::vector<Held> journals = {
+        {"one card edited", [](QList<VelmCard> c) { c[3].title = QStringLiteral("edited"); return c; }},
+        {"first and last removed", [](QList<VelmCard> c) { c.removeFirst(); c.removeLast(); return c; }},
+        {"cards added", [](QList<VelmCard> c) { c += numberedCards(33).mid(30); return c; }},
+        {"edited, removed and added",
+         [](QList<VelmCard> c) {
+             c[12].body = QStringLiteral("edited");
+             c.removeAt(5);
+             c.removeAt(20);
+             c.append(numberedCards(31).last());
+             return c;
+         }},
+    };
+    enum class Outside { bytesBehindTheSameStamp, mainFileWritten, backupWritten };
+    for (const Held& held : journals) {
+        for (const Outside outside :
+             {Outside::bytesBehindTheSameStamp, Outside::mainFileWritten, Outside::backupWritten}) {
+            SCOPED_TRACE(testing::Message() << held.name << ", outside change " << int(outside));
+            Fixture f;
+            ASSERT_FALSE(f.file->saveNow(base, 0));
+            QList<VelmCard> cards = held.change(base);
+            ASSERT_FALSE(f.file->saveNow(cards, int(base.size())));
+            ASSERT_TRUE(QFile::exists(f.journal()));
+            const QByteArray whole = contents(f.places.primary);
+
+            f.file = std::make_unique<CardsFile>(f.places, f.queue);
+            ASSERT_EQ(f.file->load().cards, cards);
+            const QByteArray other = encoded(numberedCards(3));
+            switch (outside) {
+            case Outside::bytesBehindTheSameStamp:
+                replaceBehindTheSameStamp(f.places.primary, QByteArray(whole.size(), ' '));
+                break;
+            case Outside::mainFileWritten: put(f.places.primary, other); break;
+            case Outside::backupWritten: put(f.places.backup, other); break;
+            }
+            cards[1].body = QStringLiteral("after the restart");
+            ASSERT_FALSE(f.file->saveNow(cards, int(cards.size())));
+
+            if (outside == Outside::bytesBehindTheSameStamp) {
+                EXPECT_TRUE(QFile::exists(f.journal()));
+                EXPECT_EQ(contents(f.places.primary), QByteArray(whole.size(), ' '));
+                put(f.places.primary, whole);
+            } else {
+                EXPECT_FALSE(QFile::exists(f.journal()));
+                EXPECT_EQ(contents(f.places.primary), encoded(cards));
+                EXPECT_EQ(contents(f.places.backup), encoded(cards));
+            }
+            EXPECT_EQ(f.heldOnDisk(), cards);
+        }
+    }
 }
 
 // A crash between the steps of a save loses nothing and never applies a journal to files it
