@@ -6,6 +6,7 @@
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/ConflictDotText.h"
 #include "canvas/cardview/faces/FaceTextLine.h"
+#include "canvas/cardview/faces/RoundedRectPictures.h"
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 #include "canvas/cardview/faces/TextCardCover.h"
 #include "canvas/cardview/faces/TextCardFaceStyle.h"
@@ -306,9 +307,7 @@ void NativeCardView::paintTextFaceFoot(QPainter& p, const QRectF& foot, int hidd
     p.setFont(TextCardFaceStyle::chipFont());
     for (const TextCardFaceStyle::Chip& chip : plan.chips) {
         const QRectF capsule(x, middle - TextCardFaceStyle::chipHeight / 2, chip.width, TextCardFaceStyle::chipHeight);
-        p.setPen(Qt::NoPen);
-        p.setBrush(chip.fill);
-        p.drawRoundedRect(capsule, TextCardFaceStyle::chipHeight / 2, TextCardFaceStyle::chipHeight / 2);
+        RoundedRectPictures::draw(p, capsule, TextCardFaceStyle::chipHeight / 2, Qt::NoPen, chip.fill);
         p.setPen(chip.ink);
         FaceTextLine::draw(p, capsule, Qt::AlignCenter, chip.text);
         x += chip.width + TextCardFaceStyle::chipGap;

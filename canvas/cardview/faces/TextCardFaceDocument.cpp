@@ -1,6 +1,7 @@
 #include "canvas/cardview/faces/TextCardFaceDocument.h"
 
 #include "canvas/cardview/faces/FaceTextLine.h"
+#include "canvas/cardview/faces/RoundedRectPictures.h"
 
 #include "store/library/FileWorkspaceSupport.h"
 #include "writing/document/WritingListDepth.h"
@@ -765,17 +766,16 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
     p.setClipRect(clip, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing);
 
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(colors.ink, 0.07));
+    const QBrush codeGround(withAlpha(colors.ink, 0.07));
     for (const QRectF& ground : layout.codeGrounds) {
         const QRectF shown = ground.intersected(QRectF(ground.left(), ground.top(), ground.width(), bottom - ground.top()));
         // The ground of code whose first line does not show would be an empty sliver.
         if (shown.height() >= codeSize)
-            p.drawRoundedRect(shown, 6, 6);
+            RoundedRectPictures::draw(p, shown, 6, Qt::NoPen, codeGround);
     }
-    p.setBrush(withAlpha(colors.tertiary, 0.8));
+    const QBrush quoteBar(withAlpha(colors.tertiary, 0.8));
     for (const QRectF& bar : layout.quoteBars)
-        p.drawRoundedRect(bar, 1.5, 1.5);
+        RoundedRectPictures::draw(p, bar, 1.5, Qt::NoPen, quoteBar);
 
     // Block by block as the document's own layout draws them: a block's ground, then its
     // lines in the ink of the words unless their format says otherwise.
@@ -813,9 +813,7 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
             continue;
         const QRectF outline = box.adjusted(0.75, 0.75, -0.75, -0.75);
         if (mark.box.checked) {
-            p.setPen(QPen(colors.secondary, 1.5));
-            p.setBrush(colors.secondary);
-            p.drawRoundedRect(outline, 4, 4);
+            RoundedRectPictures::draw(p, outline, 4, QPen(colors.secondary, 1.5), colors.secondary);
             QPen tick(colors.ground, 1.6);
             tick.setCapStyle(Qt::RoundCap);
             tick.setJoinStyle(Qt::RoundJoin);
@@ -825,9 +823,7 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
             const QPointF points[] = {{box.left() + 4, middle}, {box.left() + 7, middle + 3}, {box.left() + 12, middle - 3}};
             p.drawPolyline(points, 3);
         } else {
-            p.setPen(QPen(colors.tertiary, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(outline, 4, 4);
+            RoundedRectPictures::draw(p, outline, 4, QPen(colors.tertiary, 1.5), Qt::NoBrush);
         }
     }
 
@@ -852,9 +848,8 @@ void TextCardFaceDocument::draw(QPainter& p, QPointF topLeft, double available) 
         p.setClipRect(QRectF(grid.left(), grid.top(), grid.width(), kTableHeaderRow), Qt::IntersectClip);
         p.drawPath(header);
         p.restore();
+        RoundedRectPictures::draw(p, grid.adjusted(0.5, 0.5, -0.5, -0.5), 5, QPen(rule, 1), Qt::NoBrush);
         p.setPen(QPen(rule, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(grid.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         for (qsizetype r = 0; r < shownRows; ++r) {
             const double y = std::round(grid.top() + kTableHeaderRow + kTableRow * double(r)) + 0.5;
             p.drawLine(QPointF(grid.left() + 0.5, y), QPointF(grid.right() - 0.5, y));

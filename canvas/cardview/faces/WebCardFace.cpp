@@ -4,6 +4,7 @@
 #include "canvas/cardview/faces/CardEdgePictures.h"
 #include "canvas/cardview/faces/CardTheme.h"
 #include "canvas/cardview/faces/FaceTextLine.h"
+#include "canvas/cardview/faces/RoundedRectPictures.h"
 #include "canvas/cardview/logic/ConflictMark.h"
 
 #include <QCache>
@@ -264,10 +265,10 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
 
     // The source line: the site's mark, then the host with the notes that go before it.
     const QRectF mark(layout.source.left(), layout.source.center().y() - 7, 14, 14);
-    QPainterPath rounded;
-    rounded.addRoundedRect(mark, 4, 4);
     p.save();
     if (!icon.isNull() && icon.width() > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(mark, 4, 4);
         p.setClipPath(rounded, Qt::IntersectClip);
         p.fillRect(mark, Qt::white);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -277,7 +278,7 @@ void WebCardFace::draw(QPainter& p, QSizeF size, const WebCardContent& content, 
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(mark.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     } else {
-        p.fillPath(rounded, siteTint(content.host));
+        RoundedRectPictures::draw(p, mark, 4, Qt::NoPen, siteTint(content.host));
         QFont letter = webFacePixelFont(std::max(1, int(std::lround(mark.height() * 0.58))), QFont::Bold);
         p.setFont(letter);
         p.setPen(Qt::white);
