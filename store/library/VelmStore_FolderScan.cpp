@@ -577,8 +577,12 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 ++newFiles;
         }
         QPointF spot;
+        bool spotTaken = false;
         std::optional<UnplacedShelf> shelf;
-        if (newFiles > 0) {
+        auto takeSpot = [&] {
+            if (spotTaken)
+                return;
+            spotTaken = true;
             const QPointF base = unplacedOrigin(folder.boardID, 0);
             spot = host.freeSpot(folder.boardID, 280, 160, {base.x() + 140, base.y() + 80});
             if (newFiles >= 2) {
@@ -586,7 +590,34 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 for (const QRectF& rect : host.layoutUnitRects(folder.boardID))
                     shelf->obstacles << rect;
             }
-        }
+        };
+        if (newFiles > 0)
+            takeSpot();
+
+        // A file under a card's name that is not the card's file any more: the card's own file
+        // (by its identity) now has a name no card shows, as when a note was renamed while the
+        // app was closed and a new file took the old name. Read from the whole folder, so the
+        // answer does not depend on the order the folder is listed in or on where a slice ends.
+        std::optional<QFileInfoList> wholeFolder;
+        auto renamedTo = [&](const VelmCard& card, const QString& path) -> std::optional<QString> {
+            if (!card.fileResourceIdentifier)
+                return std::nullopt;
+            const auto identity = FileWorkspaceSupport::resourceIdentifier(path);
+            if (!identity || *identity == *card.fileResourceIdentifier)
+                return std::nullopt;
+            if (!wholeFolder) {
+                bool whole = false;
+                wholeFolder = pass.entries ? listFolder(folder.path, &whole) : entries;
+            }
+            for (const QFileInfo& other : std::as_const(*wholeFolder)) {
+                const QString otherPath = standardized(other.filePath());
+                if (otherPath == path || byPath.contains(otherPath) || hidden.contains(otherPath))
+                    continue;
+                if (FileWorkspaceSupport::resourceIdentifier(otherPath) == card.fileResourceIdentifier)
+                    return otherPath;
+            }
+            return std::nullopt;
+        };
 
         // The list is shared with the store's until the first change: that copy of every card
         // is made once per slice, whatever its size, and is not counted as time spent on the
@@ -616,15 +647,28 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (hidden.contains(p))
                 continue;
             if (const auto it = byPath.constFind(p); it != byPath.constEnd()) {
-                // Changed only when the file did: an unchanged card leaves the list shared
-                // with the store's, so a look at unchanged files copies nothing.
-                VelmCard refreshed = cards.at(*it);
-                m_library.fileCards().refreshFileCard(refreshed, p);
-                if (refreshed != cards.at(*it)) {
-                    ownCards(0);
-                    cards[*it] = std::move(refreshed);
+                if (const auto target = renamedTo(cards.at(*it), p)) {
+                    // The card follows its file; the file under the old name is new.
+                    ownCards(1);
+                    const qsizetype i = *it;
+                    byPath.remove(p);
+                    const std::optional<QString> before = cards.at(i).filePath;
+                    m_library.fileCards().refreshFileCard(cards[i], *target);
+                    followPath(before, cards.at(i).filePath);
+                    byPath.insert(*target, i);
+                    ++newFiles;
+                    takeSpot();
+                } else {
+                    // Changed only when the file did: an unchanged card leaves the list shared
+                    // with the store's, so a look at unchanged files copies nothing.
+                    VelmCard refreshed = cards.at(*it);
+                    m_library.fileCards().refreshFileCard(refreshed, p);
+                    if (refreshed != cards.at(*it)) {
+                        ownCards(0);
+                        cards[*it] = std::move(refreshed);
+                    }
+                    continue;
                 }
-                continue;
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
             if (identity && byIdentity.contains(*identity)) {
