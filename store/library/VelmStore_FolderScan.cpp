@@ -595,15 +595,19 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             takeSpot();
 
         // A file under a card's name that is not the card's file any more: the card's own file
-        // (by its identity) now has a name no card shows, as when a note was renamed while the
-        // app was closed and a new file took the old name. Read from the whole folder, so the
-        // answer does not depend on the order the folder is listed in or on where a slice ends.
+        // now has a name no card shows, as when a note was renamed while the app was closed and
+        // a new file took the old name. The card's file is known by its identity, or, for a card
+        // that never recorded one (a note the app wrote), by the date a rename keeps. Read from
+        // the whole folder, so the answer does not depend on the order the folder is listed in
+        // or on where a slice ends.
         std::optional<QFileInfoList> wholeFolder;
         auto renamedTo = [&](const VelmCard& card, const QString& path) -> std::optional<QString> {
-            if (!card.fileResourceIdentifier)
+            if (card.isExternalFileReference.value_or(false))
                 return std::nullopt;
             const auto identity = FileWorkspaceSupport::resourceIdentifier(path);
-            if (!identity || *identity == *card.fileResourceIdentifier)
+            if (!identity)
+                return std::nullopt;
+            if (card.fileResourceIdentifier ? *identity == *card.fileResourceIdentifier : isTheSameFile(card, path))
                 return std::nullopt;
             if (!wholeFolder) {
                 bool whole = false;
@@ -611,9 +615,14 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             }
             for (const QFileInfo& other : std::as_const(*wholeFolder)) {
                 const QString otherPath = standardized(other.filePath());
-                if (otherPath == path || byPath.contains(otherPath) || hidden.contains(otherPath))
+                if (otherPath == path || byPath.contains(otherPath) || hidden.contains(otherPath)
+                    || isNeverACard(other.fileName()) || isDirectory(other)
+                    || (!showHidden && (other.isHidden() || other.fileName().startsWith(u'.')))
+                    || !FileWorkspaceSupport::isRegularFile(otherPath))
                     continue;
-                if (FileWorkspaceSupport::resourceIdentifier(otherPath) == card.fileResourceIdentifier)
+                if (card.fileResourceIdentifier
+                        ? FileWorkspaceSupport::resourceIdentifier(otherPath) == card.fileResourceIdentifier
+                        : isTheSameFile(card, otherPath))
                     return otherPath;
             }
             return std::nullopt;

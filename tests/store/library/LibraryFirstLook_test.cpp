@@ -334,6 +334,15 @@ TEST(LibraryFirstLook, ANoteRenamedWhileClosedKeepsItsCardAndANewFileTakingItsNa
             for (int n = 0; n < kPerCanvas; ++n)
                 renamed.insert(name(c, n, "Renamed"), cardAt(*before, name(c, n, "Note"))->id);
         }
+        // The first note of each canvas as one the app wrote itself: its card never recorded
+        // which file it is, only the file's date.
+        QList<VelmCard> cards = before->cards();
+        for (VelmCard& card : cards) {
+            if (card.filePath && QFileInfo(*card.filePath).fileName().startsWith(QStringLiteral("Note "))
+                && card.filePath->endsWith(QStringLiteral("-0.md")))
+                card.fileResourceIdentifier.reset();
+        }
+        before->setCards(cards);
         const qsizetype storedCount = before->cards().size();
         before->flushPersistence();
         before.reset();
