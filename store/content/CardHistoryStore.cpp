@@ -4,12 +4,15 @@
 #include "platform/Clock.h"
 #include "store/json/JsonCodec.h"
 #include "store/persistence/DataFile.h"
+#include "store/persistence/SaveQueue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutexLocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,8 +49,9 @@ QJsonObject CardVersion::toJson() const
     return object;
 }
 
-CardHistoryStore::CardHistoryStore(QString folder)
+CardHistoryStore::CardHistoryStore(QString folder, SaveQueue& queue)
     : m_folder(std::move(folder))
+    , m_queue(queue)
 {
 }
 
@@ -55,6 +59,8 @@ CardHistoryStore::~CardHistoryStore()
 {
     for (const Burst& burst : std::as_const(m_writing))
         burst.work->stop();
+    // Queued writes use this object.
+    m_queue.waitForQueuedWork();
 }
 
 QString CardHistoryStore::fileOf(const QUuid& card) const
@@ -98,11 +104,18 @@ QList<CardVersion> CardHistoryStore::versions(const QUuid& card, int* unreadable
 void CardHistoryStore::keep(const QString& text, const QUuid& card, CardVersion::Reason reason, const QString& device,
                             Timestamp at)
 {
+    // One queue for every card keeps each card's versions in the order they were kept.
+    m_queue.post([this, version = CardVersion{at, text, reason, device}, card] { write(version, card); });
+}
+
+void CardHistoryStore::write(const CardVersion& version, const QUuid& card)
+{
+    const Timestamp at = version.at;
     int unreadable = 0;
     QList<CardVersion> list = versions(card, &unreadable);
-    if (!list.isEmpty() && list.first().text == text)
+    if (!list.isEmpty() && list.first().text == version.text)
         return;
-    list.prepend(CardVersion{at, text, reason, device});
+    list.prepend(version);
     const Timestamp oldest = at - keptFor;
     list.erase(std::remove_if(list.begin() + 1, list.end(), [&](const CardVersion& v) { return v.at < oldest; }),
                list.end());
@@ -110,26 +123,52 @@ void CardHistoryStore::keep(const QString& text, const QUuid& card, CardVersion:
         list.resize(maxVersions);
 
     const QString path = fileOf(card);
+    std::optional<Failure> failed;
     // A file read only in part still holds texts nobody else has: its bytes go aside before
     // the readable versions and the new one replace it.
     if (unreadable != 0) {
         QString error;
         if (!DataFile::keepAside(path, Clock::nowDateTime(), &error)) {
             qCWarning(lcHistory) << "not replacing unreadable" << path << error;
-            if (onWriteFailed)
-                onWriteFailed(path, true);
-            return;
+            failed = Failure{path, true};
         }
     }
-    QJsonArray array;
-    for (const CardVersion& version : std::as_const(list))
-        array.append(version.toJson());
-    const DataFile::WriteResult written = DataFile::write(path, QJsonDocument(array).toJson(QJsonDocument::Compact));
-    if (!written.ok()) {
-        qCWarning(lcHistory) << "could not write" << path << written.error;
-        if (onWriteFailed)
-            onWriteFailed(path, written.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable);
+    if (!failed) {
+        QJsonArray array;
+        for (const CardVersion& kept : std::as_const(list))
+            array.append(kept.toJson());
+        const DataFile::WriteResult written =
+            DataFile::write(path, QJsonDocument(array).toJson(QJsonDocument::Compact));
+        if (!written.ok()) {
+            qCWarning(lcHistory) << "could not write" << path << written.error;
+            failed = Failure{path, written.failure == DataFile::WriteResult::Failure::couldNotKeepUnreadable};
+        }
     }
+    if (!failed)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_failures.append(*failed);
+    if (m_failures.size() == 1)
+        QMetaObject::invokeMethod(&m_owner, [this] { tellFailures(); }, Qt::QueuedConnection);
+}
+
+void CardHistoryStore::tellFailures()
+{
+    QList<Failure> failures;
+    {
+        QMutexLocker lock(&m_mutex);
+        failures.swap(m_failures);
+    }
+    for (const Failure& failure : std::as_const(failures)) {
+        if (onWriteFailed)
+            onWriteFailed(failure.path, failure.couldNotKeepUnreadable);
+    }
+}
+
+void CardHistoryStore::waitForPendingWrites()
+{
+    m_queue.waitForQueuedWork();
+    tellFailures();
 }
 
 void CardHistoryStore::wrote(const QUuid& card, const QString& before, const QString& now)
@@ -173,7 +212,8 @@ void CardHistoryStore::forget(const QUuid& card)
         found->work->stop();
         m_writing.erase(found);
     }
-    QFile::remove(fileOf(card));
+    // After the writes queued for the card, so none of them brings the file back.
+    m_queue.post([path = fileOf(card)] { QFile::remove(path); });
 }
 
 }  // namespace tivorel

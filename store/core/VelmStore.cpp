@@ -108,7 +108,7 @@ VelmStore::VelmStore(const QString& dataFolder, std::unique_ptr<Preferences> pre
     , m_activeCanvas(std::make_unique<VelmStore_ActiveCanvas>(*this))
     , m_previewHousekeeping(std::make_unique<VelmStore_PreviewHousekeeping>(*this))
     , m_relationOps(std::make_unique<VelmStore_Relations>(*this))
-    , m_cardHistory(std::make_unique<CardHistoryStore>(dataPath(QStringLiteral("CardHistory"))))
+    , m_cardHistory(std::make_unique<CardHistoryStore>(dataPath(QStringLiteral("CardHistory")), *m_saveQueue))
     , m_visibleCards(std::make_unique<VelmStore_VisibleCards>(*this))
     , m_previewState(std::make_unique<PreviewState>(*this))
     , m_updateCheck(std::make_unique<UpdateCheck>(*this))
@@ -770,6 +770,7 @@ void VelmStore::waitForPendingWrites()
 {
     m_saveQueue->waitForQueuedWork();
     m_boardsFile->waitForPendingWrites();
+    m_cardHistory->waitForPendingWrites();
 }
 
 void VelmStore::report(const CardsSaveFailure& failure)
@@ -844,8 +845,9 @@ void VelmStore::flushPersistence()
     m_cardHistory->settleAll();
     saveCardsNow();
     saveBoards();
-    // A quit follows a flush: the list is on disk before it returns.
+    // A quit follows a flush: the list and the earlier texts are on disk before it returns.
     m_boardsFile->waitForPendingWrites();
+    m_cardHistory->waitForPendingWrites();
     saveViewStates();
     run(FlushStep::layoutStates);
     run(FlushStep::hiddenFiles);

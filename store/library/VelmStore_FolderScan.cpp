@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tivorel {
 
@@ -577,8 +578,12 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 ++newFiles;
         }
         QPointF spot;
+        bool spotTaken = false;
         std::optional<UnplacedShelf> shelf;
-        if (newFiles > 0) {
+        auto takeSpot = [&] {
+            if (spotTaken)
+                return;
+            spotTaken = true;
             const QPointF base = unplacedOrigin(folder.boardID, 0);
             spot = host.freeSpot(folder.boardID, 280, 160, {base.x() + 140, base.y() + 80});
             if (newFiles >= 2) {
@@ -586,7 +591,86 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 for (const QRectF& rect : host.layoutUnitRects(folder.boardID))
                     shelf->obstacles << rect;
             }
-        }
+        };
+        if (newFiles > 0)
+            takeSpot();
+
+        // A file under a card's name that is not the card's file any more: the card's own file
+        // now has a name no card shows, as when a note was renamed while the app was closed and
+        // a new file took the old name. The card's file is known by its identity, or by the date
+        // a rename keeps (a note the app wrote may have recorded none, or an older one). Read from
+        // the whole folder, so the answer does not depend on the order the folder is listed in
+        // or on where a slice ends.
+        std::optional<QFileInfoList> wholeFolder;
+        // The card's date and the file's, to the millisecond: the two are worked out in
+        // different ways, which can differ in the last bits of the fraction.
+        auto isTheCardsFile = [&](const VelmCard& card, const QString& path) {
+            const auto date = FileWorkspaceSupport::modificationDate(path);
+            return (date && card.fileModifiedAt && std::abs(fromDateTime(*date) - *card.fileModifiedAt) < 0.0005)
+                   || isTheSameFile(card, path);
+        };
+        // The card, if any, whose own file `path` is by its date while the file under the card's
+        // name is another one: the same rename seen from the renamed file, when the folder lists
+        // it first.
+        std::optional<QHash<qint64, QList<qsizetype>>> cardsByDate;
+        auto renamedFrom = [&](const QString& path) -> std::optional<qsizetype> {
+            const auto date = FileWorkspaceSupport::modificationDate(path);
+            if (!date)
+                return std::nullopt;
+            if (!cardsByDate) {
+                cardsByDate.emplace();
+                for (auto it = byPath.cbegin(); it != byPath.cend(); ++it) {
+                    if (const auto& at = cards.at(it.value()).fileModifiedAt)
+                        (*cardsByDate)[qRound64(*at * 1000)] << it.value();
+                }
+            }
+            std::optional<qsizetype> found;
+            int owners = 0;
+            for (const qsizetype i : cardsByDate->value(qRound64(fromDateTime(*date) * 1000))) {
+                const VelmCard& card = cards.at(i);
+                if (!card.filePath || card.isExternalFileReference.value_or(false) || card.boardID != folder.boardID)
+                    continue;
+                const QString own = standardized(*card.filePath);
+                if (own == path || byPath.value(own, -1) != i || !QFileInfo::exists(own) || isTheCardsFile(card, own))
+                    continue;
+                if (++owners == 1)
+                    found = i;
+            }
+            return owners == 1 ? found : std::nullopt;
+        };
+        auto renamedTo = [&](const VelmCard& card, const QString& path) -> std::optional<QString> {
+            if (card.isExternalFileReference.value_or(false))
+                return std::nullopt;
+            const auto identity = FileWorkspaceSupport::resourceIdentifier(path);
+            if (!identity)
+                return std::nullopt;
+            // The app replaces a note's file when it writes it, so the identity a card recorded
+            // can be older than its file: the date or the app's own last write still tell.
+            if ((card.fileResourceIdentifier && *identity == *card.fileResourceIdentifier) || isTheCardsFile(card, path))
+                return std::nullopt;
+            if (!wholeFolder) {
+                bool whole = false;
+                wholeFolder = pass.entries ? listFolder(folder.path, &whole) : entries;
+            }
+            // Files written together share a date: a date names the card's file only when one
+            // file has it.
+            std::optional<QString> byDate;
+            int sameDate = 0;
+            for (const QFileInfo& other : std::as_const(*wholeFolder)) {
+                const QString otherPath = standardized(other.filePath());
+                if (otherPath == path || byPath.contains(otherPath) || hidden.contains(otherPath)
+                    || isNeverACard(other.fileName()) || isDirectory(other)
+                    || (!showHidden && (other.isHidden() || other.fileName().startsWith(u'.')))
+                    || !FileWorkspaceSupport::isRegularFile(otherPath))
+                    continue;
+                if (card.fileResourceIdentifier
+                    && FileWorkspaceSupport::resourceIdentifier(otherPath) == card.fileResourceIdentifier)
+                    return otherPath;
+                if (isTheCardsFile(card, otherPath) && ++sameDate == 1)
+                    byDate = otherPath;
+            }
+            return sameDate == 1 ? byDate : std::nullopt;
+        };
 
         // The list is shared with the store's until the first change: that copy of every card
         // is made once per slice, whatever its size, and is not counted as time spent on the
@@ -616,15 +700,28 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (hidden.contains(p))
                 continue;
             if (const auto it = byPath.constFind(p); it != byPath.constEnd()) {
-                // Changed only when the file did: an unchanged card leaves the list shared
-                // with the store's, so a look at unchanged files copies nothing.
-                VelmCard refreshed = cards.at(*it);
-                m_library.fileCards().refreshFileCard(refreshed, p);
-                if (refreshed != cards.at(*it)) {
-                    ownCards(0);
-                    cards[*it] = std::move(refreshed);
+                if (const auto target = renamedTo(cards.at(*it), p)) {
+                    // The card follows its file; the file under the old name is new.
+                    ownCards(1);
+                    const qsizetype i = *it;
+                    byPath.remove(p);
+                    const std::optional<QString> before = cards.at(i).filePath;
+                    m_library.fileCards().refreshFileCard(cards[i], *target);
+                    followPath(before, cards.at(i).filePath);
+                    byPath.insert(*target, i);
+                    ++newFiles;
+                    takeSpot();
+                } else {
+                    // Changed only when the file did: an unchanged card leaves the list shared
+                    // with the store's, so a look at unchanged files copies nothing.
+                    VelmCard refreshed = cards.at(*it);
+                    m_library.fileCards().refreshFileCard(refreshed, p);
+                    if (refreshed != cards.at(*it)) {
+                        ownCards(0);
+                        cards[*it] = std::move(refreshed);
+                    }
+                    continue;
                 }
-                continue;
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
             if (identity && byIdentity.contains(*identity)) {
@@ -633,6 +730,16 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 const qsizetype i = byIdentity.value(*identity);
                 if (cards.at(i).filePath)
                     byPath.remove(standardized(*cards.at(i).filePath));
+                const std::optional<QString> before = cards.at(i).filePath;
+                m_library.fileCards().refreshFileCard(cards[i], p);
+                followPath(before, cards.at(i).filePath);
+                byPath.insert(p, i);
+                continue;
+            }
+            if (const auto owner = renamedFrom(p)) {
+                ownCards(0);
+                const qsizetype i = *owner;
+                byPath.remove(standardized(*cards.at(i).filePath));
                 const std::optional<QString> before = cards.at(i).filePath;
                 m_library.fileCards().refreshFileCard(cards[i], p);
                 followPath(before, cards.at(i).filePath);

@@ -37,6 +37,7 @@ TEST(AppEndToEndCardHistory, TypingIsKeptAtQuitAndForgottenWithTheCard)
     store.cardText().updateTextDocument(note->id, original + QStringLiteral("\nfirst\nsecond"), std::nullopt, true);
 
     CardHistoryStore& history = store.cardHistory();
+    store.waitForPendingWrites();
     EXPECT_EQ(QFileInfo(history.fileOf(note->id)).dir().dirName(), QStringLiteral("CardHistory"));
     ASSERT_EQ(history.versions(note->id).size(), 1);
     EXPECT_EQ(history.versions(note->id).first().text, original);
@@ -53,6 +54,7 @@ TEST(AppEndToEndCardHistory, TypingIsKeptAtQuitAndForgottenWithTheCard)
     store.library().deleting().deleteCard(note->id);
     store.library().puttingBack().emptyTrash(std::nullopt);
     EXPECT_FALSE(store.card(note->id));
+    store.waitForPendingWrites();
     EXPECT_FALSE(QFileInfo::exists(history.fileOf(note->id)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/Clock.h"
+#include "store/persistence/SaveQueue.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,10 @@ struct CardHistoryTest : ::testing::Test
     void SetUp() override { Clock::setOverride([this] { return now; }); }
     void TearDown() override { Clock::setOverride({}); }
 
-    QStringList textsOnDisk(const QUuid& card) const
+    // What the queued writes leave on disk.
+    QStringList textsOnDisk(const QUuid& card)
     {
+        history.waitForPendingWrites();
         QStringList texts;
         const QJsonArray array = QJsonDocument::fromJson(test::contents(history.fileOf(card))).array();
         for (const QJsonValue& value : array)
@@ -31,8 +35,20 @@ struct CardHistoryTest : ::testing::Test
         return texts;
     }
 
+    QList<CardVersion> versions(const QUuid& card, int* unreadable = nullptr)
+    {
+        history.waitForPendingWrites();
+        return history.versions(card, unreadable);
+    }
+    QByteArray bytesOnDisk(const QUuid& card)
+    {
+        history.waitForPendingWrites();
+        return test::contents(history.fileOf(card));
+    }
+
     test::TempStorage storage;
-    CardHistoryStore history{storage.filePath(QStringLiteral("CardHistory"))};
+    SaveQueue queue;
+    CardHistoryStore history{storage.filePath(QStringLiteral("CardHistory")), queue};
     QUuid card = QUuid::createUuid();
     Timestamp now = 800000000;
 };
@@ -40,15 +56,15 @@ struct CardHistoryTest : ::testing::Test
 TEST_F(CardHistoryTest, TypingKeepsTheTextBeforeABurstAtOnceAndTheLastTextWhenItSettles)
 {
     history.wrote(card, QStringLiteral("a"), QStringLiteral("ab"));
-    const QList<CardVersion> first = history.versions(card);
+    const QList<CardVersion> first = versions(card);
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first.first(), (CardVersion{now, QStringLiteral("a"), Reason::editing, L(QStringLiteral("电脑"))}));
-    const QByteArray afterFirst = test::contents(history.fileOf(card));
+    const QByteArray afterFirst = bytesOnDisk(card);
 
     // Further edits inside the burst leave the disk alone.
     now += 10;
     history.wrote(card, QStringLiteral("ab"), QStringLiteral("abc"));
-    EXPECT_EQ(test::contents(history.fileOf(card)), afterFirst);
+    EXPECT_EQ(bytesOnDisk(card), afterFirst);
     EXPECT_TRUE(history.hasOpenBurst(card));
 
     now += 400;
@@ -67,17 +83,21 @@ TEST_F(CardHistoryTest, TypingKeepsTheTextBeforeABurstAtOnceAndTheLastTextWhenIt
 TEST_F(CardHistoryTest, ForgettingDropsTheOpenBurstAndTheFile)
 {
     history.wrote(card, QStringLiteral("a"), QStringLiteral("ab"));
+    history.waitForPendingWrites();
     ASSERT_TRUE(QFileInfo::exists(history.fileOf(card)));
     history.forget(card);
     EXPECT_FALSE(history.hasOpenBurst(card));
+    history.waitForPendingWrites();
     EXPECT_FALSE(QFileInfo::exists(history.fileOf(card)));
     history.settleAll();
+    history.waitForPendingWrites();
     EXPECT_FALSE(QFileInfo::exists(history.fileOf(card)));
 }
 
 TEST_F(CardHistoryTest, TheFileIsNamedByTheCardIdInLowerCase)
 {
     history.keep(QStringLiteral("x"), card, Reason::outside, QStringLiteral("Mac"), now);
+    history.waitForPendingWrites();
     const QString name = card.toString(QUuid::WithoutBraces).toLower() + QStringLiteral(".json");
     EXPECT_EQ(QDir(history.folder()).entryList(QDir::Files), QStringList{name});
 }
@@ -93,14 +113,14 @@ TEST_F(CardHistoryTest, KeepingTrimsByAgeAndCountAndSkipsTheNewestText)
               (QStringList{QStringLiteral("new"), QStringLiteral("thirty days")}));
 
     // The same text as the newest writes nothing, even when something else has expired since.
-    const QByteArray before = test::contents(history.fileOf(card));
+    const QByteArray before = bytesOnDisk(card);
     history.keep(QStringLiteral("new"), card, Reason::outside, QStringLiteral("Mac"), now + 40 * day);
-    EXPECT_EQ(test::contents(history.fileOf(card)), before);
+    EXPECT_EQ(bytesOnDisk(card), before);
 
     // A text kept with an earlier time still goes first in the file; reading sorts by time.
     history.keep(QStringLiteral("earlier"), card, Reason::outside, QStringLiteral("Mac"), now - day);
     EXPECT_EQ(textsOnDisk(card).first(), QStringLiteral("earlier"));
-    EXPECT_EQ(history.versions(card).first().text, QStringLiteral("new"));
+    EXPECT_EQ(versions(card).first().text, QStringLiteral("new"));
 
     const QUuid busy = QUuid::createUuid();
     for (int i = 0; i < CardHistoryStore::maxVersions + 1; ++i)
@@ -124,7 +144,7 @@ TEST_F(CardHistoryTest, AnUnreadableRecordGoesAsideWithTheFileAndTheOthersStay)
     test::put(history.fileOf(card), original);
 
     int unreadable = 0;
-    EXPECT_EQ(history.versions(card, &unreadable).size(), 1);
+    EXPECT_EQ(versions(card, &unreadable).size(), 1);
     EXPECT_EQ(unreadable, 1);
 
     history.keep(QStringLiteral("new"), card, Reason::outside, QStringLiteral("Mac"), now);
@@ -148,7 +168,27 @@ TEST_F(CardHistoryTest, AFailedWriteIsReported)
     QStringList failed;
     history.onWriteFailed = [&](const QString& path, bool) { failed << path; };
     history.keep(QStringLiteral("x"), card, Reason::outside, QStringLiteral("Mac"), now);
+    // Told on this thread, by the time the queued writes are waited for.
+    history.waitForPendingWrites();
     EXPECT_EQ(failed, QStringList{history.fileOf(card)});
+}
+
+// The files are written on the save queue, never by the caller, in the order the versions were
+// kept; a removal waits for the writes before it, so none of them brings the file back.
+TEST_F(CardHistoryTest, WritesWaitOnTheQueueInOrderAndARemovalComesAfterThem)
+{
+    QSemaphore release;
+    queue.post([&] { release.acquire(); });
+    history.keep(QStringLiteral("first"), card, Reason::outside, QStringLiteral("Mac"), now);
+    history.keep(QStringLiteral("second"), card, Reason::outside, QStringLiteral("Mac"), now + 1);
+    const QUuid gone = QUuid::createUuid();
+    history.keep(QStringLiteral("kept, then forgotten"), gone, Reason::outside, QStringLiteral("Mac"), now);
+    history.forget(gone);
+    EXPECT_FALSE(QFileInfo::exists(history.fileOf(card)));
+    release.release();
+
+    EXPECT_EQ(textsOnDisk(card), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_FALSE(QFileInfo::exists(history.fileOf(gone)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The app draws the canvas from the cards file and looks at the library's folders after, in
 // steps: a real store over a library of a few canvases, reopened after other programs changed
 // its files while it was closed.
+#include "store/content/CardHistoryStore.h"
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
 #include "store/library/VelmStore_FolderScan.h"
@@ -307,6 +308,80 @@ TEST(LibraryFirstLook, EditsFoundTogetherAreRecordedAndWritten)
     for (const QUuid& id : editedIDs) {
         EXPECT_TRUE(std::any_of(next->externalChanges().cbegin(), next->externalChanges().cend(),
                                 [&](const ExternalFileChange& change) { return change.card == id; }));
+    }
+}
+
+// Notes renamed while the app was closed, each old name taken by a new file: every note keeps
+// its card, its words and its history, and every new file gets a card of its own, whichever of
+// the two names the folder lists first and whether the look runs at once or in steps. Several
+// names per folder, so both listing orders occur.
+TEST(LibraryFirstLook, ANoteRenamedWhileClosedKeepsItsCardAndANewFileTakingItsNameGetsOne)
+{
+    for (const bool inSteps : {false, true}) {
+        SCOPED_TRACE(inSteps ? "look in steps" : "look at once");
+        ClosedLibrary lib;
+        const auto name = [&](int canvas, int n, const char* kind) -> QString {
+            return lib.folder(canvas) + QStringLiteral("/%1 %2-%3.md").arg(QLatin1String(kind)).arg(canvas).arg(n);
+        };
+        constexpr int kPerCanvas = 3;
+        for (int c = 0; c < kCanvases; ++c) {
+            for (int n = 0; n < kPerCanvas; ++n)
+                test::put(name(c, n, "Note"), QStringLiteral("Kept note %1-%2\n").arg(c).arg(n).toUtf8());
+        }
+        std::unique_ptr<VelmStore> before = lib.open(false);
+        QHash<QString, QUuid> renamed;  // new path -> the card of the note
+        for (int c = 0; c < kCanvases; ++c) {
+            for (int n = 0; n < kPerCanvas; ++n)
+                renamed.insert(name(c, n, "Renamed"), cardAt(*before, name(c, n, "Note"))->id);
+        }
+        // The first note of each canvas as one the app wrote itself: its card never recorded
+        // which file it is, only the file's date.
+        QList<VelmCard> cards = before->cards();
+        for (VelmCard& card : cards) {
+            if (card.filePath && QFileInfo(*card.filePath).fileName().startsWith(QStringLiteral("Note "))
+                && card.filePath->endsWith(QStringLiteral("-0.md")))
+                card.fileResourceIdentifier.reset();
+        }
+        before->setCards(cards);
+        const qsizetype storedCount = before->cards().size();
+        before->flushPersistence();
+        before.reset();
+        for (int c = 0; c < kCanvases; ++c) {
+            for (int n = 0; n < kPerCanvas; ++n) {
+                ASSERT_TRUE(QFile::rename(name(c, n, "Note"), name(c, n, "Renamed")));
+                test::put(name(c, n, "Note"), QStringLiteral("New file %1-%2\n").arg(c).arg(n).toUtf8());
+            }
+        }
+
+        auto store = lib.open(inSteps);
+        if (inSteps) {
+            store->library().lookAtTheLibrary();
+            ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+        }
+        store->waitForPendingWrites();
+        EXPECT_EQ(store->cards().size(), storedCount + renamed.size());
+        EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+        for (int c = 0; c < kCanvases; ++c) {
+            for (int n = 0; n < kPerCanvas; ++n) {
+                const QString kept = QStringLiteral("Kept note %1-%2").arg(c).arg(n);
+                const QUuid id = renamed.value(name(c, n, "Renamed"));
+                const auto note = cardWithID(*store, id);
+                ASSERT_TRUE(note);
+                EXPECT_EQ(QDir::cleanPath(note->filePath.value_or(QString())), name(c, n, "Renamed"));
+                EXPECT_TRUE(note->body.contains(kept)) << note->body.toStdString();
+                EXPECT_FALSE(note->fileIsMissing.value_or(false));
+                // Nothing overwrote the note: no earlier version was kept, no outside change told.
+                EXPECT_TRUE(store->cardHistory().versions(id).isEmpty());
+                EXPECT_FALSE(std::any_of(store->externalChanges().cbegin(), store->externalChanges().cend(),
+                                         [&](const ExternalFileChange& change) { return change.card == id; }));
+
+                const auto arrived = cardAt(*store, name(c, n, "Note"));
+                ASSERT_TRUE(arrived) << name(c, n, "Note").toStdString();
+                EXPECT_NE(arrived->id, id);
+                EXPECT_TRUE(arrived->body.contains(QStringLiteral("New file %1-%2").arg(c).arg(n)));
+                EXPECT_EQ(arrived->boardID, boardNamed(*store, QStringLiteral("Canvas %1").arg(c)));
+            }
+        }
     }
 }
 
