@@ -4,6 +4,7 @@
 #include "canvas/host/NativeCanvas.h"
 #include "store/boards/VelmStore_BoardCreation.h"
 #include "store/boards/VelmStore_BoardOrder.h"
+#include "store/boards/VelmStore_BoardTree.h"
 #include "store/boards/VelmStore_Boards.h"
 #include "store/core/AppNotice.h"
 #include "store/core/VelmStore.h"
@@ -252,6 +253,24 @@ TEST_F(AppEndToEndSidebar, CanvasesAreMadeNamedNestedOrderedPinnedAndDeletedWith
     EXPECT_TRUE(std::any_of(store().cards().cbegin(), store().cards().cend(), [&](const VelmCard& c) {
         return c.canvasPortalID == cider && c.boardID == apples;
     }));
+
+    // The list rebuilt while a name is typed (here by a change to the canvases) keeps the field,
+    // its draft and the focus; the row it replaced does not take the half-typed name.
+    choose(row(apples), QStringLiteral("rename"), Qt::RightButton);
+    ASSERT_TRUE(test::waitUntil([&] { return (field = row(apples) ? row(apples)->renameField() : nullptr) && field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Pea"));
+    store().boardOps().tree().moveBoard(seeds, std::nullopt);
+    settle();
+    ASSERT_TRUE(test::waitUntil([&] { return !store().boardOps().board(seeds)->parentID; }));
+    QTest::qWait(50);
+    ASSERT_TRUE(test::waitUntil([&] { return (field = row(apples) ? row(apples)->renameField() : nullptr) && field->hasFocus(); }));
+    EXPECT_EQ(field->text(), QStringLiteral("Pea"));
+    EXPECT_EQ(store().boardOps().board(apples)->name, QStringLiteral("Apples"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !sidebar()->editingKey(); }));
+    store().boardOps().tree().moveBoard(seeds, garden);
+    ASSERT_TRUE(test::waitUntil([&] { return store().boardOps().board(seeds)->parentID == garden; }));
 
     // Deleting asks first; cancelling keeps the canvas, confirming sends its folder away.
     const QString seedsFolder = folderOf(seeds);

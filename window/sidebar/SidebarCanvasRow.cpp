@@ -357,7 +357,10 @@ bool SidebarCanvasRow::eventFilter(QObject* watched, QEvent* event)
             m_sidebar->cancelRename();
             return true;
         }
-        if (event->type() == QEvent::FocusOut && m_sidebar->editingKey() == m_row.key()) {
+        // A row being replaced by a rebuild of the list hands its field's focus to its successor;
+        // that focus loss is not the person leaving the field, so it must not take the name.
+        if (event->type() == QEvent::FocusOut && m_sidebar->editingKey() == m_row.key()
+            && m_sidebar->rowWidget(m_row.key()) == this) {
             // Losing the focus takes the name, as Return does; the key is cleared first, so
             // the focus loss that follows a Return does not take it twice.
             QMetaObject::invokeMethod(
