@@ -1,17 +1,18 @@
 #include "canvas/cardview/faces/CardEdgePictures.h"
 
+#include "canvas/cardview/faces/DevicePixelPictures.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tivorel {
 
@@ -63,22 +64,18 @@ void drawCardEdge(QPainter& p, CardEdge edge, const QSizeF& size, double radius,
         else
             fillCardGround(painter, size, radius, colour, depth);
     };
-    const QPaintDevice* device = p.device();
-    const double ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
-    const double scale = toDevice.m11();
-    // Only an edge drawn upright at one scale both ways is the same picture wherever it lands.
-    if (toDevice.type() > QTransform::TxScale || scale <= 0 || toDevice.m22() != scale || scale * size.width() > 4096 ||
-        scale * size.height() > 4096) {
+    const std::optional<DevicePixelPictures::Placement> placement = DevicePixelPictures::place(p, QPointF(0, 0));
+    if (!placement || placement->scale * size.width() > 4096 || placement->scale * size.height() > 4096) {
         p.save();
         paintEdge(p);
         p.restore();
         return;
     }
-    const double left = std::floor(toDevice.dx());
-    const double top = std::floor(toDevice.dy());
+    const double scale = placement->scale;
+    const double left = std::floor(placement->point.x());
+    const double top = std::floor(placement->point.y());
     const CardEdgeKey key{edge,  size.width(),         size.height(),       radius,       std::min(depth, size.height()),
-                          scale, toDevice.dx() - left, toDevice.dy() - top, colour.rgba()};
+                          scale, placement->point.x() - left, placement->point.y() - top, colour.rgba()};
     static QCache<CardEdgeKey, QImage> pictures(64);
     QImage* picture = pictures.object(key);
     if (!picture) {
@@ -99,11 +96,7 @@ void drawCardEdge(QPainter& p, CardEdge edge, const QSizeF& size, double radius,
             return;
         }
     }
-    p.save();
-    // Device pixels one to one, so the picture is copied, not resampled.
-    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    p.drawImage(QPointF(left - 1, top - 1), *picture);
-    p.restore();
+    DevicePixelPictures::copy(p, *picture, QPointF(left - 1, top - 1), placement->ratio);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "canvas/cardview/faces/RoundedRectPictures.h"
 
+#include "canvas/cardview/faces/DevicePixelPictures.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
-#include <QTransform>
 
 #include <cmath>
+#include <optional>
 
 namespace tivorel {
 
@@ -61,18 +62,17 @@ void RoundedRectPictures::draw(QPainter& p, const QRectF& rect, double radius, c
     const bool filled = brush.style() != Qt::NoBrush;
     if ((!stroked && !filled) || rect.isEmpty())
         return;
-    const QPaintDevice* device = p.device();
-    const double ratio = device ? device->devicePixelRatio() : 1.0;
-    const QTransform toDevice = p.worldTransform() * QTransform::fromScale(ratio, ratio);
-    const double scale = toDevice.m11();
     const double pad = stroked ? pen.widthF() / 2 : 0;
-    if (!plainPen(pen) || (filled && brush.style() != Qt::SolidPattern) || toDevice.type() > QTransform::TxScale ||
-        scale <= 0 || toDevice.m22() != scale || (rect.width() + 2 * pad) * scale > kLargestSide ||
-        (rect.height() + 2 * pad) * scale > kLargestSide) {
+    const std::optional<DevicePixelPictures::Placement> placement =
+        DevicePixelPictures::place(p, rect.topLeft() - QPointF(pad, pad));
+    if (!placement || !plainPen(pen) || (filled && brush.style() != Qt::SolidPattern) ||
+        (rect.width() + 2 * pad) * placement->scale > kLargestSide ||
+        (rect.height() + 2 * pad) * placement->scale > kLargestSide) {
         drawRoundedRectDirectly(p, rect, radius, pen, brush);
         return;
     }
-    const QPointF corner = toDevice.map(rect.topLeft() - QPointF(pad, pad));
+    const double scale = placement->scale;
+    const QPointF corner = placement->point;
     double left = std::floor(corner.x());
     double top = std::floor(corner.y());
     int placeX = int(std::lround((corner.x() - left) * kPlacesPerPixel));
@@ -123,11 +123,7 @@ void RoundedRectPictures::draw(QPainter& p, const QRectF& rect, double radius, c
             return;
         }
     }
-    // Device pixels one to one, so the picture is copied, not resampled.
-    const QTransform world = p.worldTransform();
-    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    p.drawImage(QPointF(left - 1, top - 1), *picture);
-    p.setWorldTransform(world);
+    DevicePixelPictures::copy(p, *picture, QPointF(left - 1, top - 1), placement->ratio);
 }
 
 }  // namespace tivorel
