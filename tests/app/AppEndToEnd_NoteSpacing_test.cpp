@@ -54,9 +54,20 @@ TEST_F(NoteSpacingApp, TheWordsStayWhereTheyWereWhenEditingStartsAndStops)
     // Right of every list marker and above the foot: only the words ink this stretch, and every
     // line's words reach into it.
     const QRectF words(72, 30, view->card().width - 72 - 16, 5 * 26);
+    // The canvas and the editor settle over a few turns; each is looked at once two looks in a
+    // row find the same lines.
+    QList<std::pair<int, int>> lastLook;
+    const auto settledRows = [&](QList<std::pair<int, int>>& rows, qsizetype count) {
+        lastLook.clear();
+        return test::waitUntil([&] {
+            rows = inkedRows(view, words);
+            const bool settled = rows.size() == count && rows == lastLook;
+            lastLook = rows;
+            return settled;
+        });
+    };
     QList<std::pair<int, int>> resting;
-    ASSERT_TRUE(test::waitUntil([&] { return (resting = inkedRows(view, words)).size() == 5; }))
-        << "one run of ink per line, found " << resting.size();
+    ASSERT_TRUE(settledRows(resting, 5)) << "one run of ink per line, found " << resting.size();
 
     viewport()->setFocus();
     QTest::keyClick(viewport(), Qt::Key_Return);
@@ -66,8 +77,7 @@ TEST_F(NoteSpacingApp, TheWordsStayWhereTheyWereWhenEditingStartsAndStops)
     // The caret is no word.
     editor->setCursorWidth(0);
     QList<std::pair<int, int>> editing;
-    ASSERT_TRUE(test::waitUntil([&] { return (editing = inkedRows(view, words)).size() == resting.size(); }))
-        << "found " << editing.size() << " runs of ink";
+    ASSERT_TRUE(settledRows(editing, resting.size())) << "found " << editing.size() << " runs of ink";
     for (qsizetype i = 0; i < resting.size(); ++i) {
         EXPECT_NEAR(editing[i].first, resting[i].first, 1) << "line " << i;
         EXPECT_NEAR(editing[i].second, resting[i].second, 1) << "line " << i;
