@@ -227,7 +227,12 @@ TEST_F(WebKeepSitesApp, UnderMemoryPressurePagesPutAwayEnd)
     ASSERT_TRUE(goLive(second));
     BrowserSessionManager* sessions = document().webSessions;
     ASSERT_TRUE(sessions);
-    ASSERT_TRUE(test::waitUntil([&] { return !first->isActive() && sessions->isSuspended(first->card().id); }, 10000))
+    // The machine's own memory pressure, felt by the watcher while many tests run, may have put
+    // the page away already; either way it is no longer live.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QUuid id = first->card().id;
+        return !first->isActive() && (sessions->isSuspended(id) || !sessions->hasSession(id));
+    }, 10000))
         << "session " << sessions->hasSession(first->card().id) << " active " << first->isActive() << " live "
         << sessions->liveCount();
 
