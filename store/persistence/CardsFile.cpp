@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "store/json/JsonCodec.h"
+#include "store/persistence/CardValues.h"
 #include "store/persistence/CardsJournal.h"
 
 #include <QByteArrayView>
@@ -164,25 +165,8 @@ std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
                                             : values->constLast().data() + values->constLast().size() - bytes.constData();
     if (!listClosesAfter(bytes, end))
         return std::nullopt;
-    QList<VelmCard> cards;
-    cards.reserve(values->size());
-    QByteArray wrapped;
-    for (QByteArrayView value : *values) {
-        // Wrapped in a list of its own, so that a value with anything after it fails too.
-        wrapped.clear();
-        wrapped.append('[').append(value).append(']');
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
-        if (parseError.error != QJsonParseError::NoError || document.array().size() != 1)
-            return std::nullopt;
-        // Read as it is: a card made empty first would draw a new identifier and read the clock
-        // for nothing, which showed in the start-up of a large library.
-        std::optional<VelmCard> card = VelmCard::fromJson(document.array().at(0));
-        if (!card)
-            return std::nullopt;
-        cards.append(std::move(*card));
-    }
-    return cards;
+    // Several threads at once for a large list, each card in its place in file order.
+    return CardValues::cardsOf(*values);
 }
 
 }  // namespace
@@ -193,17 +177,9 @@ std::optional<CardsFile::PartialRead> CardsFile::decodeReadableCards(const QByte
     if (!values)
         return std::nullopt;
     PartialRead result;
+    result.cards.reserve(values->size());
     for (QByteArrayView value : *values) {
-        // Wrapped in a list of its own, so that a value with anything after it fails too.
-        QByteArray wrapped;
-        wrapped.reserve(value.size() + 2);
-        wrapped.append('[').append(value).append(']');
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &parseError);
-        std::optional<VelmCard> card;
-        if (parseError.error == QJsonParseError::NoError && document.array().size() == 1)
-            card = VelmCard::fromJson(document.array().at(0));
-        if (card)
+        if (std::optional<VelmCard> card = CardValues::cardOf(value))
             result.cards.append(std::move(*card));
         else
             ++result.leftOut;

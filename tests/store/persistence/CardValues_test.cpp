@@ -1,0 +1,184 @@
+#include "store/persistence/CardValues.h"
+
+#include "store/json/JsonCodec.h"
+#include "store/persistence/CardsFile.h"
+#include "tests/store/records/RecordTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tivorel {
+namespace {
+
+// Cards whose texts hold what could mislead a reader that finds each card's bytes: brackets,
+// braces, commas and escaped quotes and backslashes inside strings, and every optional field
+// (lists of visits and clashes, newer enumeration values) read on whichever thread takes it.
+QList<VelmCard> trickyCards(int count)
+{
+    const QList<VelmCard> everyField = *CardsFile::decode(test::testData(QStringLiteral("velm-every-field.json")));
+    QList<VelmCard> cards;
+    cards.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        VelmCard card = i % 3 == 0 ? everyField.at(i % everyField.size())
+                                   : VelmCard{.title = QStringLiteral("card %1").arg(i), .createdAt = 789000000.0 + i};
+        card.id = QUuid::createUuidV5(QUuid(), QString::number(i));
+        card.body = QStringLiteral("line %1 ], [ {\"quoted\"}, \\\" and \\\\\"],[{\n} 一二").arg(i);
+        card.x = i * 10.0;
+        cards.append(card);
+    }
+    return cards;
+}
+
+// One value per card, as the cards file holds them, so one of them can be replaced.
+QList<QByteArray> valuesOf(const QList<VelmCard>& cards)
+{
+    QList<QByteArray> values;
+    for (const VelmCard& card : cards) {
+        const QByteArray one = *CardsFile::encode({card});
+        values.append(one.mid(1, one.size() - 2));
+    }
+    return values;
+}
+
+QByteArray listOf(const QList<QByteArray>& values)
+{
+    return "[" + values.join(",\n ") + "]";
+}
+
+// What a parse of the whole list at once reads: the reference for the card-by-card read.
+std::optional<QList<VelmCard>> wholeParse(const QByteArray& bytes, QString* error)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray())
+        return std::nullopt;
+    QList<VelmCard> cards;
+    JsonError err;
+    if (!json::read(QJsonValue(document.array()), cards, err)) {
+        *error = err.description();
+        return std::nullopt;
+    }
+    return cards;
+}
+
+int threads()
+{
+    return QThreadPool::globalInstance()->maxThreadCount();
+}
+
+TEST(CardValues, RunsCoverEveryValueOnceInOrder)
+{
+    for (const qsizetype count : {qsizetype(0), qsizetype(1), qsizetype(63), qsizetype(64), qsizetype(65),
+                                  qsizetype(511), qsizetype(512), qsizetype(2049), qsizetype(100003)}) {
+        for (const int threadCount : {0, 1, 2, 3, 8, 64}) {
+            SCOPED_TRACE(testing::Message() << count << " values, " << threadCount << " threads");
+            const auto runs = CardValues::runsFor(count, threadCount);
+            qsizetype next = 0;
+            qsizetype shortest = count;
+            qsizetype longest = 0;
+            for (const auto& [begin, end] : runs) {
+                EXPECT_EQ(begin, next);
+                EXPECT_LT(begin, end);
+                shortest = std::min(shortest, end - begin);
+                longest = std::max(longest, end - begin);
+                next = end;
+            }
+            EXPECT_EQ(next, count);
+            // Even, so no thread is left with much more to read than the others.
+            if (!runs.isEmpty())
+                EXPECT_LE(longest - shortest, 1);
+            EXPECT_LE(runs.size(), std::max(threadCount, 1) * 4);
+        }
+    }
+}
+
+// Around the size from which the list is read in parallel, and where the runs the values are
+// handed out in do not divide the list evenly: the same cards in the same order as a parse of
+// the whole list.
+TEST(CardValues, ReadInParallelTheSameCardsAsAWholeParse)
+{
+    const qsizetype from = CardValues::kReadInParallelFrom;
+    const qsizetype runs = CardValues::runsFor(100000, threads()).size();
+    for (const qsizetype count : {qsizetype(1), from - 1, from, from + 1, runs * 64 - 1, runs * 64 + 7, qsizetype(3001)}) {
+        SCOPED_TRACE(testing::Message() << count << " cards");
+        const QList<VelmCard> cards = trickyCards(int(count));
+        const QByteArray bytes = listOf(valuesOf(cards));
+        QString error;
+        const auto reference = wholeParse(bytes, &error);
+        ASSERT_TRUE(reference) << error.toStdString();
+        ASSERT_EQ(*reference, cards);
+        const auto read = CardsFile::decode(bytes);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, cards);
+    }
+}
+
+// A value that is not a card, in the first, a middle or the last run or right at the edge
+// between two runs, fails the whole read, which then says what is wrong as a whole parse does;
+// a partial read keeps every other card in order.
+TEST(CardValues, ABadValueAnywhereFallsBackAsBefore)
+{
+    const qsizetype count = std::max<qsizetype>(CardValues::kReadInParallelFrom * 2, 64 * 4 * threads() + 5);
+    const auto runs = CardValues::runsFor(count, threads());
+    ASSERT_GT(runs.size(), 2);
+    const auto middle = runs.at(runs.size() / 2);
+    const QList<VelmCard> cards = trickyCards(int(count));
+    const QList<QByteArray> values = valuesOf(cards);
+
+    QJsonObject missingHeight = cards.at(1).toJson();
+    missingHeight.remove(QStringLiteral("height"));
+    struct Bad
+    {
+        const char* name;
+        QByteArray value;
+        const char* said;
+    };
+    const std::vector<Bad> bads{
+        {"a card without a required key", QJsonDocument(missingHeight).toJson(QJsonDocument::Compact), "height"},
+        {"a card of the wrong type", QByteArray(values.at(1)).replace("\"kind\":\"text\"", "\"kind\":7"), "kind"},
+        {"not JSON", R"({"id": , "kind": "text"})", "not JSON"},
+        {"not an object", R"(["a", {"b": 1}])", "expected an object"},
+    };
+    struct Place
+    {
+        const char* name;
+        qsizetype at;
+    };
+    const std::vector<Place> places{
+        {"first value", 0},
+        {"last of the first run", runs.at(0).second - 1},
+        {"first of a middle run", middle.first},
+        {"last of a middle run", middle.second - 1},
+        {"last value", count - 1},
+    };
+    for (const Bad& bad : bads) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(testing::Message() << bad.name << " at the " << place.name);
+            QList<QByteArray> withBad = values;
+            withBad[place.at] = bad.value;
+            const QByteArray bytes = listOf(withBad);
+
+            JsonError error;
+            EXPECT_FALSE(CardsFile::decode(bytes, &error));
+            EXPECT_TRUE(error.description().contains(QLatin1String(bad.said))) << error.description().toStdString();
+            QString wholeError;
+            if (!wholeParse(bytes, &wholeError).has_value() && !wholeError.isEmpty()) {
+                EXPECT_EQ(error.description(), wholeError);
+            }
+
+            const auto partial = CardsFile::decodeReadableCards(bytes);
+            ASSERT_TRUE(partial);
+            EXPECT_EQ(partial->leftOut, 1);
+            QList<VelmCard> kept = cards;
+            kept.removeAt(place.at);
+            EXPECT_EQ(partial->cards, kept);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tivorel
