@@ -133,15 +133,46 @@ QByteArray GuardedDataFile::fileStamp(const QString& path)
          + QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
 }
 
-bool GuardedDataFile::holdsLocked(const QByteArray& bytes) const
+namespace {
+
+// Whether the file holds exactly `bytes`, read piece by piece so that it is never in memory
+// whole beside them.
+bool fileHoldsExactly(const QString& path, const QByteArray& bytes)
 {
-    return m_known && !m_waitingToBeKeptAside && m_known->size == bytes.size() && m_known->hash == qHash(bytes)
-        && !m_known->fileStamp.isEmpty() && m_known->fileStamp == fileStamp(m_path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray piece(std::clamp<qint64>(bytes.size(), 1, kPiece), Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        const qint64 got = file.read(piece.data(), std::min<qint64>(kPiece, bytes.size() - at));
+        if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0)
+            return false;
+        at += got;
+    }
+    // Grown since it was measured: not the same bytes.
+    return file.atEnd() && file.error() == QFileDevice::NoError;
 }
 
-void GuardedDataFile::rememberLocked(const QByteArray& bytes)
+}  // namespace
+
+bool GuardedDataFile::holdsLocked(const QByteArray& bytes) const
 {
-    m_known = Known{bytes.size(), qHash(bytes), fileStamp(m_path)};
+    if (!m_known || m_waitingToBeKeptAside || m_known->size != bytes.size() || m_known->fileStamp.isEmpty()
+        || m_known->fileStamp != fileStamp(m_path))
+        return false;
+    // Known from a read, without a digest: the file, unchanged since, is compared itself.
+    return m_known->hash ? *m_known->hash == qHash(bytes) : fileHoldsExactly(m_path, bytes);
+}
+
+void GuardedDataFile::rememberLocked(const QByteArray& bytes, Digest digest)
+{
+    // The digest only spares a later write of the same size a comparison with the file. A read
+    // leaves it out: taking it would cost start-up a pass over every file it reads (the cards
+    // file twice, with its backup) to spare a write that may never come.
+    m_known = Known{bytes.size(), digest == Digest::take ? std::optional<size_t>(qHash(bytes)) : std::nullopt,
+                    fileStamp(m_path)};
 }
 
 DataFile::ReadResult GuardedDataFile::read()
@@ -149,7 +180,7 @@ DataFile::ReadResult GuardedDataFile::read()
     QMutexLocker lock(&m_mutex);
     DataFile::ReadResult result = DataFile::read(m_path);
     if (result.status == DataFile::ReadStatus::ok)
-        rememberLocked(result.bytes);
+        rememberLocked(result.bytes, Digest::leaveOut);
     else
         m_known.reset();
     return result;
@@ -159,22 +190,9 @@ bool GuardedDataFile::holdsTheSameAs(const QByteArray& bytes)
 {
     QMutexLocker lock(&m_mutex);
     m_known.reset();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+    if (!fileHoldsExactly(m_path, bytes))
         return false;
-    constexpr qint64 kPiece = 1 << 20;
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    qint64 at = 0;
-    while (at < bytes.size()) {
-        const qint64 got = file.read(piece.data(), std::min<qint64>(kPiece, bytes.size() - at));
-        if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0)
-            return false;
-        at += got;
-    }
-    // Grown since it was measured: not the same bytes.
-    if (!file.atEnd() || file.error() != QFileDevice::NoError)
-        return false;
-    rememberLocked(bytes);
+    rememberLocked(bytes, Digest::leaveOut);
     return true;
 }
 
@@ -226,7 +244,7 @@ DataFile::WriteResult GuardedDataFile::write(const QByteArray& bytes, const QDat
     m_waitingToBeKeptAside = false;
     const DataFile::WriteResult result = DataFile::write(m_path, bytes);
     if (result.ok())
-        rememberLocked(bytes);
+        rememberLocked(bytes, Digest::take);
     else
         m_known.reset();
     return result;

@@ -98,12 +98,13 @@ private:
     struct Known
     {
         qsizetype size = 0;
-        size_t hash = 0;
+        std::optional<size_t> hash;  // of bytes written here; none for bytes read
         QByteArray fileStamp;  // inode, size and modification time
     };
     static QByteArray fileStamp(const QString& path);
     bool holdsLocked(const QByteArray& bytes) const;
-    void rememberLocked(const QByteArray& bytes);
+    enum class Digest { take, leaveOut };
+    void rememberLocked(const QByteArray& bytes, Digest digest);
 
     const QString m_path;
     mutable QMutex m_mutex;

@@ -200,22 +200,32 @@ TEST(GuardedDataFile, WritesOnlyWhatTheFileDoesNotHoldYet)
         {"the file replaced by other bytes of the same size",
          [](const QString& path) { ASSERT_TRUE(DataFile::write(path, "[9,9]").ok()); }, "[1,2]", true},
     };
+    // How the file came to be known: a write remembers a digest of its bytes, a read and a
+    // comparison with bytes read elsewhere remember none, so a write of as many bytes is
+    // compared with the file itself.
+    enum class Known { written, read, comparedWithTheSameBytes };
     for (const Case& c : cases) {
-        for (const bool fromARead : {false, true}) {
+        for (const Known known : {Known::written, Known::read, Known::comparedWithTheSameBytes}) {
+            const char* how = known == Known::written ? " after a write"
+                            : known == Known::read    ? " after a read"
+                                                      : " after a comparison";
             test::TempStorage storage;
             const QString path = storage.filePath(QStringLiteral("relations.json"));
             GuardedDataFile file(path);
-            if (fromARead) {
-                put(path, "[1,2]");
-                ASSERT_EQ(file.read().status, DataFile::ReadStatus::ok);
-            } else {
+            if (known == Known::written) {
                 ASSERT_TRUE(file.write("[1,2]", kAt).ok());
+            } else {
+                put(path, "[1,2]");
+                if (known == Known::read)
+                    ASSERT_EQ(file.read().status, DataFile::ReadStatus::ok);
+                else
+                    ASSERT_TRUE(file.holdsTheSameAs("[1,2]"));
             }
             c.outside(path);
             const QByteArray before = identity(path);
             ASSERT_TRUE(file.write(c.next, kAt).ok()) << c.name;
-            EXPECT_EQ(identity(path) != before, c.written) << c.name << (fromARead ? " after a read" : " after a write");
-            EXPECT_EQ(contents(path), c.next) << c.name;
+            EXPECT_EQ(identity(path) != before, c.written) << c.name << how;
+            EXPECT_EQ(contents(path), c.next) << c.name << how;
         }
     }
 }
