@@ -71,7 +71,8 @@ void BM_CardsFileDecode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["file_bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_CardsFileDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Wall time: a large list is read on several threads, whose work the calling thread's CPU time leaves out.
+BENCHMARK(BM_CardsFileDecode)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CardsFileEncode(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tivorel {
 
@@ -110,14 +111,22 @@ std::optional<QList<QByteArrayView>> topLevelListValues(QByteArrayView bytes)
         int depth = 0;
         bool inText = false;
         for (; i < size; ++i) {
-            const char c = bytes[i];
             if (inText) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inText = false;
+                // Texts are most of the bytes: jump to the next quote, which closes the text
+                // unless an odd run of backslashes escapes it.
+                const void* quote = std::memchr(bytes.data() + i, '"', size_t(size - i));
+                if (!quote) {
+                    i = size;
+                    break;
+                }
+                i = static_cast<const char*>(quote) - bytes.data();
+                qsizetype backslashes = 0;
+                while (bytes[i - 1 - backslashes] == '\\')
+                    ++backslashes;
+                inText = backslashes % 2 == 1;
                 continue;
             }
+            const char c = bytes[i];
             if (c == '"') {
                 inText = true;
             } else if (c == '{' || c == '[') {

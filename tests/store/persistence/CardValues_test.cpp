@@ -16,8 +16,9 @@ namespace tivorel {
 namespace {
 
 // Cards whose texts hold what could mislead a reader that finds each card's bytes: brackets,
-// braces, commas and escaped quotes and backslashes inside strings, and every optional field
-// (lists of visits and clashes, newer enumeration values) read on whichever thread takes it.
+// braces, commas, quotes escaped after odd runs of backslashes and a text ending in one; and
+// every optional field (lists of visits and clashes, newer enumeration values), read on
+// whichever thread takes it.
 QList<VelmCard> trickyCards(int count)
 {
     const QList<VelmCard> everyField = *CardsFile::decode(test::testData(QStringLiteral("velm-every-field.json")));
@@ -28,6 +29,7 @@ QList<VelmCard> trickyCards(int count)
                                    : VelmCard{.title = QStringLiteral("card %1").arg(i), .createdAt = 789000000.0 + i};
         card.id = QUuid::createUuidV5(QUuid(), QString::number(i));
         card.body = QStringLiteral("line %1 ], [ {\"quoted\"}, \\\" and \\\\\"],[{\n} 一二").arg(i);
+        card.source = QStringLiteral("ends in a backslash \\");
         card.x = i * 10.0;
         cards.append(card);
     }
@@ -114,6 +116,11 @@ TEST(CardValues, ReadInParallelTheSameCardsAsAWholeParse)
         const auto read = CardsFile::decode(bytes);
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, cards);
+        // Card by card, with no whole parse to fall back on: every value found where it lies.
+        const auto partial = CardsFile::decodeReadableCards(bytes);
+        ASSERT_TRUE(partial);
+        EXPECT_EQ(partial->leftOut, 0);
+        EXPECT_EQ(partial->cards, cards);
     }
 }
 
