@@ -16,8 +16,6 @@ namespace tivorel::CardValues {
 
 namespace {
 
-// Below this many values a run is not worth handing to another thread.
-constexpr qsizetype kShortestRun = 64;
 // Runs per thread: enough that threads finishing early find more to read.
 constexpr qsizetype kRunsPerThread = 4;
 

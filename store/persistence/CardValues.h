@@ -18,6 +18,8 @@ namespace CardValues {
 // Lists shorter than this are read on the calling thread: starting threads would cost more
 // than it saves.
 inline constexpr qsizetype kReadInParallelFrom = 512;
+// Below this many values a run is not worth handing to another thread.
+inline constexpr qsizetype kShortestRun = 64;
 
 // The runs [begin, end) the values are read in, in order and together covering all of them:
 // a few per thread so that a thread given longer cards does not hold the others back, yet

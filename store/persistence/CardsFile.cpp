@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace tivorel {
 
@@ -198,13 +199,22 @@ std::optional<CardsFile::PartialRead> CardsFile::decodeReadableCards(const QByte
 
 CardsFile::LoadResult CardsFile::load()
 {
-    const auto tryRead = [](GuardedDataFile& file, QByteArray& bytes) -> std::optional<QList<VelmCard>> {
+    // The journal holds the cards changed since the file it names was written: it is applied
+    // to that file's list, whichever of the two files it turns out to be.
+    const bool hasJournal = QFileInfo::exists(journalPath());
+    // With a journal, the digest that tells whether it belongs to the file is taken on a thread
+    // of its own while the cards are read, rather than after them.
+    std::future<QByteArray> digest;
+    const auto tryRead = [&](GuardedDataFile& file, QByteArray& bytes) -> std::optional<QList<VelmCard>> {
         const DataFile::ReadResult read = file.read();
         if (read.status == DataFile::ReadStatus::missing)
             return std::nullopt;
         JsonError error;
         if (read.status == DataFile::ReadStatus::ok) {
             bytes = read.bytes;
+            if (hasJournal)
+                digest = std::async(std::launch::async | std::launch::deferred,
+                                    [bytes] { return CardsJournal::fingerprint(bytes); });
             if (auto cards = decode(read.bytes, &error))
                 return cards;
         } else {
@@ -217,15 +227,12 @@ CardsFile::LoadResult CardsFile::load()
         return std::nullopt;
     };
 
-    // The journal holds the cards changed since the file it names was written: it is applied
-    // to that file's list, whichever of the two files it turns out to be.
-    const bool hasJournal = QFileInfo::exists(journalPath());
     const auto withJournal = [&](QList<VelmCard> cards, const QByteArray& bytes, QByteArray* fingerprint,
                                  bool* applied, CardsJournal::Undo* undo = nullptr) {
         *applied = false;
         if (!hasJournal)
             return cards;
-        *fingerprint = CardsJournal::fingerprint(bytes);
+        *fingerprint = digest.valid() ? digest.get() : CardsJournal::fingerprint(bytes);
         const DataFile::ReadResult journal = DataFile::read(journalPath());
         const auto read = journal.status == DataFile::ReadStatus::ok ? CardsJournal::decode(journal.bytes)
                                                                      : std::nullopt;
@@ -256,26 +263,24 @@ CardsFile::LoadResult CardsFile::load()
         QList<VelmCard> list = withJournal(std::move(*cards), primaryBytes, &fingerprint, &journalApplied, &undo);
         // When the backup holds the same bytes, both files hold this list: a save of it has
         // nothing to write, and a save of a few changes may go to the journal. The backup is
-        // compared piece by piece, never read whole beside the main file and the cards.
-        if (m_backup.holdsTheSameAs(primaryBytes)) {
+        // compared piece by piece, never read whole beside the main file and the cards, and on
+        // the save queue, off the start-up path: every save runs after it there.
+        m_queue.post([this, primaryBytes, list, fingerprint, journalApplied, undo]() mutable {
+            if (!m_backup.holdsTheSameAs(primaryBytes))
+                return;
             m_onDisk = list;
             if (journalApplied) {
                 // The list without the journal is put back from this one when the first journal
                 // write needs it: kept beside it, it would double the memory start-up needs, and
                 // read again from the file, that write would grow with the library.
-                m_baseFromLoad = BaseFromLoad{list, std::move(undo)};
+                m_baseFromLoad = BaseFromLoad{std::move(list), std::move(undo)};
                 m_baseFingerprint = fingerprint;
             } else {
-                m_base = list;
-                if (!fingerprint.isEmpty()) {
-                    m_baseFingerprint = fingerprint;
-                } else {
-                    // Off the start-up path: the digest is only needed by the first journal
-                    // write, which runs after this on the same queue.
-                    m_queue.post([this, primaryBytes] { m_baseFingerprint = CardsJournal::fingerprint(primaryBytes); });
-                }
+                m_base = std::move(list);
+                // Only needed by the first journal write, which runs after this on the same queue.
+                m_baseFingerprint = fingerprint.isEmpty() ? CardsJournal::fingerprint(primaryBytes) : fingerprint;
             }
-        }
+        });
         return {LoadOutcome::loaded, std::move(list), 0, std::nullopt};
     }
     if (auto cards = tryRead(m_backup, backupBytes)) {

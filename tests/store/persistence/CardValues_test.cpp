@@ -105,7 +105,9 @@ TEST(CardValues, ReadInParallelTheSameCardsAsAWholeParse)
 {
     const qsizetype from = CardValues::kReadInParallelFrom;
     const qsizetype runs = CardValues::runsFor(100000, threads()).size();
-    for (const qsizetype count : {qsizetype(1), from - 1, from, from + 1, runs * 64 - 1, runs * 64 + 7, qsizetype(3001)}) {
+    // Where the number of runs stops growing with the list, and one value past even runs.
+    const qsizetype full = runs * CardValues::kShortestRun;
+    for (const qsizetype count : {qsizetype(1), from - 1, from, from + 1, full - 1, full + 7, qsizetype(3001)}) {
         SCOPED_TRACE(testing::Message() << count << " cards");
         const QList<VelmCard> cards = trickyCards(int(count));
         const QByteArray bytes = listOf(valuesOf(cards));
@@ -129,7 +131,8 @@ TEST(CardValues, ReadInParallelTheSameCardsAsAWholeParse)
 // a partial read keeps every other card in order.
 TEST(CardValues, ABadValueAnywhereFallsBackAsBefore)
 {
-    const qsizetype count = std::max<qsizetype>(CardValues::kReadInParallelFrom * 2, 64 * 4 * threads() + 5);
+    const qsizetype count =
+        std::max<qsizetype>(CardValues::kReadInParallelFrom * 2, CardValues::kShortestRun * 4 * threads() + 5);
     const auto runs = CardValues::runsFor(count, threads());
     ASSERT_GT(runs.size(), 2);
     const auto middle = runs.at(runs.size() / 2);
