@@ -10,9 +10,6 @@ namespace tivorel {
 void prepareForWebEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // What the engine would set itself had it been loaded first; a choice made outside wins.
-    if (!qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
-        qputenv("QSG_RHI_BACKEND", "opengl");
 }
 
 PDFServices* pdfServices(QString* error)

@@ -33,8 +33,9 @@ public:
 };
 
 // What the web engine needs settled before the application object exists, since it is loaded
-// after: contexts shared between the engine's views, drawn through OpenGL. Called by every
-// program that may open the module, before its QApplication.
+// after: OpenGL contexts shared between the engine's views (the engine sets it itself only
+// when it is loaded before). Called by every program that may open the module, before its
+// QApplication.
 void prepareForWebEngine();
 
 // The web engine module's services, opened on first call; null when the module could not be
