@@ -10,12 +10,14 @@
 #include "store/files/VelmStore_AddingFiles.h"
 #include "tests/app/ShippedAppTest.h"
 #include "tests/support/LocalPageServer.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 
 namespace tivorel {
 namespace {
@@ -115,6 +117,53 @@ TEST_F(ModulesApp, ThePDFLibraryComesWithTheFirstPDFCard)
     EXPECT_TRUE(test::waitUntil([&] { return view->liveWidget()->isVisible(); }));
     // Nor does a PDF bring the web engine.
     EXPECT_FALSE(mapped(QStringLiteral("libQt6WebEngineCore")));
+}
+
+// What Qt said while a test ran.
+QStringList heardFromQt;
+QtMessageHandler earlierHandler = nullptr;
+void listenToQt(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    heardFromQt << message;
+    if (earlierHandler)
+        earlierHandler(type, context, message);
+}
+
+// The cards' private scheme is registered by the module itself, after the application object
+// exists: the engine must still take it as a scheme of its own (secure, one origin per card),
+// not as an unknown one it warns about and serves anyway.
+TEST_F(ModulesApp, AnHTMLCardsPageLoadsUnderTheCardsSchemeRegisteredByTheModule)
+{
+    heardFromQt.clear();
+    earlierHandler = qInstallMessageHandler(listenToQt);
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(earlierHandler); });
+
+    const QString pagePath = QDir(storage.path()).filePath(QStringLiteral("Downloads/tide.html"));
+    ASSERT_TRUE(test::writeFile(pagePath, "<!DOCTYPE html><html><head><title>Tide</title></head><body>high water</body></html>"));
+    app->store().library().addingFiles().addFile(pagePath, QPointF(400, 300));
+    std::optional<QUuid> id;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const VelmCard& card : app->store().cards())
+            if (card.filePath && QFileInfo(*card.filePath).fileName() == QLatin1String("tide.html"))
+                id = card.id;
+        return id && document().cardViews().contains(*id);
+    }));
+    NativeCardView* view = document().cardViews().value(*id);
+    document().openOnDoubleClick(*id);
+    ASSERT_NE(view->liveWidget(), nullptr) << "an HTML card that fills the canvas shows its page";
+    // The engine's own view, known here only by its class name and properties.
+    QWidget* engineView = nullptr;
+    for (QWidget* child : view->liveWidget()->findChildren<QWidget*>())
+        if (QLatin1String(child->metaObject()->className()) == QLatin1String("QWebEngineView"))
+            engineView = child;
+    ASSERT_NE(engineView, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return engineView->property("title").toString() == QLatin1String("Tide"); }, 30000))
+        << qPrintable(engineView->property("title").toString());
+    EXPECT_EQ(engineView->property("url").toUrl().scheme(), QLatin1String("tivorel-card"));
+    for (const QString& message : std::as_const(heardFromQt)) {
+        EXPECT_FALSE(message.contains(QLatin1String("registerScheme"), Qt::CaseInsensitive)) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QLatin1String("initialized from a plugin"))) << qPrintable(message);
+    }
 }
 
 TEST_F(ModulesApp, AModuleThatCannotBeOpenedIsToldToThePersonWithItsReason)
