@@ -28,7 +28,9 @@
 #include "canvas/host/NativeCanvas.h"
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "canvas/model/NativeCanvasStoreModel.h"
-#include "canvas/pdf/PDFSessionManager.h"
+#include "app/FeatureModules.h"
+#include "canvas/live/LivePDFSessions.h"
+#include "canvas/live/LiveWebSessions.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/MemoryPressure.h"
 #include "platform/ReducedMotion.h"
@@ -49,11 +51,8 @@
 #include "store/links/VelmStore_LinkNavigation.h"
 #include "store/links/VelmStore_LinkPreviews.h"
 #include "store/services/UpdateCheck.h"
-#include "web/htmlcard/HTMLCardSession.h"
-#include "web/htmlcard/HTMLCardPermission.h"
-#include "web/views/BrowserSessionManager.h"
-#include "web/views/HTMLCardPage.h"
-#include "web/views/HTMLCardSnapshot.h"
+#include "platform/modules/PDFServices.h"
+#include "platform/modules/WebEngineServices.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
 #include "writing/export/ExportNotice.h"
@@ -68,7 +67,6 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWebEngineView>
 
 #include <algorithm>
 
@@ -294,28 +292,49 @@ void AppComposition::composeLifecycle()
         // An HTML card that fills the canvas shows its page, in a sandbox of its own: only the
         // card's own files, nothing from the network, no scripts until the person allows them
         // for that card, an answer kept in the data folder. A link the person clicks opens in
-        // the browser.
-        auto permissions = std::make_shared<HTMLCardPermissionStore>(m_store->dataFolderPath());
-        m_canvas->document()->openHTMLPage = [permissions](const QUuid& id, const QString& filePath) -> QWidget* {
-            return new HTMLCardPage(id, filePath, permissions,
-                                    [](const QUrl& url) { QDesktopServices::openUrl(url); });
+        // the browser. The web engine is loaded with the first page.
+        const QString dataFolder = m_store->dataFolderPath();
+        m_canvas->document()->openHTMLPage = [weakStore, dataFolder](const QUuid& id,
+                                                                     const QString& filePath) -> QWidget* {
+            WebEngineServices* web = webEngineForPerson(weakStore);
+            if (!web)
+                return nullptr;
+            return web->makeHTMLCardPage(id, filePath, dataFolder,
+                                         [](const QUrl& url) { QDesktopServices::openUrl(url); });
         };
         // An active PDF card reads live in place. Where the person was reading goes into the card
-        // each time its view stops being the active one, is paused, or the app quits.
-        auto* pdfSessions = new PDFSessionManager(m_window.get());
-        pdfSessions->onSaveState = [weakStore](const PDFSavedState& state) {
-            if (weakStore)
-                weakStore->previewState().savePDFPreviewState(state.cardID, state.pageIndex, state.point,
-                                                              state.scaleFactor);
+        // each time its view stops being the active one, is paused, or the app quits. The views
+        // (and the PDF library) come with the first PDF card opened.
+        QPointer<QWidget> sessionsOwner(m_window.get());
+        m_canvas->document()->makePDFSessions = [weakStore, sessionsOwner]() -> LivePDFSessions* {
+            PDFServices* pdf = pdfForPerson(weakStore);
+            if (!pdf || !sessionsOwner)
+                return nullptr;
+            auto* pdfSessions = qobject_cast<LivePDFSessions*>(pdf->makeSessions(sessionsOwner));
+            if (!pdfSessions)
+                return nullptr;
+            pdfSessions->onSaveState = [weakStore](const PDFSavedState& state) {
+                if (weakStore)
+                    weakStore->previewState().savePDFPreviewState(state.cardID, state.pageIndex, state.point,
+                                                                  state.scaleFactor);
+            };
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, pdfSessions,
+                             [pdfSessions] { pdfSessions->prepareForTermination(); });
+            // When the system runs short of memory, every live view but the active one is
+            // paused, and the paused ones let go.
+            auto* memoryPressure = new MemoryPressure(pdfSessions);
+            QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, pdfSessions,
+                             &LivePDFSessions::handleMemoryPressure);
+            return pdfSessions;
         };
-        m_canvas->document()->pdfSessions = pdfSessions;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, pdfSessions,
-                         [pdfSessions] { pdfSessions->prepareForTermination(); });
         // Its still face carries a picture of the page taken off screen in the same sandbox,
         // with scripts off and no outside host, waiting at most six seconds for the page.
-        m_canvas->document()->pictureHTMLPage = [](const QUuid& id, const QString& filePath, QObject* context,
-                                                   std::function<void(const QImage&)> done) {
-            HTMLCardSnapshot::picture(filePath, id, 6.0, context, std::move(done));
+        m_canvas->document()->pictureHTMLPage = [weakStore](const QUuid& id, const QString& filePath,
+                                                            QObject* context, std::function<void(const QImage&)> done) {
+            if (WebEngineServices* web = webEngineForPerson(weakStore))
+                web->pictureHTMLPage(filePath, id, 6.0, context, std::move(done));
+            else if (done)
+                done(QImage());
         };
         for (MenuSpec& menu : menus) {
             if (menu.objectName != QLatin1String("fileMenu"))
@@ -339,39 +358,44 @@ void AppComposition::composeLifecycle()
     // web profile of their own under the data folder (nothing shared with HTML cards). Leaving
     // the card freezes its page; the person's web-activity setting limits how many stay live.
     // A card that leaves, or whose page the store releases, closes its page; quitting ends all.
+    // The sessions (and the web engine) come with the first link card opened.
     {
-        auto* webSessions =
-            new BrowserSessionManager(m_store->dataFolderPath() + QStringLiteral("/WebCards"), m_window.get());
-        m_canvas->document()->webSessions = webSessions;
-        webSessions->setMaximumActiveSessions(rawValue(m_store->preferences().webActivityMode()));
-        QObject::connect(&m_store->preferences(), &Preferences::webActivityModeChanged, webSessions,
-                         [webSessions](WebActivityMode mode) { webSessions->setMaximumActiveSessions(rawValue(mode)); });
-        QPointer<BrowserSessionManager> weakSessions(webSessions);
-        const auto closePage = [weakSessions](const QUuid& cardID) {
-            if (weakSessions)
-                weakSessions->close(cardID, true);
+        QPointer<NativeCanvasDocument> document(m_canvas->document());
+        QPointer<QWidget> sessionsOwner(m_window.get());
+        const QString storagePath = m_store->dataFolderPath() + QStringLiteral("/WebCards");
+        m_canvas->document()->makeWebSessions = [weakStore, sessionsOwner, storagePath]() -> LiveWebSessions* {
+            WebEngineServices* web = webEngineForPerson(weakStore);
+            if (!web || !sessionsOwner || !weakStore)
+                return nullptr;
+            auto* webSessions = qobject_cast<LiveWebSessions*>(web->makeBrowserSessions(storagePath, sessionsOwner));
+            if (!webSessions)
+                return nullptr;
+            webSessions->setMaximumActiveSessions(rawValue(weakStore->preferences().webActivityMode()));
+            QObject::connect(&weakStore->preferences(), &Preferences::webActivityModeChanged, webSessions,
+                             [webSessions](WebActivityMode mode) { webSessions->setMaximumActiveSessions(rawValue(mode)); });
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, webSessions,
+                             [webSessions] { webSessions->windDown({}); });
+            // The sites the person switched the picture keep button off for are kept with their
+            // other choices; when the system runs short of memory, the pages give theirs back.
+            webSessions->setKeepSitePreferences(&weakStore->preferences());
+            auto* memoryPressure = new MemoryPressure(webSessions);
+            QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, webSessions,
+                             &LiveWebSessions::relieveMemoryPressure);
+            return webSessions;
+        };
+        // Before the first page there is nothing to close or wind down.
+        const auto closePage = [document](const QUuid& cardID) {
+            if (document && document->webSessions)
+                document->webSessions->close(cardID, true);
         };
         m_store->linkNavigation().onEndLiveBrowser = closePage;
         m_store->library().deleting().onCardLeaving = closePage;
-        m_delegate->windDownWebSessions = [weakSessions](std::function<void()> done) {
-            if (weakSessions)
-                weakSessions->windDown(done);
+        m_delegate->windDownWebSessions = [document](std::function<void()> done) {
+            if (document && document->webSessions)
+                document->webSessions->windDown(done);
             else if (done)
                 done();
         };
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, webSessions,
-                         [webSessions] { webSessions->windDown({}); });
-        // The sites the person switched the picture keep button off for are kept with their
-        // other choices; when the system runs short of memory, the pages give theirs back.
-        webSessions->setKeepSitePreferences(&m_store->preferences());
-        auto* memoryPressure = new MemoryPressure(webSessions);
-        QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, webSessions,
-                         &BrowserSessionManager::relieveMemoryPressure);
-        // Live PDF views give theirs back too: every one but the active one is paused, and the
-        // paused ones let go.
-        if (PDFSessionManager* pdfSessions = m_canvas->document()->pdfSessions)
-            QObject::connect(memoryPressure, &MemoryPressure::pressureRaised, pdfSessions,
-                             &PDFSessionManager::handleMemoryPressure);
     }
     // ---- End of live pages in link cards.
     // ---- The address bar of the active link card: Ctrl+L puts the caret in its address field,

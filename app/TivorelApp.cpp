@@ -13,7 +13,7 @@
 #include "canvas/host/NativeCanvasScrollView.h"
 #include "platform/DeveloperSwitch.h"
 #include "platform/UnixSignalWatcher.h"
-#include "web/htmlcard/HTMLCardSandbox.h"
+#include "platform/modules/WebEngineServices.h"
 #include "window/MainWindow.h"
 #include "window/shell/TivorelMark.h"
 
@@ -114,8 +114,9 @@ int TivorelApp::run(int argc, char** argv)
         return 2;
     }
 
-    // The web engine takes its private schemes before the application object exists.
-    HTMLCardSandbox::registerScheme();
+    // The web engine is loaded with the first page, after the application object exists; what
+    // it needs settled before that object is set here (its module registers the cards' scheme).
+    prepareForWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tivorel"));

@@ -97,6 +97,29 @@ function(tivorel_add_executable name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   tivorel_apply_defaults(${name} app)
+  # The modules bind to the executable's own copy of our classes (one metaobject, one
+  # singleton each), so the executable exports its symbols.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${name} ${TIVOREL_MODULES})
+endfunction()
+
+# The plugin modules the app opens on first use (see platform/modules/): named here so every
+# executable that may open one gets them built first.
+set(TIVOREL_MODULES tivorel_webengine tivorel_pdf)
+set(TIVOREL_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+
+# tivorel_add_module(name SOURCES ... LINKS ...)
+# A module links the static libraries it needs, so it has no undefined symbols of ours; once
+# opened in an executable that exports its symbols, its references to what the executable also
+# holds bind to the executable's copy (default visibility, no -Bsymbolic).
+function(tivorel_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TIVOREL_MODULE_DIR})
+  tivorel_apply_defaults(${name} views)
+  install(TARGETS ${name} LIBRARY DESTINATION lib/tivorel)
 endfunction()
 
 # tivorel_add_test(name SOURCES ... LINKS ... [LAYER model|views])
@@ -111,6 +134,9 @@ function(tivorel_add_test name)
   target_link_libraries(${name} PRIVATE tivorel_test_support ${ARG_LINKS})
   target_compile_options(${name} PRIVATE ${TIVOREL_TEST_COMPILE_OPTIONS})
   tivorel_apply_defaults(${name} test)
+  # As the app: the modules a test opens bind to the test program's own classes.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${name} ${TIVOREL_MODULES})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

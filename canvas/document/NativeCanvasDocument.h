@@ -6,8 +6,8 @@
 #include "canvas/document/NativeCanvasWaitingCards.h"
 #include "canvas/host/NativeCanvasSurface.h"
 #include "canvas/model/NativeCanvasModel.h"
-#include "canvas/pdf/PDFSessionManager.h"
-#include "web/views/BrowserSessionManager.h"
+#include "canvas/live/LivePDFSessions.h"
+#include "canvas/live/LiveWebSessions.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>
@@ -121,10 +121,16 @@ public:
     // HTML cards show their title without a picture.
     std::function<void(const QUuid&, const QString& filePath, QObject* context, std::function<void(const QImage&)>)>
         pictureHTMLPage;
-    // The live PDF views of active PDF cards, kept by the host. Unset, PDF cards keep their face.
-    QPointer<PDFSessionManager> pdfSessions;
-    // The live pages of active link cards, kept by the host. Unset, link cards keep their face.
-    QPointer<BrowserSessionManager> webSessions;
+    // Makes the live PDF views of active PDF cards when the first one opens; set by the host.
+    // Unset, or answering none, PDF cards keep their face.
+    std::function<LivePDFSessions*()> makePDFSessions;
+    // The live PDF views once made; none before the first PDF card opened.
+    QPointer<LivePDFSessions> pdfSessions;
+    // Makes the live pages of active link cards when the first one opens; set by the host.
+    // Unset, or answering none, link cards keep their face.
+    std::function<LiveWebSessions*()> makeWebSessions;
+    // The live pages once made; none before the first link card opened.
+    QPointer<LiveWebSessions> webSessions;
     // Keeps every borrowed live widget over its card's content area.
     void placeLiveWidgets();
 

@@ -12,7 +12,7 @@
 #include "platform/Timestamp.h"
 #include "store/records/CardKind.h"
 #include "store/records/InstructionState.h"
-#include "web/views/CanvasWebView.h"
+#include "canvas/live/LiveWebPage.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -200,8 +200,8 @@ QMenu* NativeCanvasDocument::cardMenu(const QUuid& id, QWidget* parent)
     // The pictures are listed from the live page; a card resting on its face has none to list
     // until it is opened.
     if (card.kind == CardKind::link && pageHasWebAddress(card)) {
-        auto* livePage = view ? qobject_cast<CanvasWebView*>(view->liveWidget()) : nullptr;
-        QPointer<CanvasWebView> page(livePage);
+        auto* livePage = view ? qobject_cast<LiveWebPage*>(view->liveWidget()) : nullptr;
+        QPointer<LiveWebPage> page(livePage);
         add(L("挑图片放到画布"), "insert-image", [page] {
             if (page)
                 page->showImageHarvest();

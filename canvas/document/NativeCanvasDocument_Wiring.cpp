@@ -6,12 +6,12 @@
 #include "app/Localization.h"
 #include "canvas/cardview/NativeCardView.h"
 #include "canvas/host/NativeCanvasScrollView.h"
-#include "canvas/pdf/PDFSessionManager.h"
-#include "web/views/CanvasWebView.h"
+#include "canvas/live/LivePDFSessions.h"
+#include "canvas/live/LiveWebPage.h"
+#include "canvas/live/LiveWebSessions.h"
 
 #include <QImage>
 #include <QMenu>
-#include <QPdfView>
 
 #include <cmath>
 
@@ -47,7 +47,12 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     view->liveContent.activatePdf = [doc](QUuid id, const QString& filePath, qint64 pageIndex, QPointF point,
                                           std::optional<double> scaleFactor, QObject* host,
                                           std::function<void()> onPaused) -> QWidget* {
-        if (!doc || !doc->pdfSessions)
+        if (!doc)
+            return nullptr;
+        // The first PDF card opened makes the live views (and loads the PDF library).
+        if (!doc->pdfSessions && doc->makePDFSessions)
+            doc->pdfSessions = doc->makePDFSessions();
+        if (!doc->pdfSessions)
             return nullptr;
         return doc->pdfSessions->activate(id, filePath, pageIndex, point, scaleFactor, host,
                                           [onPaused](const PDFSavedState&) { onPaused(); });
@@ -68,7 +73,12 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     // A link card's live page is borrowed from the web sessions while the card is active and
     // reports back to the card, which forwards what the store keeps (history, page text, zoom).
     view->liveContent.activateWebPage = [doc, weakView](QUuid id, const QUrl& url, double initialScrollY) -> QWidget* {
-        if (!doc || !doc->webSessions || !weakView)
+        if (!doc || !weakView)
+            return nullptr;
+        // The first link card opened makes the live pages (and loads the web engine).
+        if (!doc->webSessions && doc->makeWebSessions)
+            doc->webSessions = doc->makeWebSessions();
+        if (!doc->webSessions)
             return nullptr;
         BrowserSessionHost host;
         host.context = weakView.data();
@@ -135,7 +145,7 @@ void NativeCanvasDocument::wire(NativeCardView* view)
             if (weakView)
                 weakView->webImageNotKept(message);
         };
-        CanvasWebView* page = doc->webSessions->activate(id, url, initialScrollY, std::move(host));
+        LiveWebPage* page = doc->webSessions->activate(id, url, initialScrollY, std::move(host));
         page->setPageZoom(weakView->card().previewZoom.value_or(1), true);
         return page;
     };
@@ -143,15 +153,15 @@ void NativeCanvasDocument::wire(NativeCardView* view)
     view->liveContent.showImageHarvest = [weakView](QUuid, QRect screenAnchor) {
         if (!weakView)
             return;
-        if (auto* page = qobject_cast<CanvasWebView*>(weakView->liveWidget()))
+        if (auto* page = qobject_cast<LiveWebPage*>(weakView->liveWidget()))
             page->showImageHarvestUnder(screenAnchor);
     };
     view->liveContent.siteKeepTitle = [weakView](QUuid) -> std::optional<QString> {
-        auto* page = weakView ? qobject_cast<CanvasWebView*>(weakView->liveWidget()) : nullptr;
+        auto* page = weakView ? qobject_cast<LiveWebPage*>(weakView->liveWidget()) : nullptr;
         return page ? page->siteKeepTitle() : std::nullopt;
     };
     view->liveContent.toggleSiteKeep = [weakView](QUuid) {
-        if (auto* page = weakView ? qobject_cast<CanvasWebView*>(weakView->liveWidget()) : nullptr)
+        if (auto* page = weakView ? qobject_cast<LiveWebPage*>(weakView->liveWidget()) : nullptr)
             page->toggleSiteKeep();
     };
     view->liveContent.hasWebSession = [doc](QUuid id) { return doc && doc->webSessions && doc->webSessions->hasSession(id); };

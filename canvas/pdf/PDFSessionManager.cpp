@@ -13,7 +13,7 @@
 namespace tivorel {
 
 PDFSessionManager::PDFSessionManager(QObject* parent)
-    : QObject(parent)
+    : LivePDFSessions(parent)
 {
     m_expirationTimer = new QTimer(this);
     m_expirationTimer->setInterval(30'000);

@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/ChildProcess.h"
+#include "platform/modules/PDFServices.h"
 #include "store/core/GraphemeText.h"
 #include "store/files/HTMLText.h"
 #include "store/files/RtfText.h"
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -67,21 +66,25 @@ DocumentReader readerFor(const QString& path)
 
 std::optional<QString> pdfText(const QString& path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    // The PDF library is loaded with the first PDF read; without it there is no text (the
+    // loader has said why).
+    PDFServices* pdf = pdfServices();
+    if (!pdf)
         return std::nullopt;
     QStringList pages;
     qsizetype total = 0;
-    for (int page = 0; page < document.pageCount() && total < clipLength; ++page) {
-        const QString text = document.getAllText(page).text();
+    const bool opened = pdf->readPages(path, [&](const QString& text) {
         if (text.isEmpty())
-            continue;
+            return true;
         const QString normalized = normalizePdfPage(text);
         if (normalized.isEmpty())
-            continue;
+            return true;
         pages << normalized;
         total += GraphemeText::count(normalized);
-    }
+        return total < clipLength;
+    });
+    if (!opened)
+        return std::nullopt;
     const QString joined = pages.join(QLatin1Char('\n'));
     if (joined.trimmed().isEmpty())
         return std::nullopt;

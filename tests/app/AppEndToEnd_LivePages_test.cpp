@@ -80,7 +80,7 @@ TEST_F(LivePagesApp, AClickedLinkCardShowsItsPageAndRestsOnItsFaceWhenLeft)
     ASSERT_TRUE(kept);
     EXPECT_FALSE(kept->isVisible());
     EXPECT_EQ(kept->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
-    BrowserSessionManager* sessions = document().webSessions;
+    auto* sessions = qobject_cast<BrowserSessionManager*>(document().webSessions.data());
     ASSERT_NE(sessions, nullptr);
     EXPECT_TRUE(sessions->isSuspended(id));
 

@@ -57,7 +57,7 @@ public:
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
             watched->removeEventFilter(this);
-            const BrowserSessionManager* sessions = m_app.canvas().document()->webSessions;
+            const auto* sessions = qobject_cast<const BrowserSessionManager*>(m_app.canvas().document()->webSessions.data());
             webEngineStarted = sessions && sessions->hasProfile();
             pictureSize = cardSizeAtStartUp(m_app.store(), m_picture);
         }

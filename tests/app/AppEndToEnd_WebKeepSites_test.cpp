@@ -225,7 +225,7 @@ TEST_F(WebKeepSitesApp, UnderMemoryPressurePagesPutAwayEnd)
     ASSERT_TRUE(goLive(first));
     NativeCardView* second = addLinkCard(QStringLiteral("/coast"), 1300);
     ASSERT_TRUE(goLive(second));
-    BrowserSessionManager* sessions = document().webSessions;
+    auto* sessions = qobject_cast<BrowserSessionManager*>(document().webSessions.data());
     ASSERT_TRUE(sessions);
     // The machine's own memory pressure, felt by the watcher while many tests run, may have put
     // the page away already; either way it is no longer live.

@@ -1,5 +1,6 @@
 // The one main() of every test executable: isolates the process from the real home, then
 // creates the Qt application that GUI and web-engine tests need.
+#include "platform/modules/WebEngineServices.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 int main(int argc, char** argv)
 {
     tivorel::test::isolateProcessEnvironment();
+    // As the app does, for the tests that open the web engine's module.
+    tivorel::prepareForWebEngine();
     QApplication application(argc, argv);
     tivorel::test::pinTestFont();
     ::testing::InitGoogleTest(&argc, argv);

@@ -24,6 +24,9 @@ QString escapedHTML(const QString& text)
 
 void registerScheme()
 {
+    // Registering twice only earns a warning; a test program may have registered it already.
+    if (!QWebEngineUrlScheme::schemeByName(QByteArray(scheme)).name().isEmpty())
+        return;
     QWebEngineUrlScheme card{QByteArray(scheme)};
     card.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Secure, so a page of the scheme is a secure context, and its own origin per card host.

@@ -23,7 +23,7 @@ namespace HTMLCardSandbox {
 
 inline constexpr char scheme[] = "tivorel-card";
 
-// Registers the scheme with the web engine. Must run before the application object exists.
+// Registers the scheme with the web engine, once. Must run before any web engine object exists.
 void registerScheme();
 
 // tivorel-card://<card id lower-cased>/<file name>

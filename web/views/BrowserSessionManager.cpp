@@ -30,7 +30,7 @@ const char kReadTextScript[] = "document.body ? document.body.innerText : ''";
 }  // namespace
 
 BrowserSessionManager::BrowserSessionManager(const QString& storagePath, QObject* parent)
-    : QObject(parent)
+    : LiveWebSessions(parent)
     , m_storagePath(storagePath)
 {
     m_expirationTimer = new QTimer(this);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "canvas/live/LiveWebSessions.h"
 #include "platform/Timestamp.h"
-#include "store/capture/PageImageHarvest.h"
+#include "web/views/CanvasWebView.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -26,54 +27,12 @@ namespace tivorel {
 class CanvasWebView;
 class Preferences;
 
-// How the manager tells a card about its page. The card is held weakly through `context`:
-// once it is gone nothing is told.
-struct BrowserSessionHost
-{
-    QPointer<QObject> context;
-    // Just before a pause: a picture of the page as it was shown, or a null one when the page
-    // was not on screen. The card shows it until the page is live again.
-    std::function<void(const QImage& picture)> didCapture;
-    // The page has left the card (paused or closed); the card shows its face again.
-    std::function<void(QWidget* page)> didPause;
-    // A page finished loading: its address and title.
-    std::function<void(const QString& url, const std::optional<QString>& title)> didNavigate;
-    std::function<void(const QString& url, const QString& text)> didReadPageText;
-    // The person asked the page for a new window (a click or key of theirs): a new card.
-    std::function<void(const QString& url)> didRequestNewCard;
-    // Whether the page's own keys (find, zoom, back, …) apply: the card fills the canvas.
-    std::function<bool()> acceptsPageKeys;
-    std::function<void(double zoom)> didChangeZoom;
-    // The page's loading and history changed: its estimated progress (0 to 1), whether it is
-    // loading, and whether it can go back and forward. Told again when a paused page returns.
-    std::function<void(double progress, bool isLoading, bool canGoBack, bool canGoForward)> didChangeLoading;
-    // What the page's menu keeps: the page's text, the selected text, a picture's bytes
-    // (answers whether a card was made) and why a picture could not be kept.
-    std::function<void(const QString& address, const QString& title, const QString& text)> didSavePage;
-    std::function<void(const QString& text, const QString& address, const QString& title)> didSaveSelection;
-    std::function<bool(const QByteArray& bytes)> didSaveImage;
-    std::function<void(const QString& message)> didFailToSaveImage;
-    // The pictures picked from the page, its address and title.
-    std::function<void(const QList<HarvestedImageData>& images, const QString& pageURL,
-                       const std::optional<QString>& pageTitle)>
-        didSaveHarvestedImages;
-    // The handle of the page's selected text was dragged and let go at a point of the screen.
-    std::function<void(const QString& text, const QString& address, const QString& title, QPoint screenPoint)>
-        didDropSelection;
-    // The canvas magnification the card is drawn at.
-    std::function<double()> canvasMagnification;
-    // A link of the page the person asked to see on a new card, where they asked, on the screen.
-    std::function<void(const QString& url, const QString& text, QPoint screenPoint)> didAskForLinkCard;
-    // A page finished loading: whether its main frame is a PDF document.
-    std::function<void(bool isPDF)> didReceiveResponse;
-};
-
 // Every live page of the canvas's link cards, one session per card, in a web profile of their
 // own (nothing shared with HTML cards). A page costs a whole renderer, so at most
 // `maximumActiveSessions` stay live (0: no limit), the least recently used paused first and the
 // card just activated never; a paused page is frozen and kept for a quick return, two at most,
 // each dropped ten minutes after its last use. Main thread only.
-class BrowserSessionManager final : public QObject
+class BrowserSessionManager final : public LiveWebSessions
 {
     Q_OBJECT
 public:
@@ -89,35 +48,36 @@ public:
     // left it (address, scroll and history kept; the given address and scroll are not used),
     // or a new page loading `url` and scrolled to `initialScrollY` once loaded. A page whose
     // renderer ended while it was away loads its address again.
-    CanvasWebView* activate(const QUuid& cardID, const QUrl& url, double initialScrollY, BrowserSessionHost host);
+    CanvasWebView* activate(const QUuid& cardID, const QUrl& url, double initialScrollY,
+                            BrowserSessionHost host) override;
     // Freezes a live page and tells its card; a suspended or missing one: nothing.
-    void pause(const QUuid& cardID);
+    void pause(const QUuid& cardID) override;
     // Ends the card's session at once; its card is told only when `tellHost`.
-    void close(const QUuid& cardID, bool tellHost);
+    void close(const QUuid& cardID, bool tellHost) override;
     // Loads an address in the card's page.
-    void navigate(const QUuid& cardID, const QUrl& url);
+    void navigate(const QUuid& cardID, const QUrl& url) override;
     // Back, forward, or reload (stop while loading) in the card's live page; nothing without one.
-    void goBack(const QUuid& cardID);
-    void goForward(const QUuid& cardID);
-    void reloadOrStop(const QUuid& cardID);
+    void goBack(const QUuid& cardID) override;
+    void goForward(const QUuid& cardID) override;
+    void reloadOrStop(const QUuid& cardID) override;
     // Pauses the least recently used live pages beyond the limit, sparing `preferredCardID`.
     void enforceActiveLimit(const std::optional<QUuid>& preferredCardID, std::optional<int> overrideLimit);
     // Drops suspended sessions unused for longer than the expiration interval; also runs on its own.
     void discardExpiredSessions();
     // At quit: every session ends; `done` is called once, when they have.
-    void windDown(const std::function<void()>& done);
+    void windDown(const std::function<void()>& done) override;
     // The system is short of memory: every paused page ends and only the page used last stays
     // live; the cards of the pages paused are told through `onPutBack`.
-    void relieveMemoryPressure();
+    void relieveMemoryPressure() override;
     // Where the sites the person switched the picture keep button off for are kept.
-    void setKeepSitePreferences(Preferences* preferences);
+    void setKeepSitePreferences(Preferences* preferences) override;
 
-    void setMaximumActiveSessions(int limit);
+    void setMaximumActiveSessions(int limit) override;
     int maximumActiveSessions() const { return m_maximumActiveSessions; }
     // Told the cards whose pages the active limit paused.
     std::function<void(const QList<QUuid>&)> onPutBack;
 
-    bool hasSession(const QUuid& cardID) const { return m_sessions.contains(cardID); }
+    bool hasSession(const QUuid& cardID) const override { return m_sessions.contains(cardID); }
     bool isSuspended(const QUuid& cardID) const;
     // The card's page while it is live and its renderer runs; else none.
     CanvasWebView* liveWebView(const QUuid& cardID) const;

@@ -61,7 +61,7 @@ QWebEnginePage* CanvasWebPage::createWindow(WebWindowType)
 }
 
 CanvasWebView::CanvasWebView(QWebEngineProfile* profile, QWidget* parent)
-    : QWidget(parent)
+    : LiveWebPage(parent)
 {
     setObjectName(QStringLiteral("canvasWebView"));
     m_view = new QWebEngineView(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/live/LiveWebPage.h"
 #include "store/capture/PageImageHarvest.h"
 
 #include <QKeyEvent>
@@ -50,7 +51,7 @@ enum class PageKeyAction { find, reloadOrStop, back, forward, zoomIn, zoomOut, z
 
 // The live page a link card shows over its content: the page, a thin loading line along its top
 // and, once asked for, a find bar at its top right.
-class CanvasWebView final : public QWidget
+class CanvasWebView final : public LiveWebPage
 {
     Q_OBJECT
     Q_PROPERTY(QUrl url READ url)
@@ -75,7 +76,7 @@ public:
     bool handlePageKey(int key, Qt::KeyboardModifiers modifiers);
 
     // Clamped to 0.5 … 3; told to `onZoomChanged` unless `quietly`.
-    void setPageZoom(double zoom, bool quietly = false);
+    void setPageZoom(double zoom, bool quietly = false) override;
     double pageZoom() const;
 
     void openPageFind();
@@ -135,9 +136,9 @@ public:
     bool keepButtonMayShow() const;
     // Switches the keep button off for the page's site when it is on, and on when it is off;
     // switched off, the button goes at once.
-    void toggleSiteKeep();
+    void toggleSiteKeep() override;
     // The menu's switch, as it reads now; none when no switch is offered.
-    std::optional<QString> siteKeepTitle() const;
+    std::optional<QString> siteKeepTitle() const override;
     void dropKeepButtonNow();
     // A link the person asked to see on a new card: its address, its text and where the menu
     // was opened, on the screen.
@@ -150,10 +151,10 @@ public:
         onSaveHarvestedImages;
     // Lists the page's pictures and opens the picker below `anchor` (or over the page's top
     // right); open already, it closes.
-    void showImageHarvest(QWidget* anchor = nullptr);
+    void showImageHarvest(QWidget* anchor = nullptr) override;
     // The same, hung under a place of the screen: for a button that is not one of the page's
     // widgets (the card's address bar is drawn by the canvas).
-    void showImageHarvestUnder(QRect screenAnchor);
+    void showImageHarvestUnder(QRect screenAnchor) override;
     ImageHarvestPanel* harvestPanel() const;
 
     // The handle beside text selected in the page (shown only while `onSaveSelection` is set):

@@ -1,5 +1,7 @@
 #include "canvas/cardview/faces/PDFFirstPage.h"
 
+#include "platform/modules/PDFServices.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -7,8 +9,6 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -54,24 +54,13 @@ std::optional<Page> cached(const QString& path)
 
 Page render(const QString& path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    // The PDF library is loaded with the first page asked for; without it there is no picture
+    // (the loader has said why).
+    PDFServices* pdf = pdfServices();
+    if (!pdf)
         return {};
-    const QSizeF points = document.pagePointSize(0);
-    const double scale = longerEdge / std::max(1.0, std::max(points.width(), points.height()));
-    const QSize size(std::max(1, int(std::lround(points.width() * scale))),
-                     std::max(1, int(std::lround(points.height() * scale))));
-    QImage image = document.render(0, size);
-    if (image.isNull())
-        return {};
-    // Pages without a painted background are transparent; paper is white.
-    QImage paper(image.size(), QImage::Format_ARGB32_Premultiplied);
-    paper.fill(Qt::white);
-    {
-        QPainter p(&paper);
-        p.drawImage(0, 0, image);
-    }
-    return {paper, document.pageCount()};
+    const PDFServices::FirstPage page = pdf->firstPage(path, longerEdge);
+    return {page.image, page.pageCount};
 }
 
 void load(const QString& path, QObject* context, std::function<void(const Page&)> completion)
