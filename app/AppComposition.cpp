@@ -55,6 +55,7 @@
 #include "platform/modules/WebEngineServices.h"
 #include "window/MainMenu.h"
 #include "window/MainWindow.h"
+#include "window/shell/TivorelMark.h"
 #include "writing/export/ExportNotice.h"
 
 #include <QAction>
@@ -234,7 +235,8 @@ void AppComposition::composeTray()
     TivorelAppDelegate* delegate = m_delegate.get();
     // Keep running with no window only where a tray icon can bring the window back.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(QApplication::windowIcon(), delegate);
+        // The app's own mark: the application's icon is set only after the first frame.
+        m_tray = new QSystemTrayIcon(TivorelMark::applicationIcon(), delegate);
         auto* menu = new QMenu(m_window.get());
         QObject::connect(menu->addAction(QStringLiteral("Tivorel")), &QAction::triggered, m_window.get(),
                          [this] { showAndRaise(); });

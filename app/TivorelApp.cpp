@@ -1,7 +1,9 @@
 #include "app/TivorelApp.h"
 
+#include "app/AfterFirstPaint.h"
 #include "app/AppComposition.h"
 #include "app/BuildIdentity.h"
+#include "app/FontWarmUp.h"
 #include "app/LaunchArguments.h"
 #include "app/Localization.h"
 #include "app/OpenedURLs.h"
@@ -122,11 +124,11 @@ int TivorelApp::run(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tivorel"));
     QApplication::setOrganizationName(QStringLiteral("Tivorel"));
     QApplication::setDesktopFileName(QStringLiteral("tivorel"));
-    QApplication::setWindowIcon(TivorelMark::applicationIcon());
     // Closing the last window never quits by itself; the quit path decides (see below).
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (BuildIdentity::isWearingTheOfficialName(BuildIdentity::channel(), BuildIdentity::bundleID())) {
+        QApplication::setWindowIcon(TivorelMark::applicationIcon());
         QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tivorel"), L("这是测试包，不能直接打开"));
         alert.setInformativeText(
             L("它和正式版用了同一个身份，打开会改到你真实的文件库。请用演示库的脚本打开它。"));
@@ -143,6 +145,8 @@ int TivorelApp::run(int argc, char** argv)
     if (!instance.claimOrForward(handed))
         return 0;
 
+    // The fonts are looked up on another thread while the library loads.
+    FontWarmUp fontWarmUp;
     // Everything the app is made of; the end-to-end tests build the same.
     AppComposition app(StorageLocation::storageOverride());
     TivorelAppDelegate& delegate = app.delegate();
@@ -161,6 +165,9 @@ int TivorelApp::run(int argc, char** argv)
 
     if (developerSwitch("TIVOREL_LIFECYCLE_DEBUG"))
         new FirstCanvasPaintLog(app.canvas());
+    // The window's icon is painted at seven sizes; the first frame does not need it.
+    runAfterFirstPaint(app.window(), *app.canvas().scrollView()->viewport(),
+                       [] { QApplication::setWindowIcon(TivorelMark::applicationIcon()); });
     delegate.applicationDidFinishLaunching();
     if (!handed.isEmpty())
         delegate.openURLs(urlsFromLaunchArguments(handed));
