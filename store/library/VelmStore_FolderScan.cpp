@@ -22,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace tivorel {
 
@@ -148,9 +151,26 @@ QPointF VelmStore_FolderScan::UnplacedShelf::place(double w, double h)
     return {x, y};
 }
 
-VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
-    : m_library(library)
+// Where a listing made on the worker thread is handed back. The scan leaves it when it goes,
+// under the same lock the worker posts under, so a result is either posted to a scan that is
+// still there (and dropped with its queued events if it goes before taking it) or not at all.
+struct VelmStore_FolderScan::ListingMailbox
 {
+    std::mutex guard;
+    VelmStore_FolderScan* receiver = nullptr;
+};
+
+VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
+    : m_mailbox(std::make_shared<ListingMailbox>())
+    , m_library(library)
+{
+    m_mailbox->receiver = this;
+}
+
+VelmStore_FolderScan::~VelmStore_FolderScan()
+{
+    const std::lock_guard lock(m_mailbox->guard);
+    m_mailbox->receiver = nullptr;
 }
 
 bool VelmStore_FolderScan::isNeverACard(const QString& name)
@@ -260,9 +280,11 @@ void VelmStore_FolderScan::takeNextStep(int generation)
                 scanBoardFolders();
                 return;
             }
-            // A folder of thousands of notes is read a slice per turn.
-            if (beginSlicedFolder(*next))
-                takeNextSlice();
+            // Listed away from the window; a folder of thousands of notes is then read a slice
+            // per turn. The steps go on when the listing arrives.
+            listInTheBackground(*next, generation);
+            qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; listing" << *next;
+            return;
         } else {
             scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
             qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
@@ -276,11 +298,50 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
 
-bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder)
+VelmStore_FolderScan::ListedFolder VelmStore_FolderScan::listWithDates(const QString& folder)
 {
-    bool listed = false;
-    QFileInfoList entries = listFolder(folder, &listed);
-    if (!listed) {
+    ListedFolder listed;
+    listed.entries = listFolder(folder, &listed.listed);
+    // Asking for the date reads each entry's status, which the entries keep: the slices that
+    // read them on the main thread ask the file system nothing more for their kind or date.
+    for (const QFileInfo& entry : std::as_const(listed.entries))
+        listed.listing.insert(entry.fileName(), entry.lastModified());
+    return listed;
+}
+
+void VelmStore_FolderScan::listInTheBackground(const QString& folder, int generation)
+{
+    m_listingFolder = folder;
+    QThreadPool::globalInstance()->start([mailbox = m_mailbox, folder, generation] {
+        const ListedFolder listed = listWithDates(folder);
+        const std::lock_guard lock(mailbox->guard);
+        VelmStore_FolderScan* receiver = mailbox->receiver;
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, generation, folder, listed] { receiver->listingArrived(generation, folder, listed); },
+            Qt::QueuedConnection);
+    });
+}
+
+void VelmStore_FolderScan::listingArrived(int generation, const QString& folder, ListedFolder listed)
+{
+    // A whole look, or a new look in steps, since the listing began: its result is of no use.
+    if (!m_stepping || generation != m_stepGeneration || m_listingFolder != folder)
+        return;
+    m_listingFolder.clear();
+    QElapsedTimer held;
+    held.start();
+    if (beginSlicedFolder(folder, std::move(listed)))
+        takeNextSlice();
+    qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
+    if (m_stepping && generation == m_stepGeneration)
+        QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
+}
+
+bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder, ListedFolder listed)
+{
+    if (!listed.listed) {
         const QSet<QString> only{folder};
         scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
                   .gone = &m_goneAtStart});
@@ -288,12 +349,9 @@ bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder)
     }
     // Remembered as listed before any slice is read: whatever changes in the folder from now
     // on differs from it, so a report of it is looked at again and never taken for the app's own.
-    FolderListing listing;
-    for (const QFileInfo& entry : std::as_const(entries))
-        listing.insert(entry.fileName(), entry.lastModified());
-    m_folderListings.insert(folder, listing);
+    m_folderListings.insert(folder, std::move(listed.listing));
     m_slicedFolder = folder;
-    m_slicedEntries = std::move(entries);
+    m_slicedEntries = std::move(listed.entries);
     m_nextSliceAt = 0;
     return true;
 }
@@ -339,6 +397,7 @@ void VelmStore_FolderScan::takeNextSlice()
 
 void VelmStore_FolderScan::stopStepping()
 {
+    m_listingFolder.clear();
     m_slicedFolder.clear();
     m_slicedEntries.clear();
     m_nextSliceAt = 0;

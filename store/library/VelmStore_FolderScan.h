@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace tivorel {
@@ -49,6 +50,7 @@ public:
     using FolderListing = QHash<QString, QDateTime>;
 
     explicit VelmStore_FolderScan(VelmStore_Library& library);
+    ~VelmStore_FolderScan() override;
 
     // The whole look: every folder of the library.
     void scanBoardFolders();
@@ -63,7 +65,9 @@ public:
     // top level (new canvases), then each canvas folder, then the library-wide judgements
     // (emptied folders, files gone from folders no canvas owns). Each step reconciles with the
     // cards as they are then, so edits made between steps stay. A whole look asked for
-    // meanwhile makes the rest unnecessary. `lookFinished` says when it is over.
+    // meanwhile makes the rest unnecessary. `lookFinished` says when it is over. Each canvas
+    // folder is listed (its entries and their dates) on a worker thread, since a folder of
+    // thousands of files or a slow disk would hold the window; the steps wait for it.
     void scanBoardFoldersInSteps();
     bool isLookingInSteps() const { return m_stepping; }
 
@@ -117,9 +121,20 @@ private:
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);
+    // A canvas folder's entries with their dates taken, as listed on the worker thread.
+    struct ListedFolder
+    {
+        bool listed = false;
+        QFileInfoList entries;
+        FolderListing listing;
+    };
+    static ListedFolder listWithDates(const QString& folder);
+    // Lists the folder on a worker thread; `listingArrived` goes on with the steps.
+    void listInTheBackground(const QString& folder, int generation);
+    void listingArrived(int generation, const QString& folder, ListedFolder listed);
     // Starts the look at one canvas folder of the look in steps; false when it was looked at
     // whole at once (it could not be listed).
-    bool beginSlicedFolder(const QString& folder);
+    bool beginSlicedFolder(const QString& folder, ListedFolder listed);
     // The next entries of the folder being looked at in slices; a slice that held the window
     // long makes the next one smaller, a quick full one the next one larger.
     void takeNextSlice();
@@ -134,6 +149,11 @@ private:
     QSet<QUuid> m_goneAtStart;
     QList<VelmCard> m_goneCandidates;
     qsizetype m_goneChecked = 0;
+    // The folder being listed on the worker thread, and where its result is posted: the worker
+    // finds no one there once this scan is gone (the app quit while it listed).
+    QString m_listingFolder;
+    struct ListingMailbox;
+    std::shared_ptr<ListingMailbox> m_mailbox;
     // The folder of the look in steps being read in slices, its entries and the next one.
     QString m_slicedFolder;
     QFileInfoList m_slicedEntries;
