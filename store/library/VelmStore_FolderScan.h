@@ -70,6 +70,9 @@ public:
     // thousands of files or a slow disk would hold the window; the steps wait for it.
     void scanBoardFoldersInSteps();
     bool isLookingInSteps() const { return m_stepping; }
+    // The canvas folder the steps wait for while it is listed on the worker thread; empty when
+    // they wait for none.
+    const QString& folderBeingListed() const { return m_listingFolder; }
 
     // The point around which new cards of a canvas are put: near the top right of the view
     // for the canvas on screen, else near (80, 80).
