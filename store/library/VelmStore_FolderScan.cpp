@@ -212,6 +212,9 @@ void VelmStore_FolderScan::scanBoardFoldersInSteps()
     m_goneAtStart.clear();
     m_goneCandidates.clear();
     m_goneChecked = 0;
+    m_judging = false;
+    m_toJudge.clear();
+    m_judgedUpTo = 0;
     const int generation = ++m_stepGeneration;
     QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
@@ -240,6 +243,12 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         // The cards as they were now (a shared copy, not a deep one) are asked about next.
         m_goneCandidates = m_library.host().cards();
         m_goneChecked = 0;
+    } else if (m_judging) {
+        if (judgeNextCards()) {
+            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
+            stopStepping();
+            return;
+        }
     } else if (m_goneChecked < m_goneCandidates.size()) {
         // The cards whose files are not where they were, a slice per turn: one may turn up in a
         // later step's folder.
@@ -286,10 +295,21 @@ void VelmStore_FolderScan::takeNextStep(int generation)
             qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; listing" << *next;
             return;
         } else {
-            scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
-            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
-            stopStepping();
-            return;
+            // Every folder was looked at: every card's file is judged now, a slice of cards per
+            // turn, since asking the file system about each file of a large library at once
+            // would hold the window. Cards that arrive meanwhile came from files just found.
+            m_judging = true;
+            m_toJudge.clear();
+            for (const VelmCard& card : m_library.host().cards()) {
+                if (card.filePath)
+                    m_toJudge << card.id;
+            }
+            m_judgedUpTo = 0;
+            if (judgeNextCards()) {
+                qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
+                stopStepping();
+                return;
+            }
         }
     }
     qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
@@ -395,9 +415,25 @@ void VelmStore_FolderScan::takeNextSlice()
         m_sliceSize = std::min(kLargestSlice, m_sliceSize * 2);
 }
 
+bool VelmStore_FolderScan::judgeNextCards()
+{
+    constexpr qsizetype kCardsJudgedPerTurn = 1000;
+    const bool first = m_judgedUpTo == 0;
+    const qsizetype end = std::min(m_toJudge.size(), m_judgedUpTo + kCardsJudgedPerTurn);
+    const bool last = end == m_toJudge.size();
+    const QSet<QUuid> cards(m_toJudge.cbegin() + m_judgedUpTo, m_toJudge.cbegin() + end);
+    m_judgedUpTo = end;
+    const QSet<QString> none;
+    scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = first, .tellsEveryone = last, .judges = &cards});
+    return last;
+}
+
 void VelmStore_FolderScan::stopStepping()
 {
     m_listingFolder.clear();
+    m_judging = false;
+    m_toJudge.clear();
+    m_judgedUpTo = 0;
     m_slicedFolder.clear();
     m_slicedEntries.clear();
     m_nextSliceAt = 0;
@@ -410,7 +446,8 @@ void VelmStore_FolderScan::stopStepping()
     emit lookFinished();
 }
 
-void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
+void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
+                                               const QHash<QString, ListedFolder>& listed)
 {
     const auto& rootPath = m_library.libraryRoot();
     if (!rootPath)
@@ -437,7 +474,8 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
             return;
         }
     }
-    scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true});
+    scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true,
+              .listed = &listed});
 }
 
 void VelmStore_FolderScan::scan(const Pass& pass)
@@ -581,7 +619,15 @@ void VelmStore_FolderScan::scan(const Pass& pass)
 
     for (const Folder& folder : scanList) {
         bool listed = pass.entries != nullptr;
-        const QFileInfoList entries = pass.entries ? *pass.entries : listFolder(folder.path, &listed);
+        const ListedFolder* given = nullptr;
+        if (pass.listed) {
+            if (const auto it = pass.listed->constFind(folder.path); it != pass.listed->constEnd() && it->listed)
+                given = &*it;
+        }
+        const QFileInfoList entries = pass.entries ? *pass.entries
+                                      : given      ? given->entries
+                                                   : listFolder(folder.path, &listed);
+        listed = listed || given;
         if (!listed)
             continue;
         bool isTopLevel = false;
@@ -910,8 +956,13 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (!pass.judgesLibrary && !isReference && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath))))
+        if (pass.judges) {
+            if (!pass.judges->contains(card.id))
+                continue;
+        } else if (!pass.judgesLibrary && !isReference
+                   && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath)))) {
             continue;
+        }
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
                 VelmCard& moved = cards[i];
@@ -976,6 +1027,14 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         if (pass.listsRoot)
             listed.insert(root);
         for (const QString& folder : std::as_const(listed)) {
+            // A folder listed just before the pass is remembered as it was read, as a slice's
+            // folder is: a change since differs from it and is looked at again.
+            if (pass.listed) {
+                if (const auto it = pass.listed->constFind(folder); it != pass.listed->constEnd() && it->listed) {
+                    m_folderListings.insert(folder, it->listing);
+                    continue;
+                }
+            }
             if (const auto listing = folderListing(folder))
                 m_folderListings.insert(folder, *listing);
             else

@@ -48,6 +48,15 @@ public:
     };
 
     using FolderListing = QHash<QString, QDateTime>;
+    // A folder's entries with their dates taken (each entry keeps what the file system said of
+    // it), and whether it could be listed at all. Safe to make on any thread.
+    struct ListedFolder
+    {
+        bool listed = false;
+        QFileInfoList entries;
+        FolderListing listing;
+    };
+    static ListedFolder listWithDates(const QString& folder);
 
     explicit VelmStore_FolderScan(VelmStore_Library& library);
     ~VelmStore_FolderScan() override;
@@ -58,7 +67,10 @@ public:
     // are reconciled with their cards and everything else is left as it is. Falls back to the
     // whole look when a library-wide judgement could come out differently: the library root
     // itself changed, a folder belongs to no canvas, or the library or a folder looks emptied.
-    void scanReportedFolders(const QSet<QString>& folders);
+    // `listed` may hold listings of some of these folders taken just now (in the same turn, by
+    // the check for the app's own writes): they are read instead of listing those again, and
+    // remembered as the folders' listings.
+    void scanReportedFolders(const QSet<QString>& folders, const QHash<QString, ListedFolder>& listed = {});
 
     // The same look as scanBoardFolders, one canvas folder per turn of the event loop, so the
     // window keeps drawing and answering while a large library is read: first the library's
@@ -118,20 +130,16 @@ private:
         // A slice stops taking entries once it has spent this long on them (counted from the
         // first), leaving the rest to the next slice; at least one is always taken. Zero: all.
         qint64 entriesBudgetMs = 0;
+        // Judge the files of exactly these cards (the last steps of the look in steps).
+        const QSet<QUuid>* judges = nullptr;
+        // Folders listed just before the pass, read instead of listing them again.
+        const QHash<QString, ListedFolder>* listed = nullptr;
         // For a slice: how many of its entries it took, and how long it spent on them.
         qsizetype* taken = nullptr;
         qint64* entriesMs = nullptr;
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);
-    // A canvas folder's entries with their dates taken, as listed on the worker thread.
-    struct ListedFolder
-    {
-        bool listed = false;
-        QFileInfoList entries;
-        FolderListing listing;
-    };
-    static ListedFolder listWithDates(const QString& folder);
     // Lists the folder on a worker thread; `listingArrived` goes on with the steps.
     void listInTheBackground(const QString& folder, int generation);
     void listingArrived(int generation, const QString& folder, ListedFolder listed);
@@ -142,6 +150,10 @@ private:
     // long makes the next one smaller, a quick full one the next one larger.
     void takeNextSlice();
     void stopStepping();
+    // The next cards of the look in steps whose files are judged (gone, back, moved); the
+    // first of these steps also judges the library as a whole, the last tells everyone. True
+    // when it was the last.
+    bool judgeNextCards();
 
     bool m_stepping = false;
     int m_stepGeneration = 0;
@@ -152,6 +164,11 @@ private:
     QSet<QUuid> m_goneAtStart;
     QList<VelmCard> m_goneCandidates;
     qsizetype m_goneChecked = 0;
+    // The cards whose files the last steps judge, as they were when those began, and how many
+    // were judged.
+    bool m_judging = false;
+    QList<QUuid> m_toJudge;
+    qsizetype m_judgedUpTo = 0;
     // The folder being listed on the worker thread, and where its result is posted: the worker
     // finds no one there once this scan is gone (the app quit while it listed).
     QString m_listingFolder;

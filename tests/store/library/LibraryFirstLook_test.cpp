@@ -388,6 +388,51 @@ TEST(LibraryFirstLook, ANoteRenamedWhileClosedKeepsItsCardAndANewFileTakingItsNa
     }
 }
 
+// A library of more files than the look judges in one turn: the files removed while the app
+// was closed are found wherever their cards stand in the list, each marked missing and told
+// once, and a note moved to another canvas keeps its card and is not taken for removed.
+TEST(LibraryFirstLook, FilesGoneFromALargeLibraryAreEachFoundOnce)
+{
+    constexpr int kNotes = 1100;
+    ClosedLibrary lib;
+    const auto many = [&](int i) -> QString { return lib.folder(0) + QStringLiteral("/Many %1.md").arg(i); };
+    for (int i = 0; i < kNotes; ++i)
+        test::put(many(i), QStringLiteral("Note %1\n").arg(i).toUtf8());
+    std::unique_ptr<VelmStore> before = lib.open(false);
+    const qsizetype storedCount = before->cards().size();
+    QList<QUuid> removed;
+    for (const int i : {0, 1, 549, 550, 1098, 1099})
+        removed << cardAt(*before, many(i))->id;
+    const QUuid movedID = cardAt(*before, many(700))->id;
+    before->flushPersistence();
+    before.reset();
+    for (const int i : {0, 1, 549, 550, 1098, 1099})
+        ASSERT_TRUE(QFile::remove(many(i)));
+    const QString movedTo = lib.folder(3) + QStringLiteral("/Moved.md");
+    ASSERT_TRUE(QFile::rename(many(700), movedTo));
+
+    auto store = lib.open(true);
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+
+    EXPECT_EQ(store->cards().size(), storedCount);
+    EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+    for (const QUuid& id : std::as_const(removed)) {
+        SCOPED_TRACE(qPrintable(id.toString()));
+        EXPECT_TRUE(cardWithID(*store, id)->fileIsMissing.value_or(false));
+        EXPECT_EQ(std::count_if(store->externalChanges().cbegin(), store->externalChanges().cend(),
+                                [&](const ExternalFileChange& change) { return change.card == id; }),
+                  1);
+    }
+    const auto moved = cardWithID(*store, movedID);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(QDir::cleanPath(moved->filePath.value_or(QString())), movedTo);
+    EXPECT_FALSE(moved->fileIsMissing.value_or(false));
+    const qsizetype missing = std::count_if(store->cards().cbegin(), store->cards().cend(),
+                                            [](const VelmCard& card) { return card.fileIsMissing.value_or(false); });
+    EXPECT_EQ(missing, removed.size());
+}
+
 // Keeps every thread of the shared pool busy until released, so that a folder the look lists
 // on a worker thread stays being listed for as long as a case needs.
 class BusyWorkers
