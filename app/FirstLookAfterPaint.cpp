@@ -1,5 +1,7 @@
 #include "app/FirstLookAfterPaint.h"
 
+#include "app/MainThreadHoldLog.h"
+
 #include "store/core/VelmStore.h"
 #include "store/library/VelmStore_Library.h"
 
@@ -32,7 +34,10 @@ public:
         if (m_asked)
             return;
         m_asked = true;
-        QTimer::singleShot(0, this, [store = m_store] {
+        QTimer::singleShot(0, this, [this, store = m_store] {
+            // From here on the window must never be held long: a developer can watch it.
+            if (parent())
+                logMainThreadHolds(*parent());
             if (store)
                 store->library().lookAtTheLibrary();
         });

@@ -277,11 +277,22 @@ def launch(binary, run_dir, data, timeout, settle_until=None, when_quiet=None):
     except ChildProcessError:
         status, usage = None, None
     quit_seconds = time.monotonic() - asked
+    # Every hold of the main thread over 100 ms after the first frame, as the app reported it.
+    holds = []
+    while True:
+        try:
+            _, line = lines.get(timeout=2.0)
+        except queue.Empty:
+            break
+        if line is None:
+            break
+        if line.startswith("LIFECYCLE main-thread-held"):
+            holds.append(int(line.split("=", 1)[1]))
     app.returncode = os.waitstatus_to_exitcode(status) if status is not None else None
     if app.returncode != 0:
         print("  the app did not quit cleanly (exit %s); see %s/app-stderr.log" % (app.returncode, run_dir),
               flush=True)
-    return first, cards, rss, quit_seconds, (usage.ru_maxrss if usage else None)
+    return first, cards, rss, quit_seconds, (usage.ru_maxrss if usage else None), holds
 
 
 def stored_cards(data):
@@ -375,6 +386,7 @@ def main():
 
     rows = []
     edit_rows = []
+    hold_rows = []
     for cards in sizes:
         tag = "%d-seed%d%s%s" % (cards, options.seed, "-bigshown" if options.big_shown else "",
                                  "-previews" if options.link_previews else "")
@@ -397,8 +409,9 @@ def main():
                     flush=True)
                 wait_until_quiet(pid)
 
+        longest_holds = []
         for run in range(options.runs):
-            first, count, peak, quit_seconds, run_peak = launch(
+            first, count, peak, quit_seconds, run_peak, holds = launch(
                 binary, size_dir, data, options.timeout, when_quiet=edit_notes if options.outside_edits else None)
             raws.append(raw_read(data))
             if first is None:
@@ -409,11 +422,15 @@ def main():
                 rss.append(peak / 1024)
                 print("  run %d: first canvas %.2f s (%d cards), peak RSS %.0f MB, quit %.2f s, raw read %.3f s"
                       % (run + 1, first, count, peak / 1024, quit_seconds, raws[-1]), flush=True)
+            longest_holds.append(max(holds, default=0))
+            print("  run %d: %d holds of the main thread over 100 ms after the first frame, the longest %d ms"
+                  % (run + 1, len(holds), longest_holds[-1]), flush=True)
             quits.append(quit_seconds)
             if run_peak:
                 whole.append(run_peak / 1024)
         velm_bytes, md_files, md_bytes = library_figures(data)
         rows.append((cards, velm_bytes, md_files, md_bytes, firsts, drawn, rss, whole, quits, raws))
+        hold_rows.append((cards, longest_holds))
         for folder_notes, seconds in sorted(edits.items()):
             saved = [s for s in seconds if s is not None]
             edit_rows.append((cards, folder_notes, saved, len(seconds) - len(saved)))
@@ -435,6 +452,12 @@ def main():
             spread(quits), raw,
             ("%.1f" % (first / raw)) if first else "-",
             ("%.1f" % (peak * 1024 * 1024 / velm_bytes)) if peak else "-"))
+
+    print()
+    print("| cards | longest hold of the main thread after the first frame, ms median (min–max) |")
+    print("|---|---|")
+    for cards, longest in hold_rows:
+        print("| %d | %s |" % (cards, spread(longest, 0)))
 
     if edit_rows:
         print()

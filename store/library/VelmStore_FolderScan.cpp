@@ -22,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace tivorel {
 
@@ -148,9 +151,26 @@ QPointF VelmStore_FolderScan::UnplacedShelf::place(double w, double h)
     return {x, y};
 }
 
-VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
-    : m_library(library)
+// Where a listing made on the worker thread is handed back. The scan leaves it when it goes,
+// under the same lock the worker posts under, so a result is either posted to a scan that is
+// still there (and dropped with its queued events if it goes before taking it) or not at all.
+struct VelmStore_FolderScan::ListingMailbox
 {
+    std::mutex guard;
+    VelmStore_FolderScan* receiver = nullptr;
+};
+
+VelmStore_FolderScan::VelmStore_FolderScan(VelmStore_Library& library)
+    : m_mailbox(std::make_shared<ListingMailbox>())
+    , m_library(library)
+{
+    m_mailbox->receiver = this;
+}
+
+VelmStore_FolderScan::~VelmStore_FolderScan()
+{
+    const std::lock_guard lock(m_mailbox->guard);
+    m_mailbox->receiver = nullptr;
 }
 
 bool VelmStore_FolderScan::isNeverACard(const QString& name)
@@ -192,6 +212,9 @@ void VelmStore_FolderScan::scanBoardFoldersInSteps()
     m_goneAtStart.clear();
     m_goneCandidates.clear();
     m_goneChecked = 0;
+    m_judging = false;
+    m_toJudge.clear();
+    m_judgedUpTo = 0;
     const int generation = ++m_stepGeneration;
     QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
@@ -220,6 +243,12 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         // The cards as they were now (a shared copy, not a deep one) are asked about next.
         m_goneCandidates = m_library.host().cards();
         m_goneChecked = 0;
+    } else if (m_judging) {
+        if (judgeNextCards()) {
+            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
+            stopStepping();
+            return;
+        }
     } else if (m_goneChecked < m_goneCandidates.size()) {
         // The cards whose files are not where they were, a slice per turn: one may turn up in a
         // later step's folder.
@@ -260,14 +289,27 @@ void VelmStore_FolderScan::takeNextStep(int generation)
                 scanBoardFolders();
                 return;
             }
-            // A folder of thousands of notes is read a slice per turn.
-            if (beginSlicedFolder(*next))
-                takeNextSlice();
-        } else {
-            scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = true, .tellsEveryone = true});
-            qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
-            stopStepping();
+            // Listed away from the window; a folder of thousands of notes is then read a slice
+            // per turn. The steps go on when the listing arrives.
+            listInTheBackground(*next, generation);
+            qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; listing" << *next;
             return;
+        } else {
+            // Every folder was looked at: every card's file is judged now, a slice of cards per
+            // turn, since asking the file system about each file of a large library at once
+            // would hold the window. Cards that arrive meanwhile came from files just found.
+            m_judging = true;
+            m_toJudge.clear();
+            for (const VelmCard& card : m_library.host().cards()) {
+                if (card.filePath)
+                    m_toJudge << card.id;
+            }
+            m_judgedUpTo = 0;
+            if (judgeNextCards()) {
+                qCDebug(lcFolderScan) << "last step took" << held.elapsed() << "ms";
+                stopStepping();
+                return;
+            }
         }
     }
     qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
@@ -276,11 +318,50 @@ void VelmStore_FolderScan::takeNextStep(int generation)
         QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
 }
 
-bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder)
+VelmStore_FolderScan::ListedFolder VelmStore_FolderScan::listWithDates(const QString& folder)
 {
-    bool listed = false;
-    QFileInfoList entries = listFolder(folder, &listed);
-    if (!listed) {
+    ListedFolder listed;
+    listed.entries = listFolder(folder, &listed.listed);
+    // Asking for the date reads each entry's status, which the entries keep: the slices that
+    // read them on the main thread ask the file system nothing more for their kind or date.
+    for (const QFileInfo& entry : std::as_const(listed.entries))
+        listed.listing.insert(entry.fileName(), entry.lastModified());
+    return listed;
+}
+
+void VelmStore_FolderScan::listInTheBackground(const QString& folder, int generation)
+{
+    m_listingFolder = folder;
+    QThreadPool::globalInstance()->start([mailbox = m_mailbox, folder, generation] {
+        const ListedFolder listed = listWithDates(folder);
+        const std::lock_guard lock(mailbox->guard);
+        VelmStore_FolderScan* receiver = mailbox->receiver;
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, generation, folder, listed] { receiver->listingArrived(generation, folder, listed); },
+            Qt::QueuedConnection);
+    });
+}
+
+void VelmStore_FolderScan::listingArrived(int generation, const QString& folder, ListedFolder listed)
+{
+    // A whole look, or a new look in steps, since the listing began: its result is of no use.
+    if (!m_stepping || generation != m_stepGeneration || m_listingFolder != folder)
+        return;
+    m_listingFolder.clear();
+    QElapsedTimer held;
+    held.start();
+    if (beginSlicedFolder(folder, std::move(listed)))
+        takeNextSlice();
+    qCDebug(lcFolderScan) << "step took" << held.elapsed() << "ms; folders looked at" << m_steppedFolders.size();
+    if (m_stepping && generation == m_stepGeneration)
+        QTimer::singleShot(0, this, [this, generation] { takeNextStep(generation); });
+}
+
+bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder, ListedFolder listed)
+{
+    if (!listed.listed) {
         const QSet<QString> only{folder};
         scan(Pass{.only = &only, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = false,
                   .gone = &m_goneAtStart});
@@ -288,12 +369,9 @@ bool VelmStore_FolderScan::beginSlicedFolder(const QString& folder)
     }
     // Remembered as listed before any slice is read: whatever changes in the folder from now
     // on differs from it, so a report of it is looked at again and never taken for the app's own.
-    FolderListing listing;
-    for (const QFileInfo& entry : std::as_const(entries))
-        listing.insert(entry.fileName(), entry.lastModified());
-    m_folderListings.insert(folder, listing);
+    m_folderListings.insert(folder, std::move(listed.listing));
     m_slicedFolder = folder;
-    m_slicedEntries = std::move(entries);
+    m_slicedEntries = std::move(listed.entries);
     m_nextSliceAt = 0;
     return true;
 }
@@ -337,8 +415,25 @@ void VelmStore_FolderScan::takeNextSlice()
         m_sliceSize = std::min(kLargestSlice, m_sliceSize * 2);
 }
 
+bool VelmStore_FolderScan::judgeNextCards()
+{
+    constexpr qsizetype kCardsJudgedPerTurn = 1000;
+    const bool first = m_judgedUpTo == 0;
+    const qsizetype end = std::min(m_toJudge.size(), m_judgedUpTo + kCardsJudgedPerTurn);
+    const bool last = end == m_toJudge.size();
+    const QSet<QUuid> cards(m_toJudge.cbegin() + m_judgedUpTo, m_toJudge.cbegin() + end);
+    m_judgedUpTo = end;
+    const QSet<QString> none;
+    scan(Pass{.only = &none, .listsRoot = false, .judgesLibrary = first, .tellsEveryone = last, .judges = &cards});
+    return last;
+}
+
 void VelmStore_FolderScan::stopStepping()
 {
+    m_listingFolder.clear();
+    m_judging = false;
+    m_toJudge.clear();
+    m_judgedUpTo = 0;
     m_slicedFolder.clear();
     m_slicedEntries.clear();
     m_nextSliceAt = 0;
@@ -351,7 +446,8 @@ void VelmStore_FolderScan::stopStepping()
     emit lookFinished();
 }
 
-void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
+void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
+                                               const QHash<QString, ListedFolder>& listed)
 {
     const auto& rootPath = m_library.libraryRoot();
     if (!rootPath)
@@ -378,7 +474,8 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported)
             return;
         }
     }
-    scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true});
+    scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true,
+              .listed = &listed});
 }
 
 void VelmStore_FolderScan::scan(const Pass& pass)
@@ -522,7 +619,15 @@ void VelmStore_FolderScan::scan(const Pass& pass)
 
     for (const Folder& folder : scanList) {
         bool listed = pass.entries != nullptr;
-        const QFileInfoList entries = pass.entries ? *pass.entries : listFolder(folder.path, &listed);
+        const ListedFolder* given = nullptr;
+        if (pass.listed) {
+            if (const auto it = pass.listed->constFind(folder.path); it != pass.listed->constEnd() && it->listed)
+                given = &*it;
+        }
+        const QFileInfoList entries = pass.entries ? *pass.entries
+                                      : given      ? given->entries
+                                                   : listFolder(folder.path, &listed);
+        listed = listed || given;
         if (!listed)
             continue;
         bool isTopLevel = false;
@@ -851,8 +956,13 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         const bool isReference = card.isExternalFileReference.value_or(false);
         // Files in folders nobody reported are as the last scan left them.
-        if (!pass.judgesLibrary && !isReference && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath))))
+        if (pass.judges) {
+            if (!pass.judges->contains(card.id))
+                continue;
+        } else if (!pass.judgesLibrary && !isReference
+                   && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath)))) {
             continue;
+        }
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
                 VelmCard& moved = cards[i];
@@ -917,6 +1027,14 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         if (pass.listsRoot)
             listed.insert(root);
         for (const QString& folder : std::as_const(listed)) {
+            // A folder listed just before the pass is remembered as it was read, as a slice's
+            // folder is: a change since differs from it and is looked at again.
+            if (pass.listed) {
+                if (const auto it = pass.listed->constFind(folder); it != pass.listed->constEnd() && it->listed) {
+                    m_folderListings.insert(folder, it->listing);
+                    continue;
+                }
+            }
             if (const auto listing = folderListing(folder))
                 m_folderListings.insert(folder, *listing);
             else

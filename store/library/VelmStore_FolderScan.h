@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace tivorel {
@@ -47,8 +48,18 @@ public:
     };
 
     using FolderListing = QHash<QString, QDateTime>;
+    // A folder's entries with their dates taken (each entry keeps what the file system said of
+    // it), and whether it could be listed at all. Safe to make on any thread.
+    struct ListedFolder
+    {
+        bool listed = false;
+        QFileInfoList entries;
+        FolderListing listing;
+    };
+    static ListedFolder listWithDates(const QString& folder);
 
     explicit VelmStore_FolderScan(VelmStore_Library& library);
+    ~VelmStore_FolderScan() override;
 
     // The whole look: every folder of the library.
     void scanBoardFolders();
@@ -56,16 +67,24 @@ public:
     // are reconciled with their cards and everything else is left as it is. Falls back to the
     // whole look when a library-wide judgement could come out differently: the library root
     // itself changed, a folder belongs to no canvas, or the library or a folder looks emptied.
-    void scanReportedFolders(const QSet<QString>& folders);
+    // `listed` may hold listings of some of these folders taken just now (in the same turn, by
+    // the check for the app's own writes): they are read instead of listing those again, and
+    // remembered as the folders' listings.
+    void scanReportedFolders(const QSet<QString>& folders, const QHash<QString, ListedFolder>& listed = {});
 
     // The same look as scanBoardFolders, one canvas folder per turn of the event loop, so the
     // window keeps drawing and answering while a large library is read: first the library's
     // top level (new canvases), then each canvas folder, then the library-wide judgements
     // (emptied folders, files gone from folders no canvas owns). Each step reconciles with the
     // cards as they are then, so edits made between steps stay. A whole look asked for
-    // meanwhile makes the rest unnecessary. `lookFinished` says when it is over.
+    // meanwhile makes the rest unnecessary. `lookFinished` says when it is over. Each canvas
+    // folder is listed (its entries and their dates) on a worker thread, since a folder of
+    // thousands of files or a slow disk would hold the window; the steps wait for it.
     void scanBoardFoldersInSteps();
     bool isLookingInSteps() const { return m_stepping; }
+    // The canvas folder the steps wait for while it is listed on the worker thread; empty when
+    // they wait for none.
+    const QString& folderBeingListed() const { return m_listingFolder; }
 
     // The point around which new cards of a canvas are put: near the top right of the view
     // for the canvas on screen, else near (80, 80).
@@ -111,19 +130,30 @@ private:
         // A slice stops taking entries once it has spent this long on them (counted from the
         // first), leaving the rest to the next slice; at least one is always taken. Zero: all.
         qint64 entriesBudgetMs = 0;
+        // Judge the files of exactly these cards (the last steps of the look in steps).
+        const QSet<QUuid>* judges = nullptr;
+        // Folders listed just before the pass, read instead of listing them again.
+        const QHash<QString, ListedFolder>* listed = nullptr;
         // For a slice: how many of its entries it took, and how long it spent on them.
         qsizetype* taken = nullptr;
         qint64* entriesMs = nullptr;
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);
+    // Lists the folder on a worker thread; `listingArrived` goes on with the steps.
+    void listInTheBackground(const QString& folder, int generation);
+    void listingArrived(int generation, const QString& folder, ListedFolder listed);
     // Starts the look at one canvas folder of the look in steps; false when it was looked at
     // whole at once (it could not be listed).
-    bool beginSlicedFolder(const QString& folder);
+    bool beginSlicedFolder(const QString& folder, ListedFolder listed);
     // The next entries of the folder being looked at in slices; a slice that held the window
     // long makes the next one smaller, a quick full one the next one larger.
     void takeNextSlice();
     void stopStepping();
+    // The next cards of the look in steps whose files are judged (gone, back, moved); the
+    // first of these steps also judges the library as a whole, the last tells everyone. True
+    // when it was the last.
+    bool judgeNextCards();
 
     bool m_stepping = false;
     int m_stepGeneration = 0;
@@ -134,6 +164,16 @@ private:
     QSet<QUuid> m_goneAtStart;
     QList<VelmCard> m_goneCandidates;
     qsizetype m_goneChecked = 0;
+    // The cards whose files the last steps judge, as they were when those began, and how many
+    // were judged.
+    bool m_judging = false;
+    QList<QUuid> m_toJudge;
+    qsizetype m_judgedUpTo = 0;
+    // The folder being listed on the worker thread, and where its result is posted: the worker
+    // finds no one there once this scan is gone (the app quit while it listed).
+    QString m_listingFolder;
+    struct ListingMailbox;
+    std::shared_ptr<ListingMailbox> m_mailbox;
     // The folder of the look in steps being read in slices, its entries and the next one.
     QString m_slicedFolder;
     QFileInfoList m_slicedEntries;

@@ -140,9 +140,15 @@ void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
     const bool wholeLook = std::exchange(m_wholeLookAsked, false);
     // Only the folders something else changed are looked at again.
     QSet<QString> reallyChanged;
+    // What the check listed is what the scan reads: a large folder is listed once, not twice.
+    QHash<QString, VelmStore_FolderScan::ListedFolder> listed;
     for (const QString& folder : changed) {
-        if (!folderChangedOnlyByOwnWrites(folder))
+        VelmStore_FolderScan::ListedFolder present;
+        if (!folderChangedOnlyByOwnWrites(folder, present)) {
             reallyChanged.insert(folder);
+            if (present.listed)
+                listed.insert(folder, std::move(present));
+        }
     }
     if (!changed.isEmpty() && reallyChanged.isEmpty()) {
         emit folderReportsWeighed(false);
@@ -151,20 +157,22 @@ void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
     if (wholeLook || changed.isEmpty())
         m_library.folderScan().scanBoardFolders();
     else
-        m_library.folderScan().scanReportedFolders(reallyChanged);
+        m_library.folderScan().scanReportedFolders(reallyChanged, listed);
     emit folderScanRan();
     emit folderReportsWeighed(true);
 }
 
-bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folder)
+bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folder,
+                                                            VelmStore_FolderScan::ListedFolder& listed)
 {
     VelmStore_FolderScan& scan = m_library.folderScan();
     const auto remembered = scan.folderListings().constFind(folder);
     if (remembered == scan.folderListings().constEnd())
         return false;
-    const auto present = VelmStore_FolderScan::folderListing(folder);
-    if (!present)
+    listed = VelmStore_FolderScan::listWithDates(folder);
+    if (!listed.listed)
         return false;
+    const VelmStore_FolderScan::FolderListing* present = &listed.listing;
     const VelmStore_TextCardFiles& own = m_library.textCardFiles();
     QSet<QString> names(remembered->keyBegin(), remembered->keyEnd());
     for (auto it = present->keyBegin(); it != present->keyEnd(); ++it)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/library/VelmStore_FolderScan.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>
@@ -45,7 +46,9 @@ public:
     bool hasPendingFolderScan() const { return m_pendingFolderScan.isActive(); }
     // The decision: a scan unless every changed folder changed only by own writes.
     void scanFoldersThatReallyChanged();
-    bool folderChangedOnlyByOwnWrites(const QString& folder);
+    // Lists the folder into `listed` to compare it with the listing remembered for it (nothing
+    // is listed when none is remembered).
+    bool folderChangedOnlyByOwnWrites(const QString& folder, VelmStore_FolderScan::ListedFolder& listed);
     // A watcher reported these folders (standardized, or ending in "/" for a whole tree).
     void handleReportedPaths(const QStringList& paths);
 

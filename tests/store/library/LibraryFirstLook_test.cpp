@@ -17,10 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -381,6 +384,171 @@ TEST(LibraryFirstLook, ANoteRenamedWhileClosedKeepsItsCardAndANewFileTakingItsNa
                 EXPECT_TRUE(arrived->body.contains(QStringLiteral("New file %1-%2").arg(c).arg(n)));
                 EXPECT_EQ(arrived->boardID, boardNamed(*store, QStringLiteral("Canvas %1").arg(c)));
             }
+        }
+    }
+}
+
+// A library of more files than the look judges in one turn: the files removed while the app
+// was closed are found wherever their cards stand in the list, each marked missing and told
+// once, and a note moved to another canvas keeps its card and is not taken for removed.
+TEST(LibraryFirstLook, FilesGoneFromALargeLibraryAreEachFoundOnce)
+{
+    constexpr int kNotes = 1100;
+    ClosedLibrary lib;
+    const auto many = [&](int i) -> QString { return lib.folder(0) + QStringLiteral("/Many %1.md").arg(i); };
+    for (int i = 0; i < kNotes; ++i)
+        test::put(many(i), QStringLiteral("Note %1\n").arg(i).toUtf8());
+    std::unique_ptr<VelmStore> before = lib.open(false);
+    const qsizetype storedCount = before->cards().size();
+    QList<QUuid> removed;
+    for (const int i : {0, 1, 549, 550, 1098, 1099})
+        removed << cardAt(*before, many(i))->id;
+    const QUuid movedID = cardAt(*before, many(700))->id;
+    before->flushPersistence();
+    before.reset();
+    for (const int i : {0, 1, 549, 550, 1098, 1099})
+        ASSERT_TRUE(QFile::remove(many(i)));
+    const QString movedTo = lib.folder(3) + QStringLiteral("/Moved.md");
+    ASSERT_TRUE(QFile::rename(many(700), movedTo));
+
+    auto store = lib.open(true);
+    store->library().lookAtTheLibrary();
+    ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+
+    EXPECT_EQ(store->cards().size(), storedCount);
+    EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+    for (const QUuid& id : std::as_const(removed)) {
+        SCOPED_TRACE(qPrintable(id.toString()));
+        EXPECT_TRUE(cardWithID(*store, id)->fileIsMissing.value_or(false));
+        EXPECT_EQ(std::count_if(store->externalChanges().cbegin(), store->externalChanges().cend(),
+                                [&](const ExternalFileChange& change) { return change.card == id; }),
+                  1);
+    }
+    const auto moved = cardWithID(*store, movedID);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(QDir::cleanPath(moved->filePath.value_or(QString())), movedTo);
+    EXPECT_FALSE(moved->fileIsMissing.value_or(false));
+    const qsizetype missing = std::count_if(store->cards().cbegin(), store->cards().cend(),
+                                            [](const VelmCard& card) { return card.fileIsMissing.value_or(false); });
+    EXPECT_EQ(missing, removed.size());
+}
+
+// Keeps every thread of the shared pool busy until released, so that a folder the look lists
+// on a worker thread stays being listed for as long as a case needs.
+class BusyWorkers
+{
+public:
+    BusyWorkers()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_started.acquire(m_threads);
+    }
+    ~BusyWorkers() { release(); }
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            m_release.release(m_threads);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_threads = 0;
+    bool m_held = true;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
+// What can happen while a canvas folder is being listed away from the window: the listing
+// arrives after the library changed again, or after the app quit. Every card the cards file
+// had stays, a note added while the app was closed arrives once, and nothing crashes.
+TEST(LibraryFirstLook, WhatHappensWhileAFolderIsListedLosesNothingAndShowsNothingTwice)
+{
+    struct Case
+    {
+        const char* name;
+        // Done while the folder is listed; may replace the store (a quit and the next start).
+        std::function<void(const ClosedLibrary&, std::unique_ptr<VelmStore>&, BusyWorkers&)> meanwhile;
+        // How many times the look (or looks) said they were over, when the store was kept.
+        int finished;
+        // A note added to the listed folder while it was listed: the watcher brings it in.
+        bool addsLater = false;
+    };
+    const Case cases[] = {
+        {"the app quits and starts again",
+         [](const ClosedLibrary& lib, std::unique_ptr<VelmStore>& store, BusyWorkers& workers) {
+             store.reset();
+             workers.release();
+             QCoreApplication::processEvents();
+             store = lib.open(true);
+             store->library().lookAtTheLibrary();
+         },
+         -1},
+        {"a whole look, then a new look in steps",
+         [](const ClosedLibrary&, std::unique_ptr<VelmStore>& store, BusyWorkers&) {
+             store->library().folderScan().scanBoardFolders();
+             store->library().folderScan().scanBoardFoldersInSteps();
+         },
+         2},
+        {"the folder being listed is removed",
+         [](const ClosedLibrary&, std::unique_ptr<VelmStore>& store, BusyWorkers&) {
+             ASSERT_TRUE(QDir(store->library().folderScan().folderBeingListed()).removeRecursively());
+         },
+         1},
+        {"a note is added to the folder being listed",
+         [](const ClosedLibrary&, std::unique_ptr<VelmStore>& store, BusyWorkers&) {
+             test::put(store->library().folderScan().folderBeingListed() + QStringLiteral("/Later.md"), "Later\n");
+         },
+         1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosedLibrary lib;
+        std::unique_ptr<VelmStore> before = lib.open(false);
+        QList<QUuid> stored;
+        for (const VelmCard& card : before->cards())
+            stored << card.id;
+        before.reset();
+        const QString added = lib.folder(4) + QStringLiteral("/Added.md");
+        test::put(added, "Written while the app was closed\n");
+
+        auto store = lib.open(true);
+        int finished = 0;
+        QObject::connect(&store->library().folderScan(), &VelmStore_FolderScan::lookFinished, store.get(),
+                         [&] { ++finished; });
+        QString listed;
+        {
+            BusyWorkers workers;
+            store->library().lookAtTheLibrary();
+            ASSERT_TRUE(test::waitUntil(
+                [&] { return !store->library().folderScan().folderBeingListed().isEmpty(); }, kLookWaitMs));
+            listed = store->library().folderScan().folderBeingListed();
+            c.meanwhile(lib, store, workers);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return !store->library().isCatchingUpWithFolders(); }, kLookWaitMs));
+        // A listing that arrives late finds nothing left to do.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (c.finished >= 0)
+            EXPECT_EQ(finished, c.finished);
+        EXPECT_FALSE(store->library().folderScan().isLookingInSteps());
+
+        for (const QUuid& id : std::as_const(stored))
+            EXPECT_TRUE(cardWithID(*store, id)) << qPrintable(id.toString());
+        EXPECT_TRUE(pathsShownTwice(*store).isEmpty()) << pathsShownTwice(*store).join(u' ').toStdString();
+        if (c.addsLater) {
+            const QString later = QDir::cleanPath(listed + QStringLiteral("/Later.md"));
+            EXPECT_TRUE(test::waitUntil([&] { return cardAt(*store, later).has_value(); }, kLookWaitMs));
+            EXPECT_TRUE(pathsShownTwice(*store).isEmpty());
+        }
+        if (QDir::cleanPath(listed) != lib.folder(4) || QFileInfo::exists(added)) {
+            ASSERT_TRUE(cardAt(*store, added));
+            EXPECT_EQ(cardAt(*store, added)->boardID, boardNamed(*store, QStringLiteral("Canvas 4")));
         }
     }
 }
