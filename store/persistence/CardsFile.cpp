@@ -50,6 +50,17 @@ namespace {
 std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes);
 }  // namespace
 
+namespace {
+// The same cards in a list of the save queue's own. The lists it keeps (what the files hold,
+// the journal's base) outlive the save; shared with the store's list, they would make the
+// store's next change of a single card copy every card on the main thread. The cards' texts
+// stay shared, so the copy costs the card records only.
+QList<VelmCard> cardsOfItsOwn(const QList<VelmCard>& cards)
+{
+    return QList<VelmCard>(cards.cbegin(), cards.cend());
+}
+}  // namespace
+
 std::optional<QList<VelmCard>> CardsFile::decode(const QByteArray& bytes, JsonError* error)
 {
     // Card by card first: parsing the whole list at once holds a parsed copy of the whole file,
@@ -268,6 +279,9 @@ CardsFile::LoadResult CardsFile::load()
         m_queue.post([this, primaryBytes, list, fingerprint, journalApplied, undo]() mutable {
             if (!m_backup.holdsTheSameAs(primaryBytes))
                 return;
+            // The list read is the store's now: these keep a list of their own (made here, off
+            // the main thread), so the store's first change after start copies no other card.
+            list = cardsOfItsOwn(list);
             m_onDisk = list;
             if (journalApplied) {
                 // The list without the journal is put back from this one when the first journal
@@ -366,7 +380,7 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
         // Back to what both files hold.
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return std::nullopt;
-        m_onDisk = cards;
+        m_onDisk = cardsOfItsOwn(cards);
         return std::optional<CardsSaveFailure>{};
     }
     const auto bytes = CardsJournal::encode(m_baseFingerprint, *changes);
@@ -379,7 +393,7 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
         m_onDisk.reset();
         return std::optional<CardsSaveFailure>{CardsSaveFailure{CardsSaveFailure::Kind::couldNotWrite, result.error, path}};
     }
-    m_onDisk = cards;
+    m_onDisk = cardsOfItsOwn(cards);
     return std::optional<CardsSaveFailure>{};
 }
 
@@ -420,8 +434,8 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     const DataFile::WriteResult backup = m_backup.write(*bytes, at);
     if (!backup.ok())
         return failure(backup, m_places.backup);
-    m_onDisk = cards;
-    setBase(cards, *bytes);
+    m_onDisk = cardsOfItsOwn(cards);
+    setBase(*m_onDisk, *bytes);
     // Both files hold every change now. A journal that stays (a crash before this line, a
     // failed removal) names the bytes before and is never applied to these.
     if (QFileInfo::exists(journalPath()) && !QFile::remove(journalPath()))
