@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <utility>
 
 namespace tivorel {
 
@@ -279,9 +280,8 @@ CardsFile::LoadResult CardsFile::load()
         m_queue.post([this, primaryBytes, list, fingerprint, journalApplied, undo]() mutable {
             if (!m_backup.holdsTheSameAs(primaryBytes))
                 return;
-            // The list read is the store's now: these keep a list of their own (made here, off
-            // the main thread), so the store's first change after start copies no other card.
-            list = cardsOfItsOwn(list);
+            // Shared with the store's list until keepListsOfItsOwn() copies them.
+            m_listsShareTheStores = true;
             m_onDisk = list;
             if (journalApplied) {
                 // The list without the journal is put back from this one when the first journal
@@ -339,6 +339,28 @@ bool CardsFile::isLargeLoss(int previousCount, int newCount)
 QString CardsFile::journalPath() const
 {
     return CardsJournal::pathFor(m_places.primary);
+}
+
+void CardsFile::keepListsOfItsOwn()
+{
+    m_queue.post([this] {
+        if (!std::exchange(m_listsShareTheStores, false))
+            return;
+        // One copy for each list they hold, the lists that shared one sharing its copy.
+        QHash<const VelmCard*, QList<VelmCard>> copies;
+        const auto replace = [&](QList<VelmCard>& list) {
+            auto copy = copies.find(list.constData());
+            if (copy == copies.end())
+                copy = copies.insert(list.constData(), cardsOfItsOwn(list));
+            list = *copy;
+        };
+        if (m_onDisk)
+            replace(*m_onDisk);
+        if (m_base)
+            replace(*m_base);
+        if (m_baseFromLoad)
+            replace(m_baseFromLoad->applied);
+    });
 }
 
 void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
@@ -409,6 +431,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint.clear();
+    m_listsShareTheStores = false;
 
     const QDateTime at = now();
     if (isLargeLoss(previousCount, int(cards.size())) && m_largeLossSnapshot)
