@@ -231,6 +231,29 @@ bool VelmStore::setCard(const VelmCard& card)
     return false;
 }
 
+void VelmStore::changeCards(CardChanges changes)
+{
+    if (changes.isEmpty())
+        return;
+    for (auto& [at, card] : changes.changed) {
+        if (card.replaceNonFiniteNumbers(&std::as_const(m_cards).at(at)))
+            qCWarning(lcStore) << "a change put a number that is not finite into card" << card.id << "; kept a finite one";
+        m_cards[at] = std::move(card);
+    }
+    if (!changes.added.isEmpty()) {
+        for (VelmCard& card : changes.added) {
+            if (card.hasOnlyFiniteNumbers())
+                continue;
+            const auto stored = std::find_if(m_cards.cbegin(), m_cards.cend(),
+                                             [&](const VelmCard& other) { return other.id == card.id; });
+            if (card.replaceNonFiniteNumbers(stored != m_cards.cend() ? &*stored : nullptr))
+                qCWarning(lcStore) << "a change put a number that is not finite into card" << card.id << "; kept a finite one";
+        }
+        m_cards.append(std::move(changes.added));
+    }
+    cardsDidChange();
+}
+
 void VelmStore::reserveCards(qsizetype count)
 {
     m_cards.reserve(count);

@@ -223,6 +223,9 @@ public:
     // Replaces the card with the same id in place (the list is not copied); false when there
     // is none. Runs the same change handling.
     bool setCard(const VelmCard& card);
+    // Changes the cards where they stand and adds the others at the end, in place, with one
+    // change told; numbers that are not finite are handled as setCards() does.
+    void changeCards(CardChanges changes) override;
     // Adds cards at the end of the list in place: the list is copied only while another holder
     // shares it (a save under way, say), so a large list grows a share at a time without a copy
     // of the whole list each time. Runs the same change handling.

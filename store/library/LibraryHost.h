@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tivorel {
@@ -32,6 +33,25 @@ public:
     // schedules the cards save (unless persisted state is being restored).
     virtual const QList<VelmCard>& cards() const = 0;
     virtual void setCards(const QList<VelmCard>& cards) = 0;
+    // Cards changed where they stand in cards() (by place, in rising order) and cards added
+    // after the last one.
+    struct CardChanges
+    {
+        std::vector<std::pair<qsizetype, VelmCard>> changed;
+        QList<VelmCard> added;
+
+        bool isEmpty() const { return changed.empty() && added.isEmpty(); }
+    };
+    // Publishes these changes as one, like setCards() with the list they make. The store changes
+    // its list in place, so a change of a few cards of a large library costs only those cards.
+    virtual void changeCards(CardChanges changes)
+    {
+        QList<VelmCard> all = cards();
+        for (auto& [at, card] : changes.changed)
+            all[at] = std::move(card);
+        all << changes.added;
+        setCards(all);
+    }
     // Every canvas in stored order. setBoards() publishes and saves the canvas list unless
     // persisted state is being restored.
     virtual const QList<VelmBoard>& boards() const = 0;

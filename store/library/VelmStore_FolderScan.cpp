@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace tivorel {
@@ -99,16 +100,120 @@ QString folderOf(const QString& path)
     return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
 }
 
-// The file cards whose files the library holds and still finds, by the folder holding them.
-QHash<QString, int> presentFileCardsByFolder(const QList<VelmCard>& cards)
+// Whether folderOf(path) is one of `folders`, without making the folder's text for every card:
+// a look at one folder asks this of every card of the library.
+bool liesDirectlyIn(const QString& path, const QSet<QString>& folders)
+{
+    if (folders.isEmpty())
+        return false;
+    // One pass over the text: absolute, no slash at the end, and no slash followed by another
+    // or by a dot makes it clean. Anything else (a hidden name too) takes the full answer.
+    const auto surelyClean = [](QStringView text) {
+        if (text.isEmpty() || text.front() != u'/' || text.back() == u'/')
+            return false;
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == u'/' && (text[i] == u'/' || text[i] == u'.'))
+                return false;
+        }
+        return true;
+    };
+    if (!surelyClean(path))
+        return folders.contains(folderOf(path));
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(path).left(slash);
+    // A few reported folders are compared in place; many are looked up.
+    if (folders.size() > 8)
+        return folders.contains(folder.toString());
+    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& one) { return one == folder; });
+}
+
+// The file cards whose files the library holds and still finds, by the folder holding them;
+// only those of `only` when given.
+template <typename Cards>
+QHash<QString, int> presentFileCardsByFolder(const Cards& cards, const QSet<QString>* only = nullptr)
 {
     QHash<QString, int> counts;
-    for (const VelmCard& card : cards) {
-        if (card.filePath && !card.isExternalFileReference.value_or(false) && !card.fileIsMissing.value_or(false))
-            ++counts[folderOf(*card.filePath)];
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const VelmCard& card = cards.at(i);
+        if (!card.filePath || card.isExternalFileReference.value_or(false) || card.fileIsMissing.value_or(false))
+            continue;
+        if (only && !liesDirectlyIn(*card.filePath, *only))
+            continue;
+        ++counts[folderOf(*card.filePath)];
     }
     return counts;
 }
+
+// The store's cards as one scan sees and changes them: read through to the store's list, with
+// the cards the scan changed kept aside by their place and the cards it adds after them. A scan
+// that changes a few cards of a large library copies only those, and hands the store only
+// those to change in place.
+class ScannedCards
+{
+public:
+    explicit ScannedCards(const QList<VelmCard>& stored)
+        : m_stored(stored)
+    {
+    }
+
+    qsizetype size() const { return m_stored.size() + m_added.size(); }
+    const VelmCard& at(qsizetype i) const
+    {
+        if (i >= m_stored.size())
+            return m_added.at(i - m_stored.size());
+        const auto it = m_changed.find(i);
+        return it != m_changed.end() ? it->second : m_stored.at(i);
+    }
+    // The card to change: copied aside at its first change. The reference stays good while
+    // other cards change; an added card's moves when another is added.
+    VelmCard& operator[](qsizetype i)
+    {
+        if (i >= m_stored.size())
+            return m_added[i - m_stored.size()];
+        auto it = m_changed.find(i);
+        if (it == m_changed.end())
+            it = m_changed.emplace(i, m_stored.at(i)).first;
+        return it->second;
+    }
+    void append(const VelmCard& card) { m_added << card; }
+
+    // Hands what changed to the store: in place while the store's list is still the one read
+    // (shared with it, so nothing was copied), the whole list as before when something else
+    // changed the store's cards meanwhile. False when nothing changed.
+    bool publish(LibraryHost& host)
+    {
+        LibraryHost::CardChanges changes;
+        for (auto& [at, card] : m_changed) {
+            if (card != m_stored.at(at))
+                changes.changed.emplace_back(at, std::move(card));
+        }
+        changes.added = std::move(m_added);
+        m_changed.clear();
+        const bool stillTheSame = host.cards().constData() == m_stored.constData();
+        if (stillTheSame) {
+            if (changes.isEmpty())
+                return false;
+            // Let go of the shared list first, or the store's change in place would copy it.
+            m_stored = {};
+            host.changeCards(std::move(changes));
+            return true;
+        }
+        QList<VelmCard> all = m_stored;
+        m_stored = {};
+        for (auto& [at, card] : changes.changed)
+            all[at] = std::move(card);
+        all << changes.added;
+        if (all == host.cards())
+            return false;
+        host.setCards(all);
+        return true;
+    }
+
+private:
+    QList<VelmCard> m_stored;
+    std::map<qsizetype, VelmCard> m_changed;
+    QList<VelmCard> m_added;
+};
 
 // Three or more file cards and nothing left in their folder: emptied from outside.
 bool looksEmptiedFromOutside(const QString& folder, int fileCards)
@@ -467,7 +572,7 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
         if (board.folderPath)
             known.insert(standardized(*board.folderPath));
     }
-    const QHash<QString, int> counts = presentFileCardsByFolder(m_library.host().cards());
+    const QHash<QString, int> counts = presentFileCardsByFolder(m_library.host().cards(), &reported);
     for (const QString& folder : reported) {
         if (!known.contains(folder) || looksEmptiedFromOutside(folder, counts.value(folder))) {
             scanBoardFolders();
@@ -497,7 +602,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
 
     // The outside changes this pass finds are told and written once, with the cards.
     VelmStore_OutsideChanges::Batch changesFound(m_library.outsideChanges());
-    QList<VelmCard> cards = host.cards();
+    ScannedCards cards(host.cards());
     QList<VelmBoard> boards = host.boards();
     auto boardIndex = [&](const QUuid& id) -> qsizetype {
         for (qsizetype i = 0; i < boards.size(); ++i) {
@@ -573,7 +678,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             continue;
         // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
         const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
-                                           : !scanned.isEmpty() && scanned.contains(folderOf(*card.filePath));
+                                           : liesDirectlyIn(*card.filePath, scanned);
         if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
@@ -597,9 +702,9 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         if (!shownPaths) {
             shownPaths.emplace();
             shownPaths->reserve(cards.size());
-            for (const VelmCard& card : std::as_const(cards)) {
-                if (card.filePath)
-                    ++(*shownPaths)[standardized(*card.filePath)];
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                if (const auto& path = cards.at(i).filePath)
+                    ++(*shownPaths)[standardized(*path)];
             }
         }
         return shownPaths->value(path) > 0;
@@ -777,26 +882,13 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             return sameDate == 1 ? byDate : std::nullopt;
         };
 
-        // The list is shared with the store's until the first change: that copy of every card
-        // is made once per slice, whatever its size, and is not counted as time spent on the
-        // entries. Counted, it cut every slice after its first change to a single entry, and
-        // taking in a new library grew with the square of its size.
-        qint64 copyingMs = 0;
-        auto ownCards = [&](qsizetype room) {
-            if (cards.isDetached())
-                return;
-            QElapsedTimer copying;
-            copying.start();
-            cards.reserve(cards.size() + room);
-            copyingMs += copying.elapsed();
-        };
         QElapsedTimer onEntries;
         onEntries.start();
         qsizetype consumed = entries.size();
         for (qsizetype e = 0; e < eligible.size(); ++e) {
             // A slice out of time leaves the entries from this one on to the next slice.
             if (e > 0 && pass.entriesBudgetMs > 0 && pass.taken
-                && onEntries.elapsed() - copyingMs >= pass.entriesBudgetMs) {
+                && onEntries.elapsed() >= pass.entriesBudgetMs) {
                 consumed = eligibleAt.at(e);
                 break;
             }
@@ -807,7 +899,6 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (const auto it = byPath.constFind(p); it != byPath.constEnd()) {
                 if (const auto target = renamedTo(cards.at(*it), p)) {
                     // The card follows its file; the file under the old name is new.
-                    ownCards(1);
                     const qsizetype i = *it;
                     byPath.remove(p);
                     const std::optional<QString> before = cards.at(i).filePath;
@@ -817,21 +908,17 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                     ++newFiles;
                     takeSpot();
                 } else {
-                    // Changed only when the file did: an unchanged card leaves the list shared
-                    // with the store's, so a look at unchanged files copies nothing.
+                    // Kept aside only when the file changed: a look at unchanged files copies nothing.
                     VelmCard refreshed = cards.at(*it);
                     m_library.fileCards().refreshFileCard(refreshed, p);
-                    if (refreshed != cards.at(*it)) {
-                        ownCards(0);
+                    if (refreshed != cards.at(*it))
                         cards[*it] = std::move(refreshed);
-                    }
                     continue;
                 }
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
             if (identity && byIdentity.contains(*identity)) {
                 // The file got a new name or moved within the folder.
-                ownCards(0);
                 const qsizetype i = byIdentity.value(*identity);
                 if (cards.at(i).filePath)
                     byPath.remove(standardized(*cards.at(i).filePath));
@@ -842,7 +929,6 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 continue;
             }
             if (const auto owner = renamedFrom(p)) {
-                ownCards(0);
                 const qsizetype i = *owner;
                 byPath.remove(standardized(*cards.at(i).filePath));
                 const std::optional<QString> before = cards.at(i).filePath;
@@ -855,7 +941,6 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 moved != movedAway.constEnd() && isTheSameFile(cards.at(*moved), p)) {
                 const qsizetype i = *moved;
                 movedAway.erase(moved);
-                ownCards(0);
                 VelmCard& card = cards[i];
                 // A step that looked only at the folder it left saw the file gone; it was moved.
                 if (card.fileIsMissing.value_or(false)) {
@@ -889,8 +974,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 card.x = at.x();
                 card.y = at.y();
             }
-            ownCards(newFiles);
-            cards << card;
+            cards.append(card);
             followPath(std::nullopt, card.filePath);
             host.noteFileArrived(card);
             byPath.insert(p, cards.size() - 1);
@@ -901,7 +985,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         if (pass.taken)
             *pass.taken = consumed;
         if (pass.entriesMs)
-            *pass.entriesMs = onEntries.elapsed() - copyingMs;
+            *pass.entriesMs = onEntries.elapsed();
 
         // Only folders at the top of the library hold sub-canvases.
         if (isTopLevel && ownFolder) {
@@ -960,7 +1044,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
             if (!pass.judges->contains(card.id))
                 continue;
         } else if (!pass.judgesLibrary && !isReference
-                   && (scanned.isEmpty() || !scanned.contains(folderOf(*card.filePath)))) {
+                   && !liesDirectlyIn(*card.filePath, scanned)) {
             continue;
         }
         if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
@@ -1010,9 +1094,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     }
 
     changesFound.end();
-    const bool cardsChanged = cards != host.cards();
-    if (cardsChanged)
-        host.setCards(cards);
+    const bool cardsChanged = cards.publish(host);
     const bool boardsChanged = boards != host.boards();
     qCDebug(lcFolderScan) << "looked at" << scanList.size() << "folders; cards changed" << cardsChanged
                           << "canvases changed" << boardsChanged;

@@ -227,6 +227,17 @@ VelmStore_Startup::Facts VelmStore_Startup::run(VelmStore& store, const std::opt
         }
         facts.savedCards = true;
     }
+    // What the cards file kept of the list it read shares the store's list until it is copied
+    // on the save queue: after the first frame, so the copy adds nothing to the memory the first
+    // frame needs; before it, a change of a card would copy the whole list here.
+    if (paintsFirst) {
+        library.afterTheFirstPaint([weak] {
+            if (weak)
+                weak->m_cardsFile->keepListsOfItsOwn();
+        });
+    } else {
+        store.m_cardsFile->keepListsOfItsOwn();
+    }
     if (store.boards() != boardsAtStart || !QFileInfo::exists(store.boardsBackupURL())) {
         store.saveBoards();
         facts.savedBoards = true;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <utility>
 
 namespace tivorel {
 
@@ -48,6 +49,17 @@ QDateTime CardsFile::now() const
 
 namespace {
 std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes);
+}  // namespace
+
+namespace {
+// The same cards in a list of the save queue's own. The lists it keeps (what the files hold,
+// the journal's base) outlive the save; shared with the store's list, they would make the
+// store's next change of a single card copy every card on the main thread. The cards' texts
+// stay shared, so the copy costs the card records only.
+QList<VelmCard> cardsOfItsOwn(const QList<VelmCard>& cards)
+{
+    return QList<VelmCard>(cards.cbegin(), cards.cend());
+}
 }  // namespace
 
 std::optional<QList<VelmCard>> CardsFile::decode(const QByteArray& bytes, JsonError* error)
@@ -268,6 +280,8 @@ CardsFile::LoadResult CardsFile::load()
         m_queue.post([this, primaryBytes, list, fingerprint, journalApplied, undo]() mutable {
             if (!m_backup.holdsTheSameAs(primaryBytes))
                 return;
+            // Shared with the store's list until keepListsOfItsOwn() copies them.
+            m_listsShareTheStores = true;
             m_onDisk = list;
             if (journalApplied) {
                 // The list without the journal is put back from this one when the first journal
@@ -327,6 +341,28 @@ QString CardsFile::journalPath() const
     return CardsJournal::pathFor(m_places.primary);
 }
 
+void CardsFile::keepListsOfItsOwn()
+{
+    m_queue.post([this] {
+        if (!std::exchange(m_listsShareTheStores, false))
+            return;
+        // One copy for each list they hold, the lists that shared one sharing its copy.
+        QHash<const VelmCard*, QList<VelmCard>> copies;
+        const auto replace = [&](QList<VelmCard>& list) {
+            auto copy = copies.find(list.constData());
+            if (copy == copies.end())
+                copy = copies.insert(list.constData(), cardsOfItsOwn(list));
+            list = *copy;
+        };
+        if (m_onDisk)
+            replace(*m_onDisk);
+        if (m_base)
+            replace(*m_base);
+        if (m_baseFromLoad)
+            replace(m_baseFromLoad->applied);
+    });
+}
+
 void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 {
     m_base = cards;
@@ -366,7 +402,7 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
         // Back to what both files hold.
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return std::nullopt;
-        m_onDisk = cards;
+        m_onDisk = cardsOfItsOwn(cards);
         return std::optional<CardsSaveFailure>{};
     }
     const auto bytes = CardsJournal::encode(m_baseFingerprint, *changes);
@@ -379,7 +415,7 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
         m_onDisk.reset();
         return std::optional<CardsSaveFailure>{CardsSaveFailure{CardsSaveFailure::Kind::couldNotWrite, result.error, path}};
     }
-    m_onDisk = cards;
+    m_onDisk = cardsOfItsOwn(cards);
     return std::optional<CardsSaveFailure>{};
 }
 
@@ -395,6 +431,7 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint.clear();
+    m_listsShareTheStores = false;
 
     const QDateTime at = now();
     if (isLargeLoss(previousCount, int(cards.size())) && m_largeLossSnapshot)
@@ -420,8 +457,8 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     const DataFile::WriteResult backup = m_backup.write(*bytes, at);
     if (!backup.ok())
         return failure(backup, m_places.backup);
-    m_onDisk = cards;
-    setBase(cards, *bytes);
+    m_onDisk = cardsOfItsOwn(cards);
+    setBase(*m_onDisk, *bytes);
     // Both files hold every change now. A journal that stays (a crash before this line, a
     // failed removal) names the bytes before and is never applied to these.
     if (QFileInfo::exists(journalPath()) && !QFile::remove(journalPath()))

@@ -114,6 +114,11 @@ public:
     // Queues a write of this copy of the list and returns at once; saveFinished follows on
     // this object's thread once it is written.
     void saveInBackground(const QList<VelmCard>& cards, int previousCount);
+    // The lists kept of what load() read share the list it returned, which the store changes in
+    // place: this copies them on the save queue (the cards' texts stay shared), so that the
+    // store's next change copies no other card. Called once the first frame is drawn, so the
+    // copy adds nothing to the memory start-up needs.
+    void keepListsOfItsOwn();
     // Writes now and waits for it and for every write queued before it.
     std::optional<CardsSaveFailure> saveNow(const QList<VelmCard>& cards, int previousCount);
     // Waits until every queued write is on disk.
@@ -159,6 +164,8 @@ private:
     };
     std::optional<BaseFromLoad> m_baseFromLoad;
     std::optional<QHash<QUuid, qsizetype>> m_baseIndex;
+    // The lists above still share the list load() returned.
+    bool m_listsShareTheStores = false;
     LargeLossSnapshot m_largeLossSnapshot;
     std::function<QDateTime()> m_clock;
 };

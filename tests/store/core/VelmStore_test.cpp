@@ -177,6 +177,51 @@ TEST(VelmStoreCards, AppendedCardsGoToTheEndAsAChangeOfTheList)
     EXPECT_EQ(fetches, 1);
 }
 
+// Cards changed where they stand and cards added after them: one change of the list (one
+// revision, a save), made in the list itself, numbers that are not finite handled as setCards
+// handles them.
+TEST(VelmStoreCards, ChangedCardsAreChangedWhereTheyStandAsOneChange)
+{
+    StoreFixture f;
+    f.started();
+    QList<VelmCard> first = someCards(3);
+    first[1].x = 40;
+    f.store->setCards(first);
+    f.store->saveCardsNow();
+    first.clear();  // the store alone holds its list
+    const VelmCard* storage = f.store->cards().constData();
+    const int revision = f.store->cardsRevision();
+
+    VelmCard changed = f.store->cards()[1];
+    changed.body = QStringLiteral("Changed");
+    changed.x = std::numeric_limits<double>::quiet_NaN();
+    LibraryHost::CardChanges changes;
+    changes.changed.emplace_back(1, changed);
+    f.store->changeCards(std::move(changes));
+    EXPECT_EQ(f.store->cards().constData(), storage);
+    EXPECT_EQ(f.store->cards()[1].body, QStringLiteral("Changed"));
+    EXPECT_EQ(f.store->cards()[1].x, 40);  // the stored card's number
+    EXPECT_EQ(f.store->cardsRevision(), revision + 1);
+    EXPECT_TRUE(f.store->isCardsSavePending());
+
+    changed = f.store->cards()[2];
+    changed.title = QStringLiteral("Also changed");
+    VelmCard added = someCards(1, CardKind::text).first();
+    added.y = std::numeric_limits<double>::infinity();
+    changes = {};
+    changes.changed.emplace_back(2, changed);
+    changes.added = {added};
+    f.store->changeCards(std::move(changes));
+    ASSERT_EQ(f.store->cards().size(), 4);
+    EXPECT_EQ(f.store->cards()[2].title, QStringLiteral("Also changed"));
+    EXPECT_EQ(f.store->cards()[3].id, added.id);
+    EXPECT_TRUE(f.store->cards()[3].hasOnlyFiniteNumbers());
+    EXPECT_EQ(f.store->cardsRevision(), revision + 2);
+
+    f.store->changeCards({});  // nothing changed: no change told
+    EXPECT_EQ(f.store->cardsRevision(), revision + 2);
+}
+
 TEST(VelmStoreLoad, NoticesTellWhatStartUpFound)
 {
     const QByteArray good = *CardsFile::encode(someCards(3));

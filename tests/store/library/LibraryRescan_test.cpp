@@ -5,6 +5,7 @@
 #include "store/library/VelmStore_FolderScan.h"
 #include "store/library/VelmStore_Library.h"
 #include "store/outsideedits/ExternalFileChange.h"
+#include "store/persistence/CardsJournal.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/SavedCards.h"
 #include "tests/support/TestFiles.h"
@@ -13,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tivorel {
 namespace {
@@ -63,6 +67,7 @@ struct ManyCanvases
         return std::nullopt;
     }
     VelmStore_FolderScan& scan() { return store->library().folderScan(); }
+    QString journal() const { return CardsJournal::pathFor(store->savePlaces().primary); }
 };
 
 // The folders listed by the scan that first shows what `shows` waits for.
@@ -200,3 +205,97 @@ TEST(LibraryRescan, AFileMovedBetweenCanvasesKeepsItsCard)
 
 }  // namespace
 }  // namespace tivorel
+
+// A change of one card changes the store's list where it stands: the other cards are not
+// copied (a copy of every card per change made an outside edit cost grow with the library),
+// whether the list was saved just now or read at start, and the journal gets that card alone.
+TEST(LibraryRescan, OneChangedCardLeavesTheOtherCardsWhereTheyAre)
+{
+    const QString edit = QStringLiteral("Added in another editor\n");
+    struct Way
+    {
+        const char* name;
+        // Changes the note of canvas 3; true once the card shows it.
+        std::function<bool(ManyCanvases&)> change;
+    };
+    const QList<Way> ways{
+        {"outside edit",
+         [&](ManyCanvases& lib) {
+             QFile file(lib.note(3));
+             if (!file.open(QIODevice::Append))
+                 return false;
+             file.write(edit.toUtf8());
+             file.close();
+             return test::waitUntil(
+                 [&] {
+                     const auto card = lib.cardFor(lib.note(3));
+                     return card && card->body.contains(edit);
+                 },
+                 kRescanWaitMs);
+         }},
+        {"change of the card",
+         [&](ManyCanvases& lib) {
+             VelmCard card = lib.cardFor(lib.note(3)).value_or(VelmCard{});
+             card.body += edit;
+             return lib.store->setCard(card);
+         }},
+    };
+    for (const bool restarted : {false, true}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (restarted ? ", after a start" : ", after a save"));
+            ManyCanvases lib;
+            ASSERT_TRUE(cardsSaved(lib));
+            if (restarted) {
+                // A start reads the saved list; the first change after it is the case.
+                lib.store.reset();
+                lib.store = std::make_unique<VelmStore>(
+                    lib.storage.path(), lib.storage.libraryRoot(), true,
+                    std::make_unique<Preferences>(lib.storage.filePath(QStringLiteral("settings.ini"))));
+                ASSERT_TRUE(test::waitUntil([&] { return !lib.scan().isLookingInSteps(); }, kRescanWaitMs));
+                ASSERT_TRUE(cardsSaved(lib));
+            }
+            const QByteArray cardsFileBefore = test::contents(lib.store->savePlaces().primary);
+            // The journal holds every card changed since velm.json was written whole.
+            QHash<QUuid, VelmCard> journaledBefore;
+            QList<QUuid> journaledRemovedBefore;
+            if (const auto journal = CardsJournal::decode(test::contents(lib.journal()))) {
+                for (const VelmCard& card : journal->changes.cards)
+                    journaledBefore.insert(card.id, card);
+                journaledRemovedBefore = journal->changes.removed;
+            }
+            const VelmCard* storage = lib.store->cards().constData();
+            const QUuid changedID = lib.cardFor(lib.note(3)).value_or(VelmCard{}).id;
+            // A list of its own: sharing the store's would make the store copy it.
+            const QList<VelmCard> expectedOthers(lib.store->cards().cbegin(), lib.store->cards().cend());
+
+            ASSERT_TRUE(way.change(lib)) << "the change never reached the card";
+            EXPECT_EQ(lib.store->cards().constData(), storage) << "the list was copied";
+            ASSERT_EQ(lib.store->cards().size(), expectedOthers.size());
+            for (qsizetype i = 0; i < expectedOthers.size(); ++i) {
+                const VelmCard& card = lib.store->cards().at(i);
+                if (card.id == changedID)
+                    EXPECT_TRUE(card.body.contains(edit));
+                else
+                    EXPECT_EQ(card, expectedOthers.at(i)) << "card " << i << " changed";
+            }
+
+            // The journal gains the changed card and nothing else; velm.json is not written.
+            ASSERT_TRUE(cardsSaved(lib));
+            const QByteArray cardsFileAfter = test::contents(lib.store->savePlaces().primary);
+            const auto journal = CardsJournal::decode(test::contents(lib.journal()));
+            ASSERT_TRUE(journal);
+            EXPECT_EQ(cardsFileAfter, cardsFileBefore);
+            QSet<QUuid> journaledNow;
+            for (const VelmCard& card : journal->changes.cards) {
+                journaledNow.insert(card.id);
+                if (card.id == changedID)
+                    EXPECT_TRUE(card.body.contains(edit));
+                else
+                    EXPECT_EQ(card, journaledBefore.value(card.id)) << "another card was journaled anew";
+            }
+            EXPECT_EQ(journaledNow, QSet<QUuid>(journaledBefore.keyBegin(), journaledBefore.keyEnd()) | QSet<QUuid>{changedID});
+            EXPECT_EQ(journal->changes.removed, journaledRemovedBefore);
+            EXPECT_EQ(test::savedCards(lib.storage.path()), lib.store->cards());
+        }
+    }
+}

@@ -1,0 +1,118 @@
+// One note edited in another program, in a library of 10,000 and 50,000 cards: the look at
+// its folder that the watcher asks for, up to the card holding the new text in the store's
+// list. The library holds one canvas of 20 notes on disk, the one edited, and the rest of the
+// cards on a second canvas whose folder the look does not touch.
+#include "store/core/Preferences.h"
+#include "store/core/VelmStore.h"
+#include "store/library/VelmStore_CanvasFolders.h"
+#include "store/library/VelmStore_FolderScan.h"
+#include "store/library/VelmStore_Library.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace tivorel {
+namespace {
+
+// The application object the store's timers and the save queue need; a QApplication, since
+// the canvas figures in this executable need one.
+void outsideEditApplication()
+{
+    static int argc = 1;
+    static char name[] = "outside_edit_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qApp)
+        new QApplication(argc, argv);  // lives for the whole run
+}
+
+constexpr int kNotesOnDisk = 20;
+
+// Cards of the second canvas, as notes of a library look: a title, a few paragraphs, tags,
+// block ids and a file of their own.
+QList<VelmCard> archiveCards(int count, const QUuid& board, const QString& folder)
+{
+    const QString body = QStringLiteral("# 周末要读的\n- [ ] 城市规划的那篇长文\n- [x] Reply to Ana about the draft\n"
+                                        "Plain paragraph text that goes on for a while, as notes do.");
+    QList<VelmCard> cards;
+    cards.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        cards.append(VelmCard{.id = QUuid::createUuid(),
+                              .kind = CardKind::text,
+                              .title = QStringLiteral("Note %1").arg(i),
+                              .body = body,
+                              .tags = {QStringLiteral("reading"), QStringLiteral("稍后")},
+                              .createdAt = 700000000.0 + i,
+                              .editedAt = 790000000.25 + i,
+                              .x = 300.0 * (i % 100),
+                              .y = 300.0 * (i / 100),
+                              .width = 300,
+                              .height = 280,
+                              .boardID = board,
+                              .filePath = QStringLiteral("%1/Note %2.md").arg(folder).arg(i),
+                              .fileIsMissing = false,
+                              .fileModifiedAt = 790000000.5 + i,
+                              .textBlockIDs = QList<QUuid>{QUuid::createUuid(), QUuid::createUuid()}});
+    }
+    return cards;
+}
+
+void BM_OutsideEditRescan(benchmark::State& state)
+{
+    outsideEditApplication();
+    const int total = int(state.range(0));
+    QTemporaryDir storage;
+    const QString root = QDir(storage.path()).filePath(QStringLiteral("Library"));
+    QDir().mkpath(root);
+    VelmStore store(storage.path(), root, false,
+                    std::make_unique<Preferences>(QDir(storage.path()).filePath(QStringLiteral("settings.ini"))));
+    store.library().useExplicitRoot(root);
+    store.setCards({});
+    VelmBoard notes = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Notes"), std::nullopt, std::nullopt);
+    VelmBoard archive = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Archive"), std::nullopt, std::nullopt);
+    store.setBoards({notes, archive});
+    store.library().canvasFolders().materializeAllBoardFoldersAndMigrate();
+    const QString notesFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(notes.id));
+    const QString archiveFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(archive.id));
+    const auto writeNote = [&](int i, const QByteArray& text) {
+        QFile file(QStringLiteral("%1/Note %2.md").arg(notesFolder).arg(i));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    for (int i = 0; i < kNotesOnDisk; ++i)
+        writeNote(i, QByteArray("A note on disk\n"));
+    store.library().folderScan().scanBoardFolders();
+    store.appendCards(archiveCards(total - int(store.cards().size()), archive.id, archiveFolder));
+    if (!store.saveCardsNow()) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    const QSet<QString> reported{notesFolder};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A longer text each round: the file's size changes whatever its date's precision.
+        if (!writeNote(7, QByteArray("Edited in another editor\n") + QByteArray(++round % 1000 + 1, 'x'))) {
+            state.SkipWithError("the note could not be written");
+            break;
+        }
+        state.ResumeTiming();
+        store.library().folderScan().scanReportedFolders(reported);
+        state.PauseTiming();
+        // The save that follows the edit in the app, on the save queue, before the next edit.
+        store.saveCardsNow();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = double(store.cards().size());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OutsideEditRescan)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tivorel
