@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tivorel {
 
@@ -72,11 +73,17 @@ const QList<VelmCard>& VelmStore_VisibleCards::visibleCards()
     const CardSearchQuery query(m_store.query());
     const QSet<QUuid> duplicates = query.duplicatesOnly ? duplicateCardIDs() : QSet<QUuid>();
     const std::optional<QUuid> board = m_store.activeBoardID();
-    QList<VelmCard> cards;
+    // Picked first and copied at the size found: a list grown card by card moves every card it
+    // holds each time it grows, and a large canvas is made again after every change of a card.
+    QList<const VelmCard*> picked;
     for (const VelmCard& card : m_store.cards()) {
         if (card.boardID == board && query.passesFilters(card, duplicates.contains(card.id)))
-            cards.append(card);
+            picked.append(&card);
     }
+    QList<VelmCard> cards;
+    cards.reserve(picked.size());
+    for (const VelmCard* card : std::as_const(picked))
+        cards.append(*card);
     m_visible = VisibleCache{m_store.cardsRevision(), board, m_store.query(), std::move(cards)};
     return m_visible->cards;
 }
