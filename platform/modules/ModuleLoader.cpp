@@ -17,14 +17,31 @@ ModuleLoader::ModuleLoader(QString name, QByteArray entry, QStringList folders)
 
 QStringList ModuleLoader::defaultFolders()
 {
-    QStringList folders;
-    if (QCoreApplication::instance()) {
-        const QString here = QCoreApplication::applicationDirPath();
-        folders << here << QDir::cleanPath(here + QStringLiteral("/../lib/tivorel"));
-    }
-#ifdef TIVOREL_MODULE_BUILD_DIR
-    folders << QStringLiteral(TIVOREL_MODULE_BUILD_DIR);
+#if defined(TIVOREL_MODULE_BUILD_DIR) && defined(TIVOREL_BUILD_ROOT)
+    const QString buildRoot = QStringLiteral(TIVOREL_BUILD_ROOT);
+    const QString buildModules = QStringLiteral(TIVOREL_MODULE_BUILD_DIR);
+#else
+    const QString buildRoot;
+    const QString buildModules;
 #endif
+    const QString here = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return foldersFor(here, buildRoot, buildModules);
+}
+
+QStringList ModuleLoader::foldersFor(const QString& programFolder, const QString& buildRoot, const QString& buildModules)
+{
+    QStringList folders;
+    if (!programFolder.isEmpty())
+        folders << programFolder << QDir::cleanPath(programFolder + QStringLiteral("/../lib/tivorel"));
+    // An installed program never loads code from where it was once built: by then that folder
+    // may be gone, or anyone's to write to (a build under /tmp). Only a program that itself
+    // lies inside the build looks there.
+    const QString program = QFileInfo(programFolder).canonicalFilePath();
+    const QString root = QFileInfo(buildRoot).canonicalFilePath();
+    const bool runsFromTheBuild =
+        !program.isEmpty() && !root.isEmpty() && (program == root || program.startsWith(root + u'/'));
+    if (runsFromTheBuild && !buildModules.isEmpty())
+        folders << buildModules;
     return folders;
 }
 

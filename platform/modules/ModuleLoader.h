@@ -21,9 +21,13 @@ public:
     // extern "C" function it exports, taking no arguments and returning a pointer.
     ModuleLoader(QString name, QByteArray entry, QStringList folders);
 
-    // Where the app looks: beside the executable, then the installed library folder, then
-    // the build's module folder (so test programs in other folders find the modules too).
+    // Where the app looks: beside the executable, then the installed library folder, then,
+    // for a program that runs from inside the build, the build's module folder (so test
+    // programs in other folders find the modules too).
     static QStringList defaultFolders();
+    // The same for a program in `programFolder`, built in `buildRoot` with its modules put in
+    // `buildModules` (either empty when not known).
+    static QStringList foldersFor(const QString& programFolder, const QString& buildRoot, const QString& buildModules);
 
     // What the entry returned, or null when the module could not be opened; then `error`
     // (when given) receives the reason.

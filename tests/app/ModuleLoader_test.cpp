@@ -3,6 +3,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,42 @@ TEST(ModuleLoader, OpensTheBuiltModuleOnceFromAnyOfItsFolders)
     ModuleLoader wrongEntry(QStringLiteral("tivorel_pdf"), QByteArrayLiteral("no_such_entry"), folders);
     EXPECT_EQ(wrongEntry.entry(&error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("no_such_entry"))) << qPrintable(error);
+}
+
+// Only a program inside its own build looks in the build's module folder; an installed one
+// never loads a library from where it was built.
+TEST(ModuleLoader, OnlyAProgramInsideItsBuildLooksInTheBuildsModules)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString build = place.filePath(QStringLiteral("build"));
+    const QString modules = build + QStringLiteral("/modules");
+    for (const QString& folder : QStringList{build + QStringLiteral("/app"), build + QStringLiteral("/tests/app"),
+                                             place.filePath(QStringLiteral("build2/app")),
+                                             place.filePath(QStringLiteral("usr/bin"))})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(modules));
+
+    struct Case
+    {
+        QString program;
+        bool looksInTheBuild;
+    };
+    const Case cases[] = {
+        {build + QStringLiteral("/app"), true},
+        {build + QStringLiteral("/tests/app"), true},
+        {build, true},
+        // A folder whose name only begins like the build's is not inside it.
+        {place.filePath(QStringLiteral("build2/app")), false},
+        {place.filePath(QStringLiteral("usr/bin")), false},
+    };
+    for (const Case& c : cases) {
+        const QStringList folders = ModuleLoader::foldersFor(c.program, build, modules);
+        EXPECT_EQ(folders.contains(modules), c.looksInTheBuild) << qPrintable(c.program);
+        EXPECT_EQ(folders.value(0), c.program);
+    }
+    // Without a known build, only the program's own folders.
+    EXPECT_EQ(ModuleLoader::foldersFor(build + QStringLiteral("/app"), QString(), modules).size(), 2);
 }
 
 }  // namespace
