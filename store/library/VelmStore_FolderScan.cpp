@@ -917,24 +917,22 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 }
             }
             const auto identity = FileWorkspaceSupport::resourceIdentifier(p);
-            if (identity && byIdentity.contains(*identity)) {
-                // The file got a new name or moved within the folder.
-                const qsizetype i = byIdentity.value(*identity);
-                if (cards.at(i).filePath)
-                    byPath.remove(standardized(*cards.at(i).filePath));
+            // The card at `i` follows its file to `p`, which it is known by from now on.
+            const auto followFileTo = [&](qsizetype i) {
                 const std::optional<QString> before = cards.at(i).filePath;
+                if (before)
+                    byPath.remove(standardized(*before));
                 m_library.fileCards().refreshFileCard(cards[i], p);
                 followPath(before, cards.at(i).filePath);
                 byPath.insert(p, i);
+            };
+            if (identity && byIdentity.contains(*identity)) {
+                // The file got a new name or moved within the folder.
+                followFileTo(byIdentity.value(*identity));
                 continue;
             }
             if (const auto owner = renamedFrom(p)) {
-                const qsizetype i = *owner;
-                byPath.remove(standardized(*cards.at(i).filePath));
-                const std::optional<QString> before = cards.at(i).filePath;
-                m_library.fileCards().refreshFileCard(cards[i], p);
-                followPath(before, cards.at(i).filePath);
-                byPath.insert(p, i);
+                followFileTo(*owner);
                 continue;
             }
             if (const auto moved = identity ? movedAway.constFind(*identity) : movedAway.constEnd();
