@@ -62,7 +62,11 @@ public:
     {
         CardContentHost& host = app->store();
         const QUuid id = host.appendTextCard(body, at, std::nullopt, std::nullopt);
-        EXPECT_TRUE(test::waitUntil([&] { return document().cardViews().contains(id); }));
+        // A new card grows in from a smaller size: its words move until it has arrived.
+        EXPECT_TRUE(test::waitUntil([&] {
+            const NativeCardView* view = document().cardViews().value(id);
+            return view && view->opacity() == 1 && view->QGraphicsItem::scale() == 1;
+        }));
         return id;
     }
 
