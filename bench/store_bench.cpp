@@ -165,7 +165,7 @@ void BM_OneChangedCardSaved(benchmark::State& state)
             break;
         }
     }
-    state.counters["journal_bytes"] = double(QFileInfo(CardsJournal::pathFor(places.primary)).size());
+    state.counters["journal_bytes"] = double(QFileInfo(tivorel::CardsJournal::pathFor(places.primary)).size());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OneChangedCardSaved)

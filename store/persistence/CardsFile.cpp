@@ -199,9 +199,6 @@ std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
     return decodeCardByCard(QByteArrayView(bytes), {});
 }
 
-// How much of the cards file is digested at a time while its cards are read beside it.
-constexpr qsizetype kDigestPiece = 1 << 20;
-
 }  // namespace
 
 std::optional<CardsFile::ReadCardByCard> CardsFile::readCardByCard(GuardedDataFile& file, bool withFingerprint)
@@ -249,10 +246,6 @@ std::optional<CardsFile::ReadCardByCard> CardsFile::readCardByCard(GuardedDataFi
     return ReadCardByCard{std::move(*cards), std::move(taken.pieces), std::move(taken.fingerprint)};
 }
 
-namespace {
-
-}  // namespace
-
 std::optional<CardsFile::PartialRead> CardsFile::decodeReadableCards(const QByteArray& bytes)
 {
     const auto values = topLevelListValues(bytes);
@@ -275,7 +268,8 @@ CardsFile::LoadResult CardsFile::load()
     // to that file's list, whichever of the two files it turns out to be.
     const bool hasJournal = QFileInfo::exists(journalPath());
     // With a journal, the digest that tells whether it belongs to the file is taken on a thread
-    // of its own while the cards are read, rather than after them.
+    // of its own while the cards are read, rather than after them: by readCardByCard(), or here
+    // for a file read whole.
     std::future<QByteArray> digest;
     // What the card-by-card read went through: the hashes of its pieces, and its digest when a
     // journal needs it.
