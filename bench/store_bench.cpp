@@ -1,16 +1,22 @@
-// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json, a save
-// with nothing changed, and a save of one changed card (an outside edit) through the journal
-// and written whole.
+// Reading and writing the cards file: decoding and encoding a 10,000-card velm.json, reading it
+// from disk at start-up and the memory that takes, a save with nothing changed, and a save of
+// one changed card (an outside edit) through the journal and written whole.
 #include "store/persistence/CardsFile.h"
 #include "store/persistence/CardsJournal.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -159,7 +165,7 @@ void BM_OneChangedCardSaved(benchmark::State& state)
             break;
         }
     }
-    state.counters["journal_bytes"] = double(QFileInfo(CardsJournal::pathFor(places.primary)).size());
+    state.counters["journal_bytes"] = double(QFileInfo(tivorel::CardsJournal::pathFor(places.primary)).size());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OneChangedCardSaved)
@@ -167,6 +173,86 @@ BENCHMARK(BM_OneChangedCardSaved)
     ->Args({1000, 1})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Peak memory gained while `read` runs over what the process held before, from the kernel's
+// high-water mark, which writing 5 to clear_refs sets back to what is held now.
+template<typename Read>
+double peakMegabytesDuring(Read&& read)
+{
+    const auto kilobytes = [](const char* key) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(key))
+                return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble();
+        }
+        return 0.0;
+    };
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const double before = kilobytes("VmRSS:");
+    read();
+    return (kilobytes("VmHWM:") - before) / 1024.0;
+}
+
+// The start-up read of the cards file from disk, Arg 1 picking the way: 1 card by card with
+// the pages of the bytes handed back as their cards are made (what load() does first), 0 the
+// file read whole and then decoded (what it does when that fails, and what it did before).
+// Reports the peak memory one read adds, which holds the cards and whatever bytes are still
+// kept beside them.
+void BM_CardsFileReadFromDisk(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("velm.json"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*CardsFile::encode(makeCards(int(state.range(0))))) < 0) {
+            state.SkipWithError("cannot write the cards file");
+            return;
+        }
+    }
+    const bool cardByCard = state.range(1) != 0;
+    tivorel::GuardedDataFile file(path);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<QList<VelmCard>> cards;
+        state.ResumeTiming();
+        const double gained = peakMegabytesDuring([&] {
+            if (cardByCard) {
+                if (auto read = CardsFile::readCardByCard(file, false))
+                    cards = std::move(read->cards);
+            } else {
+                cards = CardsFile::decode(file.read().bytes);
+            }
+        });
+        peak = std::max(peak, gained);
+        if (!cards) {
+            state.SkipWithError("the cards file did not read");
+            break;
+        }
+        state.PauseTiming();
+        cards.reset();
+        // Freed memory back to the system, so the next read's peak is not hidden in what the
+        // allocator kept.
+        ::malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// Wall time: the cards are read on several threads.
+BENCHMARK(BM_CardsFileReadFromDisk)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "store/library/VelmStore_TextCardFiles.h"
 #include "store/outsideedits/ExternalFileChange.h"
 #include "store/outsideedits/VelmStore_OutsideChanges.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -255,6 +256,10 @@ void VelmStore_FileCards::refreshFileCard(VelmCard& card, const QString& path)
             });
         }
         card.body = stripped.text;
+        // Block ids follow their lines now, as on every other way text reaches a card: left
+        // for the next start, that start would change the card before its first frame, which
+        // copies every card of the list shared with what was read.
+        card.textBlockIDs = WritingDocument::reconciledBlockIDsOf(card.body, card.textBlockIDs);
         if (stripped.wasTodo && !card.face)
             card.face = QStringLiteral("todo");
         return;

@@ -365,8 +365,10 @@ void VelmStore_FolderScan::takeNextStep(int generation)
                 && !QFileInfo::exists(*card.filePath))
                 m_goneAtStart.insert(card.id);
         }
+        // Let go, not cleared: clearing a list still shared with the store's makes an empty
+        // one as large as the whole list of cards.
         if (m_goneChecked == m_goneCandidates.size())
-            m_goneCandidates.clear();
+            m_goneCandidates = {};
     } else if (!m_slicedFolder.isEmpty()) {
         takeNextSlice();
     } else {

@@ -19,6 +19,39 @@ namespace {
 // Runs per thread: enough that threads finishing early find more to read.
 constexpr qsizetype kRunsPerThread = 4;
 
+// Hands the bytes of a run's values to `done` once their cards are made, a span of a few
+// hundred kilobytes at a time: often enough that little is kept beside the cards made from
+// it, seldom enough that handing it costs nothing next to reading it.
+class SpansDone final
+{
+public:
+    SpansDone(const QList<QByteArrayView>& values, qsizetype first, const DoneWith& done)
+        : m_values(values)
+        , m_from(first)
+        , m_done(done)
+    {
+    }
+
+    // The card of value `i` is made; `end` is where the run stops.
+    void made(qsizetype i, qsizetype end)
+    {
+        if (!m_done)
+            return;
+        const char* start = m_values.at(m_from).data();
+        const bool last = i + 1 == end;
+        const char* upTo = last ? m_values.at(i).data() + m_values.at(i).size() : m_values.at(i + 1).data();
+        if (!last && upTo - start < kDoneEvery)
+            return;
+        m_done(QByteArrayView(start, upTo - start));
+        m_from = i + 1;
+    }
+
+private:
+    const QList<QByteArrayView>& m_values;
+    qsizetype m_from;
+    const DoneWith& m_done;
+};
+
 }  // namespace
 
 QList<std::pair<qsizetype, qsizetype>> runsFor(qsizetype count, int threads)
@@ -55,7 +88,7 @@ std::optional<VelmCard> cardOf(QByteArrayView value)
     return VelmCard::fromJson(QJsonValue(document.object()));
 }
 
-std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values)
+std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values, const DoneWith& done)
 {
     const qsizetype count = values.size();
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -63,11 +96,13 @@ std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values)
     if (count < kReadInParallelFrom || threads < 2) {
         QList<VelmCard> cards;
         cards.reserve(count);
-        for (QByteArrayView value : values) {
-            std::optional<VelmCard> card = cardOf(value);
+        SpansDone spans(values, 0, done);
+        for (qsizetype i = 0; i < count; ++i) {
+            std::optional<VelmCard> card = cardOf(values.at(i));
             if (!card)
                 return std::nullopt;
             cards.append(std::move(*card));
+            spans.made(i, count);
         }
         return cards;
     }
@@ -78,7 +113,8 @@ std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values)
     struct Shared
     {
         QList<std::pair<qsizetype, qsizetype>> runs;
-        const QByteArrayView* values = nullptr;
+        const QList<QByteArrayView>* values = nullptr;
+        const DoneWith* done = nullptr;
         VelmCard* places = nullptr;
         std::atomic<qsizetype> next{0};
         std::atomic<bool> failed{false};
@@ -88,7 +124,8 @@ std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values)
     // still find the counter that tells it so.
     auto shared = std::make_shared<Shared>();
     shared->runs = runsFor(count, threads);
-    shared->values = values.constData();
+    shared->values = &values;
+    shared->done = &done;
     shared->places = cards.data();
     const auto readRuns = [shared] {
         while (true) {
@@ -96,13 +133,15 @@ std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values)
             if (taken >= shared->runs.size())
                 return;
             const auto [begin, end] = shared->runs.at(taken);
+            SpansDone spans(*shared->values, begin, *shared->done);
             for (qsizetype i = begin; i < end && !shared->failed.load(std::memory_order_relaxed); ++i) {
-                std::optional<VelmCard> card = cardOf(shared->values[i]);
+                std::optional<VelmCard> card = cardOf(shared->values->at(i));
                 if (!card) {
                     shared->failed = true;
                     break;
                 }
                 shared->places[i] = std::move(*card);
+                spans.made(i, end);
             }
             shared->runsDone.release();
         }

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -29,8 +30,17 @@ QList<std::pair<qsizetype, qsizetype>> runsFor(qsizetype count, int threads);
 // The card one value holds; none when the value is not exactly one card.
 std::optional<VelmCard> cardOf(QByteArrayView value);
 
+// Roughly how many bytes of values are read before they are handed to `done` below.
+inline constexpr qsizetype kDoneEvery = 256 * 1024;
+
+// Called, on whichever thread read them, with spans of the bytes whose values are all made into
+// cards, so that the caller may let them go: a span runs from the start of a value to the start
+// of the next value of the same run (the separator between them included), or to the end of the
+// run's last value. Spans never overlap and are never handed twice.
+using DoneWith = std::function<void(QByteArrayView span)>;
+
 // Every value as a card, in order; none as soon as one of them is not a card.
-std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values);
+std::optional<QList<VelmCard>> cardsOf(const QList<QByteArrayView>& values, const DoneWith& done = {});
 
 }  // namespace CardValues
 

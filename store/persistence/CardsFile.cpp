@@ -14,7 +14,9 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <utility>
 
@@ -178,20 +180,71 @@ bool listClosesAfter(QByteArrayView bytes, qsizetype from)
     return i == bytes.size();
 }
 
-std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
+std::optional<QList<VelmCard>> decodeCardByCard(QByteArrayView bytes, const CardValues::DoneWith& done)
 {
     const auto values = topLevelListValues(bytes);
     if (!values)
         return std::nullopt;
-    const qsizetype end = values->isEmpty() ? bytes.indexOf('[') + 1
-                                            : values->constLast().data() + values->constLast().size() - bytes.constData();
+    const qsizetype end = values->isEmpty()
+        ? std::find(bytes.begin(), bytes.end(), '[') - bytes.begin() + 1
+        : values->constLast().data() + values->constLast().size() - bytes.data();
     if (!listClosesAfter(bytes, end))
         return std::nullopt;
     // Several threads at once for a large list, each card in its place in file order.
-    return CardValues::cardsOf(*values);
+    return CardValues::cardsOf(*values, done);
+}
+
+std::optional<QList<VelmCard>> decodeCardByCard(const QByteArray& bytes)
+{
+    return decodeCardByCard(QByteArrayView(bytes), {});
 }
 
 }  // namespace
+
+std::optional<CardsFile::ReadCardByCard> CardsFile::readCardByCard(GuardedDataFile& file, bool withFingerprint)
+{
+    DataFile::ReleasableReadResult read = file.readReleasable();
+    if (read.status != DataFile::ReadStatus::ok)
+        return std::nullopt;
+    ReleasableBytes& bytes = read.bytes;
+    const QByteArrayView all = bytes.view();
+    // What the bytes were (and the journal's digest of them) is taken on a thread of its own
+    // while the cards are read; no byte is handed back before it has been through that.
+    struct Digests
+    {
+        DataFile::PieceHashes pieces;
+        QByteArray fingerprint;
+    };
+    std::atomic<qsizetype> digested{0};
+    std::future<Digests> digests = std::async(std::launch::async | std::launch::deferred, [all, withFingerprint, &digested] {
+        Digests result;
+        result.pieces.hashes.reserve((all.size() + DataFile::PieceHashes::kPiece - 1) / DataFile::PieceHashes::kPiece);
+        CardsJournal::FingerprintOfPieces fingerprint;
+        for (qsizetype at = 0; at < all.size();) {
+            const QByteArrayView piece = all.sliced(at, std::min(DataFile::PieceHashes::kPiece, all.size() - at));
+            result.pieces.add(piece);
+            if (withFingerprint)
+                fingerprint.add(piece);
+            at += piece.size();
+            digested.store(at, std::memory_order_release);
+        }
+        if (withFingerprint)
+            result.fingerprint = fingerprint.result();
+        return result;
+    });
+    // The bytes of cards already made go back to the system at once, so the cards of a large
+    // library never sit in memory beside every byte they were made from. A span not yet through
+    // the digests keeps its pages until the bytes are gone, at the end of this read.
+    const auto doneWith = [&](QByteArrayView span) {
+        const qsizetype from = span.data() - all.data();
+        bytes.release(from, std::min(from + span.size(), digested.load(std::memory_order_acquire)));
+    };
+    std::optional<QList<VelmCard>> cards = decodeCardByCard(all, doneWith);
+    Digests taken = digests.get();
+    if (!cards)
+        return std::nullopt;
+    return ReadCardByCard{std::move(*cards), std::move(taken.pieces), std::move(taken.fingerprint)};
+}
 
 std::optional<CardsFile::PartialRead> CardsFile::decodeReadableCards(const QByteArray& bytes)
 {
@@ -215,9 +268,24 @@ CardsFile::LoadResult CardsFile::load()
     // to that file's list, whichever of the two files it turns out to be.
     const bool hasJournal = QFileInfo::exists(journalPath());
     // With a journal, the digest that tells whether it belongs to the file is taken on a thread
-    // of its own while the cards are read, rather than after them.
+    // of its own while the cards are read, rather than after them: by readCardByCard(), or here
+    // for a file read whole.
     std::future<QByteArray> digest;
+    // What the card-by-card read went through: the hashes of its pieces, and its digest when a
+    // journal needs it.
+    std::optional<DataFile::PieceHashes> readPieces;
+    std::optional<QByteArray> readFingerprint;
     const auto tryRead = [&](GuardedDataFile& file, QByteArray& bytes) -> std::optional<QList<VelmCard>> {
+        if (std::optional<ReadCardByCard> read = readCardByCard(file, hasJournal)) {
+            readPieces = std::move(read->pieces);
+            if (hasJournal)
+                readFingerprint = std::move(read->fingerprint);
+            return std::move(read->cards);
+        }
+        // Missing, unreadable or not every card readable on its own: read again whole, as
+        // always, so that what is wrong is said and what can be kept is kept exactly as before.
+        readPieces.reset();
+        readFingerprint.reset();
         const DataFile::ReadResult read = file.read();
         if (read.status == DataFile::ReadStatus::missing)
             return std::nullopt;
@@ -244,7 +312,9 @@ CardsFile::LoadResult CardsFile::load()
         *applied = false;
         if (!hasJournal)
             return cards;
-        *fingerprint = digest.valid() ? digest.get() : CardsJournal::fingerprint(bytes);
+        *fingerprint = readFingerprint ? *readFingerprint
+                     : digest.valid()  ? digest.get()
+                                       : CardsJournal::fingerprint(bytes);
         const DataFile::ReadResult journal = DataFile::read(journalPath());
         const auto read = journal.status == DataFile::ReadStatus::ok ? CardsJournal::decode(journal.bytes)
                                                                      : std::nullopt;
@@ -275,10 +345,16 @@ CardsFile::LoadResult CardsFile::load()
         QList<VelmCard> list = withJournal(std::move(*cards), primaryBytes, &fingerprint, &journalApplied, &undo);
         // When the backup holds the same bytes, both files hold this list: a save of it has
         // nothing to write, and a save of a few changes may go to the journal. The backup is
-        // compared piece by piece, never read whole beside the main file and the cards, and on
-        // the save queue, off the start-up path: every save runs after it there.
-        m_queue.post([this, primaryBytes, list, fingerprint, journalApplied, undo]() mutable {
-            if (!m_backup.holdsTheSameAs(primaryBytes))
+        // compared piece by piece with the hashes of the pieces read, so the bytes read are not
+        // kept for it; and on the save queue, off the start-up path: every save runs after it
+        // there. The digest the journal needs is taken on the way.
+        DataFile::PieceHashes pieces = readPieces ? std::move(*readPieces) : DataFile::PieceHashes::of(primaryBytes);
+        m_queue.post([this, pieces = std::move(pieces), list, fingerprint, journalApplied, undo]() mutable {
+            CardsJournal::FingerprintOfPieces digest;
+            std::function<void(QByteArrayView)> digestEach;
+            if (fingerprint.isEmpty())
+                digestEach = [&digest](QByteArrayView piece) { digest.add(piece); };
+            if (!m_backup.holdsTheSameAs(pieces, digestEach))
                 return;
             // Shared with the store's list until keepListsOfItsOwn() copies them.
             m_listsShareTheStores = true;
@@ -292,7 +368,7 @@ CardsFile::LoadResult CardsFile::load()
             } else {
                 m_base = std::move(list);
                 // Only needed by the first journal write, which runs after this on the same queue.
-                m_baseFingerprint = fingerprint.isEmpty() ? CardsJournal::fingerprint(primaryBytes) : fingerprint;
+                m_baseFingerprint = fingerprint.isEmpty() ? digest.result() : fingerprint;
             }
         });
         return {LoadOutcome::loaded, std::move(list), 0, std::nullopt};

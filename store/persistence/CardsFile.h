@@ -100,6 +100,17 @@ public:
     // card, a cut-off end or a broken byte costs only the records it is in. None when the
     // bytes do not even start a list.
     static std::optional<PartialRead> decodeReadableCards(const QByteArray& bytes);
+    struct ReadCardByCard
+    {
+        QList<VelmCard> cards;
+        DataFile::PieceHashes pieces;  // what the bytes read were
+        QByteArray fingerprint;        // the journal's digest of them, when asked for
+    };
+    // Reads the file card by card, handing the pages of its bytes back as their cards are made,
+    // so that a large library's cards never sit in memory beside the whole file. None when the
+    // file is missing, unreadable, or holds anything that is not read card by card; the whole
+    // read says then what is wrong. Remembers a good read as what the file holds.
+    static std::optional<ReadCardByCard> readCardByCard(GuardedDataFile& file, bool withFingerprint);
     // Compact JSON; none when a card holds something JSON cannot.
     static std::optional<QByteArray> encode(const QList<VelmCard>& cards, JsonError* error = nullptr);
 

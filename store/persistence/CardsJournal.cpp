@@ -24,8 +24,20 @@ QByteArray fingerprint(const QByteArray& cardsFileBytes)
 {
     // A digest of every byte: a cards file written whole again, even with one letter changed
     // in the middle and the same size, must never take the journal of the one before it.
-    return QByteArray::number(cardsFileBytes.size()) + '-'
-           + QCryptographicHash::hash(cardsFileBytes, QCryptographicHash::Sha1).toHex();
+    FingerprintOfPieces digest;
+    digest.add(cardsFileBytes);
+    return digest.result();
+}
+
+void FingerprintOfPieces::add(QByteArrayView piece)
+{
+    m_hash.addData(piece);
+    m_size += piece.size();
+}
+
+QByteArray FingerprintOfPieces::result() const
+{
+    return QByteArray::number(m_size) + '-' + m_hash.result().toHex();
 }
 
 std::optional<QHash<QUuid, qsizetype>> indexOf(const QList<VelmCard>& base)

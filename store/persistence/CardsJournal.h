@@ -3,6 +3,8 @@
 #include "store/records/VelmCard.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -26,6 +28,18 @@ QString pathFor(const QString& cardsFile);
 
 // The digest a journal names its cards file by.
 QByteArray fingerprint(const QByteArray& cardsFileBytes);
+
+// The same digest taken piece by piece, for bytes that are never in memory whole at once.
+class FingerprintOfPieces final
+{
+public:
+    void add(QByteArrayView piece);
+    QByteArray result() const;
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    qsizetype m_size = 0;
+};
 
 struct Changes
 {

@@ -49,6 +49,39 @@ ReadResult read(const QString& path)
     return {ReadStatus::ok, std::move(bytes), {}};
 }
 
+void PieceHashes::add(QByteArrayView piece)
+{
+    hashes.append(qHash(piece));
+    size += piece.size();
+}
+
+PieceHashes PieceHashes::of(QByteArrayView bytes)
+{
+    PieceHashes pieces;
+    pieces.hashes.reserve((bytes.size() + kPiece - 1) / kPiece);
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+        pieces.add(bytes.sliced(at, std::min(kPiece, bytes.size() - at)));
+    return pieces;
+}
+
+ReleasableReadResult readReleasable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {ReadStatus::missing, {}, {}};
+    if (info.isDir())
+        return {ReadStatus::unreadable, {}, QStringLiteral("is a folder")};
+    QFile file(path);
+    // Unbuffered: the bytes go straight into their place, never through a buffer of the file's.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {ReadStatus::unreadable, {}, file.errorString()};
+    QString error;
+    std::optional<ReleasableBytes> bytes = ReleasableBytes::readAll(file, &error);
+    if (!bytes)
+        return {ReadStatus::unreadable, {}, error};
+    return {ReadStatus::ok, std::move(*bytes), {}};
+}
+
 WriteResult write(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
@@ -166,6 +199,11 @@ bool GuardedDataFile::holdsLocked(const QByteArray& bytes) const
     return m_known->hash ? *m_known->hash == qHash(bytes) : fileHoldsExactly(m_path, bytes);
 }
 
+void GuardedDataFile::rememberReadLocked(qsizetype size)
+{
+    m_known = Known{size, std::nullopt, fileStamp(m_path)};
+}
+
 void GuardedDataFile::rememberLocked(const QByteArray& bytes, Digest digest)
 {
     // The digest only spares a later write of the same size a comparison with the file. A read
@@ -184,6 +222,52 @@ DataFile::ReadResult GuardedDataFile::read()
     else
         m_known.reset();
     return result;
+}
+
+DataFile::ReleasableReadResult GuardedDataFile::readReleasable()
+{
+    QMutexLocker lock(&m_mutex);
+    DataFile::ReleasableReadResult result = DataFile::readReleasable(m_path);
+    if (result.status == DataFile::ReadStatus::ok)
+        rememberReadLocked(result.bytes.size());
+    else
+        m_known.reset();
+    return result;
+}
+
+bool GuardedDataFile::holdsTheSameAs(const DataFile::PieceHashes& read, const std::function<void(QByteArrayView)>& eachPiece)
+{
+    QMutexLocker lock(&m_mutex);
+    m_known.reset();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != read.size)
+        return false;
+    constexpr qsizetype kPiece = DataFile::PieceHashes::kPiece;
+    QByteArray piece(std::clamp<qsizetype>(read.size, 1, kPiece), Qt::Uninitialized);
+    qsizetype at = 0;
+    for (const size_t hash : read.hashes) {
+        const qsizetype want = std::min(kPiece, read.size - at);
+        // A short read of a file that has not ended: read on, so the pieces line up with the hashes.
+        qsizetype got = 0;
+        while (got < want) {
+            const qint64 more = file.read(piece.data() + got, want - got);
+            if (more <= 0)
+                return false;
+            got += more;
+        }
+        const QByteArrayView bytes(piece.constData(), want);
+        if (qHash(bytes) != hash)
+            return false;
+        if (eachPiece)
+            eachPiece(bytes);
+        at += want;
+    }
+    // Grown since it was measured: not the same bytes.
+    char more = 0;
+    if (at != read.size || file.read(&more, 1) != 0 || file.error() != QFileDevice::NoError)
+        return false;
+    rememberReadLocked(read.size);
+    return true;
 }
 
 bool GuardedDataFile::holdsTheSameAs(const QByteArray& bytes)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "store/persistence/ReleasableBytes.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHashFunctions>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tivorel {
@@ -25,6 +30,32 @@ struct ReadResult
 
 // Reads the whole file. A folder or a file without read permission is unreadable.
 ReadResult read(const QString& path);
+
+// What some bytes were, told by a hash of each piece of them, so that a file can be compared
+// with them piece by piece once they are no longer in memory. A hash of 64 bits per piece, as
+// a write is told to be the same as the last one (see GuardedDataFile): a file written again
+// with other bytes does not share one by chance.
+struct PieceHashes
+{
+    static constexpr qsizetype kPiece = 1 << 20;
+
+    qsizetype size = 0;
+    QList<size_t> hashes;
+
+    // The next piece of the bytes: kPiece bytes long, or shorter only for the last one.
+    void add(QByteArrayView piece);
+    static PieceHashes of(QByteArrayView bytes);
+};
+
+struct ReleasableReadResult
+{
+    ReadStatus status = ReadStatus::missing;
+    ReleasableBytes bytes;
+    QString error;  // why an existing file could not be read
+};
+
+// Reads the whole file as read() does, into bytes whose pages can be handed back once read.
+ReleasableReadResult readReleasable(const QString& path);
 
 struct WriteResult
 {
@@ -72,10 +103,17 @@ public:
 
     // Reads the whole file and remembers a good read as what the file holds.
     DataFile::ReadResult read();
+    // The same, into bytes whose pages can be handed back once read.
+    DataFile::ReleasableReadResult readReleasable();
 
     // Whether the file holds exactly `bytes`, read piece by piece so that it is never in memory
     // whole beside them; when it does, they are remembered as what it holds, as read() would.
     bool holdsTheSameAs(const QByteArray& bytes);
+    // Whether the file holds exactly the bytes `read` was taken of, compared piece by piece with
+    // their hashes, so that bytes read earlier need not be kept in memory for it. Each piece
+    // compared is handed to `eachPiece` in order, so that the caller can take a digest of the
+    // bytes on the way. When it does, they are remembered as what it holds, as read() would.
+    bool holdsTheSameAs(const DataFile::PieceHashes& read, const std::function<void(QByteArrayView)>& eachPiece = {});
 
     // The file exists but its bytes could not be read or used: keep them before any overwrite.
     void markUnreadable();
@@ -105,6 +143,7 @@ private:
     bool holdsLocked(const QByteArray& bytes) const;
     enum class Digest { take, leaveOut };
     void rememberLocked(const QByteArray& bytes, Digest digest);
+    void rememberReadLocked(qsizetype size);
 
     const QString m_path;
     mutable QMutex m_mutex;

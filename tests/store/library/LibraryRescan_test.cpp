@@ -10,6 +10,7 @@
 #include "tests/support/SavedCards.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "writing/document/WritingDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,10 @@ TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
     });
     ASSERT_TRUE(looked) << "the edit never reached the card";
     EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
+    // Its block ids follow its new lines already, so the next start has nothing to change in it.
+    const auto edited = lib.cardFor(lib.note(3));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->textBlockIDs, WritingDocument::reconciledBlockIDsOf(edited->body, edited->textBlockIDs));
     for (int i = 0; i < kCanvasCount; ++i)
         EXPECT_TRUE(lib.cardFor(lib.note(i))) << "canvas " << i << " lost its note";
 

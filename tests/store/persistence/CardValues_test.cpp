@@ -6,10 +6,16 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace tivorel {
@@ -186,6 +192,63 @@ TEST(CardValues, ABadValueAnywhereFallsBackAsBefore)
             QList<VelmCard> kept = cards;
             kept.removeAt(place.at);
             EXPECT_EQ(partial->cards, kept);
+        }
+    }
+}
+
+// The spans handed back are wiped at once, as a page given back to the system reads as zero:
+// the cards still come out whole, so no span held a byte still to be read. Together the spans
+// cover every value once, so nothing is kept that could have gone and nothing handed twice.
+TEST(CardValues, BytesHandedBackAreNeverReadAgain)
+{
+    struct Case
+    {
+        qsizetype count;
+        // Long enough that a run hands its bytes back in several spans, not only at its end.
+        bool longTexts;
+    };
+    const qsizetype from = CardValues::kReadInParallelFrom;
+    for (const Case c : {Case{1, false}, Case{from - 1, false}, Case{from, false}, Case{3001, false},
+                         Case{from - 1, true}, Case{1000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " cards" << (c.longTexts ? " with long texts" : ""));
+        QList<VelmCard> cards = trickyCards(int(c.count));
+        if (c.longTexts) {
+            for (VelmCard& card : cards)
+                card.body += QString(2000, QChar(0x6F22));
+        }
+        QByteArray bytes = listOf(valuesOf(cards));
+        bytes.detach();
+        const auto values = [&] {
+            QList<QByteArrayView> found;
+            const QList<QByteArray> each = valuesOf(cards);
+            qsizetype at = 1;
+            for (const QByteArray& value : each) {
+                found.append(QByteArrayView(bytes.constData() + at, value.size()));
+                at += value.size() + 3;  // ",\n "
+            }
+            return found;
+        }();
+        ASSERT_EQ(values.constLast().data() + values.constLast().size(), bytes.constData() + bytes.size() - 1);
+
+        QMutex mutex;
+        QList<std::pair<qsizetype, qsizetype>> spans;
+        const auto read = CardValues::cardsOf(values, [&](QByteArrayView span) {
+            const qsizetype start = span.data() - bytes.constData();
+            std::memset(bytes.data() + start, 0, size_t(span.size()));
+            QMutexLocker lock(&mutex);
+            spans.append({start, start + span.size()});
+        });
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, cards);
+
+        std::sort(spans.begin(), spans.end());
+        for (qsizetype i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans.at(i - 1).second, spans.at(i).first) << "spans " << i - 1 << " and " << i << " overlap";
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const qsizetype start = values.at(i).data() - bytes.constData();
+            const auto span = std::upper_bound(spans.cbegin(), spans.cend(), std::pair{start, std::numeric_limits<qsizetype>::max()});
+            ASSERT_NE(span, spans.cbegin()) << "value " << i << " never handed back";
+            EXPECT_GE(std::prev(span)->second, start + values.at(i).size()) << "value " << i << " not handed back whole";
         }
     }
 }

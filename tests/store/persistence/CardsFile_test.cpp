@@ -1,6 +1,8 @@
 #include "store/persistence/CardsFile.h"
 
 #include "store/json/JsonCodec.h"
+#include "store/persistence/CardValues.h"
+#include "store/persistence/CardsJournal.h"
 #include "tests/store/persistence/FailingDisk.h"
 #include "tests/store/records/RecordTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -8,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -510,6 +514,200 @@ TEST(CardsFileJournal, ACrashBetweenStepsLosesNothing)
         f.file.reset();
         c.crash(f, journal);
         EXPECT_EQ(f.heldOnDisk(), c.expected);
+    }
+}
+
+// Cards whose texts mix characters of one to four bytes at lengths that put the edges between
+// cards, memory pages and the pieces the file is handed back and digested in at every kind of
+// place, a character split across them included.
+QList<VelmCard> cardsOfMixedTexts(int count)
+{
+    const QString mixed = QStringLiteral("a\u00e9\u6f22\U0001F600 ");
+    QList<VelmCard> cards = numberedCards(count);
+    for (int i = 0; i < count; ++i) {
+        // Whole repetitions behind a few characters of one more, never half of the emoji's pair.
+        cards[i].body = mixed.left(i % 4) + mixed.repeated((i * 7919) % 430 + 1);
+        cards[i].tags = {QStringLiteral("t\u00e9g %1").arg(i % 5)};
+    }
+    return cards;
+}
+
+// What a parse of the whole file at once reads: the reference for the card-by-card read.
+QList<VelmCard> wholeParse(const QByteArray& bytes)
+{
+    QList<VelmCard> cards;
+    JsonError error;
+    EXPECT_TRUE(json::read(QJsonValue(QJsonDocument::fromJson(bytes).array()), cards, error))
+        << error.description().toStdString();
+    return cards;
+}
+
+qint64 modifiedNs(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Files around the sizes where the read goes parallel and past several pieces: read card by
+// card with their bytes handed back as they go, they give the cards a whole parse gives, with
+// the journal applied by a digest taken beside the read; and both files are then known to hold
+// what was read, so that a save of it writes nothing and a save of one change goes to the
+// journal, which a later start applies (a wrong digest or a wrong comparison shows there).
+TEST(CardsFileLoad, ReadCardByCardTakesWhatAWholeParseTakes)
+{
+    const qsizetype from = CardValues::kReadInParallelFrom;
+    for (const qsizetype count : {qsizetype(0), qsizetype(1), from - 1, from, from + 1, qsizetype(1800)}) {
+        for (const bool withJournal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " cards" << (withJournal ? ", with a journal" : ""));
+            Fixture f;
+            const QList<VelmCard> cards = cardsOfMixedTexts(int(count));
+            const QByteArray bytes = encoded(cards);
+            put(f.places.primary, bytes);
+            put(f.places.backup, bytes);
+            QList<VelmCard> expected = wholeParse(bytes);
+            ASSERT_EQ(expected, cards);
+            if (withJournal) {
+                CardsJournal::Changes changes;
+                changes.cards.append(VelmCard{.id = QUuid::createUuidV5(QUuid(), QStringLiteral("new")),
+                                              .title = QStringLiteral("n\u00e9w"),
+                                              .createdAt = 1});
+                if (count > 2)
+                    changes.removed.append(cards.at(count / 2).id);
+                put(f.journal(), *CardsJournal::encode(CardsJournal::fingerprint(bytes), changes));
+                expected = CardsJournal::applied(expected, changes);
+            }
+
+            const CardsFile::LoadResult result = f.file->load();
+            EXPECT_EQ(result.outcome, CardsFile::LoadOutcome::loaded);
+            ASSERT_EQ(result.cards, expected);
+
+            f.file->waitForPendingWrites();
+            const qint64 primaryStamp = modifiedNs(f.places.primary);
+            const qint64 backupStamp = modifiedNs(f.places.backup);
+            ASSERT_FALSE(f.file->saveNow(result.cards, int(result.cards.size())));
+            EXPECT_EQ(modifiedNs(f.places.primary), primaryStamp);
+            EXPECT_EQ(modifiedNs(f.places.backup), backupStamp);
+
+            QList<VelmCard> changed = result.cards;
+            changed.append(VelmCard{.id = QUuid::createUuidV5(QUuid(), QStringLiteral("later")), .createdAt = 2});
+            ASSERT_FALSE(f.file->saveNow(changed, int(result.cards.size())));
+            EXPECT_TRUE(QFile::exists(f.journal()));
+            EXPECT_EQ(contents(f.places.primary), bytes);
+            EXPECT_EQ(f.heldOnDisk(), changed);
+        }
+    }
+}
+
+// A bad card at the start, at the edges of the pieces the file is handed back and digested in,
+// across a page edge or at the end of a large file: the read falls back to reading the file
+// whole, which keeps every other card as before (or takes the backup when it is good).
+TEST(CardsFileLoad, ABadCardAnywhereInALargeFileIsLeftOutAsBefore)
+{
+    const QList<VelmCard> cards = cardsOfMixedTexts(1800);
+    QList<QByteArray> values;
+    for (const VelmCard& card : cards) {
+        const QByteArray value = encoded({card});
+        values.append(value.mid(1, value.size() - 2));
+    }
+    const QByteArray good = "[" + values.join(',') + "]";
+    ASSERT_EQ(good, encoded(cards));
+    ASSERT_GT(good.size(), 3 << 20);
+    // The card whose bytes hold the byte at `at`.
+    const auto cardAt = [&](qsizetype at) {
+        qsizetype end = 1;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            end += values.at(i).size() + 1;
+            if (at < end)
+                return i;
+        }
+        return values.size() - 1;
+    };
+    struct Place
+    {
+        const char* name;
+        qsizetype card;
+    };
+    const std::vector<Place> places{
+        {"first card", 0},
+        {"a quarter of a megabyte in", cardAt(CardValues::kDoneEvery)},
+        {"across the first digested piece", cardAt(DataFile::PieceHashes::kPiece)},
+        {"across a page edge", cardAt(2 * DataFile::PieceHashes::kPiece + 4096 * 3)},
+        {"last card", values.size() - 1},
+    };
+    const QByteArray older = encoded(numberedCards(2));
+    for (const Place& place : places) {
+        for (const bool goodBackup : {false, true}) {
+            SCOPED_TRACE(testing::Message() << place.name << (goodBackup ? ", good backup" : ", no backup"));
+            QList<QByteArray> withBad = values;
+            // The same length, so the bad card lies exactly where the good one did.
+            withBad[place.card].replace("\"height\":", "\"heigxt\":");
+            ASSERT_NE(withBad.at(place.card), values.at(place.card));
+            const QByteArray bytes = "[" + withBad.join(',') + "]";
+            ASSERT_EQ(bytes.size(), good.size());
+            Fixture f;
+            put(f.places.primary, bytes);
+            if (goodBackup)
+                put(f.places.backup, older);
+
+            const CardsFile::LoadResult result = f.file->load();
+            if (goodBackup) {
+                EXPECT_EQ(result.outcome, CardsFile::LoadOutcome::restoredFromBackup);
+                EXPECT_EQ(result.cards, numberedCards(2));
+            } else {
+                EXPECT_EQ(result.outcome, CardsFile::LoadOutcome::partlyRead);
+                EXPECT_EQ(result.leftOut, 1);
+                QList<VelmCard> kept = cards;
+                kept.removeAt(place.card);
+                EXPECT_EQ(result.cards, kept);
+                ASSERT_TRUE(result.keptAside);
+                EXPECT_EQ(contents(*result.keptAside), bytes);
+            }
+            EXPECT_EQ(contents(f.places.primary), bytes);
+        }
+    }
+}
+
+// The backup is told to hold what the main file held when read by the hashes of its pieces:
+// one byte changed anywhere in it, or one more at its end, and a save of the same list writes
+// it again, so the two files never differ behind a journal.
+TEST(CardsFileLoad, ABackupThatDiffersAnywhereIsWrittenAgain)
+{
+    const QList<VelmCard> cards = cardsOfMixedTexts(1800);
+    const QByteArray bytes = encoded(cards);
+    // A letter of a text near `at`, changed to another letter: still a list of cards.
+    const auto changedNear = [&](qsizetype at) {
+        QByteArray other = bytes;
+        while (other.at(at) != 'a')
+            ++at;
+        other[at] = 'b';
+        return other;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray backup;
+    };
+    const std::vector<Case> cases{
+        {"the same", bytes},
+        {"a byte changed in the first piece", changedNear(10)},
+        {"a byte changed right after the first piece", changedNear(DataFile::PieceHashes::kPiece)},
+        {"a byte changed in the last piece", changedNear(bytes.size() - 3000)},
+        {"one byte more", bytes + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        put(f.places.primary, bytes);
+        put(f.places.backup, c.backup);
+        const CardsFile::LoadResult result = f.file->load();
+        ASSERT_EQ(result.outcome, CardsFile::LoadOutcome::loaded);
+        f.file->waitForPendingWrites();
+        const qint64 backupStamp = modifiedNs(f.places.backup);
+        ASSERT_FALSE(f.file->saveNow(result.cards, int(result.cards.size())));
+        EXPECT_EQ(contents(f.places.backup), bytes);
+        EXPECT_EQ(modifiedNs(f.places.backup) == backupStamp, c.backup == bytes);
     }
 }
 
