@@ -110,15 +110,11 @@ bool liesDirectlyIn(const QString& path, const QSet<QString>& folders)
         return false;
     // One pass over the text: absolute, no slash at the end, and no slash followed by another
     // or by a dot makes it clean. Anything else (a hidden name too) takes the full answer.
-    // Only the characters after each slash are looked at, the slashes found by the library's
-    // vectorised search: a character-by-character walk of every card's path made this the
-    // larger part of a look at one folder of a large library.
     const auto surelyClean = [](QStringView text) {
         if (text.isEmpty() || text.front() != u'/' || text.back() == u'/')
             return false;
-        for (qsizetype slash = 0; slash >= 0; slash = text.indexOf(u'/', slash + 1)) {
-            const QChar next = text[slash + 1];
-            if (next == u'/' || next == u'.')
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == u'/' && (text[i] == u'/' || text[i] == u'.'))
                 return false;
         }
         return true;
