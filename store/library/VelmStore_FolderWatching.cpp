@@ -71,7 +71,10 @@ void VelmStore_FolderWatching::stopWatching()
     m_fileEvents.reset();
     m_fileEventPaths.clear();
     m_pendingFolderScan.stop();
-    // A read under way is of no use any more.
+    // A read under way is of no use any more; the folders it read stay reported, as those
+    // waiting for the timer do.
+    if (m_weighing)
+        m_changedFolders.unite(m_weighing->folders);
     m_weighing.reset();
     m_weighAgain = false;
     ++m_weighingGeneration;
@@ -192,7 +195,8 @@ void VelmStore_FolderWatching::weighReportedFolders()
     auto read = std::make_shared<ReadAhead>();
     read->folders = std::exchange(m_changedFolders, {});
     const LibraryHost& host = m_library.host();
-    read->start = WeighingStart{.generation = ++m_weighingGeneration,
+    read->start = WeighingStart{.folders = read->folders,
+                                .generation = ++m_weighingGeneration,
                                 .cardsRevision = host.cardsRevision(),
                                 .ownWrites = m_library.textCardFiles().ownWritesRemembered(),
                                 .boards = host.boards()};
@@ -230,12 +234,25 @@ void VelmStore_FolderWatching::readAheadArrived(const std::shared_ptr<ReadAhead>
     if (stillAsRead) {
         decide(read->folders, false, std::move(read->listed), &read->facts);
     } else {
-        // The app changed something meanwhile: the folders are weighed again as they are now.
-        m_changedFolders.unite(read->folders);
+        // The app changed something meanwhile: the folders read are weighed again as they are
+        // now. Those reported since wait for their own turn.
+        const QSet<QString> reportedSince = std::exchange(m_changedFolders, read->folders);
+        const bool wholeLookSince = std::exchange(m_wholeLookAsked, false);
         scanFoldersThatReallyChanged();
+        m_changedFolders.unite(reportedSince);
+        m_wholeLookAsked = m_wholeLookAsked || wholeLookSince;
     }
-    if (std::exchange(m_weighAgain, false) && (!m_changedFolders.isEmpty() || m_wholeLookAsked))
-        scheduleFolderScan();
+    // The wait ended while the worker read: what was reported meanwhile is weighed next, unless
+    // a newer wait has begun, whose end weighs it.
+    if (std::exchange(m_weighAgain, false)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_pendingFolderScan.isActive() && !m_weighing)
+                    weighReportedFolders();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void VelmStore_FolderWatching::decide(const QSet<QString>& changed, bool wholeLook,

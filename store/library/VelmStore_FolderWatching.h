@@ -89,6 +89,7 @@ private:
     // read is as good as reading now.
     struct WeighingStart
     {
+        QSet<QString> folders;
         int generation = 0;
         int cardsRevision = 0;
         int ownWrites = 0;
