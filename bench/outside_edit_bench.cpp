@@ -1,21 +1,27 @@
-// One note edited in another program, in a library of 10,000 and 50,000 cards: the look at
-// its folder that the watcher asks for, up to the card holding the new text in the store's
-// list. The library holds one canvas of 20 notes on disk, the one edited, and the rest of the
+// One note edited in another program, in a library of 1,000, 10,000 and 50,000 cards: the look
+// at its folder that the watcher asks for, up to the card holding the new text in the store's
+// list. The library holds one canvas of notes on disk, the one edited, and the rest of the
 // cards on a second canvas whose folder the look does not touch.
 #include "store/core/Preferences.h"
 #include "store/core/VelmStore.h"
+#include "store/library/FileFacts.h"
+#include "store/library/LibraryPaths.h"
 #include "store/library/VelmStore_CanvasFolders.h"
 #include "store/library/VelmStore_FolderScan.h"
+#include "store/library/VelmStore_FolderWatching.h"
 #include "store/library/VelmStore_Library.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace tivorel {
 namespace {
@@ -113,6 +119,92 @@ void BM_OutsideEditRescan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OutsideEditRescan)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+constexpr int kNotesInLargeFolder = 800;
+
+// The step that holds the main thread once the watcher's wait for an edit in a folder of 800
+// notes ends, up to the shown list of that canvas made again, in a library of 1,000, 10,000 and
+// 50,000 cards. Second argument 0: the folder is listed and its files read on the main thread
+// (scanFoldersThatReallyChanged); 1: a worker has listed and read them (`worker_ms`, not in the
+// time), and the main thread looks at what it read (scanReportedFolders with the facts).
+void BM_OutsideEditMainThreadStep(benchmark::State& state)
+{
+    outsideEditApplication();
+    const int total = int(state.range(0));
+    const bool readAhead = state.range(1) != 0;
+    QTemporaryDir storage;
+    const QString root = QDir(storage.path()).filePath(QStringLiteral("Library"));
+    QDir().mkpath(root);
+    VelmStore store(storage.path(), root, false,
+                    std::make_unique<Preferences>(QDir(storage.path()).filePath(QStringLiteral("settings.ini"))));
+    store.library().useExplicitRoot(root);
+    store.setCards({});
+    VelmBoard notes = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Notes"), std::nullopt, std::nullopt);
+    VelmBoard archive = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Archive"), std::nullopt, std::nullopt);
+    store.setBoards({notes, archive});
+    store.library().canvasFolders().materializeAllBoardFoldersAndMigrate();
+    const QString notesFolder = LibraryPaths::standardized(*store.library().canvasFolders().boardFolderURL(notes.id));
+    const QString archiveFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(archive.id));
+    const auto writeNote = [&](int i, const QByteArray& text) {
+        QFile file(QStringLiteral("%1/Note %2.md").arg(notesFolder).arg(i));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    for (int i = 0; i < kNotesInLargeFolder; ++i)
+        writeNote(i, QByteArray("A note on disk, with a line or two of what it is about.\n"));
+    store.library().folderScan().scanBoardFolders();
+    store.appendCards(archiveCards(std::max(0, total - int(store.cards().size())), archive.id, archiveFolder));
+    store.setActiveBoardID(notes.id);
+    if (!store.saveCardsNow()) {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    // The watched folders are known, so a report names one; the events themselves stay off.
+    VelmStore_FolderWatching& watching = store.library().folderWatching();
+    watching.rebuildFolderMonitors();
+    watching.stopWatching();
+    const QSet<QString> reported{notesFolder};
+    double workerMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!writeNote(7, QByteArray("Edited in another editor\n") + QByteArray(++round % 1000 + 1, 'x'))) {
+            state.SkipWithError("the note could not be written");
+            break;
+        }
+        std::optional<QHash<QString, VelmStore_FolderScan::ListedFolder>> listed;
+        FileFacts facts;
+        if (readAhead) {
+            // What the worker does, on this thread and outside the time.
+            QElapsedTimer worker;
+            worker.start();
+            VelmStore_FolderScan::ListedFolder folder = VelmStore_FolderScan::listWithDates(notesFolder);
+            for (const QFileInfo& entry : std::as_const(folder.entries))
+                facts.take(entry.filePath());
+            listed.emplace();
+            listed->insert(notesFolder, std::move(folder));
+            workerMs += double(worker.nsecsElapsed()) / 1e6;
+        } else {
+            // Reported as the watcher reports it, without its wait.
+            watching.handleReportedPaths({notesFolder});
+            watching.stopWatching();
+        }
+        state.ResumeTiming();
+        if (readAhead)
+            store.library().folderScan().scanReportedFolders(reported, *listed, &facts);
+        else
+            watching.scanFoldersThatReallyChanged();
+        benchmark::DoNotOptimize(store.visibleCards().size());
+        state.PauseTiming();
+        store.saveCardsNow();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = double(store.cards().size());
+    state.counters["worker_ms"] = state.iterations() ? workerMs / double(state.iterations()) : 0;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OutsideEditMainThreadStep)
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tivorel

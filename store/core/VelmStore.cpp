@@ -225,7 +225,8 @@ bool VelmStore::setCard(const VelmCard& card)
         if (changed.replaceNonFiniteNumbers(&m_cards.at(i)))
             qCWarning(lcStore) << "a change put a number that is not finite into card" << card.id << "; kept a finite one";
         m_cards[i] = std::move(changed);
-        cardsDidChange();
+        cardsDidChange(CardListChange{.inPlace = true, .changedAt = {i}, .appendedFrom = m_cards.size(),
+                                      .sizeAfter = m_cards.size()});
         return true;
     }
     return false;
@@ -235,6 +236,12 @@ void VelmStore::changeCards(CardChanges changes)
 {
     if (changes.isEmpty())
         return;
+    CardListChange change{.inPlace = true, .appendedFrom = m_cards.size()};
+    change.changedAt.reserve(qsizetype(changes.changed.size()));
+    for (const auto& [at, card] : changes.changed)
+        change.changedAt << at;
+    std::sort(change.changedAt.begin(), change.changedAt.end());
+    change.changedAt.erase(std::unique(change.changedAt.begin(), change.changedAt.end()), change.changedAt.end());
     for (auto& [at, card] : changes.changed) {
         if (card.replaceNonFiniteNumbers(&std::as_const(m_cards).at(at)))
             qCWarning(lcStore) << "a change put a number that is not finite into card" << card.id << "; kept a finite one";
@@ -251,7 +258,8 @@ void VelmStore::changeCards(CardChanges changes)
         }
         m_cards.append(std::move(changes.added));
     }
-    cardsDidChange();
+    change.sizeAfter = m_cards.size();
+    cardsDidChange(std::move(change));
 }
 
 void VelmStore::reserveCards(qsizetype count)
@@ -266,8 +274,9 @@ void VelmStore::appendCards(QList<VelmCard> cards)
     const bool allFinite =
         std::all_of(cards.cbegin(), cards.cend(), [](const VelmCard& card) { return card.hasOnlyFiniteNumbers(); });
     // Cards handed over whole are moved in, not copied.
+    const qsizetype before = m_cards.size();
     m_cards.append(allFinite ? std::move(cards) : withFiniteNumbers(cards));
-    cardsDidChange();
+    cardsDidChange(CardListChange{.inPlace = true, .appendedFrom = before, .sizeAfter = m_cards.size()});
 }
 
 std::optional<VelmCard> VelmStore::card(const QUuid& id) const
@@ -279,11 +288,35 @@ std::optional<VelmCard> VelmStore::card(const QUuid& id) const
     return std::nullopt;
 }
 
-void VelmStore::cardsDidChange()
+std::optional<QList<CardListChange>> VelmStore::cardChangesSince(int revision) const
+{
+    if (revision == m_cardsRevision)
+        return QList<CardListChange>{};
+    // The kept changes are consecutive and end with the present revision.
+    if (m_cardChanges.isEmpty() || revision < m_cardChanges.first().revision - 1 || revision > m_cardsRevision)
+        return std::nullopt;
+    QList<CardListChange> since;
+    for (const CardListChange& change : m_cardChanges) {
+        if (change.revision <= revision)
+            continue;
+        if (!change.inPlace)
+            return std::nullopt;
+        since << change;
+    }
+    return since;
+}
+
+void VelmStore::cardsDidChange(CardListChange change)
 {
     // The list is read through const iterators below: it is usually still shared with the one
     // it was set from, and a mutable walk would copy every card.
     ++m_cardsRevision;
+    // A few are enough: readers mend what they keep at their next read, which follows soon.
+    constexpr qsizetype kKeptChanges = 16;
+    change.revision = m_cardsRevision;
+    if (m_cardChanges.size() >= kKeptChanges)
+        m_cardChanges.removeFirst();
+    m_cardChanges << std::move(change);
     if (!m_isRestoringPersistence) {
         m_cardsSave->schedule();
         m_tensionWatch->schedule();

@@ -4,6 +4,7 @@
 #include "relations/CardRelation.h"
 #include "store/content/CardContentHost.h"
 #include "store/core/AppNotice.h"
+#include "store/core/CardListChange.h"
 #include "store/core/SettingsSection.h"
 #include "store/layout/CanvasLayoutHost.h"
 #include "store/library/LibraryHost.h"
@@ -422,6 +423,9 @@ public:
     // ---- Revision counters: caches compare against them; views watch the published ones.
 
     int cardsRevision() const override { return m_cardsRevision; }
+    // The changes of the card list after `revision` up to now, oldest first; none when one of
+    // them was not in place or is no longer kept (only the last few are).
+    std::optional<QList<CardListChange>> cardChangesSince(int revision) const;
     int cardAppearanceRevision() const { return m_cardAppearanceRevision; }
     void raiseCardAppearanceRevision();
     int insightRevision() const { return m_insightRevision; }
@@ -624,7 +628,7 @@ private:
     QString dataPath(const QString& name) const;
     template <typename T>
     void assign(T& field, const T& value, void (VelmStore::*changed)());
-    void cardsDidChange();
+    void cardsDidChange(CardListChange change = {});
     void saveCardsInTheBackground();
     void report(const CardsSaveFailure& failure);
     void reportWriteFailure(const QString& path, bool couldNotKeepUnreadable);
@@ -804,6 +808,8 @@ private:
     int m_agentWriteDepth = 0;
 
     int m_cardsRevision = 0;
+    // The last changes of the card list, oldest first.
+    QList<CardListChange> m_cardChanges;
     int m_cardAppearanceRevision = 0;
     int m_insightRevision = 0;
     int m_tidyRevision = 0;

@@ -65,26 +65,78 @@ bool VelmStore_VisibleCards::measuredFilesChanged() const
     return false;
 }
 
+bool VelmStore_VisibleCards::mendVisible()
+{
+    const CardSearchQuery query(m_visible->query);
+    // Whether a card has a duplicate depends on every other card.
+    if (query.duplicatesOnly)
+        return false;
+    const std::optional<QList<CardListChange>> changes = m_store.cardChangesSince(m_visible->revision);
+    if (!changes)
+        return false;
+    const QList<VelmCard>& stored = m_store.cards();
+    QList<VelmCard>& cards = m_visible->cards;
+    QList<qsizetype>& at = m_visible->at;
+    const auto shows = [&](const VelmCard& card) {
+        return card.boardID == m_visible->board && query.passesFilters(card, false);
+    };
+    // Each change is read against the list as it is now: a place changed again later is only
+    // read again, and places only grow, so every card ends up as the list holds it now.
+    for (const CardListChange& change : *changes) {
+        for (const qsizetype i : change.changedAt) {
+            if (i < 0 || i >= stored.size())
+                return false;
+            const qsizetype p = std::lower_bound(at.cbegin(), at.cend(), i) - at.cbegin();
+            const bool shown = p < at.size() && at.at(p) == i;
+            const VelmCard& card = stored.at(i);
+            if (shown && shows(card)) {
+                cards[p] = card;
+            } else if (shown) {
+                cards.removeAt(p);
+                at.removeAt(p);
+            } else if (shows(card)) {
+                cards.insert(p, card);
+                at.insert(p, i);
+            }
+        }
+        if (change.sizeAfter > stored.size())
+            return false;
+        for (qsizetype i = change.appendedFrom; i < change.sizeAfter; ++i) {
+            if (!at.isEmpty() && at.last() >= i)
+                return false;
+            if (shows(stored.at(i))) {
+                cards.append(stored.at(i));
+                at.append(i);
+            }
+        }
+    }
+    m_visible->revision = m_store.cardsRevision();
+    return true;
+}
+
 const QList<VelmCard>& VelmStore_VisibleCards::visibleCards()
 {
-    if (m_visible && m_visible->revision == m_store.cardsRevision() && m_visible->board == m_store.activeBoardID()
-        && m_visible->query == m_store.query())
-        return m_visible->cards;
+    if (m_visible && m_visible->board == m_store.activeBoardID() && m_visible->query == m_store.query()) {
+        if (m_visible->revision == m_store.cardsRevision() || mendVisible())
+            return m_visible->cards;
+    }
     const CardSearchQuery query(m_store.query());
     const QSet<QUuid> duplicates = query.duplicatesOnly ? duplicateCardIDs() : QSet<QUuid>();
     const std::optional<QUuid> board = m_store.activeBoardID();
     // Picked first and copied at the size found: a list grown card by card moves every card it
     // holds each time it grows, and a large canvas is made again after every change of a card.
-    QList<const VelmCard*> picked;
-    for (const VelmCard& card : m_store.cards()) {
+    const QList<VelmCard>& stored = m_store.cards();
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const VelmCard& card = stored.at(i);
         if (card.boardID == board && query.passesFilters(card, duplicates.contains(card.id)))
-            picked.append(&card);
+            at.append(i);
     }
     QList<VelmCard> cards;
-    cards.reserve(picked.size());
-    for (const VelmCard* card : std::as_const(picked))
-        cards.append(*card);
-    m_visible = VisibleCache{m_store.cardsRevision(), board, m_store.query(), std::move(cards)};
+    cards.reserve(at.size());
+    for (const qsizetype i : std::as_const(at))
+        cards.append(stored.at(i));
+    m_visible = VisibleCache{m_store.cardsRevision(), board, m_store.query(), std::move(cards), std::move(at)};
     return m_visible->cards;
 }
 

@@ -28,7 +28,9 @@ class VelmStore_VisibleCards final
 public:
     explicit VelmStore_VisibleCards(VelmStore& store);
 
-    // In the order of the card list. The search words hide nothing; they pick matches.
+    // In the order of the card list. The search words hide nothing; they pick matches. After
+    // changes of a few cards in place, only those cards are looked at again and put where they
+    // belong in the list kept; what the list holds is what picking again would give.
     const QList<VelmCard>& visibleCards();
     // Every card (of every canvas) that has a duplicate. Kept while the card list stays the
     // same and every file it measured keeps its size and modification time.
@@ -53,6 +55,8 @@ private:
         std::optional<QUuid> board;
         QString query;
         QList<VelmCard> cards;
+        // Where each card shown stands in the store's list, ascending.
+        QList<qsizetype> at;
     };
     struct HashEntry
     {
@@ -88,6 +92,9 @@ private:
         CardPinyin::Sound sound;
     };
     static FileStamp stampOf(const QString& path);
+    // Brings the kept list up to the store's changes since it was made; false when it cannot
+    // be told from them (a change not in place, or a filter that weighs every card).
+    bool mendVisible();
     void forgetRemovedCardsText();
     void forgetIfCardsChanged();
     bool measuredFilesChanged() const;

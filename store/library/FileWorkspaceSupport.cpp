@@ -1,5 +1,7 @@
 #include "store/library/FileWorkspaceSupport.h"
 
+#include "store/library/FileFacts.h"
+
 #include "app/Localization.h"
 #include "store/core/GraphemeText.h"
 #include "store/persistence/DataFile.h"
@@ -387,8 +389,35 @@ std::optional<QString> resolveBookmark(const QByteArray& data)
     return QDir::cleanPath(path);
 }
 
+bool statusOf(const QString& path, struct stat* status)
+{
+    if (const FileFacts* facts = FileFacts::current()) {
+        if (const FileFacts::Fact* fact = facts->find(path)) {
+            if (fact->found)
+                *status = fact->status;
+            return fact->found;
+        }
+    }
+    return ::stat(QFile::encodeName(path).constData(), status) == 0;
+}
+
+bool exists(const QString& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && statusOf(path, &status);
+}
+
 std::optional<QDateTime> modificationDate(const QString& path)
 {
+    if (const FileFacts* facts = FileFacts::current()) {
+        if (const FileFacts::Fact* fact = facts->find(path)) {
+            // As QFileInfo reads it: the time to the millisecond, in local time.
+            if (!fact->found)
+                return std::nullopt;
+            const qint64 ms = qint64(fact->status.st_mtim.tv_sec) * 1000 + fact->status.st_mtim.tv_nsec / 1'000'000;
+            return QDateTime::fromMSecsSinceEpoch(ms);
+        }
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return std::nullopt;
@@ -401,7 +430,7 @@ std::optional<QDateTime> modificationDate(const QString& path)
 std::optional<QString> resourceIdentifier(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (!statusOf(path, &status))
         return std::nullopt;
     return QString::number(quint64(status.st_dev)) + QLatin1Char(':') + QString::number(quint64(status.st_ino));
 }
@@ -409,7 +438,7 @@ std::optional<QString> resourceIdentifier(const QString& path)
 std::optional<FileStamp> fileStamp(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (!statusOf(path, &status))
         return std::nullopt;
     const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
     return FileStamp{
@@ -422,7 +451,7 @@ std::optional<FileStamp> fileStamp(const QString& path)
 bool isRegularFile(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return statusOf(path, &status) && S_ISREG(status.st_mode);
 }
 
 bool isEditableText(const QString& path)
@@ -483,11 +512,20 @@ bool isEphemeral(const QString& path)
 
 bool linkStaysInside(const QString& path, const std::optional<QString>& libraryRoot)
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return false;
-    if (!S_ISLNK(status.st_mode))
-        return true;
+    const FileFacts* facts = FileFacts::current();
+    const FileFacts::Fact* fact = facts ? facts->find(path) : nullptr;
+    if (fact) {
+        if (!fact->linkFound)
+            return false;
+        if (!fact->isLink)
+            return true;
+    } else {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return false;
+        if (!S_ISLNK(status.st_mode))
+            return true;
+    }
     if (!libraryRoot)
         return false;
     const QString target = QFileInfo(path).canonicalFilePath();

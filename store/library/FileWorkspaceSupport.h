@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct stat;
+
 namespace tivorel::FileWorkspaceSupport {
 
 // Helpers that every piece of code naming, writing or recognising library files goes
@@ -53,6 +55,11 @@ std::optional<QString> firstNonEmptyLine(const QString& text);
 // existing file, else none.
 std::optional<QString> resolveBookmark(const QByteArray& data);
 
+// What stat says of the path (links followed); false when it cannot be examined. Answered from
+// the FileFacts of this thread's scope when they hold the path, so every helper below does too.
+bool statusOf(const QString& path, struct stat* status);
+// Whether the path names something that can be examined, links followed (as QFileInfo::exists).
+bool exists(const QString& path);
 std::optional<QDateTime> modificationDate(const QString& path);
 
 // What one look at a file tells about its version: modification date, size and identity

@@ -52,6 +52,8 @@ public:
         all << changes.added;
         setCards(all);
     }
+    // Goes up with every change of the card list, however it was made.
+    virtual int cardsRevision() const = 0;
     // Every canvas in stored order. setBoards() publishes and saves the canvas list unless
     // persisted state is being restored.
     virtual const QList<VelmBoard>& boards() const = 0;

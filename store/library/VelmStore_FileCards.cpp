@@ -32,7 +32,7 @@ namespace {
 std::optional<Timestamp> modificationTimestamp(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (!FileWorkspaceSupport::statusOf(path, &status))
         return std::nullopt;
     const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
     return double(ms) / 1000.0 - double(kReferenceDateUnixSeconds);

@@ -3,6 +3,7 @@
 #include "app/Localization.h"
 #include "platform/Clock.h"
 #include "platform/Timestamp.h"
+#include "store/library/FileFacts.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace tivorel {
 
@@ -176,6 +178,17 @@ public:
         return it->second;
     }
     void append(const VelmCard& card) { m_added << card; }
+    // Where the cards this scan changed or added stand, in order.
+    QList<qsizetype> touched() const
+    {
+        QList<qsizetype> at;
+        at.reserve(qsizetype(m_changed.size()) + m_added.size());
+        for (const auto& [i, card] : m_changed)
+            at << i;
+        for (qsizetype i = 0; i < m_added.size(); ++i)
+            at << m_stored.size() + i;
+        return at;
+    }
 
     // Hands what changed to the store: in place while the store's list is still the one read
     // (shared with it, so nothing was copied), the whole list as before when something else
@@ -554,7 +567,7 @@ void VelmStore_FolderScan::stopStepping()
 }
 
 void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
-                                               const QHash<QString, ListedFolder>& listed)
+                                               const QHash<QString, ListedFolder>& listed, const FileFacts* facts)
 {
     const auto& rootPath = m_library.libraryRoot();
     if (!rootPath)
@@ -574,7 +587,27 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
         if (board.folderPath)
             known.insert(standardized(*board.folderPath));
     }
-    const QHash<QString, int> counts = presentFileCardsByFolder(m_library.host().cards(), &reported);
+    // One walk through the library's cards finds those the look can touch: the cards whose files
+    // lie in the reported folders, and the references, whose files may be anywhere. Each walk
+    // reads every card's path from memory, which in a large library costs more than the look at
+    // one folder itself.
+    const QList<VelmCard>& stored = m_library.host().cards();
+    QList<qsizetype> nearby;
+    QHash<QString, int> counts;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const VelmCard& card = stored.at(i);
+        if (!card.filePath)
+            continue;
+        const bool isReference = card.isExternalFileReference.value_or(false);
+        if (!liesDirectlyIn(*card.filePath, reported)) {
+            if (isReference)
+                nearby << i;
+            continue;
+        }
+        nearby << i;
+        if (!isReference && !card.fileIsMissing.value_or(false))
+            ++counts[folderOf(*card.filePath)];
+    }
     for (const QString& folder : reported) {
         if (!known.contains(folder) || looksEmptiedFromOutside(folder, counts.value(folder))) {
             scanBoardFolders();
@@ -582,7 +615,7 @@ void VelmStore_FolderScan::scanReportedFolders(const QSet<QString>& reported,
         }
     }
     scan(Pass{.only = &reported, .listsRoot = false, .judgesLibrary = false, .tellsEveryone = true,
-              .listed = &listed});
+              .listed = &listed, .facts = facts, .nearby = &nearby});
 }
 
 void VelmStore_FolderScan::scan(const Pass& pass)
@@ -602,6 +635,9 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     const QSet<QString>& hidden = m_library.folderWatching().hiddenFilePaths();
     const bool showHidden = host.showHiddenFiles();
 
+    // The files of the folders listed ahead answer from what was read of them then, up to the
+    // point where the cards are handed over: what the store's listeners write must be read afresh.
+    std::optional<FileFacts::Scope> readAhead(std::in_place, pass.facts);
     // The outside changes this pass finds are told and written once, with the cards.
     VelmStore_OutsideChanges::Batch changesFound(m_library.outsideChanges());
     ScannedCards cards(host.cards());
@@ -674,14 +710,17 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     // Cards whose files left a scanned folder: one that turns up in another scanned folder
     // (moved between canvases from outside) keeps its card. A move reports both folders.
     QHash<QString, qsizetype> movedAway;
-    for (qsizetype i = 0; i < cards.size(); ++i) {
+    // Only the cards near the scanned folders can have left them; the rest need not be read.
+    const bool walksNearby = pass.nearby && !pass.gone;
+    for (qsizetype n = 0, end = walksNearby ? pass.nearby->size() : cards.size(); n < end; ++n) {
+        const qsizetype i = walksNearby ? pass.nearby->at(n) : n;
         const VelmCard& card = cards.at(i);
         if (!card.filePath || !card.fileResourceIdentifier || card.isExternalFileReference.value_or(false))
             continue;
         // A step of the look in steps sees one folder: a file gone from any folder may arrive here.
         const bool mayHaveLeft = pass.gone ? pass.gone->contains(card.id)
                                            : liesDirectlyIn(*card.filePath, scanned);
-        if (mayHaveLeft && !QFileInfo::exists(*card.filePath))
+        if (mayHaveLeft && !FileWorkspaceSupport::exists(*card.filePath))
             movedAway.insert(*card.fileResourceIdentifier, i);
     }
 
@@ -843,7 +882,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                 if (!card.filePath || card.isExternalFileReference.value_or(false) || card.boardID != folder.boardID)
                     continue;
                 const QString own = standardized(*card.filePath);
-                if (own == path || byPath.value(own, -1) != i || !QFileInfo::exists(own) || isTheCardsFile(card, own))
+                if (own == path || byPath.value(own, -1) != i || !FileWorkspaceSupport::exists(own) || isTheCardsFile(card, own))
                     continue;
                 if (++owners == 1)
                     found = i;
@@ -1033,8 +1072,18 @@ void VelmStore_FolderScan::scan(const Pass& pass)
     // that moved there.
     // Read through the const list and changed only where something changes: a walk through
     // mutable cards copied every card of the list each time, changed or not.
-    const qsizetype judged = pass.gone ? 0 : cards.size();
-    for (qsizetype i = 0; i < judged; ++i) {
+    // A look at reported folders judges the cards near them and those it changed or added (which
+    // may have come to lie in them); no other card passes the tests below.
+    QList<qsizetype> toJudge;
+    const bool judgesNearby = pass.nearby && !pass.gone && !pass.judges && !pass.judgesLibrary;
+    if (judgesNearby) {
+        toJudge = *pass.nearby + cards.touched();
+        std::sort(toJudge.begin(), toJudge.end());
+        toJudge.erase(std::unique(toJudge.begin(), toJudge.end()), toJudge.end());
+    }
+    const qsizetype judged = pass.gone ? 0 : judgesNearby ? toJudge.size() : cards.size();
+    for (qsizetype n = 0; n < judged; ++n) {
+        const qsizetype i = judgesNearby ? toJudge.at(n) : n;
         const VelmCard& card = std::as_const(cards).at(i);
         if (!card.filePath)
             continue;
@@ -1047,7 +1096,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
                    && !liesDirectlyIn(*card.filePath, scanned)) {
             continue;
         }
-        if (isReference && !QFileInfo::exists(*card.filePath) && card.fileBookmarkData) {
+        if (isReference && !FileWorkspaceSupport::exists(*card.filePath) && card.fileBookmarkData) {
             if (const auto found = FileWorkspaceSupport::resolveBookmark(*card.fileBookmarkData)) {
                 VelmCard& moved = cards[i];
                 moved.filePath = *found;
@@ -1057,10 +1106,10 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         }
         const VelmCard& now = std::as_const(cards).at(i);
         const QString path = *now.filePath;
-        const bool exists = QFileInfo::exists(path);
+        const bool exists = FileWorkspaceSupport::exists(path);
         if (!exists) {
             const QString parent = standardized(QFileInfo(path).absolutePath());
-            if (!QFileInfo::exists(parent) || emptied.contains(parent))
+            if (!FileWorkspaceSupport::exists(parent) || emptied.contains(parent))
                 continue;
             if (VelmStore_OutsideChanges::isOnlyInCloud(path)) {
                 VelmCard& inCloud = cards[i];
@@ -1093,6 +1142,7 @@ void VelmStore_FolderScan::scan(const Pass& pass)
         }
     }
 
+    readAhead.reset();
     changesFound.end();
     const bool cardsChanged = cards.publish(host);
     const bool boardsChanged = boards != host.boards();

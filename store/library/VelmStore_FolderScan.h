@@ -19,6 +19,7 @@
 
 namespace tivorel {
 
+class FileFacts;
 class VelmStore_Library;
 
 // The one full pass that brings the store back in line with the library on disk: folders
@@ -70,7 +71,10 @@ public:
     // `listed` may hold listings of some of these folders taken just now (in the same turn, by
     // the check for the app's own writes): they are read instead of listing those again, and
     // remembered as the folders' listings.
-    void scanReportedFolders(const QSet<QString>& folders, const QHash<QString, ListedFolder>& listed = {});
+    // `facts` may hold what was read of those folders' files with the listings: the look asks
+    // the file system nothing more for them.
+    void scanReportedFolders(const QSet<QString>& folders, const QHash<QString, ListedFolder>& listed = {},
+                             const FileFacts* facts = nullptr);
 
     // The same look as scanBoardFolders, one canvas folder per turn of the event loop, so the
     // window keeps drawing and answering while a large library is read: first the library's
@@ -137,6 +141,12 @@ private:
         // For a slice: how many of its entries it took, and how long it spent on them.
         qsizetype* taken = nullptr;
         qint64* entriesMs = nullptr;
+        // What was read of the listed folders' files with their listings, answered from while
+        // the pass reconciles them.
+        const FileFacts* facts = nullptr;
+        // For a look at reported folders: where the cards stand whose files lie directly in those
+        // folders, and the references, in order. No other card of the list can be touched by it.
+        const QList<qsizetype>* nearby = nullptr;
     };
     void scan(const Pass& pass);
     void takeNextStep(int generation);

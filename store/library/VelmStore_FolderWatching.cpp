@@ -2,6 +2,7 @@
 
 #include "app/Localization.h"
 #include "platform/FileEventStream.h"
+#include "store/library/FileFacts.h"
 #include "store/library/FileWorkspaceSupport.h"
 #include "store/library/LibraryHost.h"
 #include "store/library/LibraryPaths.h"
@@ -17,23 +18,49 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 
 namespace tivorel {
 
 using LibraryPaths::standardized;
 
+// The worker hands what it read back through this; the watcher clears the receiver when it
+// goes, so a late result finds no one.
+struct VelmStore_FolderWatching::Mailbox
+{
+    std::mutex guard;
+    VelmStore_FolderWatching* receiver = nullptr;
+};
+
+// The reported folders as the worker read them: each one's listing and what one stat and lstat
+// said of each of its entries.
+struct VelmStore_FolderWatching::ReadAhead
+{
+    WeighingStart start;
+    QSet<QString> folders;
+    QHash<QString, VelmStore_FolderScan::ListedFolder> listed;
+    FileFacts facts;
+};
+
 VelmStore_FolderWatching::VelmStore_FolderWatching(VelmStore_Library& library)
     : m_library(library)
+    , m_mailbox(std::make_shared<Mailbox>())
 {
+    m_mailbox->receiver = this;
     m_pendingFolderScan.setSingleShot(true);
     m_pendingFolderScan.setInterval(scanDelayMs);
-    connect(&m_pendingFolderScan, &QTimer::timeout, this, &VelmStore_FolderWatching::scanFoldersThatReallyChanged);
+    connect(&m_pendingFolderScan, &QTimer::timeout, this, &VelmStore_FolderWatching::weighReportedFolders);
 }
 
 VelmStore_FolderWatching::~VelmStore_FolderWatching()
 {
+    {
+        const std::lock_guard lock(m_mailbox->guard);
+        m_mailbox->receiver = nullptr;
+    }
     stopWatching();
 }
 
@@ -44,6 +71,13 @@ void VelmStore_FolderWatching::stopWatching()
     m_fileEvents.reset();
     m_fileEventPaths.clear();
     m_pendingFolderScan.stop();
+    // A read under way is of no use any more; the folders it read stay reported, as those
+    // waiting for the timer do.
+    if (m_weighing)
+        m_changedFolders.unite(m_weighing->folders);
+    m_weighing.reset();
+    m_weighAgain = false;
+    ++m_weighingGeneration;
 }
 
 void VelmStore_FolderWatching::rebuildFolderMonitors()
@@ -138,26 +172,116 @@ void VelmStore_FolderWatching::scanFoldersThatReallyChanged()
 {
     const QSet<QString> changed = std::exchange(m_changedFolders, {});
     const bool wholeLook = std::exchange(m_wholeLookAsked, false);
-    // Only the folders something else changed are looked at again.
-    QSet<QString> reallyChanged;
     // What the check listed is what the scan reads: a large folder is listed once, not twice.
     QHash<QString, VelmStore_FolderScan::ListedFolder> listed;
+    const VelmStore_FolderScan& scan = m_library.folderScan();
     for (const QString& folder : changed) {
-        VelmStore_FolderScan::ListedFolder present;
-        if (!folderChangedOnlyByOwnWrites(folder, present)) {
-            reallyChanged.insert(folder);
-            if (present.listed)
-                listed.insert(folder, std::move(present));
+        if (scan.folderListings().contains(folder))
+            listed.insert(folder, VelmStore_FolderScan::listWithDates(folder));
+    }
+    decide(changed, wholeLook, std::move(listed), nullptr);
+}
+
+void VelmStore_FolderWatching::weighReportedFolders()
+{
+    if (m_weighing) {
+        m_weighAgain = true;
+        return;
+    }
+    if (m_wholeLookAsked || m_changedFolders.isEmpty()) {
+        scanFoldersThatReallyChanged();
+        return;
+    }
+    auto read = std::make_shared<ReadAhead>();
+    read->folders = std::exchange(m_changedFolders, {});
+    const LibraryHost& host = m_library.host();
+    read->start = WeighingStart{.folders = read->folders,
+                                .generation = ++m_weighingGeneration,
+                                .cardsRevision = host.cardsRevision(),
+                                .ownWrites = m_library.textCardFiles().ownWritesRemembered(),
+                                .boards = host.boards()};
+    m_weighing = read->start;
+    QThreadPool::globalInstance()->start([mailbox = m_mailbox, read] {
+        for (const QString& folder : std::as_const(read->folders)) {
+            VelmStore_FolderScan::ListedFolder listed = VelmStore_FolderScan::listWithDates(folder);
+            // Under the names the look asks by: as listed, and standardized.
+            for (const QFileInfo& entry : std::as_const(listed.entries)) {
+                const QString path = entry.filePath();
+                read->facts.take(path);
+                if (const QString clean = standardized(path); clean != path)
+                    read->facts.take(clean);
+            }
+            read->listed.insert(folder, std::move(listed));
+        }
+        const std::lock_guard lock(mailbox->guard);
+        VelmStore_FolderWatching* receiver = mailbox->receiver;
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, read] { receiver->readAheadArrived(read); }, Qt::QueuedConnection);
+    });
+}
+
+void VelmStore_FolderWatching::readAheadArrived(const std::shared_ptr<ReadAhead>& read)
+{
+    if (!m_weighing || m_weighing->generation != read->start.generation)
+        return;
+    m_weighing.reset();
+    const LibraryHost& host = m_library.host();
+    const bool stillAsRead = host.cardsRevision() == read->start.cardsRevision
+                             && m_library.textCardFiles().ownWritesRemembered() == read->start.ownWrites
+                             && host.boards() == read->start.boards;
+    if (stillAsRead) {
+        decide(read->folders, false, std::move(read->listed), &read->facts);
+    } else {
+        // The app changed something meanwhile: the folders read are weighed again as they are
+        // now. Those reported since wait for their own turn.
+        const QSet<QString> reportedSince = std::exchange(m_changedFolders, read->folders);
+        const bool wholeLookSince = std::exchange(m_wholeLookAsked, false);
+        scanFoldersThatReallyChanged();
+        m_changedFolders.unite(reportedSince);
+        m_wholeLookAsked = m_wholeLookAsked || wholeLookSince;
+    }
+    // The wait ended while the worker read: what was reported meanwhile is weighed next, unless
+    // a newer wait has begun, whose end weighs it.
+    if (std::exchange(m_weighAgain, false)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_pendingFolderScan.isActive() && !m_weighing)
+                    weighReportedFolders();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void VelmStore_FolderWatching::decide(const QSet<QString>& changed, bool wholeLook,
+                                      QHash<QString, VelmStore_FolderScan::ListedFolder> listed, const FileFacts* facts)
+{
+    // Only the folders something else changed are looked at again.
+    QSet<QString> reallyChanged;
+    {
+        const FileFacts::Scope readAhead(facts);
+        for (const QString& folder : changed) {
+            const auto present = listed.constFind(folder);
+            if (present == listed.constEnd() || !listedOnlyOwnWrites(folder, *present)) {
+                reallyChanged.insert(folder);
+                continue;
+            }
+            listed.remove(folder);
         }
     }
     if (!changed.isEmpty() && reallyChanged.isEmpty()) {
         emit folderReportsWeighed(false);
         return;
     }
-    if (wholeLook || changed.isEmpty())
+    if (wholeLook || changed.isEmpty()) {
         m_library.folderScan().scanBoardFolders();
-    else
-        m_library.folderScan().scanReportedFolders(reallyChanged, listed);
+    } else {
+        // A listing that could not be taken is taken again by the scan.
+        listed.removeIf([](const auto& it) { return !it.value().listed; });
+        m_library.folderScan().scanReportedFolders(reallyChanged, listed, facts);
+    }
     emit folderScanRan();
     emit folderReportsWeighed(true);
 }
@@ -166,10 +290,19 @@ bool VelmStore_FolderWatching::folderChangedOnlyByOwnWrites(const QString& folde
                                                             VelmStore_FolderScan::ListedFolder& listed)
 {
     VelmStore_FolderScan& scan = m_library.folderScan();
+    if (!scan.folderListings().contains(folder))
+        return false;
+    listed = VelmStore_FolderScan::listWithDates(folder);
+    return listedOnlyOwnWrites(folder, listed);
+}
+
+bool VelmStore_FolderWatching::listedOnlyOwnWrites(const QString& folder,
+                                                   const VelmStore_FolderScan::ListedFolder& listed)
+{
+    VelmStore_FolderScan& scan = m_library.folderScan();
     const auto remembered = scan.folderListings().constFind(folder);
     if (remembered == scan.folderListings().constEnd())
         return false;
-    listed = VelmStore_FolderScan::listWithDates(folder);
     if (!listed.listed)
         return false;
     const VelmStore_FolderScan::FolderListing* present = &listed.listing;

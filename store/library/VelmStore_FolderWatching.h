@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/library/VelmStore_FolderScan.h"
+#include "store/records/VelmBoard.h"
 #include "store/records/VelmCard.h"
 
 #include <QElapsedTimer>
@@ -12,9 +13,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace tivorel {
 
+class FileFacts;
 class GuardedDataFile;
 class LibraryFileEvents;
 class VelmStore_Library;
@@ -44,8 +47,16 @@ public:
     // longestScanWaitMs after the report that began it.
     void scheduleFolderScan();
     bool hasPendingFolderScan() const { return m_pendingFolderScan.isActive(); }
-    // The decision: a scan unless every changed folder changed only by own writes.
+    // The decision: a scan unless every changed folder changed only by own writes. Lists the
+    // folders and reads their files here, on the calling thread.
     void scanFoldersThatReallyChanged();
+    // The same decision when the wait ends: the reported folders are listed and their files
+    // read on a worker thread, and the decision and the scan follow on this thread from what
+    // was read. Should the cards, the canvases or the app's own note writes change meanwhile,
+    // what was read may be older than what the app did, and the decision is taken as
+    // scanFoldersThatReallyChanged takes it. A whole look asked for is taken at once.
+    void weighReportedFolders();
+    bool isWeighingInTheBackground() const { return m_weighing.has_value(); }
     // Lists the folder into `listed` to compare it with the listing remembered for it (nothing
     // is listed when none is remembered).
     bool folderChangedOnlyByOwnWrites(const QString& folder, VelmStore_FolderScan::ListedFolder& listed);
@@ -74,7 +85,23 @@ signals:
     void folderReportsWeighed(bool scanned);
 
 private:
+    // What the app's state was when the worker began reading: unchanged at its return, what it
+    // read is as good as reading now.
+    struct WeighingStart
+    {
+        QSet<QString> folders;
+        int generation = 0;
+        int cardsRevision = 0;
+        int ownWrites = 0;
+        QList<VelmBoard> boards;
+    };
+    struct ReadAhead;
     void markChanged(const QString& path);
+    void readAheadArrived(const std::shared_ptr<ReadAhead>& read);
+    // Compares the listing given with the one remembered for the folder.
+    bool listedOnlyOwnWrites(const QString& folder, const VelmStore_FolderScan::ListedFolder& listed);
+    void decide(const QSet<QString>& changed, bool wholeLook, QHash<QString, VelmStore_FolderScan::ListedFolder> listed,
+                const FileFacts* facts);
 
     VelmStore_Library& m_library;
     std::unique_ptr<LibraryFileEvents> m_fileEvents;
@@ -84,6 +111,12 @@ private:
     QSet<QString> m_changedFolders;
     bool m_wholeLookAsked = false;
     QTimer m_pendingFolderScan;
+    std::optional<WeighingStart> m_weighing;
+    // Reports that came while the worker read: weighed once it is back.
+    bool m_weighAgain = false;
+    int m_weighingGeneration = 0;
+    struct Mailbox;
+    std::shared_ptr<Mailbox> m_mailbox;
     QElapsedTimer m_waitingSince;
     QSet<QString> m_hiddenFilePaths;
     // Opened by the first load; remembers when the file on disk could not be used.

@@ -263,10 +263,17 @@ void VelmStore_TextCardFiles::rememberOwnTextWrite(const QString& path)
     const QString key = LibraryPaths::standardized(path);
     const auto stamp = FileWorkspaceSupport::fileStamp(path);
     const QMutexLocker lock(&m_ownWritesLock);
+    ++m_ownWritesRemembered;
     if (stamp)
         m_ownTextWrites.insert(key, *stamp);
     else
         m_ownTextWrites.remove(key);
+}
+
+int VelmStore_TextCardFiles::ownWritesRemembered() const
+{
+    const QMutexLocker lock(&m_ownWritesLock);
+    return m_ownWritesRemembered;
 }
 
 std::optional<FileWorkspaceSupport::FileStamp> VelmStore_TextCardFiles::ownTextWrite(const QString& standardizedPath) const

@@ -58,6 +58,9 @@ public:
     // The own-write record: standardized path -> the file's stamp right after the write. Also
     // called on the writer thread, right after its write.
     void rememberOwnTextWrite(const QString& path);
+    // How many writes of the app's own were remembered so far: a look at files read before the
+    // last of them may have read a file as it was before the app wrote it.
+    int ownWritesRemembered() const;
     std::optional<FileWorkspaceSupport::FileStamp> ownTextWrite(const QString& standardizedPath) const;
     QHash<QString, FileWorkspaceSupport::FileStamp> ownTextWrites() const;
     // True when the file at `path` is exactly as the app's own last write of it left it.
@@ -112,6 +115,7 @@ private:
     QThreadPool m_writer;
     mutable QMutex m_ownWritesLock;
     QHash<QString, FileWorkspaceSupport::FileStamp> m_ownTextWrites;
+    int m_ownWritesRemembered = 0;
 };
 
 }  // namespace tivorel

@@ -9,9 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace tivorel {
 namespace {
@@ -207,6 +211,106 @@ TEST(VelmStoreVisibleCards, TheCanvasOnScreenAndTheFiltersDecideWordsDoNot)
     moved.boardID = f.other;
     f.store->setCard(moved);
     EXPECT_EQ(ids(), (QList<QUuid>{note.id, elsewhere.id}));
+}
+
+// The shown list is mended from the cards each change replaced or added; after every change
+// of a table of them, read at once or a few together, it holds what picking again from every
+// card gives: the same cards, in the card list's order, none twice.
+TEST(VelmStoreVisibleCards, AMendedListIsWhatPickingAgainGivesAfterEveryChange)
+{
+    VisibleFixture f;
+    VelmStore& store = *f.store;
+    QList<VelmCard> cards;
+    for (int i = 0; i < 8; ++i) {
+        VelmCard card = kindCard(i % 3 == 2 ? CardKind::link : CardKind::text, QStringLiteral("card %1").arg(i));
+        card.id = QUuid::createUuid();
+        if (i % 2 == 1)
+            card.boardID = f.other;
+        cards << card;
+    }
+    store.setCards(cards);
+    const auto at = [&](qsizetype i) { return store.cards().at(i); };
+    const auto edited = [&](qsizetype i, const std::function<void(VelmCard&)>& edit) {
+        VelmCard card = at(i);
+        edit(card);
+        return card;
+    };
+    const auto fresh = [&](CardKind kind, const std::optional<QUuid>& board) {
+        VelmCard card = kindCard(kind, QStringLiteral("new"));
+        card.id = QUuid::createUuid();
+        card.boardID = board;
+        return card;
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool readAfter = true;
+    };
+    const QList<Step> steps{
+        {"a shown card edited", [&] { store.setCard(edited(0, [](VelmCard& c) { c.body = QStringLiteral("edited"); })); }},
+        {"a shown card moved away", [&] { store.setCard(edited(2, [&](VelmCard& c) { c.boardID = f.other; })); }},
+        {"a card moved in between shown ones", [&] { store.setCard(edited(3, [](VelmCard& c) { c.boardID.reset(); })); }},
+        {"a hidden card edited", [&] { store.setCard(edited(5, [](VelmCard& c) { c.title = QStringLiteral("t"); })); }},
+        {"cards added on both canvases",
+         [&] { store.appendCards({fresh(CardKind::text, std::nullopt), fresh(CardKind::link, f.other),
+                                  fresh(CardKind::image, std::nullopt)}); }},
+        {"several changed and added at once", [&] {
+             LibraryHost::CardChanges changes;
+             changes.changed.emplace_back(6, edited(6, [](VelmCard& c) { c.body = QStringLiteral("six"); }));
+             changes.changed.emplace_back(1, edited(1, [](VelmCard& c) { c.boardID.reset(); }));
+             changes.changed.emplace_back(4, edited(4, [&](VelmCard& c) { c.boardID = f.other; }));
+             changes.added << fresh(CardKind::text, std::nullopt);
+             store.changeCards(std::move(changes));
+         }},
+        {"two changes read together, first", [&] { store.setCard(edited(7, [](VelmCard& c) { c.boardID.reset(); })); }, false},
+        {"two changes read together, second: the same card again",
+         [&] { store.setCard(edited(7, [&](VelmCard& c) { c.boardID = f.other; c.body = QStringLiteral("back"); })); }},
+        {"a card removed", [&] {
+             QList<VelmCard> fewer = store.cards();
+             fewer.removeAt(1);
+             store.setCards(fewer);
+         }},
+        {"a search for links, then a note becomes a link", [&] {
+             store.setQuery(QStringLiteral("/link"));
+             (void)store.visibleCards();
+             store.setCard(edited(0, [](VelmCard& c) { c.kind = CardKind::link; }));
+         }},
+        {"a link becomes a note while the search stands", [&] {
+             for (qsizetype i = 0; i < store.cards().size(); ++i) {
+                 if (at(i).kind == CardKind::link && !at(i).boardID) {
+                     store.setCard(edited(i, [](VelmCard& c) { c.kind = CardKind::text; }));
+                     return;
+                 }
+             }
+         }},
+        {"more changes than are kept, read together", [&] {
+             store.setQuery(QString());
+             (void)store.visibleCards();
+             for (int round = 0; round < 20; ++round)
+                 store.setCard(edited(round % store.cards().size(), [round](VelmCard& c) {
+                     c.body = QStringLiteral("round %1").arg(round);
+                     c.boardID = round % 3 == 0 ? std::nullopt : std::optional<QUuid>(c.boardID);
+                 }));
+         }},
+        {"the duplicates filter, then a card changed", [&] {
+             store.setQuery(QStringLiteral("/duplicate"));
+             (void)store.visibleCards();
+             store.setCard(edited(0, [&](VelmCard& c) { c.body = at(2).body; c.kind = at(2).kind; }));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        if (!step.readAfter)
+            continue;
+        const QList<VelmCard> shown = store.visibleCards();
+        VelmStore_VisibleCards again(store);
+        EXPECT_EQ(shown, again.visibleCards());
+        QSet<QUuid> once;
+        for (const VelmCard& card : shown)
+            EXPECT_TRUE(!once.contains(card.id) && (once.insert(card.id), true)) << "shown twice";
+    }
 }
 
 // Another program rewrites a file and no card changes: the next look through the duplicates

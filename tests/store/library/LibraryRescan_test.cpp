@@ -132,6 +132,44 @@ TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
     EXPECT_TRUE(editSaved);
 }
 
+// A look at one reported folder reads only the cards near it, yet still judges the cards that
+// refer to files elsewhere, as a look at every folder does: one whose file went is marked
+// missing by the next outside edit anywhere, and a card of another canvas is left alone.
+TEST(LibraryRescan, AReportedLookStillJudgesTheCardsThatReferToFilesElsewhere)
+{
+    ManyCanvases lib;
+    ASSERT_TRUE(lib.cardFor(lib.note(3)));
+    const QString elsewhere = lib.storage.filePath(QStringLiteral("Elsewhere"));
+    const QString referred = elsewhere + QStringLiteral("/Referred.pdf");
+    test::put(referred, "%PDF-1.4\n");
+    VelmCard reference{.id = QUuid::createUuid(),
+                       .kind = CardKind::file,
+                       .title = QStringLiteral("Referred"),
+                       .boardID = lib.board(QStringLiteral("Canvas 7")).value_or(VelmBoard{}).id,
+                       .filePath = referred,
+                       .isExternalFileReference = true,
+                       .fileIsMissing = false};
+    lib.store->appendCards({reference});
+    ASSERT_TRUE(QFile::remove(referred));
+
+    QFile file(lib.note(3));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Added in another editor\n");
+    file.close();
+    const auto looked = foldersOfTheScanThatShows(lib, [&] {
+        const auto card = lib.cardFor(lib.note(3));
+        return card && card->body.contains(QStringLiteral("Added in another editor"));
+    });
+    ASSERT_TRUE(looked) << "the edit never reached the card";
+    EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
+    const auto judged = lib.cardFor(referred);
+    ASSERT_TRUE(judged);
+    EXPECT_TRUE(judged->fileIsMissing.value_or(false));
+    const auto other = lib.cardFor(lib.note(5));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->fileIsMissing.value_or(false));
+}
+
 // A new file, a removed file and a new folder each change their own canvas, as a whole look
 // would, and the scan that shows them looked only at that canvas's folder.
 TEST(LibraryRescan, NewRemovedAndFolderChangesStayInTheirFolder)

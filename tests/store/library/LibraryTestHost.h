@@ -24,6 +24,7 @@ public:
     }
 
     const QList<VelmCard>& cards() const override { return m_cards; }
+    int cardsRevision() const override { return cardsAssignments; }
     void setCards(const QList<VelmCard>& cards) override
     {
         m_cards = cards;
