@@ -1,22 +1,25 @@
-#include "app/ImageFormatWarmUp.h"
+#include "app/FirstFrameWarmUp.h"
+
+#include "relations/TimeRecognizer.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace tivorel {
 namespace {
 
-// The plugins the warm-up loads on its own thread must serve the main thread afterwards: each
-// format a plugin brings still writes and reads a picture here once that thread is gone.
-TEST(ImageFormatWarmUp, PluginFormatsServeTheMainThreadAfterward)
+// What the warm-up prepares on its own thread must serve the main thread once that thread is
+// gone: each format a plugin brings still writes and reads a picture here.
+TEST(FirstFrameWarmUp, PictureFormatsServeTheMainThreadAfterward)
 {
     {
-        ImageFormatWarmUp warmUp;
+        FirstFrameWarmUp warmUp;
         warmUp.wait();
     }
     QImage picture(24, 16, QImage::Format_RGB32);
@@ -41,6 +44,22 @@ TEST(ImageFormatWarmUp, PluginFormatsServeTheMainThreadAfterward)
         EXPECT_EQ(reader.read().size(), picture.size());
     }
     EXPECT_GT(tried, 0) << "no picture-format plugin is installed";
+}
+
+// The time patterns it compiled elsewhere find the times in a note read here.
+TEST(FirstFrameWarmUp, TimePatternsServeTheMainThreadAfterward)
+{
+    {
+        FirstFrameWarmUp warmUp;
+        warmUp.wait();
+    }
+    const QTimeZone zone = QTimeZone::utc();
+    const QDateTime now(QDate(2025, 3, 3), QTime(8, 0), zone);  // a Monday
+    const QList<TimeRecognizer::RecognizedTime> found =
+        TimeRecognizer::times(QStringLiteral("Leave 周五 9:00 from the station."), now, zone);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].date, QDateTime(QDate(2025, 3, 7), QTime(9, 0), zone));
+    EXPECT_TRUE(found[0].hasClock);
 }
 
 }  // namespace

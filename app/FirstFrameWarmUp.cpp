@@ -1,4 +1,6 @@
-#include "app/ImageFormatWarmUp.h"
+#include "app/FirstFrameWarmUp.h"
+
+#include "relations/TimeRecognizer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,21 +22,27 @@ void loadImageFormats()
     reader.canRead();
 }
 
+void warmUp()
+{
+    loadImageFormats();
+    TimeRecognizer::compilePatterns();
+}
+
 }  // namespace
 
-ImageFormatWarmUp::ImageFormatWarmUp()
-    : m_thread(QThread::create(loadImageFormats))
+FirstFrameWarmUp::FirstFrameWarmUp()
+    : m_thread(QThread::create(warmUp))
 {
-    m_thread->setObjectName(QStringLiteral("Picture formats warm-up"));
+    m_thread->setObjectName(QStringLiteral("First frame warm-up"));
     m_thread->start();
 }
 
-ImageFormatWarmUp::~ImageFormatWarmUp()
+FirstFrameWarmUp::~FirstFrameWarmUp()
 {
     wait();
 }
 
-void ImageFormatWarmUp::wait()
+void FirstFrameWarmUp::wait()
 {
     m_thread->wait();
 }
