@@ -4,6 +4,7 @@
 #include "app/AppComposition.h"
 #include "app/BuildIdentity.h"
 #include "app/FontWarmUp.h"
+#include "app/FirstFrameWarmUp.h"
 #include "app/LaunchArguments.h"
 #include "app/Localization.h"
 #include "app/OpenedURLs.h"
@@ -145,8 +146,10 @@ int TivorelApp::run(int argc, char** argv)
     if (!instance.claimOrForward(handed))
         return 0;
 
-    // The fonts are looked up on another thread while the library loads.
+    // The fonts are looked up, and what the first frame draws with is prepared, on other
+    // threads while the library loads.
     FontWarmUp fontWarmUp;
+    FirstFrameWarmUp firstFrameWarmUp;
     // Everything the app is made of; the end-to-end tests build the same.
     AppComposition app(StorageLocation::storageOverride());
     TivorelAppDelegate& delegate = app.delegate();

@@ -576,6 +576,14 @@ QList<Range> excludedRanges(const QString& text)
     return ranges;
 }
 
+void compilePatterns()
+{
+    // Each reader asks for all of its patterns whatever the text, so an empty one compiles them.
+    excludedRanges(QString());
+    dayTokens(QString());
+    clockTokens(QString());
+}
+
 QList<RecognizedTime> times(const QString& text, const QDateTime& now, const Zone& zone)
 {
     const QList<Range> excluded = excludedRanges(text);

@@ -73,6 +73,10 @@ QList<RecognizedTime> times(const QString& text, const QMap<QString, QString>& r
 // What the words of a text say, read at `now`.
 QList<RecognizedTime> times(const QString& text, const QDateTime& now, const Zone& zone);
 
+// Compiles every pattern the readers above use, once per process; any thread may do it, and
+// readers on every thread find them compiled. The first reading would otherwise compile them.
+void compilePatterns();
+
 // A stored "yyyy-mm-dd" or "yyyy-mm-dd hh:mm" value: the moment and whether it has a clock.
 std::optional<std::pair<QDateTime, bool>> recordedDate(const QString& value, const Zone& zone);
 

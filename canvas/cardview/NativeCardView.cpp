@@ -122,8 +122,11 @@ CardFaceState NativeCardView::faceState() const
     s.holdsFaceOverPage = m_holdsFaceOverPage;
     s.frozenPreviewVisible = m_frozenPreviewVisible;
     s.hasPausedPicture = !m_pausedPicture.isNull();
-    s.hasLinkPreview = linkPreview().has_value() ||
-                       (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value());
+    // Only a link card's face turns on its preview: a note's body is no address worth looking up,
+    // and turning a long one into an address costs more than drawing the note.
+    s.hasLinkPreview = m_card.kind == CardKind::link
+        && (linkPreview().has_value()
+            || (callbacks.linkPreviewTitle && callbacks.linkPreviewTitle(currentAddress(m_card)).has_value()));
     s.hasDocumentWords = documentWords().has_value();
     s.hasLivePdfView = isPDFCard(m_card) && m_webView != nullptr;
     s.pageEditorInCard = textPageIsInCard();

@@ -171,6 +171,23 @@ QSizeF VelmStore_Migrations::fittedImageCardSize(double ratio)
     return {std::round(width), std::round(height)};
 }
 
+bool VelmStore_Migrations::mayHaveAnEarlierFittedShape(const QSizeF& size)
+{
+    // A fitted size is w x h rounded, with w = sqrt(r * area) and h = sqrt(area / r) each held
+    // between the edges. Where neither is held, w * h is the area, and a size within half a
+    // point of the rounded one is within a point of (w, h) on each side; where one is held,
+    // that side lies on an edge.
+    const double width = size.width();
+    const double height = size.height() - kCaptionStrip;
+    const auto within = [](double side) { return side >= kMinimumEdge - 0.5 && side <= kMaximumEdge + 0.5; };
+    const auto onEdge = [](double side) {
+        return std::abs(side - kMinimumEdge) <= 0.5 || std::abs(side - kMaximumEdge) <= 0.5;
+    };
+    if (!within(width) || !within(height))
+        return false;
+    return onEdge(width) || onEdge(height) || std::abs(width * height - kPictureArea) <= width + height + 3;
+}
+
 std::optional<double> VelmStore_Migrations::aspectRatio(const QString& imagePath)
 {
     QImageReader reader(imagePath);
@@ -202,11 +219,16 @@ void VelmStore_Migrations::fitPictureCard(const VelmCard& seen, QList<std::optio
     const QString path = card.filePath.value_or(card.body);
     if (path.isEmpty())
         return;
+    const QSizeF current(card.width, card.height);
+    // A card never fitted is left as the person sized it unless its size is an earlier one;
+    // where no proportions could give its size, its picture need not be opened to know that.
+    if (!card.sizedFromImage.value_or(false) && !near(current, kEarlierDefaultSizes.at(0))
+        && !near(current, kEarlierDefaultSizes.at(1)) && !mayHaveAnEarlierFittedShape(current))
+        return;
     const std::optional<double> ratio = aspectRatio(path);
     if (!ratio)
         return;
     const QSizeF fitted = fittedImageCardSize(*ratio);
-    const QSizeF current(card.width, card.height);
     bool changed = false;
     if (!card.sizedFromImage.value_or(false)) {
         const bool untouched = near(current, kEarlierDefaultSizes.at(0)) || near(current, kEarlierDefaultSizes.at(1))

@@ -48,6 +48,10 @@ public:
 
     // Picture cards: the size that fills a frame of the picture's proportions.
     static QSizeF fittedImageCardSize(double aspectRatio);
+    // Whether a card of this size may be in the earlier shape of a fitted picture (the fitted
+    // size with the caption strip below) for some proportions; true when it cannot be ruled out.
+    // A card that is not needs no look at its picture to be told apart from one sized by hand.
+    static bool mayHaveAnEarlierFittedShape(const QSizeF& size);
     // Pixel width over height, swapped for rotated orientations; none for an unreadable file.
     static std::optional<double> aspectRatio(const QString& imagePath);
 

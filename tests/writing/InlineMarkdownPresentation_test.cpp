@@ -3,9 +3,14 @@
 #include "writing/markdown/InlineMarkdownPresentation.h"
 #include "writing/style/WritingColor.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tivorel {
 namespace {
@@ -69,6 +74,53 @@ TEST(InlineMarkdownPresentation, EmphasisHidesItsMarkers)
     EXPECT_NE(s.at(s.find(u"mark"_qs)).background().style(), Qt::NoBrush);
     EXPECT_TRUE(s.slanted(s.find(u"it"_qs)));
     EXPECT_FALSE(s.bold(s.find(u"it"_qs)));
+}
+
+// A hidden marker must neither draw nor push the words after it aside nor make its line taller,
+// beside Latin and beside Chinese text alike: the note with its markers looks exactly as the
+// same note with them cut out.
+TEST(InlineMarkdownPresentation, HiddenMarkersTakeNoRoomAndDrawNothing)
+{
+    struct Case {
+        QString markdown;
+        QString shown;  // what is left once the hidden markers are cut out
+    };
+    const QList<Case> cases = {
+        {u"Call **Anna** about the _trip_ and ~~the car~~."_qs, u"Call Anna about the trip and the car."_qs},
+        {u"今天**重要**的事，*慢慢*来"_qs, u"今天重要的事，慢慢来"_qs},
+        {u"**读书**笔记 and **notes** 会议"_qs, u"读书笔记 and notes 会议"_qs},
+        {u"读 [这篇](https://a.b/c) 和 ==标记== <span style=\"color:#D44C47\">红</span>"_qs, u"读 这篇 和 标记 红"_qs},
+        {u"***全部***"_qs, u"全部"_qs},
+    };
+    const auto picture = [](QTextDocument& document) {
+        QImage image(480, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.drawContents(&painter);
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markdown.toStdString());
+        QTextDocument presented;
+        presented.setDefaultFont(WritingTextDocument::systemFont(17));
+        presented.setTextWidth(480);
+        presented.setPlainText(c.markdown);
+        InlineMarkdownPresentation::apply(presented, {0, c.markdown.size()});
+
+        // The same note with every hidden character cut out, everything else as it was.
+        std::unique_ptr<QTextDocument> cut(presented.clone());
+        for (qsizetype p = c.markdown.size() - 1; p >= 0; --p) {
+            const QTextCharFormat format = WritingTextDocument::formatAt(*cut, p);
+            if (format.foreground().color().alpha() == 0 && format.fontPointSize() < 1) {
+                QTextCursor cursor(cut.get());
+                cursor.setPosition(int(p));
+                cursor.deleteChar();
+            }
+        }
+        ASSERT_EQ(cut->toPlainText(), c.shown);
+        EXPECT_EQ(presented.size(), cut->size());
+        EXPECT_TRUE(picture(presented) == picture(*cut));
+    }
 }
 
 TEST(InlineMarkdownPresentation, BoldKeepsTheSizeItFinds)

@@ -39,6 +39,14 @@ void setFont(QTextCharFormat& format, const QFont& font)
     format.setFontFixedPitch(font.fixedPitch());
 }
 
+void setVanishingFont(QTextCharFormat& format, double pointSize)
+{
+    format.setFontFamilies(QStringList{});
+    format.setFontPointSize(pointSize);
+    format.setFontWeight(QFont::Normal);
+    format.setFontFixedPitch(false);
+}
+
 QFont systemFont(double pointSize, QFont::Weight weight)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

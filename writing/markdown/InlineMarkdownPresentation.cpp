@@ -95,7 +95,7 @@ QTextCharFormat markerFormat()
 {
     QTextCharFormat format;
     format.setForeground(Qt::transparent);
-    WritingTextDocument::setFont(format, WritingTextDocument::systemFont(0.1));
+    WritingTextDocument::setVanishingFont(format, 0.1);
     return format;
 }
 

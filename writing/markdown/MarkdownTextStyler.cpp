@@ -442,7 +442,7 @@ void MarkdownTextStyler::apply(QTextDocument& document, std::optional<WritingTex
 
         if (diagrams.collapsedLines.contains(i) && lineStart < line.end) {
             QTextCharFormat hidden;
-            WritingTextDocument::setFont(hidden, WritingTextDocument::systemFont(0.01));
+            WritingTextDocument::setVanishingFont(hidden, 0.01);
             hidden.setForeground(Qt::transparent);
             hidden.setBackground(Qt::transparent);
             merge(document, {lineStart, line.end - lineStart}, hidden);
@@ -462,7 +462,7 @@ void MarkdownTextStyler::apply(QTextDocument& document, std::optional<WritingTex
             merge(document, {lineStart, contentLength}, clear);
         } else if (diagrams.concealedLines.contains(i) && contentLength > 0) {
             QTextCharFormat concealed;
-            WritingTextDocument::setFont(concealed, WritingTextDocument::systemFont(0.1));
+            WritingTextDocument::setVanishingFont(concealed, 0.1);
             concealed.setForeground(Qt::transparent);
             concealed.setBackground(Qt::transparent);
             merge(document, {lineStart, contentLength}, concealed);

@@ -109,6 +109,33 @@ TEST(VelmStoreMigrations, PictureCardsWithAnUntouchedSizeFitTheirPicture)
     }
 }
 
+// Pictures of cards sized by hand are not opened at start-up when no proportions could give
+// their size; a size some picture's earlier fitted shape has must never be ruled out, or that
+// card would keep its caption strip.
+TEST(VelmStoreMigrations, EveryEarlierFittedShapeIsKeptForALookAtItsPicture)
+{
+    const QSizeF caption(0, 48);
+    for (double ratio = 0.02; ratio < 50; ratio *= 1.004) {
+        const QSizeF fitted = VelmStore_Migrations::fittedImageCardSize(ratio) + caption;
+        for (const QSizeF jitter : {QSizeF(0, 0), QSizeF(0.5, 0.5), QSizeF(-0.5, -0.5), QSizeF(0.5, -0.5), QSizeF(-0.5, 0.5)})
+            ASSERT_TRUE(VelmStore_Migrations::mayHaveAnEarlierFittedShape(fitted + jitter))
+                << "ratio " << ratio << ": " << fitted.width() << " x " << fitted.height();
+    }
+    struct Case
+    {
+        const char* name;
+        QSizeF size;
+    };
+    const QList<Case> sizedByHand{
+        {"taller than any fitted shape", {231, 290}},
+        {"square and large", {400, 400}},
+        {"fitted without the strip", {302, 170}},
+        {"wider than any picture card", {600, 300}},
+    };
+    for (const Case& c : sizedByHand)
+        EXPECT_FALSE(VelmStore_Migrations::mayHaveAnEarlierFittedShape(c.size)) << c.name;
+}
+
 TEST(VelmStoreMigrations, OnlyUntouchedSeededCardsAreMarkedAsTheApps)
 {
     MigrationFixture fixture;
