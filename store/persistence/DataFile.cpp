@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -24,16 +26,29 @@ bool isSymbolicLink(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
+namespace {
+
+// Opens a file to be read whole; what stands in the way is answered as a read's status and
+// reason: no file there, a folder, or a file that will not open.
+std::optional<std::pair<ReadStatus, QString>> openToRead(QFile& file, QIODevice::OpenMode mode)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return std::pair(ReadStatus::missing, QString());
+    if (info.isDir())
+        return std::pair(ReadStatus::unreadable, QStringLiteral("is a folder"));
+    if (!file.open(mode))
+        return std::pair(ReadStatus::unreadable, file.errorString());
+    return std::nullopt;
+}
+
+}  // namespace
+
 ReadResult read(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {ReadStatus::missing, {}, {}};
-    if (info.isDir())
-        return {ReadStatus::unreadable, {}, QStringLiteral("is a folder")};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadStatus::unreadable, {}, file.errorString()};
+    if (const auto failed = openToRead(file, QIODevice::ReadOnly))
+        return {failed->first, {}, failed->second};
     // Read in one go at the size the file has: reading it piece by piece grows the buffer by
     // copying, which for the cards file of a large library costs more than the read. Whatever
     // the file gained since is read after.
@@ -66,15 +81,10 @@ PieceHashes PieceHashes::of(QByteArrayView bytes)
 
 ReleasableReadResult readReleasable(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {ReadStatus::missing, {}, {}};
-    if (info.isDir())
-        return {ReadStatus::unreadable, {}, QStringLiteral("is a folder")};
     QFile file(path);
     // Unbuffered: the bytes go straight into their place, never through a buffer of the file's.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {ReadStatus::unreadable, {}, file.errorString()};
+    if (const auto failed = openToRead(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {failed->first, {}, failed->second};
     QString error;
     std::optional<ReleasableBytes> bytes = ReleasableBytes::readAll(file, &error);
     if (!bytes)
