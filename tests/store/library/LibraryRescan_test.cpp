@@ -85,6 +85,20 @@ std::optional<QStringList> foldersOfTheScanThatShows(ManyCanvases& lib, const st
     return looked;
 }
 
+// Another editor adds a line to the note of canvas `i`: answers the folders of the scan that
+// brought that line to its card.
+std::optional<QStringList> addALineOutside(ManyCanvases& lib, int i)
+{
+    QFile file(lib.note(i));
+    if (!file.open(QIODevice::Append) || file.write("Added in another editor\n") < 0)
+        return std::nullopt;
+    file.close();
+    return foldersOfTheScanThatShows(lib, [&] {
+        const auto card = lib.cardFor(lib.note(i));
+        return card && card->body.contains(QStringLiteral("Added in another editor"));
+    });
+}
+
 // Until the debounced save of the cards has been written.
 bool cardsSaved(ManyCanvases& lib)
 {
@@ -104,15 +118,7 @@ TEST(LibraryRescan, AnOutsideEditLooksOnlyAtItsOwnFolder)
     const QByteArray cardsFileBefore = test::contents(lib.store->savePlaces().primary);
     ASSERT_FALSE(cardsFileBefore.isEmpty());
 
-    QFile file(lib.note(3));
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("Added in another editor\n");
-    file.close();
-
-    const auto looked = foldersOfTheScanThatShows(lib, [&] {
-        const auto card = lib.cardFor(lib.note(3));
-        return card && card->body.contains(QStringLiteral("Added in another editor"));
-    });
+    const auto looked = addALineOutside(lib, 3);
     ASSERT_TRUE(looked) << "the edit never reached the card";
     EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
     // Its block ids follow its new lines already, so the next start has nothing to change in it.
@@ -152,14 +158,7 @@ TEST(LibraryRescan, AReportedLookStillJudgesTheCardsThatReferToFilesElsewhere)
     lib.store->appendCards({reference});
     ASSERT_TRUE(QFile::remove(referred));
 
-    QFile file(lib.note(3));
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("Added in another editor\n");
-    file.close();
-    const auto looked = foldersOfTheScanThatShows(lib, [&] {
-        const auto card = lib.cardFor(lib.note(3));
-        return card && card->body.contains(QStringLiteral("Added in another editor"));
-    });
+    const auto looked = addALineOutside(lib, 3);
     ASSERT_TRUE(looked) << "the edit never reached the card";
     EXPECT_EQ(looked->join(u'\n'), lib.folder(3));
     const auto judged = lib.cardFor(referred);
