@@ -182,7 +182,7 @@ void VelmStore_LinkNavigation::setCurrentLinkAsStartingPoint(const QUuid& cardID
     applyLinkStartingPoint(cardID, *shown, L("把这一页设为这张卡的首页"));
 }
 
-void VelmStore_LinkNavigation::applyLinkStartingPoint(const QUuid& cardID, const QString& address,
+void VelmStore_LinkNavigation::applyLinkStartingPoint(const QUuid& cardID, QString address,
                                                       const QString& actionName)
 {
     const qsizetype index = linkCardIndex(cardID);

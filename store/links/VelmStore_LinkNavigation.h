@@ -54,7 +54,10 @@ public:
 
 private:
     qsizetype linkCardIndex(const QUuid& cardID) const;
-    void applyLinkStartingPoint(const QUuid& cardID, const QString& address, const QString& actionName);
+    // The address is taken by value: the shown address lives in the card list, which the first
+    // write of the card replaces, so a reference into it would name freed memory by the time
+    // the link file is written.
+    void applyLinkStartingPoint(const QUuid& cardID, QString address, const QString& actionName);
     void applyLinkHistory(const QUuid& cardID, const QList<LinkVisit>& history, const QString& actionName);
     void writeCard(qsizetype index, const VelmCard& card);
 

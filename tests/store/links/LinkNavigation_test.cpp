@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 namespace tivorel {
 namespace {
 
@@ -187,6 +189,35 @@ TEST_F(LinkNavigationTest, TheShownPageBecomesTheStartingAddressUndoably)
     links.setCurrentLinkAsStartingPoint(blank);
     store.undoManager().undo();
     EXPECT_EQ(store.card(blank).body, QStringLiteral("https://start.example"));
+}
+
+// The shown address is read from the card list, which the first write of the card replaces.
+// The allocator is told to wipe what is freed, so an address still read from the replaced list
+// comes out empty every time instead of only when other work happens to reuse that memory.
+TEST_F(LinkNavigationTest, TheStartingAddressReachesTheLinkFileWhenTheOldCardListIsGone)
+{
+    // Enough cards that the list's storage is freed through the path that wipes it (small
+    // blocks are kept aside per thread untouched).
+    for (int i = 0; i < 8; ++i)
+        addLink(QStringLiteral("https://other%1.example").arg(i));
+    const QUuid blank = addLink();
+    links.navigateLink(blank, QStringLiteral("start.example"));
+    const QString file = *store.card(blank).filePath;
+    links.recordLinkVisit(blank, QStringLiteral("https://next.example/page"), std::nullopt);
+
+    struct WipeFreedMemory
+    {
+        // A non-zero setting whose low byte, the byte written, is zero.
+        WipeFreedMemory() { mallopt(M_PERTURB, 0x100); }
+        ~WipeFreedMemory() { mallopt(M_PERTURB, 0); }
+    };
+    {
+        const WipeFreedMemory wiping;
+        links.setCurrentLinkAsStartingPoint(blank);
+    }
+    EXPECT_EQ(FileWorkspaceSupport::readWebloc(file), QStringLiteral("https://next.example/page"));
+    EXPECT_EQ(store.card(blank).body, QStringLiteral("https://next.example/page"));
+    EXPECT_EQ(store.card(blank).source, QStringLiteral("next.example"));
 }
 
 TEST_F(LinkNavigationTest, ClearingTheHistoryIsOneUndoStepOnlyWhenThereIsOne)
