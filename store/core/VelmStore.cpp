@@ -306,6 +306,21 @@ std::optional<QList<CardListChange>> VelmStore::cardChangesSince(int revision) c
     return since;
 }
 
+std::optional<CardsSaveChange> VelmStore::cardsChangeSinceLastSave()
+{
+    const std::optional<int> from = std::exchange(m_cardsRevisionAtLastSave, m_cardsRevision);
+    if (!from)
+        return std::nullopt;
+    const std::optional<QList<CardListChange>> changes = cardChangesSince(*from);
+    if (!changes)
+        return std::nullopt;
+    CardsSaveChange known{.from = *from, .to = m_cardsRevision};
+    // Places only: cards added at the end are told by the list being longer.
+    for (const CardListChange& change : *changes)
+        known.changedAt << change.changedAt;
+    return known;
+}
+
 void VelmStore::cardsDidChange(CardListChange change)
 {
     // The list is read through const iterators below: it is usually still shared with the one
@@ -734,6 +749,8 @@ bool VelmStore::load()
     case CardsFile::LoadOutcome::loaded:
         setCards(result.cards);
         m_lastSavedCardCount = int(m_cards.size());
+        m_cardsFile->loadedListIsAt(m_cardsRevision, m_cards);
+        m_cardsRevisionAtLastSave = m_cardsRevision;
         return true;
     case CardsFile::LoadOutcome::restoredFromBackup:
         setCards(result.cards);
@@ -806,13 +823,13 @@ void VelmStore::saveCardsInTheBackground()
     }
     m_cardsSaveHeldBack = false;
     ++m_backgroundSavesPosted;
-    m_cardsFile->saveInBackground(m_cards, m_lastSavedCardCount);
+    m_cardsFile->saveInBackground(m_cards, m_lastSavedCardCount, cardsChangeSinceLastSave());
 }
 
 bool VelmStore::saveCardsNow()
 {
     m_cardsSave->cancel();
-    const auto failure = m_cardsFile->saveNow(m_cards, m_lastSavedCardCount);
+    const auto failure = m_cardsFile->saveNow(m_cards, m_lastSavedCardCount, cardsChangeSinceLastSave());
     if (failure) {
         report(*failure);
         return false;
