@@ -306,14 +306,12 @@ std::optional<QList<CardListChange>> VelmStore::cardChangesSince(int revision) c
     return since;
 }
 
-std::optional<CardsSaveChange> VelmStore::cardsChangeSinceLastSave()
+CardsSaveChange VelmStore::cardsChangeSinceLastSave()
 {
     const std::optional<int> from = std::exchange(m_cardsRevisionAtLastSave, m_cardsRevision);
-    if (!from)
-        return std::nullopt;
-    const std::optional<QList<CardListChange>> changes = cardChangesSince(*from);
+    const std::optional<QList<CardListChange>> changes = from ? cardChangesSince(*from) : std::nullopt;
     if (!changes)
-        return std::nullopt;
+        return CardsSaveChange{.to = m_cardsRevision, .known = false};
     CardsSaveChange known{.from = *from, .to = m_cardsRevision};
     // Places only: cards added at the end are told by the list being longer.
     for (const CardListChange& change : *changes)

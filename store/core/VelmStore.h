@@ -629,9 +629,9 @@ private:
     template <typename T>
     void assign(T& field, const T& value, void (VelmStore::*changed)());
     void cardsDidChange(CardListChange change = {});
-    // What changed in the list since the last save was handed to the cards file, when every
-    // change since was in place; then that save's revision is this one.
-    std::optional<CardsSaveChange> cardsChangeSinceLastSave();
+    // This revision for the save about to be handed to the cards file and, when every change
+    // since the last one handed over was in place, what changed; that save's revision is then this one.
+    CardsSaveChange cardsChangeSinceLastSave();
     void saveCardsInTheBackground();
     void report(const CardsSaveFailure& failure);
     void reportWriteFailure(const QString& path, bool couldNotKeepUnreadable);

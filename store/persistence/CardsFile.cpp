@@ -440,6 +440,24 @@ void CardsFile::keepListsOfItsOwn()
             replace(*m_base);
         if (m_baseFromLoad)
             replace(m_baseFromLoad->applied);
+        // What the first journal write needs is made now, after the first frame and off the
+        // path of the first change, so that write costs what changed: the base put back from
+        // the list read and its journal (which that write made until now), its index, and the
+        // journal's content in the form a known change mends.
+        if (!m_base && m_baseFromLoad) {
+            m_base = CardsJournal::restored(m_baseFromLoad->applied, m_baseFromLoad->undo);
+            m_baseFromLoad.reset();
+            m_journalHeld.reset();
+        }
+        if (m_base && !m_baseIndex) {
+            m_baseIndex = CardsJournal::indexOf(*m_base);
+            if (!m_baseIndex)
+                m_base.reset();
+        }
+        if (m_base && m_baseIndex && m_onDisk && !m_journalHeld) {
+            if (const auto changes = CardsJournal::between(*m_base, *m_baseIndex, *m_onDisk, journalLimit))
+                m_journalHeld = heldOf(*changes, *m_baseIndex, m_onDisk->size());
+        }
     });
 }
 
@@ -459,7 +477,7 @@ void CardsFile::loadedListIsAt(int revision, const QList<VelmCard>& cards)
 std::optional<QList<qsizetype>> CardsFile::differingPlaces(const QList<VelmCard>& cards,
                                                            const std::optional<CardsSaveChange>& change) const
 {
-    if (!change || !m_onDisk || m_onDiskRevision != change->from || cards.size() < m_onDisk->size())
+    if (!change || !change->known || !m_onDisk || m_onDiskRevision != change->from || cards.size() < m_onDisk->size())
         return std::nullopt;
     QList<qsizetype> places = change->changedAt;
     std::sort(places.begin(), places.end());

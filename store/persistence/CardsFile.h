@@ -46,15 +46,16 @@ struct CardsSaveFailure
     bool operator==(const CardsSaveFailure&) const = default;
 };
 
-// What the store knows changed in its list between two saves: the list saved at revision
-// `from` became the one at `to` by replacing the cards at `changedAt` where they stand and
-// adding cards at the end. A save told this patches what it keeps and makes the journal from
-// those cards alone, so its cost follows the change and not the library.
+// The store's revision of a list handed to a save and, when `known`, what changed in it since
+// the list saved at revision `from`: the cards at `changedAt` were replaced where they stand
+// and cards were added at the end. A save told this patches what it keeps and makes the journal
+// from those cards alone, so its cost follows the change and not the library.
 struct CardsSaveChange
 {
     int from = 0;
     int to = 0;
     QList<qsizetype> changedAt;  // places in the list at `from`; any order, repeats allowed
+    bool known = true;           // false: only `to` is said, and every card is compared
 };
 
 // The cards file velm.json and its backup: reading at start-up with the two fallbacks, and
