@@ -133,7 +133,8 @@ void BM_CardsFileSaveUnchanged(benchmark::State& state)
 BENCHMARK(BM_CardsFileSaveUnchanged)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 // One card changed, as an outside edit leaves the list: the save that puts it on disk. Arg 1
-// picks the way: 1 through the journal beside the files (what the app does), 0 both files
+// picks the way: 2 through the journal, told by the store which card changed (what the app
+// does), 1 through the journal with every card compared (a save not told), 0 both files
 // written whole (what every save did before the journal, measured with a writer that knows no
 // base). Each run changes the same card again, so the journal holds one card throughout.
 void BM_OneChangedCardSaved(benchmark::State& state)
@@ -144,9 +145,10 @@ void BM_OneChangedCardSaved(benchmark::State& state)
                                      .backup = folder.filePath(QStringLiteral("velm.backup.json"))};
     QList<VelmCard> cards = makeCards(int(state.range(0)));
     const bool journal = state.range(1) != 0;
+    const bool told = state.range(1) == 2;
     auto file = std::make_unique<CardsFile>(places, queue);
     // The writer itself, on this thread: the save queue's thread needs an application object.
-    if (file->writeCards(cards, int(cards.size()))) {
+    if (file->writeCards(cards, int(cards.size()), tivorel::CardsSaveChange{.from = -1, .to = 0})) {
         state.SkipWithError("the first save failed");
         return;
     }
@@ -159,7 +161,11 @@ void BM_OneChangedCardSaved(benchmark::State& state)
             file = std::make_unique<CardsFile>(places, queue);
             state.ResumeTiming();
         }
-        auto failure = file->writeCards(cards, int(cards.size()));
+        // Revisions as the store counts them: the list saved at round - 1 became this one.
+        const std::optional<tivorel::CardsSaveChange> change =
+            told ? std::optional(tivorel::CardsSaveChange{.from = round - 1, .to = round, .changedAt = {edited}})
+                 : std::nullopt;
+        auto failure = file->writeCards(cards, int(cards.size()), change);
         if (failure) {
             state.SkipWithError("a save failed");
             break;
@@ -173,6 +179,10 @@ BENCHMARK(BM_OneChangedCardSaved)
     ->Args({1000, 1})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Args({1000, 2})
+    ->Args({10000, 2})
+    ->Args({50000, 1})
+    ->Args({50000, 2})
     ->Unit(benchmark::kMillisecond);
 
 // Peak memory gained while `read` runs over what the process held before, from the kernel's

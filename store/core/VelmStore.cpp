@@ -306,6 +306,19 @@ std::optional<QList<CardListChange>> VelmStore::cardChangesSince(int revision) c
     return since;
 }
 
+CardsSaveChange VelmStore::cardsChangeSinceLastSave()
+{
+    const std::optional<int> from = std::exchange(m_cardsRevisionAtLastSave, m_cardsRevision);
+    const std::optional<QList<CardListChange>> changes = from ? cardChangesSince(*from) : std::nullopt;
+    if (!changes)
+        return CardsSaveChange{.to = m_cardsRevision, .known = false};
+    CardsSaveChange known{.from = *from, .to = m_cardsRevision};
+    // Places only: cards added at the end are told by the list being longer.
+    for (const CardListChange& change : *changes)
+        known.changedAt << change.changedAt;
+    return known;
+}
+
 void VelmStore::cardsDidChange(CardListChange change)
 {
     // The list is read through const iterators below: it is usually still shared with the one
@@ -734,6 +747,8 @@ bool VelmStore::load()
     case CardsFile::LoadOutcome::loaded:
         setCards(result.cards);
         m_lastSavedCardCount = int(m_cards.size());
+        m_cardsFile->loadedListIsAt(m_cardsRevision, m_cards);
+        m_cardsRevisionAtLastSave = m_cardsRevision;
         return true;
     case CardsFile::LoadOutcome::restoredFromBackup:
         setCards(result.cards);
@@ -806,13 +821,13 @@ void VelmStore::saveCardsInTheBackground()
     }
     m_cardsSaveHeldBack = false;
     ++m_backgroundSavesPosted;
-    m_cardsFile->saveInBackground(m_cards, m_lastSavedCardCount);
+    m_cardsFile->saveInBackground(m_cards, m_lastSavedCardCount, cardsChangeSinceLastSave());
 }
 
 bool VelmStore::saveCardsNow()
 {
     m_cardsSave->cancel();
-    const auto failure = m_cardsFile->saveNow(m_cards, m_lastSavedCardCount);
+    const auto failure = m_cardsFile->saveNow(m_cards, m_lastSavedCardCount, cardsChangeSinceLastSave());
     if (failure) {
         report(*failure);
         return false;

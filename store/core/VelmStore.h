@@ -629,6 +629,9 @@ private:
     template <typename T>
     void assign(T& field, const T& value, void (VelmStore::*changed)());
     void cardsDidChange(CardListChange change = {});
+    // This revision for the save about to be handed to the cards file and, when every change
+    // since the last one handed over was in place, what changed; that save's revision is then this one.
+    CardsSaveChange cardsChangeSinceLastSave();
     void saveCardsInTheBackground();
     void report(const CardsSaveFailure& failure);
     void reportWriteFailure(const QString& path, bool couldNotKeepUnreadable);
@@ -820,6 +823,9 @@ private:
 
     bool m_isRestoringPersistence = true;
     int m_lastSavedCardCount = 0;
+    // The cards revision handed to the cards file's last save, from which the next save is told
+    // what changed.
+    std::optional<int> m_cardsRevisionAtLastSave;
     bool m_someCardsWereLeftOut = false;
     // Background saves finish in the order they were queued; one finished after an immediate
     // save had already written a newer list must not set lastSavedCardCount back.

@@ -338,6 +338,8 @@ CardsFile::LoadResult CardsFile::load()
     m_baseFromLoad.reset();
     m_baseIndex.reset();
     m_baseFingerprint.clear();
+    m_onDiskRevision.reset();
+    m_journalHeld.reset();
     if (auto cards = tryRead(m_primary, primaryBytes)) {
         QByteArray fingerprint;
         bool journalApplied = false;
@@ -366,6 +368,8 @@ CardsFile::LoadResult CardsFile::load()
                 m_baseFromLoad = BaseFromLoad{std::move(list), std::move(undo)};
                 m_baseFingerprint = fingerprint;
             } else {
+                // Both files hold the list whole: the journal holds nothing yet.
+                m_journalHeld = JournalHeld{{}, list.size(), {}};
                 m_base = std::move(list);
                 // Only needed by the first journal write, which runs after this on the same queue.
                 m_baseFingerprint = fingerprint.isEmpty() ? digest.result() : fingerprint;
@@ -436,7 +440,121 @@ void CardsFile::keepListsOfItsOwn()
             replace(*m_base);
         if (m_baseFromLoad)
             replace(m_baseFromLoad->applied);
+        // What the first journal write needs is made now, after the first frame and off the
+        // path of the first change, so that write costs what changed: the base put back from
+        // the list read and its journal (which that write made until now), its index, and the
+        // journal's content in the form a known change mends.
+        if (!m_base && m_baseFromLoad) {
+            m_base = CardsJournal::restored(m_baseFromLoad->applied, m_baseFromLoad->undo);
+            m_baseFromLoad.reset();
+            m_journalHeld.reset();
+        }
+        if (m_base && !m_baseIndex) {
+            m_baseIndex = CardsJournal::indexOf(*m_base);
+            if (!m_baseIndex)
+                m_base.reset();
+        }
+        if (m_base && m_baseIndex && m_onDisk && !m_journalHeld) {
+            if (const auto changes = CardsJournal::between(*m_base, *m_baseIndex, *m_onDisk, journalLimit))
+                m_journalHeld = heldOf(*changes, *m_baseIndex, m_onDisk->size());
+        }
     });
+}
+
+void CardsFile::loadedListIsAt(int revision, const QList<VelmCard>& cards)
+{
+    // Only the buffer's address is carried: a copy of the list would share it, and the store's
+    // next change would then copy every card on the main thread. m_onDisk holds load()'s buffer
+    // from load() on, so the same address here is that very buffer, not a later one in its place.
+    const VelmCard* const data = cards.constData();
+    const qsizetype size = cards.size();
+    m_queue.post([this, revision, data, size] {
+        if (m_onDisk && m_onDisk->constData() == data && m_onDisk->size() == size)
+            m_onDiskRevision = revision;
+    });
+}
+
+std::optional<QList<qsizetype>> CardsFile::differingPlaces(const QList<VelmCard>& cards,
+                                                           const std::optional<CardsSaveChange>& change) const
+{
+    if (!change || !change->known || !m_onDisk || m_onDiskRevision != change->from || cards.size() < m_onDisk->size())
+        return std::nullopt;
+    QList<qsizetype> places = change->changedAt;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    QList<qsizetype> differing;
+    for (const qsizetype at : std::as_const(places)) {
+        if (at < 0)
+            return std::nullopt;
+        if (at >= m_onDisk->size())
+            break;  // added since, so at the end
+        const VelmCard& before = m_onDisk->at(at);
+        const VelmCard& after = cards.at(at);
+        // The journal tells cards apart by id: a place that now holds another card is not a
+        // change it can be mended by.
+        if (before.id != after.id)
+            return std::nullopt;
+        if (!(before == after))
+            differing << at;
+    }
+    return differing;
+}
+
+std::optional<CardsFile::JournalHeld> CardsFile::heldAfter(const QList<VelmCard>& cards,
+                                                          const QList<qsizetype>& differing) const
+{
+    if (!m_journalHeld || !m_base || !m_baseIndex)
+        return std::nullopt;
+    JournalHeld held = *m_journalHeld;
+    for (const qsizetype at : differing) {
+        if (at >= held.firstNew)
+            continue;  // a new card: the journal takes it from the list as it is
+        const VelmCard& card = cards.at(at);
+        const auto place = m_baseIndex->constFind(card.id);
+        if (place == m_baseIndex->constEnd())
+            return std::nullopt;
+        if (m_base->at(*place) == card)
+            held.changedOld.remove(*place);
+        else
+            held.changedOld.insert(*place, card);
+    }
+    // A card added at the end that the base holds is an old one after new ones, or one put
+    // back: the whole comparison says what the journal makes of it.
+    for (qsizetype at = m_onDisk->size(); at < cards.size(); ++at) {
+        if (m_baseIndex->contains(cards.at(at).id))
+            return std::nullopt;
+    }
+    return held;
+}
+
+CardsFile::JournalHeld CardsFile::heldOf(const CardsJournal::Changes& changes, const QHash<QUuid, qsizetype>& index,
+                                         qsizetype size)
+{
+    JournalHeld held;
+    qsizetype added = 0;
+    for (const VelmCard& card : changes.cards) {
+        if (const auto place = index.constFind(card.id); place != index.constEnd())
+            held.changedOld.insert(*place, card);
+        else
+            ++added;
+    }
+    held.firstNew = size - added;
+    held.removed = changes.removed;
+    return held;
+}
+
+CardsJournal::Changes CardsFile::changesOf(const JournalHeld& held, const QList<VelmCard>& cards)
+{
+    // The order the whole comparison gives: changed old cards in list order, which is the
+    // base's, then the new cards in theirs.
+    CardsJournal::Changes changes;
+    changes.cards.reserve(held.changedOld.size() + cards.size() - held.firstNew);
+    for (const VelmCard& card : held.changedOld)
+        changes.cards.append(card);
+    for (qsizetype at = held.firstNew; at < cards.size(); ++at)
+        changes.cards.append(cards.at(at));
+    changes.removed = held.removed;
+    return changes;
 }
 
 void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
@@ -448,7 +566,8 @@ void CardsFile::setBase(const QList<VelmCard>& cards, const QByteArray& bytes)
 }
 
 std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QList<VelmCard>& cards,
-                                                                         int previousCount)
+                                                                         int previousCount,
+                                                                         const std::optional<QList<qsizetype>>& differing)
 {
     // The list both files hold, left out at start-up, is put back for the first journal write
     // from the list read then and what the journal changed in it. Whether the files still hold
@@ -457,6 +576,7 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
     if (!m_base && m_baseFromLoad) {
         m_base = CardsJournal::restored(m_baseFromLoad->applied, m_baseFromLoad->undo);
         m_baseFromLoad.reset();
+        m_journalHeld.reset();
     }
     // Only against files both known to hold the base, and never for a large loss, whose
     // snapshot and whole write must happen while the files hold the longer list.
@@ -467,18 +587,42 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
         m_baseIndex = CardsJournal::indexOf(*m_base);
         if (!m_baseIndex) {
             m_base.reset();
+            m_journalHeld.reset();
             return std::nullopt;
         }
     }
-    const auto changes = CardsJournal::between(*m_base, *m_baseIndex, cards, journalLimit);
-    if (!changes)
-        return std::nullopt;
+    // With the changed places known and the journal's content known, the journal is mended
+    // from those cards; otherwise every card is compared with the base.
+    std::optional<JournalHeld> held = differing ? heldAfter(cards, *differing) : std::nullopt;
+    std::optional<CardsJournal::Changes> changes;
+    if (held) {
+        changes = changesOf(*held, cards);
+        if (changes->size() > journalLimit)
+            return std::nullopt;
+    } else {
+        changes = CardsJournal::between(*m_base, *m_baseIndex, cards, journalLimit);
+        if (!changes)
+            return std::nullopt;
+        held = heldOf(*changes, *m_baseIndex, cards.size());
+    }
+    // m_onDisk becomes `cards`: patched where it differs, or copied whole.
+    const auto keepAsOnDisk = [&] {
+        if (differing && m_onDisk) {
+            for (const qsizetype at : *differing)
+                (*m_onDisk)[at] = cards.at(at);
+            if (cards.size() > m_onDisk->size())
+                m_onDisk->append(cards.sliced(m_onDisk->size()));
+        } else {
+            m_onDisk = cardsOfItsOwn(cards);
+        }
+        m_journalHeld = std::move(held);
+    };
     const QString path = journalPath();
     if (changes->isEmpty()) {
         // Back to what both files hold.
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return std::nullopt;
-        m_onDisk = cardsOfItsOwn(cards);
+        keepAsOnDisk();
         return std::optional<CardsSaveFailure>{};
     }
     const auto bytes = CardsJournal::encode(m_baseFingerprint, *changes);
@@ -489,20 +633,34 @@ std::optional<std::optional<CardsSaveFailure>> CardsFile::writeJournal(const QLi
     if (!result.ok()) {
         qCWarning(lcCardsFile) << "cannot write" << path << result.error;
         m_onDisk.reset();
+        m_journalHeld.reset();
         return std::optional<CardsSaveFailure>{CardsSaveFailure{CardsSaveFailure::Kind::couldNotWrite, result.error, path}};
     }
-    m_onDisk = cardsOfItsOwn(cards);
+    keepAsOnDisk();
     return std::optional<CardsSaveFailure>{};
 }
 
-std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& cards, int previousCount)
+std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& cards, int previousCount,
+                                                      const std::optional<CardsSaveChange>& change)
 {
+    const std::optional<QList<qsizetype>> differing = differingPlaces(cards, change);
+    // Known again below once m_onDisk is this list.
+    m_onDiskRevision.reset();
+    const std::optional<int> revision = change ? std::optional<int>(change->to) : std::nullopt;
     // The list the files already hold: nothing to encode or write.
-    if (m_onDisk && *m_onDisk == cards && m_primary.isUnchangedOnDisk() && m_backup.isUnchangedOnDisk())
+    const bool same = differing ? differing->isEmpty() && cards.size() == m_onDisk->size()
+                                : m_onDisk && *m_onDisk == cards;
+    if (same && m_primary.isUnchangedOnDisk() && m_backup.isUnchangedOnDisk()) {
+        m_onDiskRevision = revision;
         return std::nullopt;
-    if (auto journaled = writeJournal(cards, previousCount))
+    }
+    if (auto journaled = writeJournal(cards, previousCount, differing)) {
+        if (!*journaled)
+            m_onDiskRevision = revision;
         return *journaled;
+    }
     m_onDisk.reset();
+    m_journalHeld.reset();
     m_base.reset();
     m_baseFromLoad.reset();
     m_baseIndex.reset();
@@ -535,6 +693,8 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
         return failure(backup, m_places.backup);
     m_onDisk = cardsOfItsOwn(cards);
     setBase(*m_onDisk, *bytes);
+    m_journalHeld = JournalHeld{{}, cards.size(), {}};
+    m_onDiskRevision = revision;
     // Both files hold every change now. A journal that stays (a crash before this line, a
     // failed removal) names the bytes before and is never applied to these.
     if (QFileInfo::exists(journalPath()) && !QFile::remove(journalPath()))
@@ -542,22 +702,24 @@ std::optional<CardsSaveFailure> CardsFile::writeCards(const QList<VelmCard>& car
     return std::nullopt;
 }
 
-void CardsFile::saveInBackground(const QList<VelmCard>& cards, int previousCount)
+void CardsFile::saveInBackground(const QList<VelmCard>& cards, int previousCount,
+                                 std::optional<CardsSaveChange> change)
 {
     // The destructor waits for the queue, so this object outlives the write; the outcome is
     // posted back to it and dropped if it is gone by then.
-    m_queue.post([this, cards, previousCount] {
-        const auto result = writeCards(cards, previousCount);
+    m_queue.post([this, cards, previousCount, change = std::move(change)] {
+        const auto result = writeCards(cards, previousCount, change);
         const int count = int(cards.size());
         QMetaObject::invokeMethod(
             this, [this, result, count] { emit saveFinished(result, count); }, Qt::QueuedConnection);
     });
 }
 
-std::optional<CardsSaveFailure> CardsFile::saveNow(const QList<VelmCard>& cards, int previousCount)
+std::optional<CardsSaveFailure> CardsFile::saveNow(const QList<VelmCard>& cards, int previousCount,
+                                                   std::optional<CardsSaveChange> change)
 {
     std::optional<CardsSaveFailure> result;
-    m_queue.run([&] { result = writeCards(cards, previousCount); });
+    m_queue.run([&] { result = writeCards(cards, previousCount, change); });
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -43,6 +44,18 @@ struct CardsSaveFailure
     QString path{};         // the file that failed, for the write failures
 
     bool operator==(const CardsSaveFailure&) const = default;
+};
+
+// The store's revision of a list handed to a save and, when `known`, what changed in it since
+// the list saved at revision `from`: the cards at `changedAt` were replaced where they stand
+// and cards were added at the end. A save told this patches what it keeps and makes the journal
+// from those cards alone, so its cost follows the change and not the library.
+struct CardsSaveChange
+{
+    int from = 0;
+    int to = 0;
+    QList<qsizetype> changedAt;  // places in the list at `from`; any order, repeats allowed
+    bool known = true;           // false: only `to` is said, and every card is compared
 };
 
 // The cards file velm.json and its backup: reading at start-up with the two fallbacks, and
@@ -124,19 +137,27 @@ public:
 
     // Queues a write of this copy of the list and returns at once; saveFinished follows on
     // this object's thread once it is written.
-    void saveInBackground(const QList<VelmCard>& cards, int previousCount);
+    // With `change`, only the cards it names (and those added at the end) are looked at when the
+    // list the files hold is the one saved at change.from; otherwise every card is compared.
+    void saveInBackground(const QList<VelmCard>& cards, int previousCount,
+                          std::optional<CardsSaveChange> change = std::nullopt);
+    // The list load() returned is the store's list at `revision`, when `cards` still is that
+    // very list: the first save may then be told what changed since.
+    void loadedListIsAt(int revision, const QList<VelmCard>& cards);
     // The lists kept of what load() read share the list it returned, which the store changes in
     // place: this copies them on the save queue (the cards' texts stay shared), so that the
     // store's next change copies no other card. Called once the first frame is drawn, so the
     // copy adds nothing to the memory start-up needs.
     void keepListsOfItsOwn();
     // Writes now and waits for it and for every write queued before it.
-    std::optional<CardsSaveFailure> saveNow(const QList<VelmCard>& cards, int previousCount);
+    std::optional<CardsSaveFailure> saveNow(const QList<VelmCard>& cards, int previousCount,
+                                            std::optional<CardsSaveChange> change = std::nullopt);
     // Waits until every queued write is on disk.
     void waitForPendingWrites();
 
     // The one writer of both files and the journal; runs on the save queue.
-    std::optional<CardsSaveFailure> writeCards(const QList<VelmCard>& cards, int previousCount);
+    std::optional<CardsSaveFailure> writeCards(const QList<VelmCard>& cards, int previousCount,
+                                               const std::optional<CardsSaveChange>& change = std::nullopt);
 
     // Most entries a journal holds before the next save writes the files whole instead.
     static constexpr qsizetype journalLimit = 256;
@@ -152,8 +173,26 @@ private:
     QDateTime now() const;
     // Writes the changes since the base to the journal; none when this save is not one for the
     // journal and must write the files whole.
-    std::optional<std::optional<CardsSaveFailure>> writeJournal(const QList<VelmCard>& cards, int previousCount);
+    std::optional<std::optional<CardsSaveFailure>> writeJournal(const QList<VelmCard>& cards, int previousCount,
+                                                                const std::optional<QList<qsizetype>>& differing);
     void setBase(const QList<VelmCard>& cards, const QByteArray& bytes);
+    // The places where `cards` differs from m_onDisk among those `change` names, ascending;
+    // none when the change does not apply to m_onDisk (another revision, a card's id changed).
+    std::optional<QList<qsizetype>> differingPlaces(const QList<VelmCard>& cards,
+                                                    const std::optional<CardsSaveChange>& change) const;
+    // What the journal holds against m_base for m_onDisk, in a form a known change can mend:
+    // the changed old cards by their place in the base (the list keeps the base's order), where
+    // the new cards begin in the list, and the removed ids.
+    struct JournalHeld
+    {
+        QMap<qsizetype, VelmCard> changedOld;
+        qsizetype firstNew = 0;
+        QList<QUuid> removed;
+    };
+    std::optional<JournalHeld> heldAfter(const QList<VelmCard>& cards, const QList<qsizetype>& differing) const;
+    static JournalHeld heldOf(const CardsJournal::Changes& changes, const QHash<QUuid, qsizetype>& index,
+                              qsizetype size);
+    static CardsJournal::Changes changesOf(const JournalHeld& held, const QList<VelmCard>& cards);
 
     const SavePlaces m_places;
     SaveQueue& m_queue;
@@ -175,6 +214,9 @@ private:
     };
     std::optional<BaseFromLoad> m_baseFromLoad;
     std::optional<QHash<QUuid, qsizetype>> m_baseIndex;
+    // The store's revision m_onDisk is, when known; and the journal's content for it, when known.
+    std::optional<int> m_onDiskRevision;
+    std::optional<JournalHeld> m_journalHeld;
     // The lists above still share the list load() returned.
     bool m_listsShareTheStores = false;
     LargeLossSnapshot m_largeLossSnapshot;

@@ -146,6 +146,77 @@ TEST(VelmStoreCards, ANonFiniteNumberNeverReachesTheListSoSavesKeepWorking)
     EXPECT_FALSE(f.store->notice());
 }
 
+// Each save is told which cards changed since the one before, from the changes the store keeps;
+// whatever mix of changes comes between saves (in place, several, more than are kept, a list set
+// whole) and across a start, a fresh read of the files gives the store's cards.
+TEST(VelmStoreCards, SavesToldWhatChangedLeaveTheStoresCardsOnDisk)
+{
+    StoreFixture f;
+    const auto heldOnDisk = [&] {
+        SaveQueue queue;
+        return CardsFile(SavePlaces{f.store->dataURL(), f.store->dataBackupURL()}, queue).load().cards;
+    };
+    const auto edited = [&](qsizetype at, const QString& title) {
+        VelmCard card = f.store->cards().at(at);
+        card.title = title;
+        return card;
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"one card set", [&] { f.store->setCard(edited(4, QStringLiteral("four"))); }},
+        {"the same card set again", [&] { f.store->setCard(edited(4, QStringLiteral("four again"))); }},
+        {"changed and added as one",
+         [&] {
+             VelmStore::CardChanges changes;
+             changes.changed = {{1, edited(1, QStringLiteral("one"))}, {7, edited(7, QStringLiteral("seven"))}};
+             changes.added = someCards(44).mid(40);
+             f.store->changeCards(std::move(changes));
+         }},
+        {"an added card set", [&] { f.store->setCard(edited(42, QStringLiteral("forty-two"))); }},
+        {"two cards set before one save",
+         [&] {
+             f.store->setCard(edited(2, QStringLiteral("two")));
+             f.store->setCard(edited(30, QStringLiteral("thirty")));
+         }},
+        {"appended", [&] { f.store->appendCards(someCards(46).mid(44)); }},
+        {"more changes than the store keeps",
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 f.store->setCard(edited(i, QStringLiteral("round %1").arg(i)));
+         }},
+        {"a card removed",
+         [&] {
+             QList<VelmCard> cards = f.store->cards();
+             cards.removeAt(9);
+             f.store->setCards(cards);
+         }},
+        {"a card set after the removal", [&] { f.store->setCard(edited(20, QStringLiteral("twenty"))); }},
+        {"nothing changed", [] {}},
+    };
+    f.started();
+    f.store->setCards(someCards(40));
+    ASSERT_TRUE(f.store->saveCardsNow());
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.change();
+            ASSERT_TRUE(f.store->saveCardsNow());
+            EXPECT_EQ(heldOnDisk(), f.store->cards());
+        }
+        // Again after a start that read what was saved.
+        f.store.reset();
+        f.store = std::make_unique<VelmStore>(
+            f.storage.path(), std::make_unique<Preferences>(f.storage.filePath(QStringLiteral("settings.ini"))));
+        ASSERT_TRUE(f.store->load());
+        f.started();
+    }
+}
+
 // Appending is the way a large list grows a share at a time: it is a change like any other
 // (revision, save, link previews) and keeps the list free of numbers that are not finite.
 TEST(VelmStoreCards, AppendedCardsGoToTheEndAsAChangeOfTheList)

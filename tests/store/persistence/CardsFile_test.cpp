@@ -369,6 +369,105 @@ TEST(CardsFileJournal, AFewChangesGoToTheJournalAndOthersRewriteTheFiles)
     }
 }
 
+// A save told which places changed mends the journal and the list it keeps instead of comparing
+// every card: after any sequence of changes, told or not, across starts, the files and the
+// journal hold exactly the bytes a writer comparing every card writes, and a start reads the
+// list back.
+TEST(CardsFileJournal, ASaveToldWhatChangedWritesWhatAFullCompareWrites)
+{
+    const auto edit = [](qsizetype at, const QString& body = QStringLiteral("edited from outside")) {
+        return [at, body](QList<VelmCard>& cards) { cards[at].body = body; };
+    };
+    const auto appendNew = [](int from, int count) {
+        return [from, count](QList<VelmCard>& cards) { cards.append(numberedCards(from + count).mid(from)); };
+    };
+    struct Step
+    {
+        std::function<void(QList<VelmCard>&)> change;
+        // The places the save is told of; none for a save not told (a list set whole, a removal).
+        std::optional<QList<qsizetype>> told;
+        bool restartFirst = false;  // both writers start again from the files before this step
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const auto none = [](QList<VelmCard>&) {};
+    const std::vector<Case> cases = {
+        {"the same card edited again and again",
+         {{edit(7), {{7}}}, {edit(7, QStringLiteral("again")), {{7}}}, {edit(7, QStringLiteral("and again")), {{7}}}}},
+        {"a card edited and put back as the files hold it",
+         {{edit(3), {{3}}}, {edit(3, QStringLiteral("body")), {{3}}}, {edit(9), {{9}}}}},
+        {"places told that did not change, and nothing changed",
+         {{edit(5), {{5, 6, 5, 30}}}, {none, {{}}}, {none, {{1, 2}}}}},
+        {"cards added at the end, then one of them edited",
+         {{appendNew(40, 2), {{}}}, {edit(41), {{41}}}, {edit(2), {{2, 40}}}}},
+        {"a removal not told, then told edits on either side of it",
+         {{[](QList<VelmCard>& c) { c.removeAt(10); }, std::nullopt}, {edit(4), {{4}}}, {edit(20), {{20}}}}},
+        {"a removed card added back at the end",
+         {{[](QList<VelmCard>& c) { c.removeAt(10); }, std::nullopt},
+          {[](QList<VelmCard>& c) { c.append(numberedCards(11).last()); }, {{}}},
+          {edit(0), {{0}}}}},
+        {"another card put in a card's place",
+         {{edit(1), {{1}}}, {[](QList<VelmCard>& c) { c[2] = numberedCards(41).last(); }, {{2}}}, {edit(3), {{3}}}}},
+        {"more changes than the journal holds, then one",
+         {{[](QList<VelmCard>& c) {
+               for (qsizetype i = 0; i < c.size(); ++i)
+                   c[i].body = QStringLiteral("all");
+               c.append(numberedCards(300).mid(40));
+           },
+           {{}}},
+          {edit(1), {{1}}}}},
+        {"edits across starts that read the journal",
+         {{edit(2), {{2}}}, {edit(6), {{6}}, true}, {edit(2, QStringLiteral("body")), {{2}}},
+          {appendNew(40, 1), {{}}, true}, {edit(40), {{40}}}}},
+        {"a start without a journal, then edits",
+         {{none, std::nullopt, true}, {edit(12), {{12}}}, {edit(13), {{13}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture told;
+        Fixture compared;
+        QList<VelmCard> cards = numberedCards(40);
+        for (VelmCard& card : cards)
+            card.body = QStringLiteral("body");
+        int revision = 0;
+        ASSERT_FALSE(told.file->saveNow(cards, 0, CardsSaveChange{.from = -1, .to = revision}));
+        ASSERT_FALSE(compared.file->saveNow(cards, 0));
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            if (step.restartFirst) {
+                told.file = std::make_unique<CardsFile>(told.places, told.queue);
+                compared.file = std::make_unique<CardsFile>(compared.places, compared.queue);
+                CardsFile::LoadResult loaded = told.file->load();
+                ASSERT_EQ(loaded.cards, cards);
+                ASSERT_EQ(compared.file->load().cards, cards);
+                // As the store does: the list read is its list at this revision.
+                cards = loaded.cards;
+                told.file->loadedListIsAt(++revision, cards);
+                told.file->keepListsOfItsOwn();
+                compared.file->keepListsOfItsOwn();
+            }
+            const int previousCount = int(cards.size());
+            step.change(cards);
+            const int from = revision++;
+            const CardsSaveChange change = step.told
+                ? CardsSaveChange{.from = from, .to = revision, .changedAt = *step.told}
+                : CardsSaveChange{.to = revision, .known = false};
+            ASSERT_FALSE(told.file->saveNow(cards, previousCount, change));
+            ASSERT_FALSE(compared.file->saveNow(cards, previousCount));
+            EXPECT_EQ(contents(told.places.primary), contents(compared.places.primary));
+            EXPECT_EQ(contents(told.places.backup), contents(compared.places.backup));
+            ASSERT_EQ(QFile::exists(told.journal()), QFile::exists(compared.journal()));
+            if (QFile::exists(compared.journal()))
+                EXPECT_EQ(contents(told.journal()), contents(compared.journal()));
+            EXPECT_EQ(told.heldOnDisk(), cards);
+        }
+    }
+}
+
 // Saves go on against the same files: the journal holds every change since both files were
 // written whole, a change back to that list drops it, and a start that read the journal goes on
 // writing to it.
