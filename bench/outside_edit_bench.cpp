@@ -70,35 +70,60 @@ QList<VelmCard> archiveCards(int count, const QUuid& board, const QString& folde
     return cards;
 }
 
-void BM_OutsideEditRescan(benchmark::State& state)
+// A library of `total` cards: `notesOnDisk` notes written into the first canvas's folder and
+// taken in by a look, and the rest on a second canvas; saved once, as a running app has.
+struct TwoCanvasLibrary
 {
-    outsideEditApplication();
-    const int total = int(state.range(0));
     QTemporaryDir storage;
-    const QString root = QDir(storage.path()).filePath(QStringLiteral("Library"));
-    QDir().mkpath(root);
-    VelmStore store(storage.path(), root, false,
-                    std::make_unique<Preferences>(QDir(storage.path()).filePath(QStringLiteral("settings.ini"))));
-    store.library().useExplicitRoot(root);
-    store.setCards({});
-    VelmBoard notes = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Notes"), std::nullopt, std::nullopt);
-    VelmBoard archive = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Archive"), std::nullopt, std::nullopt);
-    store.setBoards({notes, archive});
-    store.library().canvasFolders().materializeAllBoardFoldersAndMigrate();
-    const QString notesFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(notes.id));
-    const QString archiveFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(archive.id));
-    const auto writeNote = [&](int i, const QByteArray& text) {
+    std::unique_ptr<VelmStore> store;
+    VelmBoard notes;
+    QString notesFolder;
+
+    bool writeNote(int i, const QByteArray& text) const
+    {
         QFile file(QStringLiteral("%1/Note %2.md").arg(notesFolder).arg(i));
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-    };
-    for (int i = 0; i < kNotesOnDisk; ++i)
-        writeNote(i, QByteArray("A note on disk\n"));
+    }
+};
+
+std::unique_ptr<TwoCanvasLibrary> twoCanvasLibrary(int total, int notesOnDisk, const QByteArray& noteText)
+{
+    outsideEditApplication();
+    auto library = std::make_unique<TwoCanvasLibrary>();
+    const QString root = QDir(library->storage.path()).filePath(QStringLiteral("Library"));
+    QDir().mkpath(root);
+    library->store = std::make_unique<VelmStore>(
+        library->storage.path(), root, false,
+        std::make_unique<Preferences>(QDir(library->storage.path()).filePath(QStringLiteral("settings.ini"))));
+    VelmStore& store = *library->store;
+    store.library().useExplicitRoot(root);
+    store.setCards({});
+    library->notes = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Notes"), std::nullopt, std::nullopt);
+    const VelmBoard archive = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Archive"), std::nullopt, std::nullopt);
+    store.setBoards({library->notes, archive});
+    store.library().canvasFolders().materializeAllBoardFoldersAndMigrate();
+    library->notesFolder = LibraryPaths::standardized(*store.library().canvasFolders().boardFolderURL(library->notes.id));
+    const QString archiveFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(archive.id));
+    for (int i = 0; i < notesOnDisk; ++i)
+        library->writeNote(i, noteText);
     store.library().folderScan().scanBoardFolders();
-    store.appendCards(archiveCards(total - int(store.cards().size()), archive.id, archiveFolder));
-    if (!store.saveCardsNow()) {
+    store.appendCards(archiveCards(std::max(0, total - int(store.cards().size())), archive.id, archiveFolder));
+    if (!store.saveCardsNow())
+        return nullptr;
+    return library;
+}
+
+void BM_OutsideEditRescan(benchmark::State& state)
+{
+    const std::unique_ptr<TwoCanvasLibrary> library =
+        twoCanvasLibrary(int(state.range(0)), kNotesOnDisk, QByteArray("A note on disk\n"));
+    if (!library) {
         state.SkipWithError("the first save failed");
         return;
     }
+    VelmStore& store = *library->store;
+    const QString& notesFolder = library->notesFolder;
+    const auto writeNote = [&](int i, const QByteArray& text) { return library->writeNote(i, text); };
     const QSet<QString> reported{notesFolder};
     int round = 0;
     for (auto _ : state) {
@@ -129,35 +154,17 @@ constexpr int kNotesInLargeFolder = 800;
 // time), and the main thread looks at what it read (scanReportedFolders with the facts).
 void BM_OutsideEditMainThreadStep(benchmark::State& state)
 {
-    outsideEditApplication();
-    const int total = int(state.range(0));
     const bool readAhead = state.range(1) != 0;
-    QTemporaryDir storage;
-    const QString root = QDir(storage.path()).filePath(QStringLiteral("Library"));
-    QDir().mkpath(root);
-    VelmStore store(storage.path(), root, false,
-                    std::make_unique<Preferences>(QDir(storage.path()).filePath(QStringLiteral("settings.ini"))));
-    store.library().useExplicitRoot(root);
-    store.setCards({});
-    VelmBoard notes = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Notes"), std::nullopt, std::nullopt);
-    VelmBoard archive = VelmBoard::make(QUuid::createUuid(), QStringLiteral("Archive"), std::nullopt, std::nullopt);
-    store.setBoards({notes, archive});
-    store.library().canvasFolders().materializeAllBoardFoldersAndMigrate();
-    const QString notesFolder = LibraryPaths::standardized(*store.library().canvasFolders().boardFolderURL(notes.id));
-    const QString archiveFolder = QDir::cleanPath(*store.library().canvasFolders().boardFolderURL(archive.id));
-    const auto writeNote = [&](int i, const QByteArray& text) {
-        QFile file(QStringLiteral("%1/Note %2.md").arg(notesFolder).arg(i));
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-    };
-    for (int i = 0; i < kNotesInLargeFolder; ++i)
-        writeNote(i, QByteArray("A note on disk, with a line or two of what it is about.\n"));
-    store.library().folderScan().scanBoardFolders();
-    store.appendCards(archiveCards(std::max(0, total - int(store.cards().size())), archive.id, archiveFolder));
-    store.setActiveBoardID(notes.id);
-    if (!store.saveCardsNow()) {
+    const std::unique_ptr<TwoCanvasLibrary> library = twoCanvasLibrary(
+        int(state.range(0)), kNotesInLargeFolder, QByteArray("A note on disk, with a line or two of what it is about.\n"));
+    if (!library) {
         state.SkipWithError("the first save failed");
         return;
     }
+    VelmStore& store = *library->store;
+    const QString& notesFolder = library->notesFolder;
+    const auto writeNote = [&](int i, const QByteArray& text) { return library->writeNote(i, text); };
+    store.setActiveBoardID(library->notes.id);
     // The watched folders are known, so a report names one; the events themselves stay off.
     VelmStore_FolderWatching& watching = store.library().folderWatching();
     watching.rebuildFolderMonitors();
