@@ -84,6 +84,13 @@ struct TwoCanvasLibrary
         QFile file(QStringLiteral("%1/Note %2.md").arg(notesFolder).arg(i));
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
     }
+
+    // Another editor's edit of one note: a longer text each round, so the file's size changes
+    // whatever its date's precision.
+    bool editOneNote(int round) const
+    {
+        return writeNote(7, QByteArray("Edited in another editor\n") + QByteArray(round % 1000 + 1, 'x'));
+    }
 };
 
 std::unique_ptr<TwoCanvasLibrary> twoCanvasLibrary(int total, int notesOnDisk, const QByteArray& noteText)
@@ -123,13 +130,11 @@ void BM_OutsideEditRescan(benchmark::State& state)
     }
     VelmStore& store = *library->store;
     const QString& notesFolder = library->notesFolder;
-    const auto writeNote = [&](int i, const QByteArray& text) { return library->writeNote(i, text); };
     const QSet<QString> reported{notesFolder};
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A longer text each round: the file's size changes whatever its date's precision.
-        if (!writeNote(7, QByteArray("Edited in another editor\n") + QByteArray(++round % 1000 + 1, 'x'))) {
+        if (!library->editOneNote(++round)) {
             state.SkipWithError("the note could not be written");
             break;
         }
@@ -163,7 +168,6 @@ void BM_OutsideEditMainThreadStep(benchmark::State& state)
     }
     VelmStore& store = *library->store;
     const QString& notesFolder = library->notesFolder;
-    const auto writeNote = [&](int i, const QByteArray& text) { return library->writeNote(i, text); };
     store.setActiveBoardID(library->notes.id);
     // The watched folders are known, so a report names one; the events themselves stay off.
     VelmStore_FolderWatching& watching = store.library().folderWatching();
@@ -174,7 +178,7 @@ void BM_OutsideEditMainThreadStep(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!writeNote(7, QByteArray("Edited in another editor\n") + QByteArray(++round % 1000 + 1, 'x'))) {
+        if (!library->editOneNote(++round)) {
             state.SkipWithError("the note could not be written");
             break;
         }
