@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <QThread>
 
 namespace tivorel {
 
@@ -31,20 +30,8 @@ void warmUp()
 }  // namespace
 
 FirstFrameWarmUp::FirstFrameWarmUp()
-    : m_thread(QThread::create(warmUp))
+    : WarmUpThread(QStringLiteral("First frame warm-up"), warmUp)
 {
-    m_thread->setObjectName(QStringLiteral("First frame warm-up"));
-    m_thread->start();
-}
-
-FirstFrameWarmUp::~FirstFrameWarmUp()
-{
-    wait();
-}
-
-void FirstFrameWarmUp::wait()
-{
-    m_thread->wait();
 }
 
 }  // namespace tivorel

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <memory>
-
-class QThread;
+#include "app/WarmUpThread.h"
 
 namespace tivorel {
 
@@ -11,21 +9,11 @@ namespace tivorel {
 // loads them all the first time anything reads a picture, as the menu bar does) and compiles
 // the patterns that find times in notes (the first note face drawn reads its times). Both are
 // shared by every thread, the plugins belonging to the main thread once loaded, so what comes
-// later finds them as if it had made them itself. Destroying it waits for the thread.
-class FirstFrameWarmUp
+// later finds them as if it had made them itself.
+class FirstFrameWarmUp : public WarmUpThread
 {
 public:
     FirstFrameWarmUp();
-    ~FirstFrameWarmUp();
-
-    FirstFrameWarmUp(const FirstFrameWarmUp&) = delete;
-    FirstFrameWarmUp& operator=(const FirstFrameWarmUp&) = delete;
-
-    // Blocks until the work is done.
-    void wait();
-
-private:
-    std::unique_ptr<QThread> m_thread;
 };
 
 }  // namespace tivorel

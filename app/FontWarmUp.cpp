@@ -1,7 +1,6 @@
 #include "app/FontWarmUp.h"
 
 #include <QFontDatabase>
-#include <QThread>
 
 namespace tivorel {
 
@@ -16,20 +15,8 @@ void warmFonts()
 }  // namespace
 
 FontWarmUp::FontWarmUp()
-    : m_thread(QThread::create(warmFonts))
+    : WarmUpThread(QStringLiteral("Font warm-up"), warmFonts)
 {
-    m_thread->setObjectName(QStringLiteral("Font warm-up"));
-    m_thread->start();
-}
-
-FontWarmUp::~FontWarmUp()
-{
-    wait();
-}
-
-void FontWarmUp::wait()
-{
-    m_thread->wait();
 }
 
 }  // namespace tivorel

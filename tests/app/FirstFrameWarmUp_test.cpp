@@ -26,7 +26,7 @@ TEST(FirstFrameWarmUp, PictureFormatsServeTheMainThreadAfterward)
     picture.fill(Qt::darkCyan);
     // PNG and BMP are built in; these come from plugins where installed.
     int tried = 0;
-    for (const QByteArray format : {QByteArrayLiteral("jpeg"), QByteArrayLiteral("gif"), QByteArrayLiteral("tiff"),
+    for (const QByteArray& format : {QByteArrayLiteral("jpeg"), QByteArrayLiteral("gif"), QByteArrayLiteral("tiff"),
                                     QByteArrayLiteral("webp"), QByteArrayLiteral("ico")}) {
         if (!QImageWriter::supportedImageFormats().contains(format) || !QImageReader::supportedImageFormats().contains(format))
             continue;
