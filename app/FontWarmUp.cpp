@@ -1,6 +1,7 @@
 #include "app/FontWarmUp.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace tivorel {
 
